@@ -1,0 +1,105 @@
+#include "cp1252.h"
+
+namespace cp1252 {
+
+namespace {
+// 0x80..0x9F; the gaps (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own value.
+constexpr char32_t kHaut[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void ajouteUtf8(std::string& sortie, char32_t c) {
+    if (c < 0x80) {
+        sortie += static_cast<char>(c);
+    } else if (c < 0x800) {
+        sortie += static_cast<char>(0xC0 | (c >> 6));
+        sortie += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        sortie += static_cast<char>(0xE0 | (c >> 12));
+        sortie += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        sortie += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        sortie += static_cast<char>(0xF0 | (c >> 18));
+        sortie += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        sortie += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        sortie += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+} // namespace
+
+char32_t versUnicode(unsigned char octet) {
+    if (octet >= 0x80 && octet < 0xA0)
+        return kHaut[octet - 0x80];
+    return octet;
+}
+
+unsigned char versOctet(char32_t point) {
+    if (point < 0x80 || (point >= 0xA0 && point <= 0xFF))
+        return static_cast<unsigned char>(point);
+    for (int i = 0; i < 32; ++i)
+        if (kHaut[i] == point)
+            return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
+std::string depuisUtf8(std::string_view utf8) {
+    std::string sortie;
+    sortie.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* fin = p + utf8.size();
+    while (p < fin) {
+        const unsigned char c = *p;
+        int suite = 0;
+        char32_t point = 0;
+        if (c < 0x80) {
+            sortie += static_cast<char>(c);
+            ++p;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            suite = 1;
+            point = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            suite = 2;
+            point = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            suite = 3;
+            point = c & 0x07;
+        } else {
+            sortie += '?';
+            ++p;
+            continue;
+        }
+        if (fin - p <= suite) {
+            sortie += '?';
+            break;
+        }
+        bool valide = true;
+        for (int i = 1; i <= suite; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                valide = false;
+                break;
+            }
+            point = (point << 6) | (p[i] & 0x3F);
+        }
+        if (!valide) {
+            sortie += '?';
+            ++p;
+            continue;
+        }
+        sortie += static_cast<char>(versOctet(point));
+        p += suite + 1;
+    }
+    return sortie;
+}
+
+std::string versUtf8(std::string_view octets) {
+    std::string sortie;
+    sortie.reserve(octets.size() + octets.size() / 8);
+    for (char o : octets)
+        ajouteUtf8(sortie, versUnicode(static_cast<unsigned char>(o)));
+    return sortie;
+}
+
+} // namespace cp1252

@@ -1,0 +1,20 @@
+// Windows-1252 text codec: the one-byte code page of every file and server answer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cp1252 {
+
+// Unicode code point of one Windows-1252 byte. The five bytes the code page leaves
+// undefined map to the C1 control of the same value, as Windows itself does.
+char32_t versUnicode(unsigned char octet);
+
+// Byte for a code point, or '?' when the code page cannot represent it.
+unsigned char versOctet(char32_t point);
+
+// UTF-8 <-> Windows-1252. Invalid UTF-8 sequences become '?'.
+std::string depuisUtf8(std::string_view utf8);
+std::string versUtf8(std::string_view octets);
+
+} // namespace cp1252

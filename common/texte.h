@@ -1,0 +1,34 @@
+// QString <-> Windows-1252 bytes, and the error type of the desktop programs.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace texte {
+
+QByteArray versAnsi(const QString& texte);
+QString depuisAnsi(const QByteArray& octets);
+
+} // namespace texte
+
+// The one failure type: a number in the classic runtime numbering and a French description.
+struct Erreur {
+    long numero = 0;
+    QString description;
+};
+
+namespace erreurs {
+inline constexpr long kIndiceHorsLimites = 9;
+inline constexpr long kFichierIntrouvable = 53;
+inline constexpr long kFichierDejaOuvert = 55;
+inline constexpr long kEcritureImpossible = 61; // disk full
+inline constexpr long kPermissionRefusee = 70;
+inline constexpr long kAccesChemin = 75;
+inline constexpr long kNonConnecte = 99;
+inline constexpr long kImpression = 482;
+
+Erreur indiceHorsLimites();
+Erreur nonConnecte();
+// An I/O failure of a file, numbered after the kind of failure, described with the system's words.
+Erreur fichier(const QString& chemin, const QString& descriptionSysteme, long numero = kAccesChemin);
+} // namespace erreurs

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+set -euo pipefail
+
+RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${LUMENAR_BUILD:-$RACINE/build}"
+
+PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+    libcpp-httplib-dev libsqlite3-dev pkg-config fonts-dejavu-core fonts-liberation)
+PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
+    imagemagick xdg-utils)
+
+installe_paquets() {
+    local manquants=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            manquants+=("$p")
+    done
+    [ ${#manquants[@]} -eq 0 ] && return 0
+    local cmd=(env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends
+        "${manquants[@]}")
+    if [ "$(id -u)" -eq 0 ]; then
+        apt-get update -qq
+        "${cmd[@]}"
+    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        sudo apt-get update -qq
+        sudo "${cmd[@]}"
+    else
+        echo "Paquets manquants : ${manquants[*]}" >&2
+        echo "Installez-les avec :" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${manquants[*]}" >&2
+        exit 1
+    fi
+}
+
+construit() {
+    cmake -S "$RACINE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$BUILD" --parallel
+}

@@ -1,0 +1,45 @@
+// Answers the modal boxes a test provokes, from a timer, and records what each box showed.
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+
+struct BoiteVue {
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    QString titre;
+    QString texte;
+    QMessageBox::StandardButtons boutons;
+    QMessageBox::StandardButton defaut = QMessageBox::NoButton;
+    QString saisie; // the text an input box offered
+};
+
+class Repondeur : public QObject {
+    Q_OBJECT
+public:
+    explicit Repondeur(QObject* parent = nullptr);
+
+    // Queue the answer for the next message box (the button to press).
+    void repondre(QMessageBox::StandardButton bouton = QMessageBox::Ok);
+    // Queue the answer for the next input box: the text to type, then OK or Cancel.
+    void repondreSaisie(const QString& texte, bool accepter = true);
+
+    const QList<BoiteVue>& vues() const { return m_vues; }
+    BoiteVue derniere() const { return m_vues.isEmpty() ? BoiteVue{} : m_vues.last(); }
+    int enAttente() const { return int(m_file.size()); }
+    void effacer() { m_vues.clear(); }
+
+private:
+    void examiner();
+
+    struct Reponse {
+        bool saisie = false;
+        QMessageBox::StandardButton bouton = QMessageBox::Ok;
+        QString texte;
+        bool accepter = true;
+    };
+    QList<Reponse> m_file;
+    QList<BoiteVue> m_vues;
+    QTimer m_minuterie;
+};
