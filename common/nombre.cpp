@@ -1,9 +1,9 @@
 #include "nombre.h"
 
-#include <cmath>
 #include <charconv>
-#include <system_error>
+#include <cmath>
 #include <limits>
+#include <system_error>
 
 namespace nombre {
 

@@ -29,12 +29,18 @@ QString depuisAnsi(const QByteArray& octets) {
 
 namespace erreurs {
 
-Erreur indiceHorsLimites() { return {kIndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection.")}; }
+Erreur indiceHorsLimites() {
+    return {kIndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection.")};
+}
 
-Erreur nonConnecte() { return {kNonConnecte, QStringLiteral("Vous devez être connecté.")}; }
+Erreur nonConnecte() {
+    return {kNonConnecte, QStringLiteral("Vous devez être connecté.")};
+}
 
 Erreur fichier(const QString& chemin, const QString& descriptionSysteme, long numero) {
-    return {numero, QStringLiteral("Erreur d'accès au fichier « %1 » : %2").arg(chemin, descriptionSysteme)};
+    return {
+        numero,
+        QStringLiteral("Erreur d'accès au fichier « %1 » : %2").arg(chemin, descriptionSysteme)};
 }
 
 } // namespace erreurs

@@ -30,5 +30,6 @@ inline constexpr long kImpression = 482;
 Erreur indiceHorsLimites();
 Erreur nonConnecte();
 // An I/O failure of a file, numbered after the kind of failure, described with the system's words.
-Erreur fichier(const QString& chemin, const QString& descriptionSysteme, long numero = kAccesChemin);
+Erreur fichier(const QString& chemin, const QString& descriptionSysteme,
+               long numero = kAccesChemin);
 } // namespace erreurs

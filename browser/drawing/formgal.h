@@ -1,0 +1,84 @@
+// The child window that shows one drawing: toolbar (actions, favourites, zoom, rating,
+// comments), the drawing in a fixed-pitch rich-text box, and the comments panel.
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <array>
+
+class LabelCliquable;
+
+class FormGal : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormGal(QWidget* parent = nullptr);
+
+    // --- display (window, layout, zoom, favourites)
+    void Form_Load();
+    void Form_Resize();
+    void Command3_Click(); // zoom +
+    void Command4_Click(); // zoom -
+    void Command2_Click(); // Fermer
+    void Command5_Click(); // Ajouter favoris
+    // Sets the size of the whole child window, in twips.
+    void definirTailleFenetre(double largeur, double hauteur);
+    // The window's caption (the frame's title bar).
+    void definirTitre(const QString& titre);
+    QString titre() const { return windowTitle(); }
+
+    // --- rating
+    void Note(long lNote);
+    void Vote_Click(int Index);
+
+    // --- comments
+    void Label5_Click();
+    void MAJComms();
+    void Command6_Click();
+
+    // --- actions
+    void Command1_Click();
+    void Enregistrer();
+    QString SauveDessinTemp(const QString& sChemin);
+    void ImprimeASCII2(const QString& sTxt);
+    void Notepad(const QString& sChemin);
+
+    // Per-window values.
+    QString sFileName;
+    QString Tag; // the display path
+    bool bDejaVote = false;
+
+    // Controls.
+    QWidget* Picture1;
+    QPushButton* Command1;
+    QPushButton* Command5;
+    QPushButton* Command2;
+    QLabel* Label6;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    QLabel* Label1;
+    QLabel* NoteImg;
+    QLabel* LabelNbVotes;
+    QLabel* Label3;
+    std::array<QRadioButton*, 5> Vote;
+    QLabel* Label4;
+    LabelCliquable* Label5;
+    QTextEdit* Text1;
+    QGroupBox* Frame1;
+    QLabel* Label2;
+    QLineEdit* Text2;
+    QLabel* Label7;
+    QPlainTextEdit* Text3;
+    QPushButton* Command6;
+    QTextEdit* Comments;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+};

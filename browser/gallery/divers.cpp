@@ -1,0 +1,106 @@
+#include "divers.h"
+
+#include "accesgaleries.h"
+#include "globaux.h"
+#include "texte.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace Divers {
+
+namespace {
+bool s_enCours = false;
+int s_delai = 60000;
+
+QNetworkAccessManager& reseau() {
+    static auto* nam = new QNetworkAccessManager(qApp);
+    return *nam;
+}
+
+struct Occupe {
+    Occupe() {
+        s_enCours = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Occupe() {
+        QApplication::restoreOverrideCursor();
+        s_enCours = false;
+    }
+};
+} // namespace
+
+bool telechargementEnCours() {
+    return s_enCours;
+}
+
+void definirDelaiInactivite(int ms) {
+    s_delai = ms;
+}
+
+bool TelechargeFichier(const QString& url, const QString& chemin) {
+    if (s_enCours)
+        return false;
+    const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
+    if (!adresse.isValid())
+        return false;
+    QSaveFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return false;
+
+    Occupe occupe;
+    QNetworkRequest requete(adresse);
+    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    requete.setTransferTimeout(s_delai);
+    QNetworkReply* reponse = reseau().get(requete);
+    bool ecritureOk = true;
+    QObject::connect(reponse, &QNetworkReply::readyRead, reponse, [&] {
+        const QByteArray morceau = reponse->readAll();
+        if (ecritureOk && fichier.write(morceau) != morceau.size()) {
+            ecritureOk = false;
+            reponse->abort();
+        }
+    });
+    QEventLoop boucle;
+    QObject::connect(reponse, &QNetworkReply::finished, &boucle, &QEventLoop::quit);
+    // Windows repaint meanwhile; the user cannot act until the answer is in.
+    if (reponse->isRunning())
+        boucle.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool reussi =
+        ecritureOk && reponse->error() == QNetworkReply::NoError && statut >= 200 && statut < 300;
+    if (reussi)
+        fichier.write(reponse->readAll());
+    reponse->deleteLater();
+    if (!reussi) {
+        fichier.cancelWriting();
+        return false;
+    }
+    return fichier.commit();
+}
+
+QString LitURL(const QString& url) {
+    const QString chemin = sCheminFichiers +
+                           QString::number(AccesGaleries::secondesDepuisMinuit()) +
+                           QStringLiteral(".dl");
+    TelechargeFichier(url, chemin);
+    QFile f(chemin);
+    errno = 0;
+    if (!f.open(QIODevice::ReadWrite))
+        throw fichiers::erreurFichier(f, errno);
+    const QByteArray octets = f.readAll();
+    f.close();
+    f.remove();
+    return texte::depuisAnsi(octets);
+}
+
+} // namespace Divers

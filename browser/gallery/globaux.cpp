@@ -1,0 +1,90 @@
+#include "globaux.h"
+
+#include "texte.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+
+QString sCheminProgramme;
+QString sCheminFichiers;
+QString sNomClient;
+
+namespace fichiers {
+
+namespace {
+QString avecBarre(QString d) {
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d;
+}
+
+bool inscriptible(const QString& dossier) {
+    QTemporaryFile essai(dossier + QStringLiteral(".essai-XXXXXX"));
+    return essai.open();
+}
+} // namespace
+
+void initialiseDossiers(const QString& dossierProgramme) {
+    sCheminProgramme = avecBarre(QDir::fromNativeSeparators(dossierProgramme));
+    sCheminFichiers = sCheminProgramme;
+    if (!inscriptible(sCheminProgramme)) {
+        const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!donnees.isEmpty() && QDir().mkpath(donnees))
+            sCheminFichiers = avecBarre(donnees);
+    }
+}
+
+Erreur erreurFichier(const QFileDevice& f, int e) {
+    long numero = erreurs::kAccesChemin;
+    switch (e) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        numero = erreurs::kPermissionRefusee;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        numero = erreurs::kEcritureImpossible;
+        break;
+    case ENOENT:
+        numero = erreurs::kFichierIntrouvable;
+        break;
+    default:
+        break;
+    }
+    return erreurs::fichier(QDir::toNativeSeparators(f.fileName()), f.errorString(), numero);
+}
+
+void ajouteLigne(const QString& chemin, const QString& ligne) {
+    QFile f(chemin);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw erreurFichier(f, errno);
+    const QByteArray octets = texte::versAnsi(ligne) + "\r\n";
+    errno = 0;
+    if (f.write(octets) != octets.size() || !f.flush())
+        throw erreurFichier(f, errno);
+    f.close();
+}
+
+void remplace(const QString& chemin, const QString& texte) {
+    QSaveFile f(chemin);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly))
+        throw erreurFichier(f, errno);
+    const QByteArray octets = texte::versAnsi(texte);
+    errno = 0;
+    if (f.write(octets) != octets.size())
+        throw erreurFichier(f, errno);
+    errno = 0;
+    if (!f.commit())
+        throw erreurFichier(f, errno);
+}
+
+} // namespace fichiers

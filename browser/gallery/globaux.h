@@ -1,0 +1,35 @@
+// Globals shared by the whole browser, and the file operations its modules share.
+#pragma once
+
+#include "texte.h"
+
+#include <QString>
+
+class QFileDevice;
+
+// The folder of the browser's executable, with a trailing "/": its resources live there.
+extern QString sCheminProgramme;
+// Where the browser writes its files (logs, favoris.ini, working files): the program folder
+// when it is writable, else the per-user data folder. Always ends with "/".
+extern QString sCheminFichiers;
+// The client name sent with every request; empty until the first Connexion.
+extern QString sNomClient;
+
+namespace fichiers {
+
+// Sets both folders from the executable's folder.
+void initialiseDossiers(const QString& dossierProgramme);
+
+// Appends one line (Windows-1252, CR LF); the file is created when missing, opened and closed
+// again. Throws Erreur.
+void ajouteLigne(const QString& chemin, const QString& ligne);
+
+// Replaces the whole file with `texte` in Windows-1252, atomically: the old content stays
+// whole until the new one is complete. Throws Erreur.
+void remplace(const QString& chemin, const QString& texte);
+
+// The Erreur for a failed operation on `f`, numbered after errno (70 permission, 61 disk full,
+// 53 not found, 75 other).
+[[nodiscard]] Erreur erreurFichier(const QFileDevice& f, int numeroErreurSysteme);
+
+} // namespace fichiers

@@ -1,0 +1,19 @@
+#include "mdiform1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumenar ASCII"));
+    QApplication::setOrganizationName(QStringLiteral("ZaqStudio"));
+
+    // The command line is one link; the desktop may split it at spaces.
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+
+    MDIForm1 fenetre;
+    if (!fenetre.Form_Load(arguments.join(QLatin1Char(' '))))
+        return 0;
+    fenetre.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,58 @@
+#include "plateforme.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace plateforme {
+
+namespace {
+double ppp() {
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        return ecran->logicalDotsPerInch();
+    return 96.0;
+}
+} // namespace
+
+int px(double tw) {
+    return int(std::lround(tw * ppp() / 1440.0));
+}
+
+double twips(int pixels) {
+    return pixels * 1440.0 / ppp();
+}
+
+void placer(QWidget* w, double gauche, double haut, double largeur, double hauteur) {
+    w->setGeometry(px(gauche), px(haut), px(largeur), px(hauteur));
+}
+
+void laisserEvenements() {
+    QCoreApplication::processEvents();
+}
+
+QFont police(const QString& nom, double points, bool gras) {
+    QFont f;
+    if (nom.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+        f = QApplication::font();
+    } else {
+        f.setFamily(nom);
+        const QString n = nom.toLower();
+        if (n.contains(QLatin1String("console")) || n.contains(QLatin1String("courier")) ||
+            n.contains(QLatin1String("mono")) || n.contains(QLatin1String("fixed"))) {
+            f.setStyleHint(QFont::TypeWriter);
+            f.setFixedPitch(true);
+            // A family the machine lacks would fall back to a proportional face.
+            if (!QFontDatabase::families().contains(nom, Qt::CaseInsensitive))
+                f.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+        }
+    }
+    if (points > 0)
+        f.setPointSizeF(points);
+    f.setBold(gras);
+    return f;
+}
+
+} // namespace plateforme

@@ -1,0 +1,12 @@
+// The per-user settings store: string values by section and key, application "ZaqStudio".
+#pragma once
+
+#include <QString>
+
+namespace reglages {
+
+// Reads a value; another process may have written it, so the store is reloaded first.
+QString lire(const QString& section, const QString& cle, const QString& defaut = {});
+void ecrire(const QString& section, const QString& cle, const QString& valeur);
+
+} // namespace reglages

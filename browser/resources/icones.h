@@ -1,0 +1,14 @@
+// The browser's pictures, drawn by code: window icon, tree images, list images.
+#pragma once
+
+#include <QIcon>
+
+namespace icones {
+
+QIcon programme();
+// Tree images by their index: 1 category, 2 sub-category, 3 root, 4 drawing.
+QIcon arbre(int indice);
+// Search list images: 1 a folder (category, sub-category), 2 a text document (drawing).
+QIcon liste(int indice);
+
+} // namespace icones

@@ -1,0 +1,43 @@
+#include "banc.h"
+
+#include "demarreur.h"
+#include "divers.h"
+#include "globaux.h"
+
+#include <QFile>
+#include <QTest>
+
+Banc::Banc(const QString& ligneCommande, bool montrer) {
+    qputenv("LUMENAR_SERVEUR", serveur.hote().toLatin1());
+    demarreur::remplacer([this](const QString& p, const QStringList& a) {
+        demarres.append({p, a});
+        return demarrageReussi;
+    });
+    fenetre = std::make_unique<MDIForm1>();
+    chargee = fenetre->Form_Load(ligneCommande, m_dossier.path());
+    if (chargee && montrer) {
+        fenetre->show();
+        fenetre->Form_Activate();
+    }
+}
+
+Banc::~Banc() {
+    if (fenetre) {
+        fenetre->bSansConfirmation = true;
+        fenetre->close();
+        fenetre.reset();
+    }
+    demarreur::remplacer({});
+    sNomClient.clear();
+}
+
+QByteArray Banc::lireOctets(const QString& nom) const {
+    QFile f(dossier() + nom);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString Banc::lireFichier(const QString& nom) const {
+    return texte::depuisAnsi(lireOctets(nom));
+}

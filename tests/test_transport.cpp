@@ -1,0 +1,166 @@
+#include "accesgaleries.h"
+#include "banc.h"
+#include "globaux.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QUrlQuery>
+#include <QtTest>
+
+using AccesGaleries::EncodeValeur;
+using AccesGaleries::Requete;
+
+class TestTransport : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        AccesGaleries::remplacerHorloge([] { return 45296; });
+    }
+    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+
+    void encodeValeur_data();
+    void encodeValeur();
+    void requeteEtJournal();
+    void marqueurTemps_data();
+    void marqueurTemps();
+    void valeurHostileResteUneValeur();
+    void serveurInjoignable();
+    void statutHttpEchoue();
+    void journalNonInscriptible();
+    void horlogeReelle();
+};
+
+void TestTransport::encodeValeur_data() {
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("gardés") << "Paysages/Montagnes/7.txt"
+                            << "Paysages/Montagnes/7.txt";
+    QTest::newRow("tilde tiret") << "a-b_c~d"
+                                 << "a-b_c~d";
+    QTest::newRow("espace") << "Lumenar ASCII"
+                            << "Lumenar%20ASCII";
+    QTest::newRow("esperluette") << "a&b"
+                                 << "a%26b";
+    QTest::newRow("métas") << "#=%+?"
+                           << "%23%3D%25%2B%3F";
+    QTest::newRow("accent") << "é"
+                            << "%E9";
+    QTest::newRow("euro") << "€"
+                          << "%80";
+    QTest::newRow("hors page") << "日"
+                               << "%3F";
+    QTest::newRow("crlf") << "a\r\nb"
+                          << "a%0D%0Ab";
+    QTest::newRow("vide") << ""
+                          << "";
+}
+
+void TestTransport::encodeValeur() {
+    QFETCH(QString, valeur);
+    QFETCH(QString, attendu);
+    QCOMPARE(EncodeValeur(valeur), attendu);
+}
+
+void TestTransport::requeteEtJournal() {
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=cat"),
+                             QByteArray("_Animaux\n |_Chats:Animaux/Chats\n\xe9t\xe9"));
+    QCOMPARE(Requete(QStringLiteral("aff=cat")),
+             QStringLiteral("_Animaux\n |_Chats:Animaux/Chats\nété"));
+    sNomClient = QStringLiteral("Lumenar ASCII");
+    Requete(QStringLiteral("aff=cpt"));
+    QCOMPARE(
+        b.serveur.requetes(),
+        QStringList({QStringLiteral("aff=cat&tm=45296&protocole=1.2&client="),
+                     QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=Lumenar%20ASCII")}));
+    // One line per request, the query only: never the http:// part.
+    QCOMPARE(b.lireOctets(QStringLiteral("Galeries.log")),
+             QByteArray(">aff=cat&tm=45296&protocole=1.2&client=\r\n"
+                        ">aff=cpt&tm=45296&protocole=1.2&client=Lumenar%20ASCII\r\n"));
+    QVERIFY(!QFile::exists(b.dossier() + QStringLiteral("45296.dl")));
+}
+
+void TestTransport::marqueurTemps_data() {
+    QTest::addColumn<int>("secondes");
+    QTest::newRow("minuit") << 0;
+    QTest::newRow("dernière seconde") << 86399;
+}
+
+void TestTransport::marqueurTemps() {
+    QFETCH(int, secondes);
+    AccesGaleries::remplacerHorloge([secondes] { return secondes; });
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
+    QCOMPARE(Requete(QStringLiteral("aff=cpt")), QStringLiteral("1\n2\n3\n"));
+    QCOMPARE(b.serveur.requetes().value(0),
+             QStringLiteral("aff=cpt&tm=%1&protocole=1.2&client=").arg(secondes));
+    QVERIFY(!QFile::exists(b.dossier() + QString::number(secondes) + QStringLiteral(".dl")));
+}
+
+void TestTransport::valeurHostileResteUneValeur() {
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=rech"), "ok");
+    const QString hostile = QStringLiteral("a&b=c #%é&aff=vote");
+    Requete(QStringLiteral("aff=rech&req=") + EncodeValeur(hostile));
+    const QString recue = b.serveur.requetes().value(0);
+    QVERIFY(
+        recue.startsWith(QStringLiteral("aff=rech&req=a%26b%3Dc%20%23%25%E9%26aff%3Dvote&tm=")));
+    QUrlQuery q(recue);
+    QCOMPARE(q.allQueryItemValues(QStringLiteral("aff")), QStringList{QStringLiteral("rech")});
+    const QByteArray octets = QByteArray::fromPercentEncoding(
+        q.queryItemValue(QStringLiteral("req"), QUrl::FullyEncoded).toLatin1());
+    QCOMPARE(texte::depuisAnsi(octets), hostile);
+    QVERIFY(b.lireFichier(QStringLiteral("Galeries.log")).contains(recue));
+}
+
+void TestTransport::serveurInjoignable() {
+    Banc b;
+    QTcpServer ferme;
+    QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = ferme.serverPort();
+    ferme.close();
+    qputenv("LUMENAR_SERVEUR", QByteArray("127.0.0.1:") + QByteArray::number(port));
+    QString reponse = QStringLiteral("non");
+    reponse = Requete(QStringLiteral("aff=cat"));
+    QCOMPARE(reponse, QString());
+    QCOMPARE(b.lireOctets(QStringLiteral("Galeries.log")),
+             QByteArray(">aff=cat&tm=45296&protocole=1.2&client=\r\n"));
+    QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.dl")}, QDir::Files), QStringList());
+}
+
+void TestTransport::statutHttpEchoue() {
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), "page introuvable", 404);
+    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "panne", 500);
+    QCOMPARE(Requete(QStringLiteral("aff=cat")), QString());
+    QCOMPARE(Requete(QStringLiteral("aff=cpt")), QString());
+    QCOMPARE(b.serveur.requetes().size(), 2);
+}
+
+void TestTransport::journalNonInscriptible() {
+    Banc b;
+    QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
+    bool leve = false;
+    try {
+        Requete(QStringLiteral("aff=cat"));
+    } catch (const Erreur& e) {
+        leve = true;
+        QVERIFY(e.numero != 0);
+        QVERIFY(e.description.contains(QStringLiteral("Galeries.log")));
+    }
+    QVERIFY(leve);
+    // Nothing is fetched when the request cannot be logged.
+    QCOMPARE(b.serveur.requetes().size(), 0);
+}
+
+void TestTransport::horlogeReelle() {
+    AccesGaleries::remplacerHorloge({});
+    const int s = AccesGaleries::secondesDepuisMinuit();
+    QVERIFY(s >= 0 && s <= 86399);
+    const int ecart = qAbs(s - QTime(0, 0).secsTo(QTime::currentTime()));
+    QVERIFY(ecart <= 1 || ecart == 86399);
+}
+
+LUMENAR_TEST_MAIN(TestTransport)
+#include "test_transport.moc"
