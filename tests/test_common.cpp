@@ -31,7 +31,8 @@ void TestCommun::codecAllerRetour() {
 }
 
 void TestCommun::codecNonRepresentable() {
-    QCOMPARE(texte::versAnsi(QStringLiteral("a€bœ→c😀")), QByteArray("a\x80" "b\x9c?c?"));
+    QCOMPARE(texte::versAnsi(QStringLiteral("a€bœ→c😀")), QByteArray("a\x80"
+                                                                    "b\x9c?c?"));
     QCOMPARE(cp1252::depuisUtf8("\xff\xc3"), std::string("??"));
 }
 

@@ -206,3 +206,9 @@ void FormGal::Command5_Click() {
     m->bFocus = false;
     m->SauveFavoris();
 }
+
+QString FormGal::texte() const {
+    QString t = Text1->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}

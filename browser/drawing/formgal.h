@@ -50,6 +50,9 @@ public:
     void ImprimeASCII2(const QString& sTxt);
     void Notepad(const QString& sChemin);
 
+    // The drawing's text as the actions take it: what Text1 holds, lines ended by CR LF.
+    QString texte() const;
+
     // Per-window values.
     QString sFileName;
     QString Tag; // the display path

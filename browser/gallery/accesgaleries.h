@@ -21,6 +21,14 @@ QString EncodeValeur(const QString& valeur);
 // Lumenar/"Serveur", else 127.0.0.1:8642.
 QString urlBase();
 
+// The catalogue loaders. Each logs its progress, logs a failure as "Erreur : " + its
+// description and ends normally; ChargeInfos and ChargeDessin then give the empty text.
+void ChargeCategories();
+QString ChargeInfos();
+void ChargeCategorie(const QString& sIDCat);
+QString ChargeDessin(const QString& sRub, const QString& sDessin);
+QString SupprimeZeros(const QString& texte);
+
 // Whole seconds since local midnight (0..86399). Tests replace the clock.
 int secondesDepuisMinuit();
 void remplacerHorloge(std::function<int()> horloge);

@@ -527,16 +527,3 @@ void MDIForm1::Command4_Click() {
         erreur(e);
     }
 }
-
-QTreeWidgetItem* MDIForm1::noeud(long indice) const {
-    if (indice < 1 || indice > long(m_noeuds.size()))
-        throw erreurs::indiceHorsLimites();
-    return m_noeuds[size_t(indice - 1)];
-}
-
-long MDIForm1::indiceNoeud(const QTreeWidgetItem* n) const {
-    for (size_t i = 0; i < m_noeuds.size(); ++i)
-        if (m_noeuds[i] == n)
-            return long(i + 1);
-    return 0;
-}

@@ -132,6 +132,8 @@ private:
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void erreur(const Erreur& e);
+    QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
+                                 const QString& etiquette, int image);
 
     QMdiArea* m_mdi;
     QTimer* m_horloge;
@@ -140,6 +142,9 @@ private:
     QString m_texteLog;
     bool m_erreurJournalSignalee = false;
 };
+
+// A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".
+QString etiquetteNoeud(const QTreeWidgetItem* n);
 
 // The single main window of the process.
 MDIForm1* fenetrePrincipale();

@@ -4,6 +4,9 @@
 #include "divers.h"
 #include "globaux.h"
 
+#include "testmain.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -13,6 +16,10 @@ Banc::Banc(const QString& ligneCommande, bool montrer) {
         demarres.append({p, a});
         return demarrageReussi;
     });
+    // The shipped data files, as they stand beside the program.
+    const QDir bin(lumenar::test::dossierBinaires());
+    for (const QString& nom : bin.entryList({QStringLiteral("doigt*.gif")}, QDir::Files))
+        QFile::copy(bin.filePath(nom), m_dossier.filePath(nom));
     fenetre = std::make_unique<MDIForm1>();
     chargee = fenetre->Form_Load(ligneCommande, m_dossier.path());
     if (chargee && montrer) {

@@ -12,7 +12,9 @@ ServeurBouchon::ServeurBouchon(QObject* parent) : QObject(parent) {
     });
 }
 
-QString ServeurBouchon::hote() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+QString ServeurBouchon::hote() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
 
 void ServeurBouchon::definirReponse(const QString& debutRequete, const QByteArray& corps,
                                     int statut) {

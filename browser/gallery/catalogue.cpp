@@ -1,0 +1,121 @@
+#include "catalogue.h"
+
+#include "nombre.h"
+
+#include <cmath>
+
+namespace catalogue {
+
+QStringList lignes(const QString& reponse) {
+    if (reponse.isEmpty())
+        return {};
+    return reponse.split(QLatin1Char('\n'));
+}
+
+QString rogneEspaces(const QString& s) {
+    qsizetype debut = 0;
+    qsizetype fin = s.size();
+    while (debut < fin && s.at(debut) == QLatin1Char(' '))
+        ++debut;
+    while (fin > debut && s.at(fin - 1) == QLatin1Char(' '))
+        --fin;
+    return s.mid(debut, fin - debut);
+}
+
+Entree ligneCategorie(const QString& ligne) {
+    const qsizetype premier = ligne.indexOf(QLatin1Char(':'));
+    if (premier < 0)
+        return {ligne, QStringLiteral("BASE")};
+    return {ligne.left(premier), ligne.mid(ligne.lastIndexOf(QLatin1Char(':')) + 1)};
+}
+
+QString ligneDessin(const QString& ligne, bool* compte) {
+    const qsizetype point = ligne.indexOf(QLatin1Char('.'));
+    *compte = point >= 0;
+    if (point < 0)
+        return {};
+    const QString numero = ligne.left(point);
+    return numero.size() > 3 ? numero : numero.rightJustified(3, QLatin1Char('0'));
+}
+
+QString compteurs(const QString& reponse) {
+    const QStringList l = lignes(reponse);
+    if (l.size() < 3)
+        return {};
+    return l[0] + QLatin1Char(',') + l[1] + QLatin1Char(',') + l[2];
+}
+
+QString normaliseFinsDeLigne(const QString& texte) {
+    QString sortie;
+    sortie.reserve(texte.size() + texte.size() / 16);
+    const qsizetype n = texte.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texte.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < n && texte.at(i + 1) == QLatin1Char('\n')) {
+            continue; // the LF that follows writes the pair
+        }
+        if (c == QLatin1Char('\n'))
+            sortie += QStringLiteral("\r\n");
+        else
+            sortie += c;
+    }
+    return sortie;
+}
+
+QString SupprimeZeros(const QString& texte) {
+    qsizetype i = 0;
+    while (i < texte.size() && texte.at(i) == QLatin1Char('0'))
+        ++i;
+    return texte.mid(i);
+}
+
+QString tailleKo(qsizetype caracteres, const QLocale& locale) {
+    // Hundredths of a Ko, exactly, halves to even.
+    const long long cent = static_cast<long long>(caracteres) * 100;
+    long long q = cent / 1024;
+    const long long r = cent % 1024;
+    if (r * 2 > 1024 || (r * 2 == 1024 && (q % 2) != 0))
+        ++q;
+    const long long entiere = q / 100;
+    const long long fraction = q % 100;
+    QString s = QString::number(entiere);
+    if (fraction == 0)
+        return s;
+    s += locale.decimalPoint();
+    if (fraction % 10 == 0)
+        s += QString::number(fraction / 10);
+    else
+        s += QString::number(fraction).rightJustified(2, QLatin1Char('0'));
+    return s;
+}
+
+namespace {
+double plancher(const QString& morceau) {
+    return std::floor(nombre::lireDebut(morceau.toStdString()));
+}
+} // namespace
+
+Entete entete(const QString& texte) {
+    Entete e;
+    const qsizetype b1 = texte.indexOf(QLatin1Char('|'));
+    const qsizetype b2 = b1 < 0 ? -1 : texte.indexOf(QLatin1Char('|'), b1 + 1);
+    const qsizetype fin = b2 < 0 ? -1 : texte.indexOf(QStringLiteral("|[F]"), b2 + 1);
+    if (fin < 0) {
+        e.dessin = texte;
+        return e;
+    }
+    e.present = true;
+    const qsizetype b3 = texte.indexOf(QLatin1Char('|'), b2 + 1);
+    e.note = plancher(texte.left(b1));
+    e.votes = plancher(texte.mid(b1 + 1, b2 - b1 - 1));
+    e.comms = plancher(texte.mid(b2 + 1, b3 - b2 - 1));
+    const qsizetype marque = texte.indexOf(QStringLiteral("[F]"), 0, Qt::CaseInsensitive);
+    e.dessin = texte.mid(marque + 3);
+    return e;
+}
+
+QString entier(double valeur) {
+    return QString::number(valeur, 'f', 0);
+}
+
+} // namespace catalogue

@@ -1,0 +1,56 @@
+// Reading the gallery server's answers: pure functions, no widgets, so they can be tested and
+// fuzzed on their own.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace catalogue {
+
+// Lines of an answer, cut at every LF; a CR before the LF stays. An answer ending with LF
+// yields a last, empty line; the empty answer yields none.
+QStringList lignes(const QString& reponse);
+
+// Leading and trailing spaces removed (only spaces: tabs and other blanks stay).
+QString rogneEspaces(const QString& s);
+
+// One line of the category list: a line without ":" is a category ("BASE"); otherwise the
+// name is before the first ":" and the identifier after the last one.
+struct Entree {
+    QString nom;
+    QString identifiant;
+};
+Entree ligneCategorie(const QString& ligne);
+
+// One line of a sub-category's content: the drawing name (the text before the first ".",
+// left-padded with "0" to three characters), or the empty text for a line without ".".
+QString ligneDessin(const QString& ligne, bool* compte);
+
+// The counters joined by ",", or the empty text with fewer than three lines.
+QString compteurs(const QString& reponse);
+
+// CR LF to LF, then every LF to CR LF; a lone CR stays.
+QString normaliseFinsDeLigne(const QString& texte);
+
+// The text without its leading "0" characters.
+QString SupprimeZeros(const QString& texte);
+
+// The size of a text in Ko for the log lines: characters / 1024, rounded to two places with
+// halves to even, shortest form, in the locale's decimal separator ("0,12").
+QString tailleKo(qsizetype caracteres, const QLocale& locale = QLocale());
+
+// The header of a drawing text: "rating|votes|comments|[F]" in front of the drawing.
+struct Entete {
+    bool present = false;
+    double note = 0;  // rounded down
+    double votes = 0; // rounded down
+    double comms = 0; // rounded down
+    QString dessin;   // the text after the first "[F]" (any case); the whole text without header
+};
+Entete entete(const QString& texte);
+
+// A rounded-down count written in plain decimal digits.
+QString entier(double valeur);
+
+} // namespace catalogue

@@ -1,0 +1,251 @@
+#include "catalogue.h"
+#include "testmain.h"
+
+#include <QtTest>
+
+using namespace catalogue;
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+private slots:
+    void listeCategories();
+    void ligneCategorie_data();
+    void ligneCategorie();
+    void ligneDessin_data();
+    void ligneDessin();
+    void compteurs_data();
+    void compteurs();
+    void finsDeLigne_data();
+    void finsDeLigne();
+    void supprimeZeros_data();
+    void supprimeZeros();
+    void tailleKo_data();
+    void tailleKo();
+    void entete_data();
+    void entete();
+    void rogneEspaces();
+};
+
+void TestCatalogue::listeCategories() {
+    // A category, a sub-category, a category and the closing LF.
+    const QStringList l = lignes(QStringLiteral("A\n |_B:P\nC\n"));
+    QCOMPARE(l.size(), 4);
+    QList<QPair<QString, QString>> recus;
+    for (const QString& s : l) {
+        const Entree e = catalogue::ligneCategorie(s);
+        recus.append({e.nom, e.identifiant});
+    }
+    const QList<QPair<QString, QString>> attendus{
+        {"A", "BASE"}, {" |_B", "P"}, {"C", "BASE"}, {"", "BASE"}};
+    QCOMPARE(recus, attendus);
+    QCOMPARE(lignes(QString()), QStringList());
+    QCOMPARE(lignes(QStringLiteral("a\r\nb")), QStringList({"a\r", "b"}));
+}
+
+void TestCatalogue::ligneCategorie_data() {
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("catégorie") << "_Paysages"
+                               << "_Paysages"
+                               << "BASE";
+    QTest::newRow("sous-catégorie") << " |_Montagnes:Paysages/Montagnes"
+                                    << " |_Montagnes"
+                                    << "Paysages/Montagnes";
+    QTest::newRow("a:b:c") << "a:b:c"
+                           << "a"
+                           << "c";
+    QTest::newRow(":x") << ":x"
+                        << ""
+                        << "x";
+    QTest::newRow("x:") << "x:"
+                        << "x"
+                        << "";
+    QTest::newRow("cr final") << " |_B:P\r"
+                              << " |_B"
+                              << "P\r";
+}
+
+void TestCatalogue::ligneCategorie() {
+    QFETCH(QString, ligne);
+    QFETCH(QString, nom);
+    QFETCH(QString, id);
+    const Entree e = catalogue::ligneCategorie(ligne);
+    QCOMPARE(e.nom, nom);
+    QCOMPARE(e.identifiant, id);
+}
+
+void TestCatalogue::ligneDessin_data() {
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<bool>("compte");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("7") << "7.txt" << true << "007";
+    QTest::newRow("12") << "12.txt" << true << "012";
+    QTest::newRow("123") << "123.txt" << true << "123";
+    QTest::newRow("1234") << "1234.txt" << true << "1234";
+    QTest::newRow("1.2") << "1.2.txt" << true << "001";
+    QTest::newRow(".txt") << ".txt" << true << "000";
+    QTest::newRow("lisezmoi") << "lisezmoi" << false << "";
+    QTest::newRow("vide") << "" << false << "";
+}
+
+void TestCatalogue::ligneDessin() {
+    QFETCH(QString, ligne);
+    QFETCH(bool, compte);
+    QFETCH(QString, nom);
+    bool c = !compte;
+    QCOMPARE(catalogue::ligneDessin(ligne, &c), nom);
+    QCOMPARE(c, compte);
+}
+
+void TestCatalogue::compteurs_data() {
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("trois") << "12\n40\n1500\n"
+                           << "12,40,1500";
+    QTest::newRow("deux") << "12\n40"
+                          << "";
+    QTest::newRow("quatre") << "1\n2\n3\n4"
+                            << "1,2,3";
+    QTest::newRow("vide") << ""
+                          << "";
+}
+
+void TestCatalogue::compteurs() {
+    QFETCH(QString, reponse);
+    QFETCH(QString, attendu);
+    QCOMPARE(catalogue::compteurs(reponse), attendu);
+}
+
+void TestCatalogue::finsDeLigne_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("mélange") << "a\nb\r\nc"
+                             << "a\r\nb\r\nc";
+    QTest::newRow("cr seul") << "a\rb"
+                             << "a\rb";
+    QTest::newRow("cr cr lf") << "\r\r\n"
+                              << "\r\r\n";
+    QTest::newRow("lf final") << "x\n"
+                              << "x\r\n";
+    QTest::newRow("vide") << ""
+                          << "";
+}
+
+void TestCatalogue::finsDeLigne() {
+    QFETCH(QString, texte);
+    QFETCH(QString, attendu);
+    QCOMPARE(normaliseFinsDeLigne(texte), attendu);
+}
+
+void TestCatalogue::supprimeZeros_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("007") << "007"
+                         << "7";
+    QTest::newRow("070") << "070"
+                         << "70";
+    QTest::newRow("000") << "000"
+                         << "";
+    QTest::newRow("abc") << "abc"
+                         << "abc";
+}
+
+void TestCatalogue::supprimeZeros() {
+    QFETCH(QString, texte);
+    QFETCH(QString, attendu);
+    QCOMPARE(SupprimeZeros(texte), attendu);
+}
+
+void TestCatalogue::tailleKo_data() {
+    QTest::addColumn<qlonglong>("caracteres");
+    QTest::addColumn<QString>("fr");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("0") << 0LL << "0"
+                       << "0";
+    QTest::newRow("128 moitié vers pair") << 128LL << "0,12"
+                                          << "0.12";
+    QTest::newRow("384 moitié vers pair") << 384LL << "0,38"
+                                          << "0.38";
+    QTest::newRow("1024") << 1024LL << "1"
+                          << "1";
+    QTest::newRow("1536") << 1536LL << "1,5"
+                          << "1.5";
+    QTest::newRow("1000") << 1000LL << "0,98"
+                          << "0.98";
+    QTest::newRow("5") << 5LL << "0"
+                       << "0";
+    QTest::newRow("2 Mo") << 2097152LL << "2048"
+                          << "2048";
+}
+
+void TestCatalogue::tailleKo() {
+    QFETCH(qlonglong, caracteres);
+    QFETCH(QString, fr);
+    QFETCH(QString, en);
+    QCOMPARE(catalogue::tailleKo(caracteres, QLocale(QLocale::French, QLocale::France)), fr);
+    QCOMPARE(catalogue::tailleKo(caracteres, QLocale(QLocale::English, QLocale::UnitedStates)), en);
+}
+
+void TestCatalogue::entete_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<double>("note");
+    QTest::addColumn<QString>("votes");
+    QTest::addColumn<QString>("comms");
+    QTest::addColumn<QString>("dessin");
+    QTest::newRow("usuel") << "3.7|12|4|[F]\r\n/\\_/\\" << true << 3.0 << "12"
+                           << "4"
+                           << "\r\n/\\_/\\";
+    QTest::newRow("votes pas un nombre") << "2|abc|1|[F]x" << true << 2.0 << "0"
+                                         << "1"
+                                         << "x";
+    QTest::newRow("deux barres") << "a|b|[F]x" << false << 0.0 << ""
+                                 << ""
+                                 << "a|b|[F]x";
+    QTest::newRow("minuscules") << "1|2|3|[f]x" << false << 0.0 << ""
+                                << ""
+                                << "1|2|3|[f]x";
+    QTest::newRow("barre de plus") << "1|2|3|4|[F]x|y" << true << 1.0 << "2"
+                                   << "3"
+                                   << "x|y";
+    QTest::newRow("[f] plus tôt") << "[f]a 1|2|3|[F]x" << true << 0.0 << "2"
+                                  << "3"
+                                  << "a 1|2|3|[F]x";
+    QTest::newRow("négatif") << "-1.5|-3|0|[F]" << true << -2.0 << "-3"
+                             << "0"
+                             << "";
+    QTest::newRow("énorme") << "1e400|99999999999999999999|5|[F]x" << true
+                            << std::numeric_limits<double>::max() << "100000000000000000000"
+                            << "5"
+                            << "x";
+    QTest::newRow("vide") << "" << false << 0.0 << ""
+                          << ""
+                          << "";
+}
+
+void TestCatalogue::entete() {
+    QFETCH(QString, texte);
+    QFETCH(bool, present);
+    QFETCH(double, note);
+    QFETCH(QString, votes);
+    QFETCH(QString, comms);
+    QFETCH(QString, dessin);
+    const Entete e = catalogue::entete(texte);
+    QCOMPARE(e.present, present);
+    QCOMPARE(e.dessin, dessin);
+    if (present) {
+        QCOMPARE(e.note, note);
+        QCOMPARE(entier(e.votes), votes);
+        QCOMPARE(entier(e.comms), comms);
+    }
+}
+
+void TestCatalogue::rogneEspaces() {
+    QCOMPARE(catalogue::rogneEspaces(QStringLiteral("  BASE  ")), QStringLiteral("BASE"));
+    QCOMPARE(catalogue::rogneEspaces(QStringLiteral("\tBASE")), QStringLiteral("\tBASE"));
+    QCOMPARE(catalogue::rogneEspaces(QStringLiteral("   ")), QString());
+}
+
+LUMENAR_TEST_MAIN(TestCatalogue)
+#include "test_catalogue.moc"

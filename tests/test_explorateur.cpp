@@ -1,0 +1,302 @@
+#include "accesgaleries.h"
+#include "banc.h"
+#include "catalogue.h"
+#include "formgal.h"
+#include "globaux.h"
+#include "plateforme.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+const QByteArray kCategories = "_Paysages\n"
+                               " |_Montagnes:Paysages/Montagnes\n"
+                               " |_Mers:Paysages/Mers\n"
+                               "_Animaux\n"
+                               " |_Chats:Animaux/Chats\n"
+                               "Paysages_\n"
+                               "   \n"
+                               " |_X:   \n"
+                               "\n";
+
+QStringList enfants(QTreeWidgetItem* n) {
+    QStringList l;
+    for (int i = 0; i < n->childCount(); ++i)
+        l << n->child(i)->text(0);
+    return l;
+}
+
+QList<FormGal*> fenetresDessin(MDIForm1& f) {
+    QList<FormGal*> l;
+    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder))
+        if (auto* g = qobject_cast<FormGal*>(s->widget()))
+            l << g;
+    return l;
+}
+
+void prepare(Banc& b) {
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "12\n40\n1500\n");
+    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), "7.txt\n12.txt\nlisezmoi\n1234.txt\n");
+    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "3.7|12|4|[F]\n /\\_/\\\n( o.o )\n");
+}
+} // namespace
+
+class TestExplorateur : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    void init() {
+        AccesGaleries::remplacerHorloge([] { return 100; });
+    }
+
+    void connexion();
+    void connexionServeurInjoignable();
+    void sousCategorieChargeeUneFois();
+    void sousCategorieAvantToutCategorie();
+    void ouvertureDessin();
+    void ouvertureDeuxFois();
+    void dessinSansEntete();
+    void dessinJournalNonInscriptible();
+    void grandeListeEntiere();
+    void dispositionFenetreDessin();
+    void zoom();
+    void ajouterFavoris();
+};
+
+void TestExplorateur::connexion() {
+    Banc b;
+    prepare(b);
+    b.f().Command1_Click();
+    MDIForm1& f = b.f();
+    QCOMPARE(f.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* racine = f.noeud(1);
+    QCOMPARE(racine->text(0), QStringLiteral("Galeries ZAQ"));
+    QCOMPARE(etiquetteNoeud(racine), QStringLiteral("GalZAQ"));
+    QVERIFY(racine->isExpanded());
+    // Prefixes removed only where they stand; blank names or identifiers add nothing.
+    QCOMPARE(enfants(racine), QStringList({"Paysages", "Animaux", "Paysages_"}));
+    QCOMPARE(enfants(racine->child(0)), QStringList({"Montagnes", "Mers"}));
+    QCOMPARE(etiquetteNoeud(racine->child(0)), QStringLiteral("BASE"));
+    QCOMPARE(etiquetteNoeud(racine->child(0)->child(0)), QStringLiteral("Paysages/Montagnes"));
+    QCOMPARE(enfants(racine->child(1)), QStringList({"Chats"}));
+    // Node indices follow the order of insertion.
+    QCOMPARE(f.nombreNoeuds(), 7L);
+    QCOMPARE(f.noeud(3)->text(0), QStringLiteral("Montagnes"));
+    QCOMPARE(f.noeud(6)->text(0), QStringLiteral("Chats"));
+    QCOMPARE(f.lNoeudCourant, 7L);
+    QVERIFY(f.bConnecte);
+    QCOMPARE(sNomClient, QStringLiteral("Lumenar ASCII"));
+    QCOMPARE(f.panneaux[1]->text(),
+             QStringLiteral("12 catégories et 40 sous catégories pour un total de 1500 dessins !"));
+    QCOMPARE(f.texteJournal(), QStringLiteral(">Connexion...\r\n"
+                                              ">Connecté. Réception de la liste...\r\n"
+                                              ">Liste reçue (0,12 Ko).\r\n"
+                                              ">Obtention des infos...\r\n"
+                                              ">Infos reçues.\r\n"));
+    QCOMPARE(b.serveur.requetes(),
+             QStringList({"aff=cat&tm=100&protocole=1.2&client=Lumenar%20ASCII",
+                          "aff=cpt&tm=100&protocole=1.2&client=Lumenar%20ASCII"}));
+}
+
+void TestExplorateur::connexionServeurInjoignable() {
+    Banc b;
+    QTcpServer ferme;
+    QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+    qputenv("LUMENAR_SERVEUR", QByteArray("127.0.0.1:") + QByteArray::number(ferme.serverPort()));
+    ferme.close();
+    b.f().Command1_Click();
+    QCOMPARE(b.f().nombreNoeuds(), 1L);
+    QVERIFY(b.f().bConnecte);
+    QCOMPARE(b.f().panneaux[1]->text(), QStringLiteral("Déconnecté."));
+    QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (0 Ko).\r\n")));
+}
+
+void TestExplorateur::sousCategorieChargeeUneFois() {
+    Banc b;
+    prepare(b);
+    MDIForm1& f = b.f();
+    f.Command1_Click();
+    f.TreeView1_NodeClick(f.noeud(3));
+    QCOMPARE(enfants(f.noeud(3)), QStringList({"007", "012", "1234"}));
+    QCOMPARE(etiquetteNoeud(f.noeud(3)->child(0)), QStringLiteral("DESSIN"));
+    QVERIFY(f.noeud(3)->isExpanded());
+    f.TreeView1_NodeClick(f.noeud(3));
+    QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")),
+             QStringList{
+                 "aff=aff_cat&cat=Paysages/Montagnes&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
+    QCOMPARE(f.noeud(3)->childCount(), 3);
+    // A category click loads nothing; a new Connexion forgets what was loaded.
+    f.TreeView1_NodeClick(f.noeud(2));
+    f.Command1_Click();
+    f.TreeView1_NodeClick(f.noeud(3));
+    QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")).size(), 2);
+    QVERIFY(f.texteJournal().contains(
+        QStringLiteral(">Réception de la liste...\r\n>Liste reçue (0,03 Ko).\r\n")));
+}
+
+void TestExplorateur::sousCategorieAvantToutCategorie() {
+    // Entries before any category go under the current node; with none, the load stops.
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), " |_Perdu:a/b\n_A\n");
+    b.f().lNoeudCourant = 42;
+    b.f().Command1_Click();
+    QCOMPARE(b.f().nombreNoeuds(), 1L);
+    QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
+    QVERIFY(!b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
+}
+
+void TestExplorateur::ouvertureDessin() {
+    Banc b;
+    prepare(b);
+    MDIForm1& f = b.f();
+    f.Command1_Click();
+    f.TreeView1_NodeClick(f.noeud(3));
+    b.repondeur.repondre(); // a missing rating picture may be reported
+    QTreeWidgetItem* dessin = f.noeud(3)->child(0);
+    f.TreeView1->setCurrentItem(dessin);
+    f.TreeView1_NodeClick(dessin);
+    const QList<FormGal*> fenetres = fenetresDessin(f);
+    QCOMPARE(fenetres.size(), 1);
+    FormGal* g = fenetres[0];
+    QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Paysages > Montagnes > 007"));
+    QCOMPARE(g->Tag, QStringLiteral("Paysages > Montagnes > 007"));
+    QCOMPARE(g->sFileName, QStringLiteral("Paysages/Montagnes/7.txt"));
+    QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")),
+             QStringList{"aff=dessin&filename=Paysages/Montagnes/"
+                         "7.txt&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
+    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("(basé sur 12 votes)"));
+    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (4) :"));
+    // The line break after the header stays; LF came in, CR LF is shown.
+    QCOMPARE(g->texte(), QStringLiteral("\r\n /\\_/\\\r\n( o.o )\r\n"));
+    QVERIFY(g->Text1->font().fixedPitch() || QFontInfo(g->Text1->font()).fixedPitch());
+    QCOMPARE(f.Combo1[0]->count(), 1);
+    QCOMPARE(f.Combo1[0]->itemText(0), QStringLiteral("Paysages > Montagnes > 007"));
+    QCOMPARE(f.Combo1[0]->currentIndex(), 0);
+    QVERIFY(!f.bFocus);
+    QTRY_VERIFY(f.TreeView1->hasFocus());
+    QVERIFY(f.texteJournal().contains(
+        QStringLiteral(">Réception du dessin...\r\n>Dessin reçu (0,03 Ko).\r\n")));
+}
+
+void TestExplorateur::ouvertureDeuxFois() {
+    Banc b;
+    prepare(b);
+    b.repondeur.repondre();
+    b.repondeur.repondre();
+    b.f().DLDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    b.f().DLDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    QCOMPARE(fenetresDessin(b.f()).size(), 2);
+    QCOMPARE(b.f().Combo1[0]->count(), 2);
+    QCOMPARE(b.f().Combo1[0]->itemText(1), b.f().Combo1[0]->itemText(0));
+    QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 2);
+}
+
+void TestExplorateur::dessinSansEntete() {
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
+    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
+    QVERIFY(g);
+    QCOMPARE(g->sFileName, QStringLiteral("Animaux/Chats/.txt"));
+    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(g->texte(), QStringLiteral("a|b|[F]x\r\ny"));
+    QVERIFY(g->NoteImg->pixmap().isNull());
+}
+
+void TestExplorateur::dessinJournalNonInscriptible() {
+    // A failed download is no failure of the opening: an empty drawing, and its history entry.
+    Banc b;
+    QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
+    FormGal* g = b.f().DLDessin(QStringLiteral("A/B"), QStringLiteral("7"));
+    QVERIFY(g);
+    QCOMPARE(g->texte(), QString());
+    QCOMPARE(b.f().Combo1[0]->count(), 1);
+    QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
+    QVERIFY(!b.f().texteJournal().contains(QStringLiteral("Dessin reçu")));
+    QCOMPARE(b.repondeur.vues().size(), 0);
+}
+
+void TestExplorateur::grandeListeEntiere() {
+    // No 16-bit line counter: a list of any length is loaded whole.
+    Banc b;
+    QByteArray liste = "_Grande\n";
+    for (int i = 0; i < 40000; ++i)
+        liste += " |_S" + QByteArray::number(i) + ":Grande/S" + QByteArray::number(i) + "\n";
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), liste);
+    QByteArray dessins;
+    for (int i = 1; i <= 33000; ++i)
+        dessins += QByteArray::number(i) + ".txt\n";
+    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), dessins);
+    b.f().Command1_Click();
+    QCOMPARE(b.f().noeud(2)->childCount(), 40000);
+    QVERIFY(b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
+    b.f().TreeView1_NodeClick(b.f().noeud(40002));
+    QCOMPARE(b.f().noeud(40002)->childCount(), 33000);
+    QCOMPARE(b.f().noeud(40002)->child(32999)->text(0), QStringLiteral("33000"));
+}
+
+void TestExplorateur::dispositionFenetreDessin() {
+    Banc b;
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    g->parentWidget()->resize(plateforme::px(10155), plateforme::px(7000));
+    const int haut = g->Picture1->height();
+    QCOMPARE(haut, plateforme::px(975));
+    QCOMPARE(g->Picture1->width(), g->width());
+    QCOMPARE(g->Text1->geometry(), QRect(0, haut, g->width(), g->height() - haut));
+
+    g->Frame1->show();
+    g->Form_Resize();
+    QCOMPARE(g->Frame1->x(), g->width() - g->Frame1->width() - plateforme::px(75));
+    QCOMPARE(
+        g->Text1->geometry(),
+        QRect(0, haut, g->width() - g->Frame1->width() - plateforme::px(150), g->height() - haut));
+    QCOMPARE(g->Frame1->height(), g->Text1->height());
+    QCOMPARE(g->Comments->height(), g->Frame1->height() - g->Comments->y() - plateforme::px(150));
+
+    // Narrower than the panel: the drawing keeps its place, the panel still moves.
+    const QRect avant = g->Text1->geometry();
+    g->parentWidget()->resize(plateforme::px(3000), plateforme::px(7000));
+    QCOMPARE(g->Text1->geometry(), avant);
+    QCOMPARE(g->Frame1->x(), g->width() - g->Frame1->width() - plateforme::px(75));
+}
+
+void TestExplorateur::zoom() {
+    Banc b;
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    QCOMPARE(g->Text1->font().pointSizeF(), 8.25);
+    g->Text1->setPlainText(QStringLiteral("ab\r\ncd"));
+    g->Command3->click();
+    g->Command3->click();
+    QCOMPARE(g->Text1->font().pointSizeF(), 10.25);
+    for (int i = 0; i < 15; ++i)
+        g->Command4->click();
+    // Sizes the font refuses leave the size as it was.
+    QCOMPARE(g->Text1->font().pointSizeF(), 0.25);
+    QCOMPARE(g->texte(), QStringLiteral("ab\r\ncd"));
+}
+
+void TestExplorateur::ajouterFavoris() {
+    Banc b;
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    g->Tag = QStringLiteral("Paysages > Montagnes > 007");
+    b.f().Combo1[1]->addItem(QStringLiteral("ancien"));
+    g->Command5->click();
+    g->Command5->click();
+    QCOMPARE(b.f().Combo1[1]->count(), 3);
+    QCOMPARE(b.f().Combo1[1]->itemText(0), g->Tag);
+    QCOMPARE(b.f().Combo1[1]->itemText(1), g->Tag);
+    QCOMPARE(b.f().Combo1[1]->currentIndex(), 0);
+    QVERIFY(!b.f().bFocus);
+    // Adding opens nothing.
+    QCOMPARE(b.serveur.requetes().size(), 0);
+}
+
+LUMENAR_TEST_MAIN(TestExplorateur)
+#include "test_explorateur.moc"
