@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 MDIFormKopi::ListeImprimantes& listeImprimantes() {
@@ -243,7 +245,9 @@ void MDIFormKopi::Command3_Click() {
 void MDIFormKopi::redessineZoom() {
     Page->Taille(pageZoom);
     Page->ImprimeOb(Page->Picture1, pageZoom);
-    Label2->setText(QString::number(pageZoom * 100.0, 'g', 15) + u'%');
+    // The steps of 0.05 pile up remainders that 15 digits show after some 60 presses
+    // ("374.999999999999%"); a millionth of a percent is far below what the label means.
+    Label2->setText(QString::number(std::round(pageZoom * 100.0 * 1e6) / 1e6, 'g', 15) + u'%');
 }
 
 void MDIFormKopi::Command1_Click() {

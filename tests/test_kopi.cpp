@@ -703,6 +703,10 @@ void TestKopi::zoomAvant() {
     }
     QCOMPARE(f->Page->pos(), coin);
     QCOMPARE(f->Page->Picture1->width(), qRound(21 * 0.55 / 2.54 * 96));
+    // No upper bound, and the label stays a whole percentage far up.
+    for (int n = 3; n < 67; ++n)
+        f->Command2->click();
+    QCOMPARE(f->Label2->text(), QStringLiteral("375%"));
 }
 
 void TestKopi::aucuneImprimante() {
