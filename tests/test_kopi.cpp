@@ -1,6 +1,7 @@
 #include "disposition.h"
 #include "formkopi.h"
 #include "imprime.h"
+#include "kopi_fenetres.h"
 #include "mdiformkopi.h"
 #include "module1.h"
 #include "outils.h"
@@ -142,11 +143,7 @@ void TestKopi::initTestCase() {
 }
 
 void TestKopi::cleanup() {
-    QList<MDIFormKopi*> fenetres;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIFormKopi*>(w))
-            fenetres.append(m);
-    qDeleteAll(fenetres);
+    fermeFenetresKopi();
     m_imprimantes = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
     QLocale::setDefault(QLocale::c());
 }

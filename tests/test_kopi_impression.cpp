@@ -1,6 +1,7 @@
 // Prints through the "Imprimer" button to the CUPS queue "PDF" (cups-pdf) and reads the
 // produced PDF back.
 #include "imprime.h"
+#include "kopi_fenetres.h"
 #include "mdiformkopi.h"
 #include "outils.h"
 #include "repondeur.h"
@@ -108,11 +109,7 @@ void TestKopiImpression::initTestCase() {
 }
 
 void TestKopiImpression::cleanup() {
-    QList<MDIFormKopi*> fenetres;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIFormKopi*>(w))
-            fenetres.append(m);
-    qDeleteAll(fenetres);
+    fermeFenetresKopi();
 }
 
 void TestKopiImpression::imprime_data() {
