@@ -628,8 +628,9 @@ void TestKopi::tailleTapee() {
     QVERIFY(f);
     QApplication::setActiveWindow(f);
     QVERIFY(QTest::qWaitForWindowActive(f));
-    const int largeur20 =
-        bandesFeuille(f->Page).value(0).droite - bandesFeuille(f->Page).value(0).gauche;
+    const QList<Bande> avant = bandesFeuille(f->Page);
+    QCOMPARE(avant.size(), 1);
+    const int largeur20 = avant[0].droite - avant[0].gauche;
 
     f->Combo2->setFocus();
     QTRY_VERIFY(f->Combo2->hasFocus());
