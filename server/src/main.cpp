@@ -6,14 +6,17 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -125,6 +128,26 @@ std::string horodatage() {
 }
 
 // The log shows what arrived, but a request cannot write lines of its own into it.
+// The packaged cpp-httplib listens with a backlog of 5, so a burst of connections waits
+// seconds for SYN retries. Listening again on the same socket raises the backlog.
+void agranditFileAttente(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        int ecoute = 0;
+        socklen_t taille = sizeof ecoute;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &ecoute, &taille) != 0 || !ecoute)
+            continue;
+        sockaddr_storage adresse{};
+        socklen_t longueur = sizeof adresse;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &longueur) != 0)
+            continue;
+        const int p = adresse.ss_family == AF_INET6
+                          ? ntohs(reinterpret_cast<sockaddr_in6*>(&adresse)->sin6_port)
+                          : ntohs(reinterpret_cast<sockaddr_in*>(&adresse)->sin_port);
+        if (p == port)
+            ::listen(fd, SOMAXCONN);
+    }
+}
+
 std::string pourJournal(std::string_view brut) {
     constexpr std::size_t kMax = 300;
     std::string s;
@@ -219,6 +242,7 @@ int main(int argc, char** argv) {
         std::cerr << "galeries-serveur : impossible d'écouter sur " << o.ecoute << "\n";
         return 1;
     }
+    agranditFileAttente(portReel);
     try {
         service = std::make_unique<galeries::Service>(*base, std::move(premier));
     } catch (const std::exception& e) {
