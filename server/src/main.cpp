@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
 
     httplib::Server serveur;
     serveur.new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
+    // Headers and body leave in two writes: without this, Nagle and delayed ACKs add 40 ms.
+    serveur.set_tcp_nodelay(true);
     serveur.set_keep_alive_max_count(100);
     serveur.set_keep_alive_timeout(5);
     serveur.set_read_timeout(10);
