@@ -72,6 +72,7 @@ private slots:
     void redemarrageGardeTout();
     void relectureSurSighup();
     void requeteTropLongue();
+    void rechercheBornee();
 
 private:
     void demarre();
@@ -475,6 +476,17 @@ void TestGaleriesServeur::requeteTropLongue() {
     const Reponse r = get(requete("aff=rech&req=" + QByteArray(20000, 'a')));
     QVERIFY2(r.statut == 414 || r.statut == 400, QByteArray::number(r.statut).constData());
     QCOMPARE(get(requete("aff=cpt")).corps, QByteArray("2\n3\n4\n"));
+}
+
+void TestGaleriesServeur::rechercheBornee() {
+    arrete();
+    for (int i = 1; i <= 520; ++i)
+        ecrit(m_dir->filePath(QStringLiteral("galerie/Motifs/Points/%1.txt").arg(i)),
+              "pointill\xc3\xa9\n");
+    demarre();
+    const QByteArray r = get(requete("aff=rech&req=pointille")).corps;
+    QCOMPARE(r.count('\n'), 500);
+    QVERIFY(r.startsWith("Motifs/Points/"));
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)

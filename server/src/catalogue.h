@@ -36,6 +36,13 @@ inline constexpr std::size_t kLongueurMaxNom = 1024;
 
 class Catalogue {
 public:
+    // The lookup tables point into the vectors: moving keeps them valid, copying would not.
+    Catalogue() = default;
+    Catalogue(Catalogue&&) = default;
+    Catalogue& operator=(Catalogue&&) = default;
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
     std::vector<Categorie> categories;
     std::vector<std::string> avertissements; // what the scan left out, and why
 
