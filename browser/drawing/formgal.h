@@ -90,4 +90,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Text3 takes at most 255 characters, typed or pasted.
+    void limiteCommentaire();
 };
