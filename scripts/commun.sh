@@ -5,7 +5,7 @@ set -euo pipefail
 RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 
-PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev
     libcpp-httplib-dev libsqlite3-dev pkg-config fonts-dejavu-core fonts-liberation)
 PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
     imagemagick xdg-utils)
@@ -22,15 +22,15 @@ installe_paquets() {
     if [ "$(id -u)" -eq 0 ]; then
         apt-get update -qq
         "${cmd[@]}"
-    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-        sudo apt-get update -qq
-        sudo "${cmd[@]}"
-    else
-        echo "Paquets manquants : ${manquants[*]}" >&2
-        echo "Installez-les avec :" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${manquants[*]}" >&2
-        exit 1
+        return 0
     fi
+    if command -v sudo >/dev/null && sudo apt-get update -qq && sudo "${cmd[@]}"; then
+        return 0
+    fi
+    echo "Paquets manquants : ${manquants[*]}" >&2
+    echo "Installez-les avec :" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${manquants[*]}" >&2
+    exit 1
 }
 
 construit() {

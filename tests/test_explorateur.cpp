@@ -123,7 +123,7 @@ void TestExplorateur::sousCategorieChargeeUneFois() {
     f.TreeView1_NodeClick(f.noeud(3));
     QCOMPARE(enfants(f.noeud(3)), QStringList({"007", "012", "1234"}));
     QCOMPARE(etiquetteNoeud(f.noeud(3)->child(0)), QStringLiteral("DESSIN"));
-    QVERIFY(f.noeud(3)->isExpanded());
+    QTRY_VERIFY(f.noeud(3)->isExpanded());
     f.TreeView1_NodeClick(f.noeud(3));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")),
              QStringList{

@@ -32,7 +32,7 @@ void lienTape(Banc& b, const QString& lien) {
 QStringList requetesDuLien(const Banc& b) {
     QStringList l;
     for (const QString& r : b.serveur.requetes())
-        if (!r.startsWith(QLatin1String("aff=cat")) && !r.startsWith(QLatin1String("aff=cpt")))
+        if (!r.startsWith(QLatin1String("aff=cat&")) && !r.startsWith(QLatin1String("aff=cpt&tm=")))
             l << r.left(r.indexOf(QLatin1String("&tm=")));
     return l;
 }
@@ -194,6 +194,12 @@ void TestLiens::execution_data() {
     QTest::newRow("|rech|a|b") << "zaq:|rech|a|b"
                                << "|rech|a|b" << QStringList{"aff=rech&req=a"}
                                << QStringList{"recherche:a"};
+    QTest::newRow("stats") << "zaq://|stats_serveur"
+                           << "|stats_serveur" << QStringList{"aff=cpt&complet=1"}
+                           << QStringList{"dessin:"};
+    QTest::newRow("STATS, zaq:") << "zaq:|STATS_SERVEUR"
+                                 << "|STATS_SERVEUR" << QStringList{"aff=cpt&complet=1"}
+                                 << QStringList{"dessin:"};
     QTest::newRow("|rech") << "zaq://|rech"
                            << "|rech" << QStringList{} << QStringList{};
     QTest::newRow("|inconnu") << "zaq://|inconnu"

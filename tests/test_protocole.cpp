@@ -121,8 +121,13 @@ void termine() {
 QString copieDuNavigateur(const QTemporaryDir& d, const QString& sousDossier) {
     QDir().mkpath(d.filePath(sousDossier));
     const QString exe = d.filePath(sousDossier + QStringLiteral("/lumenar-ascii"));
-    if (!QFile::copy(lumenar::test::dossierBinaires() + QStringLiteral("/lumenar-ascii"), exe))
-        return {};
+    // The program ships as one folder: the rating pictures go with it.
+    const QDir binaires(lumenar::test::dossierBinaires());
+    QStringList fichiers = binaires.entryList({QStringLiteral("doigt*.gif")}, QDir::Files);
+    fichiers << QStringLiteral("lumenar-ascii");
+    for (const QString& f : fichiers)
+        if (!QFile::copy(binaires.filePath(f), d.filePath(sousDossier + QLatin1Char('/') + f)))
+            return {};
     return exe;
 }
 } // namespace

@@ -105,6 +105,7 @@ FormGal::FormGal(QWidget* parent) : QWidget(parent) {
     Text3->setAccessibleName(Label7->text());
     Text3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     placer(Text3, 240, 840, 3975, 735);
+    limiteCommentaire();
     Command6 = new QPushButton(QStringLiteral("=> Ajouter"), Frame1);
     placer(Command6, 3000, 1680, 1215, 255);
     connect(Command6, &QPushButton::clicked, this, &FormGal::Command6_Click);

@@ -49,6 +49,12 @@ public:
     QString SauveDessinTemp(const QString& sChemin);
     void ImprimeASCII2(const QString& sTxt);
     void Notepad(const QString& sChemin);
+    // Runs the action of the popup's item `index` (nothing for -1 or any other value).
+    void executeAction(long index);
+    // "zaq://" + the file name less ".txt"; throws for a name shorter than four characters.
+    QString lienDessin() const;
+    // The HTML anchor to the drawing, its link and display name written with entities.
+    QString lienHtml() const;
 
     // The drawing's text as the actions take it: what Text1 holds, lines ended by CR LF.
     QString texte() const;
@@ -84,4 +90,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Text3 takes at most 255 characters, typed or pasted.
+    void limiteCommentaire();
 };

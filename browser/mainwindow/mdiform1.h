@@ -132,6 +132,7 @@ private:
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void erreur(const Erreur& e);
+    void deplieNoeuds();
     QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
                                  const QString& etiquette, int image);
 
@@ -139,6 +140,7 @@ private:
     QTimer* m_horloge;
     std::unique_ptr<QLockFile> m_verrou;
     std::vector<QTreeWidgetItem*> m_noeuds;
+    QList<QTreeWidgetItem*> m_aDeplier; // sub-categories to expand once their list is in
     QString m_texteLog;
     bool m_erreurJournalSignalee = false;
 };

@@ -7,6 +7,9 @@
 #include "plateforme.h"
 
 #include <QPointer>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 constexpr int kRoleEtiquette = Qt::UserRole;
@@ -48,6 +51,7 @@ QTreeWidgetItem* MDIForm1::ajouteNoeud(QTreeWidgetItem* parent, const QString& t
 void MDIForm1::Command1_Click() {
     TreeView1->clear();
     m_noeuds.clear();
+    m_aDeplier.clear();
     ajouteNoeud(nullptr, QStringLiteral("Galeries ZAQ"), QStringLiteral("GalZAQ"), 3)
         ->setExpanded(true);
     sNomClient = QStringLiteral("Lumenar ASCII");
@@ -74,8 +78,19 @@ void MDIForm1::RecoitListeCat(const QString& sNomAffiche, const QString& sIDCat)
 void MDIForm1::RecoitListeSousCat(const QString& sNomAffiche) {
     QTreeWidgetItem* parent = noeud(lNoeudCourant);
     ajouteNoeud(parent, sNomAffiche, kDessin, 4);
-    if (!parent->isExpanded())
-        parent->setExpanded(true);
+    // Expanded once the list is in: the view re-indexes its rows at every insertion under an
+    // open node, which made a long list quadratic. Nothing is painted in between.
+    if (!parent->isExpanded() && !m_aDeplier.contains(parent)) {
+        m_aDeplier.append(parent);
+        if (m_aDeplier.size() == 1)
+            QTimer::singleShot(0, this, &MDIForm1::deplieNoeuds);
+    }
+}
+
+void MDIForm1::deplieNoeuds() {
+    const QList<QTreeWidgetItem*> noeuds = std::exchange(m_aDeplier, {});
+    for (QTreeWidgetItem* n : noeuds)
+        n->setExpanded(true);
 }
 
 void MDIForm1::TreeView1_NodeClick(QTreeWidgetItem* Node) {

@@ -3,7 +3,9 @@
 #include "reglages.h"
 #include "texte.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace demarreur {
 
@@ -18,12 +20,25 @@ void remplacer(Enregistreur e) {
     crochet() = std::move(e);
 }
 
+namespace {
+// A program named by a path must be an executable file; a bare name is looked up on PATH.
+bool executable(const QString& programme) {
+    if (programme.isEmpty())
+        return false;
+    if (programme.contains(QLatin1Char('/'))) {
+        const QFileInfo f(programme);
+        return f.isFile() && f.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(programme).isEmpty();
+}
+} // namespace
+
 void demarrer(const QString& programme, const QStringList& arguments) {
-    bool ok = false;
-    if (crochet())
+    bool ok = executable(programme);
+    if (ok && crochet())
         ok = crochet()(programme, arguments);
-    else
-        ok = !programme.isEmpty() && QProcess::startDetached(programme, arguments);
+    else if (ok)
+        ok = QProcess::startDetached(programme, arguments);
     if (!ok)
         throw Erreur{erreurs::kFichierIntrouvable,
                      QStringLiteral("Impossible de lancer le programme « %1 ».").arg(programme)};

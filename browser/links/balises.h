@@ -1,0 +1,43 @@
+// Inline markup of the server's free texts (statistics page, comments): <g>, <i> and <s>
+// pairs turned into bold, italic and underline.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QTextEdit;
+
+namespace Divers {
+
+enum FormatBalise : std::uint8_t {
+    kGras = 1,
+    kItalique = 2,
+    kSouligne = 4,
+};
+
+// A run of the final text with the same formatting (a combination of FormatBalise bits).
+struct PlageFormat {
+    int debut = 0;
+    int longueur = 0;
+    std::uint8_t format = 0;
+};
+
+struct TexteFormate {
+    QString texte;
+    std::vector<PlageFormat> plages; // in text order, never empty-length, never format 0
+};
+
+// The text without its tags and the runs to format, as the three passes (g, i, s) would
+// leave the box. Each turn of a pass takes the first opening tag of its letter (either case)
+// while a lower-case one remains, then the first closing tag from the start of the text.
+// A closing tag found before the opening one is left in the text and that turn formats
+// nothing. Linear in the text's length, plus a logarithm per tag.
+TexteFormate calculeBalises(const QString& texte);
+
+// Replaces the box's text by its text without tags and formats the passages, in one edit.
+// The caret ends at the start with nothing selected.
+void FormateBalises(QTextEdit* boite);
+
+} // namespace Divers

@@ -1,0 +1,14 @@
+#include "disposition.h"
+
+namespace kopi {
+
+Placement PlaceBloc(double largeurSurface, double hauteurSurface, double largeurMax,
+                    double hauteurLigne, int nombreLignes) {
+    Placement p;
+    p.pas = hauteurLigne;
+    p.x = (largeurSurface - largeurMax) / 2.0;
+    p.yPremiere = (hauteurSurface - hauteurLigne * nombreLignes) / 2.0;
+    return p;
+}
+
+} // namespace kopi

@@ -1,0 +1,21 @@
+#include "module1.h"
+#include "outils.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Checked before any window system is touched: no job, nothing at all happens.
+    const QString chemin = Module1::CheminDepuisArguments(arguments);
+    if (!Module1::TravailExiste(chemin))
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kopi"));
+    QApplication::setWindowIcon(kopi::iconeProgramme());
+    if (!Module1::Main(chemin))
+        return 0;
+    return app.exec();
+}

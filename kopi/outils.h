@@ -1,0 +1,42 @@
+// Small helpers of the print program: units, message boxes, fonts and its pictures.
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include "texte.h"
+
+class QWidget;
+
+namespace kopi {
+
+// Twips per centimetre (1 inch = 1440 twips = 2.54 cm).
+inline constexpr double kTwipsParCm = 1440.0 / 2.54;
+// Error numbers of our own, beside the shared ones.
+inline constexpr long kValeurIncorrecte = 380;
+
+int twipsVersPixels(double twips, int dpi);
+
+// The number at the start of a text, a point as the decimal separator, 0 when none.
+double nombreEnTete(const QString& texte);
+
+// The job's font with the fixed-pitch hint, so that names missing on this system
+// ("Lucida Console", "Courier New") still give a monospace font: drawings keep their columns.
+QFont policeFixe(const QString& nom, double points);
+
+// The error box: stop icon, OK, the description as text, "Erreur n°" + number as title.
+void boiteErreur(const Erreur& e, QWidget* parent = nullptr);
+void avertissement(const QString& titre, const QString& texte, QWidget* parent = nullptr);
+void information(const QString& titre, const QString& texte, QWidget* parent = nullptr);
+
+// A failure of the system call on a file, from its errno.
+Erreur erreurSysteme(const QString& chemin, int numeroSysteme);
+
+// The program's pictures, drawn here rather than shipped as files.
+QIcon iconeProgramme();    // a sheet bearing a large A
+QPixmap imageApercu();     // a sheet under a magnifying glass
+QPixmap imageImprimante(); // a printer
+
+} // namespace kopi

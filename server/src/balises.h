@@ -1,0 +1,14 @@
+// Text typed by visitors (names, comments) is shown inside pages that carry the inline
+// markup <g>, <i>, <s> and their closing tags. Such text must not be able to format the page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace galeries {
+
+// Every "<" that would start a tag (<g> <i> <s> </g> </i> </s>, any case) becomes "‹"
+// (U+2039). No "<" is added, so no tag can be formed again. UTF-8 in and out.
+std::string neutraliseBalises(std::string_view texte);
+
+} // namespace galeries

@@ -1,0 +1,327 @@
+#include "catalogue.h"
+
+#include "cp1252.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+namespace galeries {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A whole number of at most nine digits, nothing else; -1 otherwise.
+long litNumero(std::string_view chiffres, bool videVautZero) {
+    if (chiffres.empty())
+        return videVautZero ? 0 : -1;
+    if (chiffres.size() > 9)
+        return -1;
+    long n = 0;
+    for (char c : chiffres) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+bool finitParTxt(std::string_view nom, bool casseExacte) {
+    if (nom.size() < 4)
+        return false;
+    std::string fin(nom.substr(nom.size() - 4));
+    if (!casseExacte)
+        std::transform(fin.begin(), fin.end(), fin.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return fin == ".txt";
+}
+
+std::string utf8(const fs::path& p) {
+    const auto u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+// The entries of a folder that are real folders (wantDirs) or regular files, hidden ones
+// and symbolic links left out, ordered by name.
+std::vector<fs::directory_entry> entrees(const fs::path& dossier, bool dossiers,
+                                         std::vector<std::string>& avertissements) {
+    std::vector<fs::directory_entry> liste;
+    std::error_code ec;
+    fs::directory_iterator it(dossier, ec);
+    if (ec) {
+        avertissements.push_back("illisible : " + utf8(dossier) + " (" + ec.message() + ")");
+        return liste;
+    }
+    for (const auto& e : it) {
+        const std::string nom = utf8(e.path().filename());
+        if (nom.empty() || nom[0] == '.')
+            continue;
+        std::error_code ecStatut;
+        const auto statut = e.symlink_status(ecStatut);
+        if (ecStatut)
+            continue;
+        if (fs::is_symlink(statut)) {
+            avertissements.push_back("lien symbolique ignoré : " + utf8(e.path()));
+            continue;
+        }
+        if (dossiers ? fs::is_directory(statut) : fs::is_regular_file(statut))
+            liste.push_back(e);
+    }
+    std::sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
+        const std::string na = utf8(a.path().filename()), nb = utf8(b.path().filename());
+        const std::string ca = cleDeTri(na), cb = cleDeTri(nb);
+        return ca != cb ? ca < cb : na < nb;
+    });
+    return liste;
+}
+
+// Two folders whose public names meet ("a:b" and "a-b") stay apart: the later one gets
+// " (2)", " (3)"…
+std::string nomUnique(std::string nom, std::set<std::string>& pris) {
+    if (pris.insert(nom).second)
+        return nom;
+    for (int i = 2;; ++i) {
+        std::string essai = nom + " (" + std::to_string(i) + ")";
+        if (pris.insert(essai).second)
+            return essai;
+    }
+}
+
+bool litFichier(const fs::path& chemin, std::string& octets, std::vector<std::string>& avert) {
+    std::error_code ec;
+    const auto taille = fs::file_size(chemin, ec);
+    if (ec) {
+        avert.push_back("illisible : " + utf8(chemin) + " (" + ec.message() + ")");
+        return false;
+    }
+    if (taille > kTailleMaxDessin) {
+        avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin));
+        return false;
+    }
+    std::ifstream f(chemin, std::ios::binary);
+    if (!f) {
+        avert.push_back("illisible : " + utf8(chemin));
+        return false;
+    }
+    octets.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f.bad()) {
+        avert.push_back("erreur de lecture : " + utf8(chemin));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const SousCategorie* Catalogue::sousCategorie(std::string_view id) const {
+    if (id.size() > kLongueurMaxNom)
+        return nullptr;
+    const auto it = parId_.find(id);
+    return it == parId_.end() ? nullptr : it->second;
+}
+
+const Dessin* Catalogue::dessin(std::string_view fichier) const {
+    if (fichier.size() > kLongueurMaxNom)
+        return nullptr;
+    const std::size_t barre = fichier.rfind('/');
+    if (barre == std::string_view::npos)
+        return nullptr;
+    const std::string_view nom = fichier.substr(barre + 1);
+    if (!finitParTxt(nom, true))
+        return nullptr;
+    const long numero = litNumero(nom.substr(0, nom.size() - 4), true);
+    if (numero < 0)
+        return nullptr;
+    const SousCategorie* sc = sousCategorie(fichier.substr(0, barre));
+    if (!sc)
+        return nullptr;
+    const auto it = std::lower_bound(sc->dessins.begin(), sc->dessins.end(), numero,
+                                     [](const Dessin& d, long n) { return d.numero < n; });
+    return it != sc->dessins.end() && it->numero == numero ? &*it : nullptr;
+}
+
+void Catalogue::indexe() {
+    parId_.clear();
+    nbDessins_ = 0;
+    for (const auto& c : categories)
+        for (const auto& sc : c.sous) {
+            parId_.emplace(sc.id, &sc);
+            nbDessins_ += sc.dessins.size();
+        }
+}
+
+Catalogue lisGalerie(const fs::path& dossier) {
+    std::error_code ec;
+    if (!fs::is_directory(dossier, ec))
+        throw std::runtime_error("Dossier de galerie introuvable : " + utf8(dossier));
+    Catalogue cat;
+    auto& avert = cat.avertissements;
+    std::set<std::string> nomsCategories;
+    for (const auto& ec1 : entrees(dossier, true, avert)) {
+        Categorie c;
+        c.nom = nomUnique(nomPublic(utf8(ec1.path().filename())), nomsCategories);
+        std::set<std::string> nomsSous;
+        for (const auto& ec2 : entrees(ec1.path(), true, avert)) {
+            SousCategorie sc;
+            sc.nom = nomUnique(nomPublic(utf8(ec2.path().filename())), nomsSous);
+            sc.id = c.nom + "/" + sc.nom;
+            for (const auto& ef : entrees(ec2.path(), false, avert)) {
+                const std::string nom = utf8(ef.path().filename());
+                const long numero =
+                    finitParTxt(nom, false)
+                        ? litNumero(std::string_view(nom).substr(0, nom.size() - 4), false)
+                        : -1;
+                if (numero < 0) {
+                    avert.push_back("pas un dessin (n.txt attendu), ignoré : " + utf8(ef.path()));
+                    continue;
+                }
+                std::string octets;
+                if (!litFichier(ef.path(), octets, avert))
+                    continue;
+                Dessin d;
+                d.numero = numero;
+                d.fichier = sc.id + "/" + std::to_string(numero) + ".txt";
+                d.texte = texteDessin(octets);
+                sc.dessins.push_back(std::move(d));
+            }
+            std::stable_sort(sc.dessins.begin(), sc.dessins.end(),
+                             [](const Dessin& a, const Dessin& b) { return a.numero < b.numero; });
+            // 7.txt and 007.txt are the same drawing for the browser: keep the first.
+            const auto doublon = std::adjacent_find(
+                sc.dessins.begin(), sc.dessins.end(),
+                [](const Dessin& a, const Dessin& b) { return a.numero == b.numero; });
+            if (doublon != sc.dessins.end()) {
+                auto fin = std::unique(
+                    sc.dessins.begin(), sc.dessins.end(),
+                    [](const Dessin& a, const Dessin& b) { return a.numero == b.numero; });
+                avert.push_back("numéros en double dans " + utf8(ec2.path()) +
+                                " : un seul fichier gardé par numéro");
+                sc.dessins.erase(fin, sc.dessins.end());
+            }
+            c.sous.push_back(std::move(sc));
+        }
+        cat.categories.push_back(std::move(c));
+    }
+    cat.indexe();
+    return cat;
+}
+
+std::string nomPublic(std::string_view nomDossier) {
+    std::string ansi = cp1252::depuisUtf8(nomDossier);
+    std::string sortie;
+    for (char o : ansi) {
+        const auto c = static_cast<unsigned char>(o);
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0 && cp1252::versUnicode(c) == c))
+            sortie += ' ';
+        else if (c == ':')
+            sortie += '-';
+        else if (c == ',')
+            sortie += '\x82';
+        else
+            sortie += o;
+    }
+    const auto debut = sortie.find_first_not_of(' ');
+    if (debut == std::string::npos)
+        return "(sans nom)";
+    sortie = sortie.substr(debut, sortie.find_last_not_of(' ') - debut + 1);
+    return cp1252::versUtf8(sortie);
+}
+
+bool estUtf8(std::string_view octets) {
+    const auto* p = reinterpret_cast<const unsigned char*>(octets.data());
+    const auto* fin = p + octets.size();
+    while (p < fin) {
+        const unsigned char c = *p;
+        int suite;
+        char32_t point;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            suite = 1;
+            point = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            suite = 2;
+            point = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            suite = 3;
+            point = c & 0x07;
+        } else {
+            return false;
+        }
+        if (fin - p <= suite)
+            return false;
+        for (int i = 1; i <= suite; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (p[i] & 0x3F);
+        }
+        constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (point < kMin[suite] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        p += suite + 1;
+    }
+    return true;
+}
+
+std::string texteDessin(std::string_view octets) {
+    std::string ansi;
+    if (octets.starts_with("\xEF\xBB\xBF"))
+        ansi = cp1252::depuisUtf8(octets.substr(3));
+    else if (estUtf8(octets))
+        ansi = cp1252::depuisUtf8(octets);
+    else
+        ansi.assign(octets);
+    std::string sortie;
+    sortie.reserve(ansi.size());
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        if (ansi[i] == '\r' && i + 1 < ansi.size() && ansi[i + 1] == '\n')
+            continue;
+        sortie += ansi[i];
+    }
+    return sortie;
+}
+
+std::string nomDessin(long numero) {
+    std::string n = std::to_string(numero);
+    if (n.size() < 3)
+        n.insert(0, 3 - n.size(), '0');
+    return n;
+}
+
+std::string cheminAffiche(const Dessin& d) {
+    const std::size_t premiere = d.fichier.find('/');
+    const std::size_t derniere = d.fichier.rfind('/');
+    return d.fichier.substr(0, premiere) + " > " +
+           d.fichier.substr(premiere + 1, derniere - premiere - 1) + " > " + nomDessin(d.numero);
+}
+
+std::string cleDeTri(std::string_view utf8Texte) {
+    // 0xC0..0xFF of Windows-1252 without their accents; × and ÷ keep a place of their own.
+    static constexpr char kBase[] =
+        "aaaaaaaceeeeiiiidnooooo*ouuuuytsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+    std::string cle;
+    for (char o : cp1252::depuisUtf8(utf8Texte)) {
+        const auto c = static_cast<unsigned char>(o);
+        if (c >= 0xC0)
+            cle += kBase[c - 0xC0];
+        else if (c == 0x8C || c == 0x9C)
+            cle += "oe";
+        else if (c == 0x8A || c == 0x9A)
+            cle += 's';
+        else if (c == 0x8E || c == 0x9E)
+            cle += 'z';
+        else if (c == 0x9F)
+            cle += 'y';
+        else
+            cle += static_cast<char>(std::tolower(c));
+    }
+    return cle;
+}
+
+} // namespace galeries

@@ -1,0 +1,89 @@
+// The gallery as the server knows it: read once from DIR/<catégorie>/<sous-catégorie>/<n>.txt
+// (and again on SIGHUP), then only looked up. Requests name drawings by their public file
+// name and are resolved here, never opened as paths.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace galeries {
+
+struct Dessin {
+    long numero = 0;
+    std::string fichier; // public file name, "catégorie/sous-catégorie/7.txt"
+    std::string texte;   // Windows-1252, LF line ends
+};
+
+struct SousCategorie {
+    std::string nom;             // public name
+    std::string id;              // "catégorie/sous-catégorie"
+    std::vector<Dessin> dessins; // by number
+};
+
+struct Categorie {
+    std::string nom;
+    std::vector<SousCategorie> sous;
+};
+
+// Largest drawing file taken into the gallery; bigger ones are left out with a warning.
+inline constexpr std::size_t kTailleMaxDessin = 1 << 20;
+// Longest file name or identifier a request may give.
+inline constexpr std::size_t kLongueurMaxNom = 1024;
+
+class Catalogue {
+public:
+    // The lookup tables point into the vectors: moving keeps them valid, copying would not.
+    Catalogue() = default;
+    Catalogue(Catalogue&&) = default;
+    Catalogue& operator=(Catalogue&&) = default;
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    std::vector<Categorie> categories;
+    std::vector<std::string> avertissements; // what the scan left out, and why
+
+    std::size_t nbSousCategories() const { return parId_.size(); }
+    std::size_t nbDessins() const { return nbDessins_; }
+
+    const SousCategorie* sousCategorie(std::string_view id) const;
+    // "a/b/7.txt" (also "a/b/007.txt"; "a/b/.txt" is drawing 0, as a client that strips
+    // the leading zeros of 000 asks for it). Anything else, or an unknown drawing: null.
+    const Dessin* dessin(std::string_view fichier) const;
+
+    // Builds the lookup tables; call once the vectors are final.
+    void indexe();
+
+private:
+    std::map<std::string, const SousCategorie*, std::less<>> parId_;
+    std::size_t nbDessins_ = 0;
+};
+
+// Reads the gallery folder. Throws std::runtime_error (French text) when it is not a
+// readable folder; everything smaller is skipped and noted in `avertissements`.
+Catalogue lisGalerie(const std::filesystem::path& dossier);
+
+// The name a folder is shown and addressed under, UTF-8: what Windows-1252 cannot hold
+// becomes "?", controls become spaces, ":" (it splits "nom:identifiant" lines) becomes "-"
+// and "," (it ends the path of a search line) becomes "‚" (U+201A, which looks the same);
+// leading and trailing spaces go. Never empty.
+std::string nomPublic(std::string_view nomDossier);
+
+// A drawing file's bytes as Windows-1252 with LF line ends: valid UTF-8 (a BOM is dropped)
+// is converted, anything else is taken as Windows-1252 already.
+std::string texteDessin(std::string_view octets);
+bool estUtf8(std::string_view octets);
+
+// The drawing's name as the browser shows it: at least three digits ("007").
+std::string nomDessin(long numero);
+
+// "a/b/7.txt" → "a > b > 007", the way the browser writes a drawing's place.
+std::string cheminAffiche(const Dessin& d);
+
+// Key that orders names the way a French reader expects: accents and case ignored.
+std::string cleDeTri(std::string_view utf8);
+
+} // namespace galeries

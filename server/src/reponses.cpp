@@ -1,0 +1,191 @@
+#include "reponses.h"
+
+#include "balises.h"
+#include "cp1252.h"
+
+#include <ctime>
+
+namespace galeries {
+
+std::string texteRefus(Refus r) {
+    switch (r) {
+    case Refus::NoteInvalide:
+        return "La note doit être un nombre entier de 1 à 5.";
+    case Refus::DejaVote:
+        return "Vous avez déjà voté pour ce dessin.";
+    case Refus::DessinInconnu:
+        return "Ce dessin n'existe pas sur le serveur.";
+    case Refus::ChampsObligatoires:
+        return "Le nom et le commentaire sont obligatoires.";
+    case Refus::NomTropLong:
+        return "Le nom ne doit pas dépasser 64 caractères.";
+    case Refus::CommentaireTropLong:
+        return "Le commentaire ne doit pas dépasser 255 caractères.";
+    case Refus::Indisponible:
+        return "Le serveur n'a pas pu enregistrer votre demande, réessayez plus tard.";
+    }
+    return "Demande refusée.";
+}
+
+std::string reponseCategories(const Catalogue& c) {
+    std::string s;
+    for (const auto& cat : c.categories) {
+        s += "_" + cat.nom + "\n";
+        for (const auto& sc : cat.sous)
+            s += " |_" + sc.nom + ":" + sc.id + "\n";
+    }
+    return s;
+}
+
+std::string reponseCompteurs(const Catalogue& c) {
+    return std::to_string(c.categories.size()) + "\n" + std::to_string(c.nbSousCategories()) +
+           "\n" + std::to_string(c.nbDessins()) + "\n";
+}
+
+std::string reponseSousCategorie(const SousCategorie& sc) {
+    std::string s;
+    for (const auto& d : sc.dessins)
+        s += std::to_string(d.numero) + ".txt\n";
+    return s;
+}
+
+std::string moyenne(std::int64_t votes, std::int64_t somme) {
+    if (votes <= 0)
+        return "0";
+    const std::int64_t centiemes = somme * 100 / votes;
+    std::string s = std::to_string(centiemes / 100);
+    const std::int64_t reste = centiemes % 100;
+    if (reste != 0) {
+        s += '.';
+        s += static_cast<char>('0' + reste / 10);
+        if (reste % 10 != 0)
+            s += static_cast<char>('0' + reste % 10);
+    }
+    return s;
+}
+
+std::string reponseDessin(const Dessin& d, const NoteDessin& n, std::int64_t commentaires) {
+    return moyenne(n.votes, n.somme) + "|" + std::to_string(n.votes) + "|" +
+           std::to_string(commentaires) + "|[F]" + d.texte;
+}
+
+std::string dateAffichee(std::int64_t quand) {
+    const std::time_t t = static_cast<std::time_t>(quand);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char tampon[64];
+    std::strftime(tampon, sizeof tampon, "%d/%m/%Y à %H:%M", &tm);
+    return tampon;
+}
+
+// User text sits between fixed characters of ours (never "<" or a tag letter next to a
+// tag of ours), so removing our tags cannot join it into a new tag.
+std::string reponseCommentaires(const std::vector<Commentaire>& liste) {
+    if (liste.empty())
+        return "Aucun commentaire pour ce dessin. Soyez le premier !\n";
+    std::string s;
+    for (std::size_t i = 0; i < liste.size(); ++i) {
+        const auto& c = liste[i];
+        if (i > 0)
+            s += "\n";
+        s += "<g>" + neutraliseBalises(c.nom) + "</g>, le " + dateAffichee(c.quand) + " :\n";
+        s += neutraliseBalises(c.message) + "\n";
+    }
+    return s;
+}
+
+std::string reponseRecherche(const std::vector<Resultat>& resultats) {
+    std::string s;
+    for (const auto& r : resultats)
+        s += r.chemin + "," + std::to_string(r.genre) + "\n";
+    return s;
+}
+
+std::string expressionRecherche(std::string_view texte) {
+    constexpr int kMaxMots = 32;
+    std::string expression;
+    int mots = 0;
+    std::size_t i = 0;
+    while (i < texte.size() && mots < kMaxMots) {
+        while (i < texte.size() && static_cast<unsigned char>(texte[i]) <= ' ')
+            ++i;
+        const std::size_t debut = i;
+        while (i < texte.size() && static_cast<unsigned char>(texte[i]) > ' ')
+            ++i;
+        const std::string_view mot = texte.substr(debut, i - debut);
+        bool utile = false;
+        for (char c : mot) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u >= 0x80 || (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z'))
+                utile = true;
+        }
+        if (!utile)
+            continue;
+        if (!expression.empty())
+            expression += ' ';
+        expression += '"';
+        for (char c : mot) {
+            if (c == '"')
+                expression += '"';
+            expression += c;
+        }
+        expression += "\"*";
+        ++mots;
+    }
+    return expression;
+}
+
+std::string reponseStatistiques(const Statistiques& s) {
+    std::string t;
+    t += "<g>Statistiques du serveur des galeries</g>\n\n";
+    t += "<s>En chiffres</s>\n";
+    t += "  Catégories : " + std::to_string(s.categories) + "\n";
+    t += "  Sous-catégories : " + std::to_string(s.sousCategories) + "\n";
+    t += "  Dessins : " + std::to_string(s.dessins) + "\n";
+    t += "  Votes : " + std::to_string(s.votes) + "\n";
+    t += "  Commentaires : " + std::to_string(s.commentaires) + "\n";
+
+    t += "\n<s>Les mieux notés</s>\n";
+    if (s.mieuxNotes.empty())
+        t += "  <i>Aucun vote pour l'instant.</i>\n";
+    int rang = 1;
+    for (const auto& [d, n] : s.mieuxNotes)
+        t += "  " + std::to_string(rang++) + ". " + cheminAffiche(*d) + " : <g>" +
+             moyenne(n.votes, n.somme) + "/5</g> (" + std::to_string(n.votes) +
+             (n.votes > 1 ? " votes)\n" : " vote)\n");
+
+    t += "\n<s>Les plus commentés</s>\n";
+    if (s.plusCommentes.empty())
+        t += "  <i>Aucun commentaire pour l'instant.</i>\n";
+    rang = 1;
+    for (const auto& [d, n] : s.plusCommentes)
+        t += "  " + std::to_string(rang++) + ". " + cheminAffiche(*d) + " : " + std::to_string(n) +
+             (n > 1 ? " commentaires\n" : " commentaire\n");
+
+    t += "\n<s>Derniers commentaires</s>\n";
+    if (s.derniersCommentaires.empty())
+        t += "  <i>Aucun commentaire pour l'instant.</i>\n";
+    for (const auto& [d, c] : s.derniersCommentaires)
+        t += "  Le " + dateAffichee(c.quand) + ", <g>" + neutraliseBalises(c.nom) + "</g> sur " +
+             cheminAffiche(*d) + " :\n    " + neutraliseBalises(c.message) + "\n";
+    return t;
+}
+
+std::string nettoieSaisie(std::string_view utf8, std::size_t& longueur) {
+    std::string s;
+    s.reserve(utf8.size());
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        s += (u < 0x20 || u == 0x7F) ? ' ' : c;
+    }
+    const auto debut = s.find_first_not_of(' ');
+    s = debut == std::string::npos ? std::string()
+                                   : s.substr(debut, s.find_last_not_of(' ') - debut + 1);
+    longueur = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++longueur;
+    return s;
+}
+
+} // namespace galeries

@@ -1,0 +1,71 @@
+// The texts of the answers, built without any network: UTF-8 here, turned into
+// Windows-1252 by the service just before they leave.
+#pragma once
+
+#include "base.h"
+#include "catalogue.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace galeries {
+
+// Polite refusals of a vote or a comment. The browser takes any answer holding the letters
+// "ok" (any case) for a success, so none of these texts may hold them, and none repeats
+// what the visitor sent.
+enum class Refus {
+    NoteInvalide,
+    DejaVote,
+    DessinInconnu,
+    ChampsObligatoires,
+    NomTropLong,
+    CommentaireTropLong,
+    Indisponible,
+};
+inline constexpr Refus kTousLesRefus[] = {
+    Refus::NoteInvalide,       Refus::DejaVote,    Refus::DessinInconnu,
+    Refus::ChampsObligatoires, Refus::NomTropLong, Refus::CommentaireTropLong,
+    Refus::Indisponible,
+};
+std::string texteRefus(Refus r);
+
+inline constexpr std::size_t kLongueurMaxCommentaire = 255;
+inline constexpr std::size_t kLongueurMaxNomVisiteur = 64;
+inline constexpr int kMaxResultats = 500;
+
+std::string reponseCategories(const Catalogue& c);
+std::string reponseCompteurs(const Catalogue& c);
+std::string reponseSousCategorie(const SousCategorie& sc);
+
+// "3.66" for 11 points over 3 votes: cut, never rounded up, so the whole part the
+// browser keeps is the true one; "0" without votes.
+std::string moyenne(std::int64_t votes, std::int64_t somme);
+// Header "moyenne|votes|commentaires|[F]" and the drawing right after it (Windows-1252).
+std::string reponseDessin(const Dessin& d, const NoteDessin& n, std::int64_t commentaires);
+
+// "22/12/2025 à 14:03", local time of the server.
+std::string dateAffichee(std::int64_t quand);
+std::string reponseCommentaires(const std::vector<Commentaire>& liste);
+
+std::string reponseRecherche(const std::vector<Resultat>& resultats);
+// The visitor's words as an FTS5 query: every word quoted (so no operator of theirs is
+// read) and taken as a prefix; words without letter or digit are left out. Empty when
+// nothing is left to look for.
+std::string expressionRecherche(std::string_view texte);
+
+struct Statistiques {
+    std::size_t categories = 0, sousCategories = 0, dessins = 0;
+    std::int64_t votes = 0, commentaires = 0;
+    std::vector<std::pair<const Dessin*, NoteDessin>> mieuxNotes;
+    std::vector<std::pair<const Dessin*, std::int64_t>> plusCommentes;
+    std::vector<std::pair<const Dessin*, Commentaire>> derniersCommentaires;
+};
+std::string reponseStatistiques(const Statistiques& s);
+
+// A visitor's name or comment made fit to keep: controls (line breaks included) become
+// spaces, the ends are trimmed. Returns the length in characters through `longueur`.
+std::string nettoieSaisie(std::string_view utf8, std::size_t& longueur);
+
+} // namespace galeries

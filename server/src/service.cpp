@@ -1,0 +1,168 @@
+#include "service.h"
+
+#include "cp1252.h"
+#include "reponses.h"
+#include "requete.h"
+
+#include <stdexcept>
+
+namespace galeries {
+
+namespace {
+Reponse texte(int statut, const std::string& utf8) {
+    return {statut, cp1252::depuisUtf8(utf8)};
+}
+
+Reponse invalide(const std::string& raison) {
+    return texte(400, "Requête invalide : " + raison + ".\n");
+}
+
+Reponse refus(Refus r) {
+    return texte(200, texteRefus(r) + "\n");
+}
+
+const std::string* exige(const Parametres& p, const char* nom, Reponse& erreur) {
+    const std::string* v = p.cherche(nom);
+    if (!v)
+        erreur = invalide(std::string("paramètre « ") + nom + " » manquant");
+    return v;
+}
+} // namespace
+
+Service::Service(Base& base, Catalogue catalogue) : base_(base) {
+    remplace(std::move(catalogue));
+}
+
+void Service::remplace(Catalogue catalogue) {
+    auto nouveau = std::make_shared<const Catalogue>(std::move(catalogue));
+    base_.indexe(*nouveau);
+    std::lock_guard l(verrou_);
+    catalogue_ = std::move(nouveau);
+}
+
+std::shared_ptr<const Catalogue> Service::catalogue() const {
+    std::lock_guard l(verrou_);
+    return catalogue_;
+}
+
+Reponse Service::traite(std::string_view requete, const std::string& adresse, std::int64_t quand) {
+    const Parametres p = analyseRequete(requete);
+    if (!p.valide())
+        return invalide(p.erreur);
+    const std::string* aff = p.cherche("aff");
+    if (!aff)
+        return invalide("paramètre « aff » manquant");
+    const auto cat = catalogue();
+    try {
+        return traiteCommande(*aff, p, *cat, adresse, quand);
+    } catch (const std::exception&) {
+        // The database could not answer (disk full, locked too long…). A vote or comment
+        // gets a refusal the visitor can read; the rest a plain failure.
+        if (*aff == "vote" || *aff == "pcomm")
+            return refus(Refus::Indisponible);
+        return texte(503, "Le serveur n'a pas pu répondre, réessayez plus tard.\n");
+    }
+}
+
+Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
+                                const std::string& adresse, std::int64_t quand) {
+    Reponse erreur;
+    if (aff == "cat")
+        return texte(200, reponseCategories(cat));
+    if (aff == "cpt") {
+        const std::string* complet = p.cherche("complet");
+        if (complet && *complet == "1")
+            return statistiques(cat);
+        return texte(200, reponseCompteurs(cat));
+    }
+    if (aff == "aff_cat") {
+        const std::string* id = exige(p, "cat", erreur);
+        if (!id)
+            return erreur;
+        const SousCategorie* sc = cat.sousCategorie(*id);
+        if (!sc)
+            return texte(404, "Sous-catégorie introuvable.\n");
+        return texte(200, reponseSousCategorie(*sc));
+    }
+    if (aff == "dessin" || aff == "comm") {
+        const std::string* fichier = exige(p, "filename", erreur);
+        if (!fichier)
+            return erreur;
+        const Dessin* d = cat.dessin(*fichier);
+        if (!d)
+            return texte(404, "Dessin introuvable.\n");
+        if (aff == "comm")
+            return texte(200, reponseCommentaires(base_.commentaires(d->fichier)));
+        // The drawing is Windows-1252 already and the header plain ASCII.
+        return {200, reponseDessin(*d, base_.note(d->fichier), base_.nbCommentaires(d->fichier))};
+    }
+    if (aff == "rech") {
+        const std::string* req = exige(p, "req", erreur);
+        if (!req)
+            return erreur;
+        const std::string expression = expressionRecherche(*req);
+        if (expression.empty())
+            return texte(200, "");
+        return texte(200, reponseRecherche(base_.cherche(expression, kMaxResultats)));
+    }
+    if (aff == "vote") {
+        const std::string* note = exige(p, "note", erreur);
+        const std::string* fichier = note ? exige(p, "filename", erreur) : nullptr;
+        if (!fichier)
+            return erreur;
+        if (note->size() != 1 || (*note)[0] < '1' || (*note)[0] > '5')
+            return refus(Refus::NoteInvalide);
+        const Dessin* d = cat.dessin(*fichier);
+        if (!d)
+            return refus(Refus::DessinInconnu);
+        if (!base_.vote(d->fichier, adresse, (*note)[0] - '0', quand))
+            return refus(Refus::DejaVote);
+        return texte(200, "OK\n");
+    }
+    if (aff == "pcomm") {
+        const std::string* fichier = exige(p, "filename", erreur);
+        const std::string* nom = fichier ? exige(p, "nom", erreur) : nullptr;
+        const std::string* mess = nom ? exige(p, "mess", erreur) : nullptr;
+        if (!mess)
+            return erreur;
+        const Dessin* d = cat.dessin(*fichier);
+        if (!d)
+            return refus(Refus::DessinInconnu);
+        std::size_t longueurNom = 0, longueurMessage = 0;
+        Commentaire c{d->fichier, nettoieSaisie(*nom, longueurNom),
+                      nettoieSaisie(*mess, longueurMessage), quand};
+        if (longueurNom == 0 || longueurMessage == 0)
+            return refus(Refus::ChampsObligatoires);
+        if (longueurNom > kLongueurMaxNomVisiteur)
+            return refus(Refus::NomTropLong);
+        if (longueurMessage > kLongueurMaxCommentaire)
+            return refus(Refus::CommentaireTropLong);
+        base_.commente(c, adresse);
+        return texte(200, "OK\n");
+    }
+    return invalide("commande inconnue");
+}
+
+Reponse Service::statistiques(const Catalogue& cat) {
+    constexpr int kPlaces = 5;
+    // Votes and comments of drawings gone from the gallery are counted but not listed.
+    constexpr int kMarge = 50;
+    Statistiques s;
+    s.categories = cat.categories.size();
+    s.sousCategories = cat.nbSousCategories();
+    s.dessins = cat.nbDessins();
+    s.votes = base_.totalVotes();
+    s.commentaires = base_.totalCommentaires();
+    for (const auto& n : base_.mieuxNotes(kMarge))
+        if (const Dessin* d = cat.dessin(n.fichier); d && s.mieuxNotes.size() < kPlaces)
+            s.mieuxNotes.emplace_back(d, n);
+    for (const auto& n : base_.plusCommentes(kMarge))
+        if (const Dessin* d = cat.dessin(n.fichier); d && s.plusCommentes.size() < kPlaces)
+            s.plusCommentes.emplace_back(d, n.somme);
+    for (const auto& c : base_.derniersCommentaires(kMarge))
+        if (const Dessin* d = cat.dessin(c.fichier); d && s.derniersCommentaires.size() < kPlaces)
+            s.derniersCommentaires.emplace_back(d, c);
+    return texte(200, reponseStatistiques(s));
+}
+
+} // namespace galeries

@@ -1,0 +1,44 @@
+// The nine commands, from the raw query string to the answer bytes. No network here: the
+// HTTP front end hands over the query and the client's address and sends back the answer.
+#pragma once
+
+#include "base.h"
+#include "catalogue.h"
+#include "requete.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace galeries {
+
+struct Reponse {
+    int statut = 200;
+    std::string corps; // Windows-1252, LF line ends
+};
+
+class Service {
+public:
+    Service(Base& base, Catalogue catalogue);
+
+    // `quand`: seconds since 1970, the time stamp of a vote or comment.
+    Reponse traite(std::string_view requete, const std::string& adresse, std::int64_t quand);
+
+    // Puts a freshly read gallery in place (and its search index); requests already
+    // running finish on the old one.
+    void remplace(Catalogue catalogue);
+    std::shared_ptr<const Catalogue> catalogue() const;
+
+private:
+    Reponse traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
+                           const std::string& adresse, std::int64_t quand);
+    Reponse statistiques(const Catalogue& cat);
+
+    Base& base_;
+    mutable std::mutex verrou_;
+    std::shared_ptr<const Catalogue> catalogue_;
+};
+
+} // namespace galeries

@@ -1,0 +1,127 @@
+#include "sqlite.h"
+
+#include <sqlite3.h>
+
+namespace sqlite {
+
+Curseur::~Curseur() {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+}
+
+Curseur& Curseur::lie(int indice, std::string_view texte) {
+    const int rc = sqlite3_bind_text64(stmt_, indice, texte.data(), texte.size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        connexion_->echoue(rc);
+    return *this;
+}
+
+Curseur& Curseur::lie(int indice, std::int64_t nombre) {
+    const int rc = sqlite3_bind_int64(stmt_, indice, nombre);
+    if (rc != SQLITE_OK)
+        connexion_->echoue(rc);
+    return *this;
+}
+
+bool Curseur::ligne() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    connexion_->echoue(rc);
+}
+
+void Curseur::execute() {
+    while (ligne()) {
+    }
+}
+
+std::int64_t Curseur::entier(int colonne) const {
+    return sqlite3_column_int64(stmt_, colonne);
+}
+
+double Curseur::reel(int colonne) const {
+    return sqlite3_column_double(stmt_, colonne);
+}
+
+std::string Curseur::texte(int colonne) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, colonne));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, colonne)))
+             : std::string();
+}
+
+Connexion::Connexion(const std::string& chemin) {
+    const int rc =
+        sqlite3_open_v2(chemin.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Erreur(rc, chemin + " : " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 10000);
+}
+
+Connexion::~Connexion() {
+    for (auto& [sql, stmt] : cache_)
+        sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+void Connexion::executeSql(const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string texte = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw Erreur(rc, texte);
+    }
+}
+
+// Statements are cached by the address of their SQL text: they are all literals of ours.
+Curseur Connexion::prepare(const char* sql) {
+    auto& stmt = cache_[sql];
+    if (!stmt) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            stmt = nullptr;
+            cache_.erase(sql);
+            echoue(rc);
+        }
+    }
+    return Curseur(stmt, *this);
+}
+
+int Connexion::changements() const {
+    return sqlite3_changes(db_);
+}
+
+void Connexion::echoue(int code) const {
+    throw Erreur(code, sqlite3_errmsg(db_));
+}
+
+Transaction::Transaction(Connexion& c) : c_(c) {
+    c_.executeSql("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!finie_) {
+        try {
+            c_.executeSql("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::valide() {
+    c_.executeSql("COMMIT");
+    finie_ = true;
+}
+
+} // namespace sqlite

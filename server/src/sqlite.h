@@ -1,0 +1,85 @@
+// Thin RAII layer over the SQLite C API: connections, cached prepared statements,
+// transactions. Values only ever reach SQL through bound parameters.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sqlite {
+
+class Erreur : public std::runtime_error {
+public:
+    Erreur(int code, const std::string& message) : std::runtime_error(message), code(code) {}
+    int code;
+};
+
+class Connexion;
+
+// One use of a cached prepared statement; resets it when it goes, so no read transaction
+// stays open behind a forgotten statement.
+class Curseur {
+public:
+    Curseur(sqlite3_stmt* stmt, Connexion& c) : stmt_(stmt), connexion_(&c) {}
+    Curseur(Curseur&& autre) noexcept : stmt_(autre.stmt_), connexion_(autre.connexion_) {
+        autre.stmt_ = nullptr;
+    }
+    Curseur(const Curseur&) = delete;
+    Curseur& operator=(const Curseur&) = delete;
+    Curseur& operator=(Curseur&&) = delete;
+    ~Curseur();
+
+    Curseur& lie(int indice, std::string_view texte);
+    Curseur& lie(int indice, std::int64_t nombre);
+    // True while there is a row to read.
+    bool ligne();
+    // Runs a statement that returns no row.
+    void execute();
+    std::int64_t entier(int colonne) const;
+    double reel(int colonne) const;
+    std::string texte(int colonne) const;
+
+private:
+    sqlite3_stmt* stmt_;
+    Connexion* connexion_;
+};
+
+class Connexion {
+public:
+    explicit Connexion(const std::string& chemin);
+    ~Connexion();
+    Connexion(const Connexion&) = delete;
+    Connexion& operator=(const Connexion&) = delete;
+
+    // Runs fixed SQL of our own (schema, pragmas, BEGIN/COMMIT); never outside text.
+    void executeSql(const char* sql);
+    Curseur prepare(const char* sql);
+    int changements() const;
+    [[noreturn]] void echoue(int code) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> cache_;
+};
+
+// BEGIN IMMEDIATE … COMMIT, rolled back when left without valide().
+class Transaction {
+public:
+    explicit Transaction(Connexion& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void valide();
+
+private:
+    Connexion& c_;
+    bool finie_ = false;
+};
+
+} // namespace sqlite

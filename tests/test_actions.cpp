@@ -1,0 +1,337 @@
+#include "accesgaleries.h"
+#include "banc.h"
+#include "formgal.h"
+#include "globaux.h"
+#include "reglages.h"
+#include "testmain.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+const QString kG = QStringLiteral("General");
+
+// Runs `agir` on the next modal dialog or popup of kind T, from the event loop.
+template <typename T> void quand(std::function<void(T*)> agir) {
+    auto* minuterie = new QTimer;
+    minuterie->setInterval(20);
+    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, agir] {
+        QWidget* w = QApplication::activePopupWidget();
+        if (!w)
+            w = QApplication::activeModalWidget();
+        if (auto* t = qobject_cast<T*>(w)) {
+            minuterie->stop();
+            minuterie->deleteLater();
+            agir(t);
+        }
+    });
+    minuterie->start();
+}
+
+void executable(const QString& chemin) {
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+FormGal* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n ( é.o )")) {
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    g->Tag = QStringLiteral("Paysages > Montagnes > 007");
+    g->sFileName = QStringLiteral("Paysages/Montagnes/7.txt");
+    g->Text1->setPlainText(texte);
+    return g;
+}
+
+void effaceReglagesEditeur() {
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
+                QStringLiteral("ZaqStudio"));
+    s.remove(kG);
+    s.remove(QStringLiteral("Lumenar/BlocNotes"));
+    s.sync();
+}
+} // namespace
+
+class TestActions : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        effaceReglagesEditeur();
+        AccesGaleries::remplacerHorloge([] { return 3600; });
+    }
+    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+
+    void liens_data();
+    void liens();
+    void lienNomTropCourt();
+    void etatDuMenu_data();
+    void etatDuMenu();
+    void choixDansLeMenu();
+    void copierTexteApresZoom();
+    void enregistrer();
+    void enregistrerAnnule();
+    void fichierTemporaireEchoue();
+    void imprimer();
+    void imprimerSansKopi();
+    void editeurZaq();
+    void editeurZaqSansNomExe();
+    void blocNotes();
+};
+
+void TestActions::liens_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("lien");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("usuel") << "Paysages/Montagnes/7.txt"
+                           << "Paysages > Montagnes > 007"
+                           << "zaq://Paysages/Montagnes/7"
+                           << "<a href=\"zaq://Paysages/Montagnes/7\">007</a>";
+    QTest::newRow("tag sans chevron") << "a/b/1.txt"
+                                      << "  Mon dessin  "
+                                      << "zaq://a/b/1"
+                                      << "<a href=\"zaq://a/b/1\">Mon dessin</a>";
+    QTest::newRow("entités")
+        << "A&B/\"C\"/<1>.txt"
+        << "A&B > \"C\" > x&y\"<z"
+        << "zaq://A&B/\"C\"/<1>"
+        << "<a href=\"zaq://A&amp;B/&quot;C&quot;/&lt;1&gt;\">x&amp;y&quot;&lt;z</a>";
+}
+
+void TestActions::liens() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, tag);
+    QFETCH(QString, lien);
+    QFETCH(QString, html);
+    Banc b;
+    FormGal* g = fenetre(b);
+    g->sFileName = fichier;
+    g->Tag = tag;
+    b.repondeur.repondre();
+    g->executeAction(1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lien);
+    QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + lien + QLatin1Char(')'));
+    QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
+    b.repondeur.repondre();
+    g->executeAction(2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), html);
+    QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + html + QLatin1Char(')'));
+}
+
+void TestActions::lienNomTropCourt() {
+    Banc b;
+    FormGal* g = fenetre(b);
+    g->sFileName = QStringLiteral("abc");
+    b.repondeur.repondre();
+    g->executeAction(1);
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+    QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°5"));
+}
+
+void TestActions::etatDuMenu_data() {
+    QTest::addColumn<int>("chemin"); // 0 missing, 1 empty, 2 set
+    QTest::addColumn<bool>("zaq");
+    QTest::newRow("absent") << 0 << false;
+    QTest::newRow("vide") << 1 << false;
+    QTest::newRow("défini") << 2 << true;
+}
+
+void TestActions::etatDuMenu() {
+    QFETCH(int, chemin);
+    QFETCH(bool, zaq);
+    if (chemin > 0)
+        reglages::ecrire(kG, QStringLiteral("Chemin"),
+                         chemin == 2 ? QStringLiteral("/opt/zaq/") : QString());
+    Banc b;
+    FormGal* g = fenetre(b);
+    QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+    bool vu = false, zaqActif = !zaq, enregistrerActif = false, memeMenu = false;
+    QPoint position;
+    quand<QMenu>([&](QMenu* m) {
+        vu = true;
+        position = m->pos();
+        memeMenu = m == b.f().gal_action;
+        zaqActif = b.f().action_mnu[5]->isEnabled();
+        enregistrerActif = b.f().action_mnu[3]->isEnabled();
+        QTest::keyClick(m, Qt::Key_Escape);
+    });
+    b.f().lMenuActionIndex = 3;
+    g->Command1->click();
+    QVERIFY(vu);
+    QVERIFY(memeMenu);
+    QCOMPARE(zaqActif, zaq);
+    QVERIFY(enregistrerActif);
+    // Escape chooses nothing and runs nothing.
+    QCOMPARE(b.f().lMenuActionIndex, -1L);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
+    QCOMPARE(b.repondeur.vues().size(), 0);
+    QCOMPARE(position, g->Command1->mapToGlobal(QPoint(0, g->Command1->height())));
+}
+
+void TestActions::choixDansLeMenu() {
+    Banc b;
+    FormGal* g = fenetre(b);
+    quand<QMenu>([&](QMenu* m) {
+        m->setActiveAction(b.f().action_mnu[1]);
+        QTest::keyClick(m, Qt::Key_Return);
+    });
+    b.repondeur.repondre();
+    g->Command1->click();
+    QCOMPARE(b.f().lMenuActionIndex, 1L);
+    QTRY_COMPARE(b.repondeur.vues().size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("zaq://Paysages/Montagnes/7"));
+}
+
+void TestActions::copierTexteApresZoom() {
+    Banc b;
+    FormGal* g = fenetre(b);
+    g->Command3->click();
+    g->Command3->click();
+    g->executeAction(0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  /\\_/\\\r\n ( é.o )"));
+    QCOMPARE(b.repondeur.vues().size(), 0);
+}
+
+void TestActions::enregistrer() {
+    Banc b;
+    FormGal* g = fenetre(b);
+    const QString cible = b.dossier() + QStringLiteral("mon dessin");
+    QString titre;
+    QStringList filtres;
+    bool enregistrement = false, confirme = false;
+    QString suffixe = QStringLiteral("?");
+    quand<QFileDialog>([&](QFileDialog* d) {
+        titre = d->windowTitle();
+        filtres = d->nameFilters();
+        enregistrement = d->acceptMode() == QFileDialog::AcceptSave;
+        confirme = !d->testOption(QFileDialog::DontConfirmOverwrite);
+        suffixe = d->defaultSuffix();
+        // Typed into the dialog's own name box, as a user would.
+        auto* nom = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nom) {
+            d->reject();
+            return;
+        }
+        nom->setText(cible);
+        QTest::keyClick(nom, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
+    g->executeAction(3);
+    QCOMPARE(titre, QStringLiteral("Fichier texte destination..."));
+    QCOMPARE(filtres, QStringList{QStringLiteral("Fichier TXT (*.txt)")});
+    QVERIFY(enregistrement);
+    QVERIFY(confirme);
+    QCOMPARE(suffixe, QString());
+    // Exactly the chosen name, no extension added; Windows-1252 and CR LF.
+    QCOMPARE(b.lireOctets(QStringLiteral("mon dessin")),
+             QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
+    QVERIFY(!QFile::exists(cible + QStringLiteral(".txt")));
+}
+
+void TestActions::enregistrerAnnule() {
+    Banc b;
+    FormGal* g = fenetre(b);
+    quand<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    g->executeAction(3);
+    QCOMPARE(b.repondeur.vues().size(), 0);
+    QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.txt")}), QStringList());
+}
+
+void TestActions::fichierTemporaireEchoue() {
+    Banc b;
+    FormGal* g = fenetre(b);
+    QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Dessin ASCII.txt")));
+    b.repondeur.repondre();
+    QCOMPARE(g->SauveDessinTemp(QString()), QString());
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+    QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
+}
+
+void TestActions::imprimer() {
+    Banc b;
+    executable(b.dossier() + QStringLiteral("kopi"));
+    FormGal* g = fenetre(b);
+    g->Command3->click(); // the job is the same whatever the zoom
+    g->executeAction(4);
+    g->Text1->setPlainText(QStringLiteral("second"));
+    g->executeAction(4);
+    const QString j1 = b.dossier() + QStringLiteral("3600.kopi");
+    const QString j2 = b.dossier() + QStringLiteral("3600-2.kopi");
+    QCOMPARE(b.lireOctets(QStringLiteral("3600.kopi")),
+             QByteArray("[Lucida Console:8]  /\\_/\\\r\n ( \xe9.o )\r\n"));
+    QCOMPARE(b.lireOctets(QStringLiteral("3600-2.kopi")),
+             QByteArray("[Lucida Console:8]second\r\n"));
+    QCOMPARE(b.demarres.size(), 2);
+    QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
+    QCOMPARE(b.demarres[0].arguments, QStringList{j1});
+    QCOMPARE(b.demarres[1].arguments, QStringList{j2});
+    QCOMPARE(b.repondeur.vues().size(), 0);
+}
+
+void TestActions::imprimerSansKopi() {
+    Banc b;
+    FormGal* g = fenetre(b);
+    b.repondeur.repondre();
+    g->executeAction(4);
+    QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Impossible de lancer l'impression !"));
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Warning);
+    QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
+    // The job already written stays.
+    QVERIFY(QFile::exists(b.dossier() + QStringLiteral("3600.kopi")));
+    QCOMPARE(b.demarres.size(), 0);
+}
+
+void TestActions::editeurZaq() {
+    Banc b;
+    executable(b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
+    reglages::ecrire(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
+    reglages::ecrire(kG, QStringLiteral("NomEXE"), QStringLiteral("Editeur ZAQ"));
+    FormGal* g = fenetre(b);
+    g->executeAction(5);
+    QCOMPARE(b.demarres.size(), 1);
+    QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
+    QCOMPARE(b.demarres[0].arguments,
+             QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
+    QCOMPARE(b.lireOctets(QStringLiteral("Dessin ASCII.txt")),
+             QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
+}
+
+void TestActions::editeurZaqSansNomExe() {
+    Banc b;
+    QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("zaq")));
+    reglages::ecrire(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
+    FormGal* g = fenetre(b);
+    b.repondeur.repondre();
+    g->executeAction(5);
+    QCOMPARE(b.demarres.size(), 0);
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+    QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
+}
+
+void TestActions::blocNotes() {
+    Banc b;
+    executable(b.dossier() + QStringLiteral("editeur"));
+    reglages::ecrire(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"),
+                     b.dossier() + QStringLiteral("editeur"));
+    FormGal* g = fenetre(b);
+    g->executeAction(6);
+    QCOMPARE(b.demarres.size(), 1);
+    QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("editeur"));
+    QCOMPARE(b.demarres[0].arguments,
+             QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
+}
+
+LUMENAR_TEST_MAIN(TestActions)
+#include "test_actions.moc"

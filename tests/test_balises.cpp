@@ -1,0 +1,273 @@
+#include "balises.h"
+#include "testmain.h"
+
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+using Divers::calculeBalises;
+using Divers::FormateBalises;
+
+namespace {
+
+// One digit per character of the text: 1 bold, 2 italic, 4 underline, added up.
+QString masqueDePlages(const Divers::TexteFormate& r) {
+    QString m(r.texte.size(), QLatin1Char('0'));
+    for (const auto& p : r.plages)
+        for (int i = p.debut; i < p.debut + p.longueur; ++i)
+            m[i] = QLatin1Char(char('0' + p.format));
+    return m;
+}
+
+int bits(const QTextCharFormat& f) {
+    return (f.fontWeight() >= QFont::Bold ? 1 : 0) | (f.fontItalic() ? 2 : 0) |
+           (f.fontUnderline() ? 4 : 0);
+}
+
+// The same digits, read back from the box's characters.
+QString masqueDeBoite(QTextEdit* boite) {
+    QString m;
+    for (QTextBlock b = boite->document()->begin(); b.isValid(); b = b.next()) {
+        if (b != boite->document()->begin())
+            m += QLatin1Char('0'); // the line break
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            m += QString(fr.length(), QLatin1Char(char('0' + bits(fr.charFormat()))));
+        }
+    }
+    return m;
+}
+
+QString texteDeBoite(QTextEdit* boite) {
+    return boite->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// The procedure done literally on the box, one selection at a time: the yardstick for the
+// one-pass computation.
+void formateParSelections(QTextEdit* boite) {
+    QTextDocument* doc = boite->document();
+    const std::pair<QChar, int> passes[] = {{u'g', 1}, {u'i', 2}, {u's', 4}};
+    for (const auto& [l, bit] : passes) {
+        const QString ouvrante = QStringLiteral("<") + l + QStringLiteral(">");
+        const QString fermante = QStringLiteral("</") + l + QStringLiteral(">");
+        while (texteDeBoite(boite).contains(ouvrante)) {
+            QTextCursor c(doc);
+            const int p = int(texteDeBoite(boite).indexOf(ouvrante, 0, Qt::CaseInsensitive));
+            c.setPosition(p);
+            c.setPosition(p + 3, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            const QString t = texteDeBoite(boite);
+            const int q = int(t.indexOf(fermante, 0, Qt::CaseInsensitive));
+            int fin = int(t.size());
+            if (q >= 0) {
+                if (q < p)
+                    continue;
+                c.setPosition(q);
+                c.setPosition(q + 4, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                fin = q;
+            }
+            QTextCharFormat f;
+            if (bit == 1)
+                f.setFontWeight(QFont::Bold);
+            if (bit == 2)
+                f.setFontItalic(true);
+            if (bit == 4)
+                f.setFontUnderline(true);
+            c.setPosition(p);
+            c.setPosition(fin, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(f);
+        }
+    }
+}
+
+// The same procedure on a string and a format per character: fast enough for long texts.
+Divers::TexteFormate parEtapes(QString t) {
+    std::vector<std::uint8_t> f(size_t(t.size()), 0);
+    const std::pair<QChar, std::uint8_t> passes[] = {{u'g', 1}, {u'i', 2}, {u's', 4}};
+    for (const auto& [l, bit] : passes) {
+        const QString ouvrante = QStringLiteral("<") + l + QStringLiteral(">");
+        const QString fermante = QStringLiteral("</") + l + QStringLiteral(">");
+        while (t.contains(ouvrante)) {
+            const int p = int(t.indexOf(ouvrante, 0, Qt::CaseInsensitive));
+            t.remove(p, 3);
+            f.erase(f.begin() + p, f.begin() + p + 3);
+            const int q = int(t.indexOf(fermante, 0, Qt::CaseInsensitive));
+            int fin = int(t.size());
+            if (q >= 0) {
+                if (q < p)
+                    continue;
+                t.remove(q, 4);
+                f.erase(f.begin() + q, f.begin() + q + 4);
+                fin = q;
+            }
+            for (int i = p; i < fin; ++i)
+                f[size_t(i)] |= bit;
+        }
+    }
+    Divers::TexteFormate r;
+    r.texte = t;
+    for (int i = 0; i < int(f.size()); ++i)
+        if (f[size_t(i)])
+            r.plages.push_back({i, 1, f[size_t(i)]});
+    return r;
+}
+
+QString hasard(QRandomGenerator& g, int longueur) {
+    static const QString morceaux[] = {
+        QStringLiteral("<g>"),  QStringLiteral("</g>"), QStringLiteral("<i>"),
+        QStringLiteral("</i>"), QStringLiteral("<s>"),  QStringLiteral("</s>"),
+        QStringLiteral("<G>"),  QStringLiteral("</S>"), QStringLiteral("<"),
+        QStringLiteral(">"),    QStringLiteral("/"),    QStringLiteral("g"),
+        QStringLiteral("i"),    QStringLiteral("s"),    QStringLiteral("a"),
+        QStringLiteral("\n"),   QStringLiteral("I"),    QStringLiteral(" ")};
+    QString t;
+    while (t.size() < longueur)
+        t += morceaux[g.bounded(int(std::size(morceaux)))];
+    return t;
+}
+
+} // namespace
+
+class TestBalises : public QObject {
+    Q_OBJECT
+private slots:
+    void cas_data();
+    void cas();
+    void casDansLaBoite_data() { cas_data(); }
+    void casDansLaBoite();
+    void commeParSelections();
+    void textesLongs();
+    void espaceInsecableGarde();
+};
+
+void TestBalises::cas_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("masque");
+    QTest::newRow("gras puis italique") << "<g>a</g> b <i>c</i>"
+                                        << "a b c"
+                                        << "10002";
+    QTest::newRow("imbriqués") << "<g>a<i>b</i></g>"
+                               << "ab"
+                               << "13";
+    QTest::newRow("sans fermante") << "x<g>ab"
+                                   << "xab"
+                                   << "011";
+    QTest::newRow("deux passages") << "<g>a</g>x<g>b</g>"
+                                   << "axb"
+                                   << "101";
+    QTest::newRow("majuscules seules") << "<G>a</G>"
+                                       << "<G>a</G>"
+                                       << "00000000";
+    QTest::newRow("majuscules puis minuscules") << "<G>a</G><g>b</g>"
+                                                << "ab"
+                                                << "11";
+    QTest::newRow("balise formée") << "<<g>g>x"
+                                   << "x"
+                                   << "1";
+    QTest::newRow("ouvrante majuscule d'abord") << "<G>a<g>b"
+                                                << "ab"
+                                                << "11";
+    QTest::newRow("chevauchement") << "<g>a<i>b</g>c</i>"
+                                   << "abc"
+                                   << "132";
+    QTest::newRow("souligné") << "<s>u</s>"
+                              << "u"
+                              << "4";
+    QTest::newRow("trois lettres") << "<s><i><g>x</g></i></s>"
+                                   << "x"
+                                   << "7";
+    QTest::newRow("lignes") << "<g>un\ndeux</g>\ntrois"
+                            << "un\ndeux\ntrois"
+                            << "1111111000000";
+    QTest::newRow("ouvrante finale") << "ab<g>"
+                                     << "ab"
+                                     << "00";
+    QTest::newRow("sans balise") << "a <b> </x>"
+                                 << "a <b> </x>"
+                                 << "0000000000";
+    QTest::newRow("vide") << ""
+                          << ""
+                          << "";
+    // A closing tag before its opening one stays; that turn formats nothing.
+    QTest::newRow("fermante égarée") << "</g>a<g>b</g>"
+                                     << "</g>ab</g>"
+                                     << "0000000000";
+    QTest::newRow("égarée sans effet sur les autres lettres") << "</g><i>x</i>"
+                                                              << "</g>x"
+                                                              << "00002";
+    QTest::newRow("fermante formée avant l'ouvrante") << "<g>a</<g>g>b"
+                                                      << "a</g>b"
+                                                      << "111111";
+}
+
+void TestBalises::cas() {
+    QFETCH(QString, source);
+    QFETCH(QString, texte);
+    QFETCH(QString, masque);
+    const auto r = calculeBalises(source);
+    QCOMPARE(r.texte, texte);
+    QCOMPARE(masqueDePlages(r), masque);
+}
+
+void TestBalises::casDansLaBoite() {
+    QFETCH(QString, source);
+    QFETCH(QString, texte);
+    QFETCH(QString, masque);
+    QTextEdit boite;
+    boite.setPlainText(source);
+    QTextCursor fin(boite.document());
+    fin.movePosition(QTextCursor::End);
+    boite.setTextCursor(fin);
+    FormateBalises(&boite);
+    QCOMPARE(boite.toPlainText(), texte);
+    // A line break shows no formatting: the box's reading gives it none.
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        if (texte[i] == QLatin1Char('\n'))
+            masque[i] = QLatin1Char('0');
+    QCOMPARE(masqueDeBoite(&boite), masque);
+    QCOMPARE(boite.textCursor().position(), 0);
+    QVERIFY(!boite.textCursor().hasSelection());
+}
+
+void TestBalises::commeParSelections() {
+    QRandomGenerator g(20031221);
+    for (int essai = 0; essai < 1500; ++essai) {
+        const QString source = hasard(g, 1 + g.bounded(60));
+        QTextEdit rapide, lente;
+        rapide.setPlainText(source);
+        lente.setPlainText(source);
+        FormateBalises(&rapide);
+        formateParSelections(&lente);
+        QCOMPARE(texteDeBoite(&rapide), texteDeBoite(&lente));
+        const QString mr = masqueDeBoite(&rapide), ml = masqueDeBoite(&lente);
+        if (mr != ml)
+            qWarning() << "source" << source;
+        QCOMPARE(mr, ml);
+    }
+}
+
+void TestBalises::textesLongs() {
+    QRandomGenerator g(7);
+    for (int essai = 0; essai < 60; ++essai) {
+        const QString source = hasard(g, 500 + g.bounded(4000));
+        const auto rapide = calculeBalises(source);
+        const auto lent = parEtapes(source);
+        QCOMPARE(rapide.texte, lent.texte);
+        QCOMPARE(masqueDePlages(rapide), masqueDePlages(lent));
+    }
+}
+
+void TestBalises::espaceInsecableGarde() {
+    QTextEdit boite;
+    boite.setPlainText(QStringLiteral("a\u00a0<g>b</g>"));
+    FormateBalises(&boite);
+    QCOMPARE(boite.document()->toRawText(), QStringLiteral("a\u00a0b"));
+}
+
+LUMENAR_TEST_MAIN(TestBalises)
+#include "test_balises.moc"

@@ -1,0 +1,402 @@
+// The gallery server's parts that need no network: query reading, gallery scan and file-name
+// resolution, markup neutralisation, answer texts.
+#include "balises.h"
+#include "catalogue.h"
+#include "cp1252.h"
+#include "reponses.h"
+#include "requete.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace galeries;
+
+namespace {
+std::string s(const QByteArray& b) {
+    return std::string(b.constData(), b.size());
+}
+QByteArray b(const std::string& t) {
+    return QByteArray(t.data(), qsizetype(t.size()));
+}
+
+void ecrit(const QString& chemin, const QByteArray& contenu) {
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+// A tag the browser would act on: <g> <i> <s> or their closing forms, any case.
+const QRegularExpression kBalise(QStringLiteral("</?[gis]>"),
+                                 QRegularExpression::CaseInsensitiveOption);
+} // namespace
+
+class TestGaleriesLib : public QObject {
+    Q_OBJECT
+private slots:
+    void decodeOctets_data();
+    void decodeOctets();
+    void analyseRequete_data();
+    void analyseRequete();
+    void nomPublic_data();
+    void nomPublic();
+    void resolution_data();
+    void resolution();
+    void lectureGalerie();
+    void texteDessin_data();
+    void texteDessin();
+    void neutralisation_data();
+    void neutralisation();
+    void moyenne_data();
+    void moyenne();
+    void refusSansOk();
+    void expressionRecherche_data();
+    void expressionRecherche();
+    void nettoieSaisie_data();
+    void nettoieSaisie();
+    void reponsesCatalogue();
+};
+
+void TestGaleriesLib::decodeOctets_data() {
+    QTest::addColumn<QByteArray>("entree");
+    QTest::addColumn<bool>("lisible");
+    QTest::addColumn<QByteArray>("attendu");
+    QTest::newRow("simple") << QByteArray("Animaux/Chats") << true << QByteArray("Animaux/Chats");
+    QTest::newRow("majuscules") << QByteArray("%41%42") << true << QByteArray("AB");
+    QTest::newRow("minuscules") << QByteArray("%e9t%E9") << true << QByteArray("\xe9t\xe9");
+    QTest::newRow("plus littéral") << QByteArray("a+b%2B") << true << QByteArray("a+b+");
+    QTest::newRow("nul") << QByteArray("a%00b") << true << QByteArray("a\0b", 3);
+    QTest::newRow("pourcent seul") << QByteArray("a%") << false << QByteArray();
+    QTest::newRow("un chiffre") << QByteArray("a%4") << false << QByteArray();
+    QTest::newRow("pas hexa") << QByteArray("%zz") << false << QByteArray();
+}
+
+void TestGaleriesLib::decodeOctets() {
+    QFETCH(QByteArray, entree);
+    QFETCH(bool, lisible);
+    QFETCH(QByteArray, attendu);
+    const auto r = galeries::decodeOctets(s(entree));
+    QCOMPARE(r.has_value(), lisible);
+    if (r)
+        QCOMPARE(b(*r), attendu);
+}
+
+void TestGaleriesLib::analyseRequete_data() {
+    QTest::addColumn<QByteArray>("requete");
+    QTest::addColumn<bool>("valide");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("valeur");
+    QTest::newRow("du navigateur")
+        << QByteArray("aff=cat&tm=45296&protocole=1.2&client=Lumenar%20ASCII") << true << "client"
+        << "Lumenar ASCII";
+    QTest::newRow("client vide") << QByteArray("aff=cat&tm=1&protocole=1.2&client=") << true
+                                 << "client"
+                                 << "";
+    QTest::newRow("windows-1252") << QByteArray("aff=aff_cat&cat=%C9t%E9%2Fb%80") << true << "cat"
+                                  << QString::fromUtf8("Été/b€");
+    QTest::newRow("esperluette codée") << QByteArray("aff=rech&req=a%26note%3D5") << true << "req"
+                                       << "a&note=5";
+    QTest::newRow("séparateurs en trop") << QByteArray("&&aff=cat&") << true << "aff"
+                                         << "cat";
+    QTest::newRow("en double") << QByteArray("aff=vote&note=1&note=5") << false << ""
+                               << "";
+    QTest::newRow("sans égal") << QByteArray("aff=cat&x") << false << ""
+                               << "";
+    QTest::newRow("sans nom") << QByteArray("aff=cat&=3") << false << ""
+                              << "";
+    QTest::newRow("codage cassé") << QByteArray("aff=dessin&filename=a%G1") << false << ""
+                                  << "";
+}
+
+void TestGaleriesLib::analyseRequete() {
+    QFETCH(QByteArray, requete);
+    QFETCH(bool, valide);
+    QFETCH(QString, nom);
+    QFETCH(QString, valeur);
+    const Parametres p = galeries::analyseRequete(s(requete));
+    QCOMPARE(p.valide(), valide);
+    if (!valide) {
+        QVERIFY(!p.erreur.empty());
+        return;
+    }
+    const std::string* v = p.cherche(nom.toStdString());
+    QVERIFY(v);
+    QCOMPARE(QString::fromStdString(*v), valeur);
+}
+
+void TestGaleriesLib::nomPublic_data() {
+    QTest::addColumn<QString>("dossier");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("ordinaire") << "Chats"
+                               << "Chats";
+    QTest::newRow("accents") << "Été à la mer"
+                             << "Été à la mer";
+    QTest::newRow("espaces aux bouts") << "  Chats "
+                                       << "Chats";
+    QTest::newRow("deux-points") << "Films : classiques"
+                                 << "Films - classiques";
+    QTest::newRow("virgule") << "Fleurs, arbres" << QString::fromUtf8("Fleurs\u201A arbres");
+    QTest::newRow("contrôles") << "a\nb\tc"
+                               << "a b c";
+    QTest::newRow("hors windows-1252") << "猫"
+                                       << "?";
+    QTest::newRow("rien") << "   "
+                          << "(sans nom)";
+}
+
+void TestGaleriesLib::nomPublic() {
+    QFETCH(QString, dossier);
+    QFETCH(QString, attendu);
+    const std::string r = galeries::nomPublic(dossier.toStdString());
+    QCOMPARE(QString::fromStdString(r), attendu);
+    QVERIFY(r.find(':') == std::string::npos);
+    QVERIFY(r.find(',') == std::string::npos);
+}
+
+void TestGaleriesLib::resolution_data() {
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<int>("numero"); // -1: not found
+    QTest::newRow("ordinaire") << QByteArray("A/B/7.txt") << 7;
+    QTest::newRow("zéros en tête") << QByteArray("A/B/007.txt") << 7;
+    QTest::newRow("dessin 0 sans zéros") << QByteArray("A/B/.txt") << 0;
+    QTest::newRow("inconnu") << QByteArray("A/B/8.txt") << -1;
+    QTest::newRow("autre sous-catégorie") << QByteArray("A/C/7.txt") << -1;
+    QTest::newRow("remontée") << QByteArray("../A/B/7.txt") << -1;
+    QTest::newRow("remontée au milieu") << QByteArray("A/B/../B/7.txt") << -1;
+    QTest::newRow("absolu") << QByteArray("/A/B/7.txt") << -1;
+    QTest::newRow("absolu système") << QByteArray("/etc/passwd") << -1;
+    QTest::newRow("nul") << QByteArray("A/B/7.txt\0.png", 14) << -1;
+    QTest::newRow("nul avant") << QByteArray("A/B/7\0.txt", 10) << -1;
+    QTest::newRow("extension en capitales") << QByteArray("A/B/7.TXT") << -1;
+    QTest::newRow("sans extension") << QByteArray("A/B/7") << -1;
+    QTest::newRow("négatif") << QByteArray("A/B/-7.txt") << -1;
+    QTest::newRow("trop de chiffres") << QByteArray("A/B/0000000007.txt") << -1;
+    QTest::newRow("barre finale") << QByteArray("A/B/7.txt/") << -1;
+    QTest::newRow("sans barre") << QByteArray("7.txt") << -1;
+    QTest::newRow("trop long") << (QByteArray(3000, 'a') + "/B/7.txt") << -1;
+}
+
+void TestGaleriesLib::resolution() {
+    QFETCH(QByteArray, fichier);
+    QFETCH(int, numero);
+    Catalogue c;
+    Categorie a{"A", {}};
+    SousCategorie sb{"B", "A/B", {}};
+    sb.dessins = {Dessin{0, "A/B/0.txt", "zéro"}, Dessin{7, "A/B/7.txt", "sept"}};
+    a.sous.push_back(sb);
+    a.sous.push_back(SousCategorie{"C", "A/C", {}});
+    c.categories.push_back(a);
+    c.indexe();
+    const Dessin* d = c.dessin(s(fichier));
+    if (numero < 0) {
+        QVERIFY(!d);
+        return;
+    }
+    QVERIFY(d);
+    QCOMPARE(d->numero, long(numero));
+    QCOMPARE(QString::fromStdString(d->fichier), QStringLiteral("A/B/%1.txt").arg(numero));
+}
+
+void TestGaleriesLib::lectureGalerie() {
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Fourmis/Rouges/2.txt", "deux\n");
+    ecrit(g + "/Fourmis/Rouges/10.txt", "dix\n");
+    ecrit(g + "/Fourmis/Rouges/1.txt", "un\n");
+    ecrit(g + "/Fourmis/Rouges/001.txt", "un bis\n");             // same number as 1.txt
+    ecrit(g + "/Fourmis/Rouges/lisezmoi.txt", "pas un dessin\n"); // not a number
+    ecrit(g + "/Fourmis/Rouges/.3.txt", "caché\n");
+    ecrit(g + "/Fourmis/Rouges/4.txt", QByteArray(int(kTailleMaxDessin) + 1, 'x'));
+    ecrit(g + "/Fourmis/Rouges/5.TXT", "cinq\n");
+    ecrit(g + "/Écureuils/Gris/1.txt", "gris\n");
+    ecrit(g + "/Dauphins/Bleus/1.txt", "bleu\n");
+    ecrit(g + "/a-b/x/1.txt", "1\n");
+    ecrit(g + "/a:b/x/1.txt", "2\n");
+    ecrit(g + "/Dauphins/fichier perdu.txt", "hors sous-catégorie\n");
+    ecrit(dir.filePath("dehors/9.txt"), "dehors\n");
+    QVERIFY(QFile::link(dir.filePath("dehors"), g + "/Dauphins/Lien"));
+
+    const Catalogue c = lisGalerie(g.toStdString());
+    QStringList noms;
+    for (const auto& cat : c.categories)
+        noms << QString::fromStdString(cat.nom);
+    // Accents and case do not move a name; two names that meet stay apart.
+    QCOMPARE(noms, QStringList({"a-b", "a-b (2)", "Dauphins", "Écureuils", "Fourmis"}));
+    QCOMPARE(c.categories[2].sous.size(), std::size_t(1)); // the link is left out
+    const auto& rouges = c.categories[4].sous[0];
+    QCOMPARE(QString::fromStdString(rouges.id), QStringLiteral("Fourmis/Rouges"));
+    QStringList fichiers;
+    for (const auto& d : rouges.dessins)
+        fichiers << QString::fromStdString(d.fichier);
+    QCOMPARE(fichiers, QStringList({"Fourmis/Rouges/1.txt", "Fourmis/Rouges/2.txt",
+                                    "Fourmis/Rouges/5.txt", "Fourmis/Rouges/10.txt"}));
+    QCOMPARE(c.nbSousCategories(), std::size_t(5));
+    QCOMPARE(c.nbDessins(), std::size_t(8));
+    QVERIFY(c.dessin("a-b (2)/x/1.txt"));
+    QCOMPARE(QByteArray::fromStdString(c.dessin("a-b (2)/x/1.txt")->texte), QByteArray("2\n"));
+    // Each thing left out is said.
+    const auto dit = [&](const char* morceau) {
+        for (const auto& a : c.avertissements)
+            if (a.find(morceau) != std::string::npos)
+                return true;
+        return false;
+    };
+    QVERIFY(dit("lisezmoi.txt"));
+    QVERIFY(dit("4.txt"));
+    QVERIFY(dit("Lien"));
+    QVERIFY(dit("en double"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, lisGalerie(dir.filePath("absent").toStdString()));
+}
+
+void TestGaleriesLib::texteDessin_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QByteArray>("attendu");
+    QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9\n") << QByteArray("caf\xe9\n");
+    QTest::newRow("utf-8 avec BOM") << QByteArray("\xef\xbb\xbf\xc3\xa9") << QByteArray("\xe9");
+    QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x80\n") << QByteArray("caf\xe9 \x80\n");
+    QTest::newRow("utf-8 cassé") << QByteArray("\xc3(") << QByteArray("\xc3(");
+    QTest::newRow("surlong") << QByteArray("\xc0\xaf") << QByteArray("\xc0\xaf");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
+    QTest::newRow("CR seul") << QByteArray("a\rb") << QByteArray("a\rb");
+    QTest::newRow("hors windows-1252") << QByteArray("\xe2\x86\x92") << QByteArray("?");
+}
+
+void TestGaleriesLib::texteDessin() {
+    QFETCH(QByteArray, octets);
+    QFETCH(QByteArray, attendu);
+    QCOMPARE(b(galeries::texteDessin(s(octets))), attendu);
+}
+
+void TestGaleriesLib::neutralisation_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("gras") << "<g>a</g>"
+                          << "‹g>a‹/g>";
+    QTest::newRow("capitales") << "<G>a</S>"
+                               << "‹G>a‹/S>";
+    QTest::newRow("imbriqué") << "<<g>g>"
+                              << "<‹g>g>";
+    QTest::newRow("autres chevrons") << "a < b <3 <b> </> <gg>"
+                                     << "a < b <3 <b> </> <gg>";
+    QTest::newRow("italique souligné") << "<i>x<s>y"
+                                       << "‹i>x‹s>y";
+    QTest::newRow("fin de texte") << "x<g"
+                                  << "x<g";
+}
+
+void TestGaleriesLib::neutralisation() {
+    QFETCH(QString, texte);
+    QFETCH(QString, attendu);
+    const QString r = QString::fromStdString(neutraliseBalises(texte.toStdString()));
+    QCOMPARE(r, attendu);
+    QVERIFY(!r.contains(kBalise));
+}
+
+void TestGaleriesLib::moyenne_data() {
+    QTest::addColumn<qint64>("votes");
+    QTest::addColumn<qint64>("somme");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("aucun vote") << qint64(0) << qint64(0) << "0";
+    QTest::newRow("entière") << qint64(1) << qint64(4) << "4";
+    QTest::newRow("demi") << qint64(2) << qint64(9) << "4.5";
+    QTest::newRow("tiers") << qint64(3) << qint64(11) << "3.66";
+    // 4.999: the browser keeps the whole part, which must stay 4.
+    QTest::newRow("presque cinq") << qint64(1000) << qint64(4999) << "4.99";
+    QTest::newRow("cinq") << qint64(3) << qint64(15) << "5";
+}
+
+void TestGaleriesLib::moyenne() {
+    QFETCH(qint64, votes);
+    QFETCH(qint64, somme);
+    QFETCH(QString, attendu);
+    QCOMPARE(QString::fromStdString(galeries::moyenne(votes, somme)), attendu);
+}
+
+void TestGaleriesLib::refusSansOk() {
+    for (Refus r : kTousLesRefus) {
+        const QString t = QString::fromStdString(texteRefus(r));
+        QVERIFY(!t.isEmpty());
+        QVERIFY2(!t.toLower().contains("ok"), qPrintable(t));
+        // Each refusal reaches the browser in Windows-1252 without loss.
+        QCOMPARE(QString::fromStdString(cp1252::versUtf8(cp1252::depuisUtf8(t.toStdString()))), t);
+    }
+}
+
+void TestGaleriesLib::expressionRecherche_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("un mot") << "chat"
+                            << "\"chat\"*";
+    QTest::newRow("espaces") << "  chat \t noir "
+                             << "\"chat\"* \"noir\"*";
+    QTest::newRow("guillemet") << "a\"b"
+                               << "\"a\"\"b\"*";
+    QTest::newRow("opérateurs") << "NEAR(a OR b) NOT"
+                                << "\"NEAR(a\"* \"OR\"* \"b)\"* \"NOT\"*";
+    QTest::newRow("ponctuation seule") << " - ; * "
+                                       << "";
+    QTest::newRow("accents") << "Été"
+                             << "\"Été\"*";
+}
+
+void TestGaleriesLib::expressionRecherche() {
+    QFETCH(QString, texte);
+    QFETCH(QString, attendu);
+    QCOMPARE(QString::fromStdString(galeries::expressionRecherche(texte.toStdString())), attendu);
+}
+
+void TestGaleriesLib::nettoieSaisie_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<int>("longueur");
+    QTest::newRow("ordinaire") << "Joli chat"
+                               << "Joli chat" << 9;
+    QTest::newRow("bouts") << "  Joli  "
+                           << "Joli" << 4;
+    QTest::newRow("lignes") << "a\r\nb\nc"
+                            << "a  b c" << 6;
+    QTest::newRow("accents comptés une fois") << "été"
+                                              << "été" << 3;
+    QTest::newRow("blanc") << " \t\n "
+                           << "" << 0;
+}
+
+void TestGaleriesLib::nettoieSaisie() {
+    QFETCH(QString, texte);
+    QFETCH(QString, attendu);
+    QFETCH(int, longueur);
+    std::size_t n = 99;
+    QCOMPARE(QString::fromStdString(galeries::nettoieSaisie(texte.toStdString(), n)), attendu);
+    QCOMPARE(int(n), longueur);
+}
+
+void TestGaleriesLib::reponsesCatalogue() {
+    Catalogue c;
+    Categorie a{"Animaux", {}};
+    SousCategorie chats{"Chats", "Animaux/Chats", {}};
+    chats.dessins = {Dessin{1, "Animaux/Chats/1.txt", "miaou\n"},
+                     Dessin{12, "Animaux/Chats/12.txt", "x|y|z|[F]w"}};
+    a.sous.push_back(chats);
+    a.sous.push_back(SousCategorie{"Chiens", "Animaux/Chiens", {}});
+    c.categories.push_back(a);
+    c.categories.push_back(Categorie{"Vide", {}});
+    c.indexe();
+    QCOMPARE(QByteArray::fromStdString(reponseCategories(c)),
+             QByteArray("_Animaux\n |_Chats:Animaux/Chats\n |_Chiens:Animaux/Chiens\n_Vide\n"));
+    QCOMPARE(QByteArray::fromStdString(reponseCompteurs(c)), QByteArray("2\n2\n2\n"));
+    QCOMPARE(QByteArray::fromStdString(reponseSousCategorie(c.categories[0].sous[0])),
+             QByteArray("1.txt\n12.txt\n"));
+    // Bars and an end mark inside the drawing stay the drawing's: the header comes first.
+    QCOMPARE(QByteArray::fromStdString(
+                 reponseDessin(c.categories[0].sous[0].dessins[1], NoteDessin{"", 3, 11}, 2)),
+             QByteArray("3.66|3|2|[F]x|y|z|[F]w"));
+    QCOMPARE(QString::fromStdString(cheminAffiche(c.categories[0].sous[0].dessins[0])),
+             QStringLiteral("Animaux > Chats > 001"));
+}
+
+LUMENAR_TEST_MAIN(TestGaleriesLib)
+#include "test_galeries_lib.moc"

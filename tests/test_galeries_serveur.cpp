@@ -1,0 +1,493 @@
+// The real galeries-serveur, started on a free loopback port with a small gallery written
+// by the test, queried over raw sockets so the exact bytes are seen.
+#include "testmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Reponse {
+    int statut = 0;
+    QByteArray entetes;
+    QByteArray corps;
+};
+
+Reponse decoupe(const QByteArray& brut) {
+    Reponse r;
+    const qsizetype fin = brut.indexOf("\r\n\r\n");
+    if (fin < 0)
+        return r;
+    r.entetes = brut.left(fin);
+    r.corps = brut.mid(fin + 4);
+    const QList<QByteArray> ligne = r.entetes.left(r.entetes.indexOf("\r\n")).split(' ');
+    if (ligne.size() >= 2)
+        r.statut = ligne[1].toInt();
+    return r;
+}
+
+QByteArray demandeBrute(const QByteArray& cible) {
+    return "GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
+void ecrit(const QString& chemin, const QByteArray& contenu) {
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+const QByteArray kChat = " /\\_/\\\n( o.o )\n";
+const QByteArray kSecret = "SECRET-HORS-GALERIE";
+
+} // namespace
+
+class TestGaleriesServeur : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void reponsesExactes_data();
+    void reponsesExactes();
+    void traversee_data();
+    void traversee();
+    void metacaracteresSql();
+    void limitesDesVotes_data();
+    void limitesDesVotes();
+    void unVoteParAdresse();
+    void limitesDesCommentaires_data();
+    void limitesDesCommentaires();
+    void balisesDesVisiteurs();
+    void statistiques();
+    void votesConcurrents();
+    void redemarrageGardeTout();
+    void relectureSurSighup();
+    void requeteTropLongue();
+    void rechercheBornee();
+
+private:
+    void demarre();
+    void arrete();
+    Reponse get(const QByteArray& cible, const QString& source = QStringLiteral("127.0.0.1"));
+    QByteArray requete(const QByteArray& query) { return "/zaq/galeries/?" + query; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_serveur;
+    quint16 m_port = 0;
+};
+
+void TestGaleriesServeur::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString g = m_dir->filePath("galerie");
+    ecrit(g + "/Animaux/Chats/1.txt", kChat);
+    ecrit(g + "/Animaux/Chats/12.txt", "chat noir\r\nfin\r\n");
+    ecrit(g + "/Animaux/Chiens/3.txt", "M\xc3\xa9"
+                                       "dor le chien\n");
+    ecrit(g + QStringLiteral("/Été: plage/Sable, mer/7.txt"), "ch\xe2teau de sable\n");
+    ecrit(m_dir->filePath("secret.txt"), kSecret);
+    ecrit(g + "/Animaux/secret.txt", kSecret);
+    demarre();
+}
+
+void TestGaleriesServeur::cleanup() {
+    arrete();
+    m_dir.reset();
+}
+
+void TestGaleriesServeur::demarre() {
+    m_serveur = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TZ", "UTC");
+    m_serveur->setProcessEnvironment(env);
+    m_serveur->start(lumenar::test::dossierBinaires() + "/galeries-serveur",
+                     {"--galerie", m_dir->filePath("galerie"), "--base",
+                      m_dir->filePath("base.sqlite"), "--ecoute", "127.0.0.1:0", "--fils", "8"});
+    QVERIFY2(m_serveur->waitForStarted(), qPrintable(m_serveur->errorString()));
+    QElapsedTimer t;
+    t.start();
+    QByteArray sortie;
+    while (t.elapsed() < 20000) {
+        m_serveur->waitForReadyRead(200);
+        sortie += m_serveur->readAllStandardError();
+        const qsizetype i = sortie.indexOf("\xc3\x89"
+                                           "coute sur 127.0.0.1:");
+        const qsizetype fin = i < 0 ? -1 : sortie.indexOf('\n', i);
+        if (fin > 0) {
+            QVERIFY2(i == 0, "the listening line comes first");
+            m_port = sortie.mid(i + 22, fin - i - 22).toUShort();
+            QVERIFY(m_port > 0);
+            return;
+        }
+        QVERIFY2(m_serveur->state() == QProcess::Running, sortie.constData());
+    }
+    QFAIL("no listening line");
+}
+
+void TestGaleriesServeur::arrete() {
+    if (!m_serveur)
+        return;
+    m_serveur->terminate(); // SIGTERM: the server stops cleanly
+    QVERIFY(m_serveur->waitForFinished(10000));
+    QCOMPARE(m_serveur->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_serveur->exitCode(), 0);
+    m_serveur.reset();
+}
+
+Reponse TestGaleriesServeur::get(const QByteArray& cible, const QString& source) {
+    QTcpSocket s;
+    if (source != QLatin1String("127.0.0.1"))
+        s.bind(QHostAddress(source), 0);
+    s.connectToHost(QHostAddress::LocalHost, m_port);
+    if (!s.waitForConnected(5000))
+        return {};
+    s.write(demandeBrute(cible));
+    QByteArray brut;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+        brut += s.readAll();
+    brut += s.readAll();
+    return decoupe(brut);
+}
+
+void TestGaleriesServeur::reponsesExactes_data() {
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QByteArray>("corps");
+    const QByteArray commun = "&tm=45296&protocole=1.2&client=Lumenar%20ASCII";
+    QTest::newRow("cat")
+        << "aff=cat" + commun << 200
+        << QByteArray("_Animaux\n |_Chats:Animaux/Chats\n |_Chiens:Animaux/Chiens\n"
+                      "_\xc9t\xe9- plage\n |_Sable\x82 mer:\xc9t\xe9- plage/Sable\x82 mer\n");
+    QTest::newRow("cpt") << "aff=cpt" + commun << 200 << QByteArray("2\n3\n4\n");
+    QTest::newRow("cpt sans paramètres communs")
+        << QByteArray("aff=cpt") << 200 << QByteArray("2\n3\n4\n");
+    QTest::newRow("aff_cat") << "aff=aff_cat&cat=Animaux/Chats" + commun << 200
+                             << QByteArray("1.txt\n12.txt\n");
+    QTest::newRow("aff_cat accents") << "aff=aff_cat&cat=%C9t%E9-%20plage/Sable%82%20mer" + commun
+                                     << 200 << QByteArray("7.txt\n");
+    QTest::newRow("aff_cat inconnue") << "aff=aff_cat&cat=Animaux/Loups" + commun << 404
+                                      << QByteArray("Sous-cat\xe9gorie introuvable.\n");
+    QTest::newRow("dessin") << "aff=dessin&filename=Animaux/Chats/1.txt" + commun << 200
+                            << "0|0|0|[F]" + kChat;
+    QTest::newRow("dessin CR LF") << "aff=dessin&filename=Animaux/Chats/12.txt" + commun << 200
+                                  << QByteArray("0|0|0|[F]chat noir\nfin\n");
+    QTest::newRow("dessin utf-8") << "aff=dessin&filename=Animaux/Chiens/3.txt" + commun << 200
+                                  << QByteArray("0|0|0|[F]M\xe9"
+                                                "dor le chien\n");
+    QTest::newRow("dessin accents")
+        << "aff=dessin&filename=%C9t%E9-%20plage%2FSable%82%20mer%2F7.txt" + commun << 200
+        << QByteArray("0|0|0|[F]ch\xe2teau de sable\n");
+    QTest::newRow("dessin inconnu") << "aff=dessin&filename=Animaux/Chats/2.txt" + commun << 404
+                                    << QByteArray("Dessin introuvable.\n");
+    QTest::newRow("comm vide") << "aff=comm&filename=Animaux/Chats/1.txt" + commun << 200
+                               << QByteArray(
+                                      "Aucun commentaire pour ce dessin. Soyez le premier !\n");
+    QTest::newRow("rech texte sans accent")
+        << "aff=rech&req=chateau" + commun << 200
+        << QByteArray("\xc9t\xe9- plage/Sable\x82 mer/007.txt,2\n");
+    QTest::newRow("rech catégorie")
+        << "aff=rech&req=ETE" + commun << 200 << QByteArray("\xc9t\xe9- plage,0\n");
+    QTest::newRow("rech nom et texte")
+        << "aff=rech&req=chien" + commun << 200
+        << QByteArray("Animaux/Chiens,1\nAnimaux/Chiens/003.txt,2\n");
+    QTest::newRow("rech préfixe") << "aff=rech&req=m%E9d" + commun << 200
+                                  << QByteArray("Animaux/Chiens/003.txt,2\n");
+    QTest::newRow("rech syntaxe fts")
+        << "aff=rech&req=chat%20OR%20NEAR(%22" + commun << 200 << QByteArray();
+    QTest::newRow("rech rien") << "aff=rech&req=zebre" + commun << 200 << QByteArray();
+    QTest::newRow("vote") << "aff=vote&note=4&filename=Animaux/Chats/1.txt" + commun << 200
+                          << QByteArray("OK\n");
+    QTest::newRow("pcomm") << "aff=pcomm&filename=Animaux/Chats/1.txt&nom=Zo%E9&mess=Joli" + commun
+                           << 200 << QByteArray("OK\n");
+    QTest::newRow("commande inconnue") << "aff=supprime" + commun << 400
+                                       << QByteArray("Requ\xeate invalide : commande inconnue.\n");
+    QTest::newRow("sans aff")
+        << QByteArray("tm=3") << 400
+        << QByteArray("Requ\xeate invalide : param\xe8tre \xab aff \xbb manquant.\n");
+    QTest::newRow("sans filename")
+        << QByteArray("aff=dessin") << 400
+        << QByteArray("Requ\xeate invalide : param\xe8tre \xab filename \xbb manquant.\n");
+    QTest::newRow("codage cassé") << QByteArray("aff=dessin&filename=%ZZ") << 400
+                                  << QByteArray("Requ\xeate invalide : codage %XX incorrect.\n");
+    QTest::newRow("paramètre en double")
+        << QByteArray("aff=vote&note=5&note=5&filename=Animaux/Chats/1.txt") << 400
+        << QByteArray("Requ\xeate invalide : param\xe8tre en double : note.\n");
+}
+
+void TestGaleriesServeur::reponsesExactes() {
+    QFETCH(QByteArray, query);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, corps);
+    const Reponse r = get(requete(query));
+    QCOMPARE(r.statut, statut);
+    QCOMPARE(r.corps, corps);
+    QVERIFY2(r.entetes.contains("Content-Type: text/plain; charset=windows-1252"),
+             r.entetes.constData());
+}
+
+void TestGaleriesServeur::traversee_data() {
+    QTest::addColumn<QByteArray>("cible");
+    const QByteArray d = "/zaq/galeries/?aff=dessin&filename=";
+    QTest::newRow("remontée") << d + "../secret.txt";
+    QTest::newRow("remontée profonde") << d + "Animaux/Chats/../../../secret.txt";
+    QTest::newRow("remontée codée") << d + "Animaux%2F..%2F..%2Fsecret.txt";
+    QTest::newRow("fichier de catégorie") << d + "Animaux/secret.txt";
+    QTest::newRow("absolu") << d + "/etc/passwd";
+    QTest::newRow("absolu codé") << d + "%2Fetc%2Fpasswd";
+    QTest::newRow("nul") << d + "Animaux/Chats/1.txt%00/../../../secret.txt";
+    QTest::newRow("trop long") << d + QByteArray(4000, 'a') + "/1.txt";
+    QTest::newRow("commentaires") << QByteArray("/zaq/galeries/?aff=comm&filename=../secret.txt");
+    QTest::newRow("sous-catégorie") << QByteArray("/zaq/galeries/?aff=aff_cat&cat=..");
+    QTest::newRow("sous-catégorie absolue") << QByteArray("/zaq/galeries/?aff=aff_cat&cat=/etc");
+    QTest::newRow("chemin") << QByteArray("/zaq/galeries/../../secret.txt");
+    QTest::newRow("chemin codé") << QByteArray("/zaq/galeries/%2e%2e/%2e%2e/secret.txt");
+}
+
+void TestGaleriesServeur::traversee() {
+    QFETCH(QByteArray, cible);
+    const Reponse r = get(cible);
+    QVERIFY2(r.statut == 400 || r.statut == 404, QByteArray::number(r.statut).constData());
+    QVERIFY(!r.corps.contains(kSecret));
+    QVERIFY(!r.corps.contains("root:"));
+    // Still serving.
+    QCOMPARE(get(requete("aff=cpt")).corps, QByteArray("2\n3\n4\n"));
+}
+
+void TestGaleriesServeur::metacaracteresSql() {
+    const QByteArray nom = "Robert'); DROP TABLE commentaires;--";
+    const QByteArray mess = "100% \"s\xfbr\" ' OR 1=1; -- %s \\ `x` $1 ?1";
+    const QByteArray q = "aff=pcomm&filename=Animaux/Chats/1.txt&nom=" + nom.toPercentEncoding() +
+                         "&mess=" + mess.toPercentEncoding();
+    QCOMPARE(get(requete(q)).corps, QByteArray("OK\n"));
+    const Reponse r = get(requete("aff=comm&filename=Animaux/Chats/1.txt"));
+    QCOMPARE(r.corps, "<g>" + nom + "</g>, le " +
+                          QDateTime::currentDateTimeUtc().toString("dd/MM/yyyy").toLatin1() +
+                          " \xe0 " + r.corps.mid(r.corps.indexOf(" \xe0 ") + 3, 5) + " :\n" + mess +
+                          "\n");
+    QCOMPARE(get(requete("aff=vote&note=2&filename=Animaux/Chats/1.txt")).corps,
+             QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "2|1|1|[F]" + kChat);
+    // A search made of SQL and FTS syntax finds nothing and breaks nothing.
+    const Reponse rech =
+        get(requete("aff=rech&req=" + QByteArray("'; DROP TABLE votes; --").toPercentEncoding()));
+    QCOMPARE(rech.statut, 200);
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "2|1|1|[F]" + kChat);
+}
+
+void TestGaleriesServeur::limitesDesVotes_data() {
+    QTest::addColumn<QByteArray>("note");
+    for (const char* n : {"0", "6", "-1", "3.5", "abc", "", "%35", "44"})
+        QTest::newRow(n[0] ? n : "vide") << QByteArray(n);
+}
+
+void TestGaleriesServeur::limitesDesVotes() {
+    QFETCH(QByteArray, note);
+    const Reponse r = get(requete("aff=vote&note=" + note + "&filename=Animaux/Chats/1.txt"));
+    if (note == "%35") { // "5", encoded: an ordinary vote
+        QCOMPARE(r.corps, QByteArray("OK\n"));
+        return;
+    }
+    QCOMPARE(r.statut, 200);
+    QCOMPARE(r.corps, QByteArray("La note doit \xeatre un nombre entier de 1 \xe0 5.\n"));
+    QVERIFY(!r.corps.toLower().contains("ok"));
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "0|0|0|[F]" + kChat);
+}
+
+void TestGaleriesServeur::unVoteParAdresse() {
+    const QByteArray q = "aff=vote&note=5&filename=Animaux/Chats/1.txt";
+    QCOMPARE(get(requete(q)).corps, QByteArray("OK\n"));
+    const Reponse deuxieme = get(requete("aff=vote&note=1&filename=Animaux/Chats/1.txt"));
+    QCOMPARE(deuxieme.statut, 200);
+    QCOMPARE(deuxieme.corps, QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"));
+    QVERIFY(!deuxieme.corps.toLower().contains("ok"));
+    // Another address, another vote; the same address on another drawing too.
+    QCOMPARE(get(requete("aff=vote&note=2&filename=Animaux/Chats/1.txt"), "127.0.0.2").corps,
+             QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=vote&note=3&filename=Animaux/Chats/12.txt")).corps,
+             QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "3.5|2|0|[F]" + kChat);
+    // The same drawing written with leading zeros is the same drawing.
+    QCOMPARE(get(requete("aff=vote&note=1&filename=Animaux/Chats/001.txt")).corps, deuxieme.corps);
+    const Reponse inconnu = get(requete("aff=vote&note=3&filename=Book/ok/1.txt"));
+    QCOMPARE(inconnu.corps, QByteArray("Ce dessin n'existe pas sur le serveur.\n"));
+}
+
+void TestGaleriesServeur::limitesDesCommentaires_data() {
+    QTest::addColumn<QByteArray>("nom");
+    QTest::addColumn<QByteArray>("mess");
+    QTest::addColumn<QByteArray>("reponse");
+    const QByteArray ok = "OK\n";
+    QTest::newRow("ordinaire") << QByteArray("Zo\xe9") << QByteArray("Joli !") << ok;
+    QTest::newRow("nom de 64") << QByteArray(64, 'n') << QByteArray("m") << ok;
+    QTest::newRow("nom de 65") << QByteArray(65, 'n') << QByteArray("m")
+                               << QByteArray("Le nom ne doit pas d\xe9passer 64 caract\xe8res.\n");
+    QTest::newRow("message de 255") << QByteArray("n") << QByteArray(255, '\xe9') << ok;
+    QTest::newRow("message de 256")
+        << QByteArray("n") << QByteArray(256, 'm')
+        << QByteArray("Le commentaire ne doit pas d\xe9passer 255 caract\xe8res.\n");
+    const QByteArray obligatoires = "Le nom et le commentaire sont obligatoires.\n";
+    QTest::newRow("nom blanc") << QByteArray("   ") << QByteArray("m") << obligatoires;
+    QTest::newRow("message blanc") << QByteArray("n") << QByteArray(" \r\n ") << obligatoires;
+    QTest::newRow("nom vide") << QByteArray() << QByteArray("m") << obligatoires;
+}
+
+void TestGaleriesServeur::limitesDesCommentaires() {
+    QFETCH(QByteArray, nom);
+    QFETCH(QByteArray, mess);
+    QFETCH(QByteArray, reponse);
+    const Reponse r =
+        get(requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=" + nom.toPercentEncoding() +
+                    "&mess=" + mess.toPercentEncoding()));
+    QCOMPARE(r.statut, 200);
+    QCOMPARE(r.corps, reponse);
+    const bool accepte = reponse == "OK\n";
+    QVERIFY(accepte || !r.corps.toLower().contains("ok"));
+    const QByteArray comm = get(requete("aff=comm&filename=Animaux/Chats/1.txt")).corps;
+    QCOMPARE(comm.contains("<g>" + nom.trimmed() + "</g>"), accepte);
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.left(8),
+             accepte ? QByteArray("0|0|1|[F") : QByteArray("0|0|0|[F"));
+}
+
+void TestGaleriesServeur::balisesDesVisiteurs() {
+    const QByteArray q = "aff=pcomm&filename=Animaux/Chats/1.txt&nom=" +
+                         QByteArray("</g><i>Pirate").toPercentEncoding() + "&mess=" +
+                         QByteArray("<s>tout soulign\xe9\r\n<<g>g>deux</G>").toPercentEncoding();
+    QCOMPARE(get(requete(q)).corps, QByteArray("OK\n"));
+    const QByteArray comm = get(requete("aff=comm&filename=Animaux/Chats/1.txt")).corps;
+    QVERIFY2(comm.startsWith("<g>\x8b/g>\x8bi>Pirate</g>, le "), comm.constData());
+    QVERIFY2(comm.endsWith(" :\n\x8bs>tout soulign\xe9  <\x8bg>g>deux\x8b/G>\n"), comm.constData());
+    // Only our own two tags are left for the browser to act on.
+    QCOMPARE(comm.count("<g>"), 1);
+    QCOMPARE(comm.count("</g>"), 1);
+    QVERIFY(!comm.toLower().contains("<i>") && !comm.toLower().contains("<s>"));
+    const QByteArray stats = get(requete("aff=cpt&complet=1")).corps;
+    QVERIFY(stats.contains("<g>\x8b/g>\x8bi>Pirate</g> sur Animaux > Chats > 001 :\n    "
+                           "\x8bs>tout soulign\xe9  <\x8bg>g>deux\x8b/G>\n"));
+}
+
+void TestGaleriesServeur::statistiques() {
+    get(requete("aff=vote&note=5&filename=Animaux/Chats/12.txt"));
+    get(requete("aff=vote&note=4&filename=Animaux/Chats/12.txt"), "127.0.0.2");
+    get(requete("aff=vote&note=2&filename=Animaux/Chiens/3.txt"));
+    get(requete("aff=pcomm&filename=Animaux/Chiens/3.txt&nom=Ana&mess=Wouf"));
+    get(requete("aff=pcomm&filename=Animaux/Chiens/3.txt&nom=Ben&mess=Grr"));
+    get(requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Cy&mess=Miaou"));
+    const Reponse r = get(requete("aff=cpt&complet=1&tm=1&protocole=1.2&client="));
+    QCOMPARE(r.statut, 200);
+    const QList<QByteArray> lignes = r.corps.split('\n');
+    QCOMPARE(lignes.mid(0, 22),
+             QList<QByteArray>({
+                                   "<g>Statistiques du serveur des galeries</g>",
+                                   "",
+                                   "<s>En chiffres</s>",
+                                   "  Cat\xe9gories : 2",
+                                   "  Sous-cat\xe9gories : 3",
+                                   "  Dessins : 4",
+                                   "  Votes : 3",
+                                   "  Commentaires : 3",
+                                   "",
+                                   "<s>Les mieux not\xe9s</s>",
+                                   "  1. Animaux > Chats > 012 : <g>4.5/5</g> (2 votes)",
+                                   "  2. Animaux > Chiens > 003 : <g>2/5</g> (1 vote)",
+                                   "",
+                                   "<s>Les plus comment\xe9s</s>",
+                                   "  1. Animaux > Chiens > 003 : 2 commentaires",
+                                   "  2. Animaux > Chats > 001 : 1 commentaire",
+                                   "",
+                                   "<s>Derniers commentaires</s>",
+                               })
+                     .mid(0, 18) +
+                 lignes.mid(18, 4));
+    QVERIFY(lignes[18].startsWith("  Le ") &&
+            lignes[18].endsWith(", <g>Cy</g> sur Animaux > Chats > 001 :"));
+    QCOMPARE(lignes[19], QByteArray("    Miaou"));
+    QVERIFY(lignes[20].endsWith(", <g>Ben</g> sur Animaux > Chiens > 003 :"));
+    QCOMPARE(lignes[21], QByteArray("    Grr"));
+}
+
+void TestGaleriesServeur::votesConcurrents() {
+    // Each connection from its own loopback address, all open at once.
+    constexpr int kConnexions = 60;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    QList<QByteArray> recu(kConnexions);
+    for (int i = 0; i < kConnexions; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        QVERIFY(s->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)), 0));
+        s->connectToHost(QHostAddress::LocalHost, m_port);
+        sockets.push_back(std::move(s));
+    }
+    for (auto& s : sockets)
+        QVERIFY(s->waitForConnected(5000));
+    for (int i = 0; i < kConnexions; ++i)
+        sockets[i]->write(demandeBrute(requete("aff=vote&note=" + QByteArray::number(i % 5 + 1) +
+                                               "&filename=Animaux/Chats/1.txt")));
+    for (int i = 0; i < kConnexions; ++i) {
+        QTcpSocket& s = *sockets[i];
+        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+            recu[i] += s.readAll();
+        recu[i] += s.readAll();
+        QCOMPARE(decoupe(recu[i]).corps, QByteArray("OK\n"));
+    }
+    // 60 votes, twelve of each note: the average is exactly 3.
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "3|60|0|[F]" + kChat);
+}
+
+void TestGaleriesServeur::redemarrageGardeTout() {
+    QCOMPARE(get(requete("aff=vote&note=5&filename=Animaux/Chats/1.txt")).corps,
+             QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=vote&note=2&filename=Animaux/Chats/1.txt"), "127.0.0.3").corps,
+             QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana&mess=Avant")).corps,
+             QByteArray("OK\n"));
+    const QByteArray comm = get(requete("aff=comm&filename=Animaux/Chats/1.txt")).corps;
+    arrete();
+    demarre();
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "3.5|2|1|[F]" + kChat);
+    QCOMPARE(get(requete("aff=comm&filename=Animaux/Chats/1.txt")).corps, comm);
+    // The vote limit is remembered as well.
+    QCOMPARE(get(requete("aff=vote&note=1&filename=Animaux/Chats/1.txt")).corps,
+             QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"));
+}
+
+void TestGaleriesServeur::relectureSurSighup() {
+    QCOMPARE(get(requete("aff=vote&note=4&filename=Animaux/Chats/1.txt")).corps,
+             QByteArray("OK\n"));
+    ecrit(m_dir->filePath("galerie/Animaux/Chats/2.txt"), "nouveau z\xc3\xa8"
+                                                          "bre\n");
+    ecrit(m_dir->filePath("galerie/Plantes/Cactus/1.txt"), "cactus\n");
+    QCOMPARE(get(requete("aff=cpt")).corps, QByteArray("2\n3\n4\n")); // not before the signal
+    ::kill(pid_t(m_serveur->processId()), SIGHUP);
+    QTRY_COMPARE_WITH_TIMEOUT(get(requete("aff=cpt")).corps, QByteArray("3\n4\n6\n"), 10000);
+    QCOMPARE(get(requete("aff=aff_cat&cat=Animaux/Chats")).corps,
+             QByteArray("1.txt\n2.txt\n12.txt\n"));
+    QCOMPARE(get(requete("aff=rech&req=zebre")).corps, QByteArray("Animaux/Chats/002.txt,2\n"));
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "4|1|0|[F]" + kChat);
+}
+
+void TestGaleriesServeur::requeteTropLongue() {
+    const Reponse r = get(requete("aff=rech&req=" + QByteArray(20000, 'a')));
+    QVERIFY2(r.statut == 414 || r.statut == 400, QByteArray::number(r.statut).constData());
+    QCOMPARE(get(requete("aff=cpt")).corps, QByteArray("2\n3\n4\n"));
+}
+
+void TestGaleriesServeur::rechercheBornee() {
+    arrete();
+    for (int i = 1; i <= 520; ++i)
+        ecrit(m_dir->filePath(QStringLiteral("galerie/Motifs/Points/%1.txt").arg(i)),
+              "pointill\xc3\xa9\n");
+    demarre();
+    const QByteArray r = get(requete("aff=rech&req=pointille")).corps;
+    QCOMPARE(r.count('\n'), 500);
+    QVERIFY(r.startsWith("Motifs/Points/"));
+}
+
+LUMENAR_TEST_MAIN(TestGaleriesServeur)
+#include "test_galeries_serveur.moc"
