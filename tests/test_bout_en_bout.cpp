@@ -133,6 +133,28 @@ void TestBoutEnBout::parcoursComplet() {
     QVERIFY(!stats.contains(QStringLiteral("<g>")));
     QVERIFY(contientGras(s->Text1));
 
+    // A search on a drawing's text, and its result opened.
+    f.Text1->setText(QStringLiteral("  félix "));
+    f.Command4_Click();
+    auto* r = qobject_cast<FormRech*>(f.zoneMdi()->subWindowList().last()->widget());
+    QVERIFY(r);
+    QCOMPARE(r->TxtRech->text(), QStringLiteral("félix"));
+    QCOMPARE(r->ListView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* ligne = r->ListView1->topLevelItem(0);
+    QCOMPARE(ligne->text(0), QStringLiteral("007"));
+    QCOMPARE(ligne->text(1), QStringLiteral("Dessin"));
+    QCOMPARE(ligne->text(2), QStringLiteral("Animaux/Chats"));
+    QCOMPARE(r->Resultats->text(), QStringLiteral("1 élément trouvé !"));
+    const int fenetres = int(f.zoneMdi()->subWindowList().size());
+    r->ListView1->setCurrentItem(ligne);
+    const QRect zone = r->ListView1->visualItemRect(ligne);
+    QTest::mouseClick(r->ListView1->viewport(), Qt::LeftButton, {}, zone.center());
+    QTest::mouseDClick(r->ListView1->viewport(), Qt::LeftButton, {}, zone.center());
+    QTRY_COMPARE(int(f.zoneMdi()->subWindowList().size()), fenetres + 1);
+    auto* ouvert = qobject_cast<FormGal*>(f.zoneMdi()->subWindowList().last()->widget());
+    QVERIFY(ouvert);
+    QCOMPARE(ouvert->titre(), QStringLiteral("Visualisation de : Animaux > Chats > 007"));
+
     // Nothing went wrong on the way.
     QVERIFY2(!f.texteJournal().contains(QStringLiteral("Erreur")), qPrintable(f.texteJournal()));
 }
