@@ -92,7 +92,7 @@ void ouvreSousCategorie(MDIForm1* f, const QString& categorie, const QString& so
 void ouvreCategorie(MDIForm1* f, const QString& categorie) {
     for (long i = 1; i <= f->nombreNoeuds(); ++i) {
         QTreeWidgetItem* n = f->noeud(i);
-        if (n->data(0, Qt::UserRole).toString() != QLatin1String("BASE") || n->text(0) != categorie)
+        if (etiquetteNoeud(n) != QLatin1String("BASE") || n->text(0) != categorie)
             continue;
         f->TreeView1->setCurrentItem(n);
         n->setExpanded(true);
