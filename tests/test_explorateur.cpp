@@ -164,6 +164,9 @@ void TestExplorateur::ouvertureDessin() {
     FormGal* g = fenetres[0];
     QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Paysages > Montagnes > 007"));
     QCOMPARE(g->Tag, QStringLiteral("Paysages > Montagnes > 007"));
+    // The whole child window is 10155 twips wide; its height is the frame's default.
+    QCOMPARE(g->parentWidget()->width(), plateforme::px(10155));
+    QVERIFY(g->height() > g->Picture1->height() * 3);
     QCOMPARE(g->sFileName, QStringLiteral("Paysages/Montagnes/7.txt"));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")),
              QStringList{"aff=dessin&filename=Paysages/Montagnes/"

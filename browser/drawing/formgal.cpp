@@ -133,16 +133,31 @@ void FormGal::definirTitre(const QString& t) {
 }
 
 void FormGal::definirTailleFenetre(double largeur, double hauteur) {
-    QWidget* fenetre = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget())
-                           ? parentWidget()
-                           : static_cast<QWidget*>(this);
-    int h = hauteur > 0 ? px(hauteur) : fenetre->height();
-    if (hauteur <= 0 && fenetre == this) {
+    m_largeurVoulue = largeur;
+    if (hauteur > 0)
+        m_hauteurVoulue = hauteur;
+    appliqueTaille();
+}
+
+// The size is the whole child window's: applied to the frame's sub-window once there is one.
+void FormGal::appliqueTaille() {
+    auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* fenetre = sw ? static_cast<QWidget*>(sw) : this;
+    int h = m_hauteurVoulue > 0 ? px(m_hauteurVoulue) : fenetre->height();
+    if (m_hauteurVoulue <= 0 && sw) {
         // A new child gets the frame's default height: three quarters of its workspace.
         if (MDIForm1* m = fenetrePrincipale())
             h = qMax(px(2000), m->zoneMdi()->viewport()->height() * 3 / 4);
     }
-    fenetre->resize(px(largeur), h);
+    fenetre->resize(px(m_largeurVoulue), h);
+}
+
+void FormGal::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!m_tailleAppliquee && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        m_tailleAppliquee = true;
+        appliqueTaille();
+    }
 }
 
 void FormGal::resizeEvent(QResizeEvent* e) {

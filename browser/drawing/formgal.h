@@ -90,8 +90,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void appliqueTaille();
+    double m_largeurVoulue = 0; // twips
+    double m_hauteurVoulue = 0; // twips; 0: the frame's default
+    bool m_tailleAppliquee = false;
     // Text3 takes at most 255 characters, typed or pasted.
     void limiteCommentaire();
 };

@@ -36,7 +36,10 @@ void laisserEvenements() {
 QFont police(const QString& nom, double points, bool gras) {
     QFont f;
     if (nom.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
+        // Captions were laid out for a narrow sans face; Liberation Sans keeps them in place.
         f = QApplication::font();
+        if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+            f.setFamily(QStringLiteral("Liberation Sans"));
     } else {
         f.setFamily(nom);
         const QString n = nom.toLower();
