@@ -1,5 +1,7 @@
 #include "reglages.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace reglages {
@@ -13,11 +15,25 @@ QSettings& magasin() {
 QString chemin(const QString& section, const QString& cle) {
     return section + QLatin1Char('/') + cle;
 }
+
+// Reloaded only when the file changed since: the hand-off is polled every 10 ms.
+void recharge(QSettings& s) {
+    static QDateTime dateVue;
+    static qint64 tailleVue = -1;
+    const QFileInfo f(s.fileName());
+    const QDateTime date = f.exists() ? f.lastModified() : QDateTime();
+    const qint64 taille = f.exists() ? f.size() : -1;
+    if (date == dateVue && taille == tailleVue)
+        return;
+    s.sync();
+    dateVue = date;
+    tailleVue = taille;
+}
 } // namespace
 
 QString lire(const QString& section, const QString& cle, const QString& defaut) {
     QSettings& s = magasin();
-    s.sync();
+    recharge(s);
     return s.value(chemin(section, cle), defaut).toString();
 }
 
