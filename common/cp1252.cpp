@@ -44,52 +44,66 @@ unsigned char versOctet(char32_t point) {
     return '?';
 }
 
+namespace {
+// Reads one UTF-8 sequence at p; its length, or 0 when it is not a valid one (overlong
+// forms and surrogates included).
+int sequenceUtf8(const unsigned char* p, const unsigned char* fin, char32_t* point) {
+    const unsigned char c = *p;
+    int suite = 0;
+    char32_t v = 0;
+    if (c < 0x80) {
+        *point = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        suite = 1;
+        v = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        suite = 2;
+        v = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        suite = 3;
+        v = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (fin - p <= suite)
+        return 0;
+    for (int i = 1; i <= suite; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (v < kMin[suite] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    *point = v;
+    return suite + 1;
+}
+} // namespace
+
+bool estUtf8(std::string_view octets) {
+    const auto* p = reinterpret_cast<const unsigned char*>(octets.data());
+    const auto* fin = p + octets.size();
+    char32_t point = 0;
+    while (p < fin) {
+        const int n = sequenceUtf8(p, fin, &point);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
 std::string depuisUtf8(std::string_view utf8) {
     std::string sortie;
     sortie.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* fin = p + utf8.size();
+    char32_t point = 0;
     while (p < fin) {
-        const unsigned char c = *p;
-        int suite = 0;
-        char32_t point = 0;
-        if (c < 0x80) {
-            sortie += static_cast<char>(c);
-            ++p;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            suite = 1;
-            point = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            suite = 2;
-            point = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            suite = 3;
-            point = c & 0x07;
-        } else {
-            sortie += '?';
-            ++p;
-            continue;
-        }
-        if (fin - p <= suite) {
-            sortie += '?';
-            break;
-        }
-        bool valide = true;
-        for (int i = 1; i <= suite; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                valide = false;
-                break;
-            }
-            point = (point << 6) | (p[i] & 0x3F);
-        }
-        if (!valide) {
-            sortie += '?';
-            ++p;
-            continue;
-        }
-        sortie += static_cast<char>(versOctet(point));
-        p += suite + 1;
+        const int n = sequenceUtf8(p, fin, &point);
+        sortie += n == 0 ? '?' : static_cast<char>(versOctet(point));
+        p += n == 0 ? 1 : n;
     }
     return sortie;
 }

@@ -13,8 +13,11 @@ char32_t versUnicode(unsigned char octet);
 // Byte for a code point, or '?' when the code page cannot represent it.
 unsigned char versOctet(char32_t point);
 
-// UTF-8 <-> Windows-1252. Invalid UTF-8 sequences become '?'.
+// UTF-8 <-> Windows-1252. Invalid UTF-8 bytes become '?'.
 std::string depuisUtf8(std::string_view utf8);
 std::string versUtf8(std::string_view octets);
+
+// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool estUtf8(std::string_view octets);
 
 } // namespace cp1252

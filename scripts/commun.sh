@@ -24,15 +24,15 @@ installe_paquets() {
     if [ "$(id -u)" -eq 0 ]; then
         apt-get update -qq
         "${cmd[@]}"
-    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-        sudo apt-get update -qq
-        sudo "${cmd[@]}"
-    else
-        echo "Paquets manquants : ${manquants[*]}" >&2
-        echo "Installez-les avec :" >&2
-        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${manquants[*]}" >&2
-        exit 1
+        return 0
     fi
+    if command -v sudo >/dev/null && sudo apt-get update -qq && sudo "${cmd[@]}"; then
+        return 0
+    fi
+    echo "Paquets manquants : ${manquants[*]}" >&2
+    echo "Installez-les avec :" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${manquants[*]}" >&2
+    exit 1
 }
 
 construit() {

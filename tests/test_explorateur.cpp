@@ -286,7 +286,10 @@ void TestExplorateur::ajouterFavoris() {
     auto* g = new FormGal;
     b.f().ajouteEnfant(g);
     g->Tag = QStringLiteral("Paysages > Montagnes > 007");
+    // A change the program makes opens nothing only under bFocus.
+    b.f().bFocus = true;
     b.f().Combo1[1]->addItem(QStringLiteral("ancien"));
+    b.f().bFocus = false;
     g->Command5->click();
     g->Command5->click();
     QCOMPARE(b.f().Combo1[1]->count(), 3);

@@ -4,6 +4,7 @@
 #include "kopi_fenetres.h"
 #include "mdiformkopi.h"
 #include "outils.h"
+#include "pdfcups.h"
 #include "repondeur.h"
 #include "testmain.h"
 
@@ -17,77 +18,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <pwd.h>
-#include <unistd.h>
-
-namespace {
-
-const QString kFile = QStringLiteral("PDF");
-
-QString utilisateur() {
-    const passwd* p = getpwuid(geteuid());
-    return p ? QString::fromLocal8Bit(p->pw_name) : qEnvironmentVariable("USER");
-}
-
-// Where cups-pdf writes this user's files: LUMENAR_PDF_DIR/<user> from the set-up script,
-// or the "Out" line of cups-pdf.conf.
-QString dossierPdf() {
-    const QString env = qEnvironmentVariable("LUMENAR_PDF_DIR");
-    if (!env.isEmpty())
-        return env + u'/' + utilisateur();
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    QString out = QStringLiteral("${HOME}/PDF");
-    if (conf.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& l : conf.readAll().split('\n')) {
-            const QString ligne = QString::fromLocal8Bit(l).trimmed();
-            if (ligne.startsWith(QStringLiteral("Out ")) ||
-                ligne.startsWith(QStringLiteral("Out\t")))
-                out = ligne.mid(4).trimmed();
-        }
-    }
-    const passwd* p = getpwuid(geteuid());
-    out.replace(QStringLiteral("${USER}"), utilisateur());
-    out.replace(QStringLiteral("${HOME}"),
-                p ? QString::fromLocal8Bit(p->pw_dir) : QDir::homePath());
-    return out;
-}
-
-QStringList pdfs(const QString& dossier) {
-    return QDir(dossier).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
-
-QByteArray executer(const QString& programme, const QStringList& arguments, bool* ok = nullptr) {
-    QProcess p;
-    p.start(programme, arguments);
-    const bool fini = p.waitForFinished(30000);
-    if (ok)
-        *ok = fini && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return p.readAllStandardOutput();
-}
-
-// The lines that hold text, right blanks cut and the indent they share removed.
-QStringList lignesAlignees(const QStringList& lignes) {
-    QStringList pleines;
-    for (const QString& l : lignes) {
-        QString t = l;
-        while (!t.isEmpty() && t.back().isSpace())
-            t.chop(1);
-        if (!t.isEmpty())
-            pleines.append(t);
-    }
-    qsizetype retrait = std::numeric_limits<qsizetype>::max();
-    for (const QString& l : pleines) {
-        qsizetype n = 0;
-        while (n < l.size() && l.at(n) == u' ')
-            ++n;
-        retrait = std::min(retrait, n);
-    }
-    for (QString& l : pleines)
-        l.remove(0, retrait);
-    return pleines;
-}
-
-} // namespace
+using pdfcups::kFile;
+using pdfcups::lignesAlignees;
 
 class TestKopiImpression : public QObject {
     Q_OBJECT
@@ -99,13 +31,7 @@ private slots:
 };
 
 void TestKopiImpression::initTestCase() {
-    if (!QPrinterInfo::availablePrinterNames().contains(kFile)) {
-        const QString pourquoi =
-            QStringLiteral("no CUPS queue \"PDF\" (scripts/imprimante-pdf.sh start)");
-        if (qEnvironmentVariable("CI") == QStringLiteral("true"))
-            QFAIL(qPrintable(pourquoi));
-        QSKIP(qPrintable(pourquoi));
-    }
+    PDFCUPS_EXIGE_FILE();
 }
 
 void TestKopiImpression::cleanup() {
@@ -138,8 +64,8 @@ void TestKopiImpression::imprime() {
     f->Combo1->setCurrentIndex(orientation);
     f->Combo1_Click();
 
-    const QString dossier = dossierPdf();
-    const QStringList avant = pdfs(dossier);
+    const QString dossier = pdfcups::dossier();
+    const QStringList avant = pdfcups::pdfs(dossier);
     Repondeur r;
     r.repondre();
     f->Command1->click();
@@ -155,26 +81,9 @@ void TestKopiImpression::imprime() {
     mesure.setPixelSize(1000);
     const double pas = QFontMetricsF(mesure).horizontalAdvance(u'X') / 1000.0 * taille;
 
-    // cups-pdf writes the file a moment later; it is complete once it reads back.
     QString fichier;
     QByteArray texteLu;
-    auto pret = [&] {
-        for (const QString& nom : pdfs(dossier)) {
-            if (avant.contains(nom))
-                continue;
-            bool ok = false;
-            texteLu =
-                executer(QStringLiteral("pdftotext"),
-                         {QStringLiteral("-layout"), QStringLiteral("-fixed"), QString::number(pas),
-                          QDir(dossier).filePath(nom), QStringLiteral("-")},
-                         &ok);
-            if (ok && !texteLu.trimmed().isEmpty()) {
-                fichier = QDir(dossier).filePath(nom);
-                return true;
-            }
-        }
-        return false;
-    };
+    auto pret = [&] { return pdfcups::nouveau(dossier, avant, pas, &fichier, &texteLu); };
     QTRY_VERIFY2_WITH_TIMEOUT(pret(), qPrintable("no new PDF in " + dossier), 60000);
 
     const QStringList lu = lignesAlignees(QString::fromUtf8(texteLu).split(u'\n'));
@@ -182,10 +91,11 @@ void TestKopiImpression::imprime() {
 
     // One sheet; in landscape the text runs across its long side, so the words stand upright
     // on the portrait sheet that comes out.
-    const QString infos = QString::fromUtf8(executer(QStringLiteral("pdfinfo"), {fichier}));
+    const QString infos =
+        QString::fromUtf8(pdfcups::executer(QStringLiteral("pdfinfo"), {fichier}));
     QVERIFY2(infos.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
              qPrintable(infos));
-    const QString boites = QString::fromUtf8(executer(
+    const QString boites = QString::fromUtf8(pdfcups::executer(
         QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), fichier, QStringLiteral("-")}));
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "

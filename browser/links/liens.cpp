@@ -1,7 +1,143 @@
 #include "liens.h"
 
-// Built with the links issue.
+#include "boites.h"
+#include "mdiform1.h"
+#include "plateforme.h"
+
+#include <QStringList>
+
 namespace Divers {
-void OuvreLien(const QString&) {}
-void ExecuteLien(const QString&) {}
+
+std::optional<QString> corpsDuLien(const QString& lien) {
+    QString l = lien;
+    l.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString minuscule = l.toLower();
+    QString corps;
+    if (minuscule.startsWith(QLatin1String("zaq://")))
+        corps = l.mid(l.indexOf(QLatin1String("://")) + 3);
+    else if (minuscule.startsWith(QLatin1String("zaq:")))
+        corps = l.mid(l.indexOf(QLatin1Char(':')) + 1);
+    else
+        return std::nullopt;
+    if (corps.endsWith(QLatin1Char('/')))
+        corps.chop(1);
+    // Only a drawing's file name loses its extension; "a/b.txt" names a sub-category.
+    if (corps.endsWith(QLatin1String(".txt")) && corps.count(QLatin1Char('/')) >= 2)
+        corps.chop(4);
+    return corps;
+}
+
+ActionLien analyseCorps(const QString& corps) {
+    ActionLien a;
+    if (corps.startsWith(QLatin1Char('|'))) {
+        const QStringList champs = corps.split(QLatin1Char('|'));
+        const QString commande = champs.value(1).toLower();
+        if (commande == QLatin1String("stats_serveur")) {
+            a.forme = ActionLien::Statistiques;
+        } else if (commande == QLatin1String("rech") && champs.size() >= 3) {
+            a.forme = ActionLien::Recherche;
+            a.texte = champs[2];
+        }
+        return a;
+    }
+    const QStringList champs = corps.split(QLatin1Char('/'));
+    if (champs.size() >= 3) {
+        a.forme = ActionLien::Dessin;
+        a.rubrique = champs[0] + QLatin1Char('/') + champs[1];
+        a.dessin = champs[2];
+    } else if (champs.size() == 2) {
+        a.forme = ActionLien::SousCategorie;
+        a.categorie = champs[0];
+        a.sousCategorie = champs[1];
+    } else {
+        a.forme = ActionLien::Categorie;
+        a.categorie = corps;
+    }
+    return a;
+}
+
+void OuvreLien(const QString& lien) {
+    const std::optional<QString> corps = corpsDuLien(lien);
+    if (!corps) {
+        boites::message(fenetrePrincipale(), QMessageBox::Critical, boites::titreApplication(),
+                        QStringLiteral("Syntaxe du lien incorrecte !"));
+        return;
+    }
+    ExecuteLien(*corps);
+}
+
+namespace {
+
+// Paints the tree's selection, then hands the keyboard to the tree in the main window.
+void donneFocusArbre(MDIForm1* f) {
+    plateforme::laisserEvenements();
+    f->TreeView1->setFocus();
+    f->activateWindow();
+}
+
+void ouvreSousCategorie(MDIForm1* f, const QString& categorie, const QString& sousCategorie) {
+    for (long i = 1; i <= f->nombreNoeuds(); ++i) {
+        QTreeWidgetItem* n = f->noeud(i);
+        QTreeWidgetItem* parent = n->parent();
+        if (n->text(0) != sousCategorie || !parent || parent->text(0) != categorie)
+            continue;
+        f->TreeView1->setCurrentItem(parent);
+        parent->setExpanded(true);
+        f->TreeView1_NodeClick(n);
+        donneFocusArbre(f);
+        return;
+    }
+}
+
+void ouvreCategorie(MDIForm1* f, const QString& categorie) {
+    for (long i = 1; i <= f->nombreNoeuds(); ++i) {
+        QTreeWidgetItem* n = f->noeud(i);
+        if (n->data(0, Qt::UserRole).toString() != QLatin1String("BASE") || n->text(0) != categorie)
+            continue;
+        f->TreeView1->setCurrentItem(n);
+        n->setExpanded(true);
+        donneFocusArbre(f);
+        return;
+    }
+}
+
+} // namespace
+
+void ExecuteLien(const QString& corps) {
+    MDIForm1* f = fenetrePrincipale();
+    if (!f)
+        return;
+    try {
+        f->LOG(QStringLiteral("Exécution du lien 'zaq://") + corps + QStringLiteral("'..."));
+        const ActionLien a = analyseCorps(corps);
+        switch (a.forme) {
+        case ActionLien::Statistiques:
+            f->StatsServeur_Click();
+            break;
+        case ActionLien::Recherche:
+            f->Text1->setText(a.texte);
+            f->Command4_Click();
+            break;
+        case ActionLien::Dessin:
+            f->DLDessin(a.rubrique, a.dessin);
+            break;
+        case ActionLien::SousCategorie:
+            if (!f->F1->isHidden())
+                ouvreSousCategorie(f, a.categorie, a.sousCategorie);
+            break;
+        case ActionLien::Categorie:
+            if (!f->F1->isHidden())
+                ouvreCategorie(f, a.categorie);
+            break;
+        case ActionLien::Aucune:
+            break;
+        }
+        // The window may have closed while events ran.
+        if (MDIForm1* g = fenetrePrincipale())
+            g->LOG(QStringLiteral("Lien exécuté."));
+    } catch (const Erreur& e) {
+        boites::erreur(fenetrePrincipale(), e, QStringLiteral("[LIEN]Erreur n°"));
+    }
+}
+
 } // namespace Divers

@@ -1,6 +1,187 @@
 #include "protocole.h"
 
-// Built with the links issue.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStringList>
+
 namespace Divers {
-void EnregistreProtocole() {}
+
+namespace {
+const QString kTypeMime = QStringLiteral("x-scheme-handler/zaq");
+const QString kGroupeDefauts = QStringLiteral("[Default Applications]");
+
+// An XDG base folder: the variable when it holds an absolute path, else the default below home.
+QString dossierXdg(const char* variable, const QString& defautSousHome) {
+    const QString v = qEnvironmentVariable(variable);
+    if (!v.isEmpty() && QDir::isAbsolutePath(v))
+        return v;
+    return QDir::homePath() + QLatin1Char('/') + defautSousHome;
+}
+
+// Replaces the file whole, and only when its content changes: another program may be writing
+// mimeapps.list too, and an identical rewrite would only widen that window.
+void ecritSiDifferent(const QString& chemin, const QByteArray& contenu) {
+    QFile actuel(chemin);
+    if (actuel.open(QIODevice::ReadOnly) && actuel.readAll() == contenu)
+        return;
+    actuel.close();
+    if (!QDir().mkpath(QFileInfo(chemin).absolutePath()))
+        return;
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    if (f.write(contenu) != contenu.size()) {
+        f.cancelWriting();
+        return;
+    }
+    f.commit();
+}
+
+QString cle(const QString& ligne) {
+    const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+    return egal < 0 ? QString() : ligne.left(egal).trimmed();
+}
+
+bool estGroupe(const QString& ligne) {
+    const QString t = ligne.trimmed();
+    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+}
+} // namespace
+
+QString nomEntreeBureau() {
+    return QStringLiteral("lumenar-ascii.desktop");
+}
+
+QString argumentExec(const QString& argument) {
+    static const QString reserves = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`");
+    bool guillemets = argument.isEmpty();
+    for (QChar c : argument)
+        if (reserves.contains(c))
+            guillemets = true;
+    QString cite;
+    if (guillemets)
+        cite += QLatin1Char('"');
+    for (QChar c : argument) {
+        if (guillemets && (c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                           c == QLatin1Char('$') || c == QLatin1Char('\\')))
+            cite += QLatin1Char('\\');
+        if (c == QLatin1Char('%'))
+            cite += QLatin1Char('%');
+        cite += c;
+    }
+    if (guillemets)
+        cite += QLatin1Char('"');
+    // The key file's own escapes are undone before the quoting is.
+    QString valeur;
+    for (QChar c : cite) {
+        if (c == QLatin1Char('\\'))
+            valeur += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\t'))
+            valeur += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\n'))
+            valeur += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            valeur += QStringLiteral("\\r");
+        else
+            valeur += c;
+    }
+    return valeur;
+}
+
+QString entreeBureau(const QString& executable) {
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Lumenar ASCII\n"
+                          "Exec=%1 %u\n"
+                          "MimeType=x-scheme-handler/zaq;\n"
+                          "NoDisplay=true\n")
+        .arg(argumentExec(executable));
+}
+
+QString mimeappsAvecDefaut(const QString& ancien) {
+    const QString notreLigne = kTypeMime + QLatin1Char('=') + nomEntreeBureau() + QLatin1Char(';');
+    QStringList lignes = ancien.split(QLatin1Char('\n'));
+    // A file that ends with a line break splits into a last empty piece.
+    const bool finParSaut = ancien.isEmpty() || ancien.endsWith(QLatin1Char('\n'));
+    if (finParSaut)
+        lignes.removeLast();
+
+    bool dansDefauts = false;
+    bool remplace = false;
+    qsizetype finPremierGroupe = -1; // after the last entry of the first defaults group
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const QString& l = lignes[i];
+        if (estGroupe(l)) {
+            const bool etait = dansDefauts;
+            dansDefauts = l.trimmed() == kGroupeDefauts;
+            if (dansDefauts && !etait && finPremierGroupe < 0)
+                finPremierGroupe = i + 1;
+            continue;
+        }
+        if (!dansDefauts)
+            continue;
+        if (cle(l) == kTypeMime) {
+            // Keeps a CR of a file written with CR LF.
+            lignes[i] =
+                notreLigne + (l.endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString());
+            remplace = true;
+        }
+    }
+    if (!remplace) {
+        if (finPremierGroupe >= 0) {
+            lignes.insert(finPremierGroupe, notreLigne);
+        } else {
+            if (!lignes.isEmpty() && !lignes.last().trimmed().isEmpty())
+                lignes.append(QString());
+            lignes.append(kGroupeDefauts);
+            lignes.append(notreLigne);
+        }
+    }
+    return lignes.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void EnregistreProtocole(const QString& executable) {
+#ifdef Q_OS_WIN
+    // The per-user form of the same registration.
+    QSettings r(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\zaq"),
+                QSettings::NativeFormat);
+    const QString exe = QDir::toNativeSeparators(executable);
+    r.setValue(QStringLiteral("Default"), QStringLiteral("URL:ZAQ Galeries Protocol"));
+    r.setValue(QStringLiteral("URL Protocol"), QString());
+    r.setValue(QStringLiteral("DefaultIcon/Default"), exe + QStringLiteral(",1"));
+    r.setValue(QStringLiteral("Shell/Default"), QStringLiteral("open"));
+    r.setValue(QStringLiteral("Shell/open/command/Default"),
+               QLatin1Char('"') + exe + QStringLiteral("\" \"%1\""));
+    r.sync();
+#else
+    const QString applications = dossierXdg("XDG_DATA_HOME", QStringLiteral(".local/share")) +
+                                 QStringLiteral("/applications");
+    ecritSiDifferent(applications + QLatin1Char('/') + nomEntreeBureau(),
+                     entreeBureau(executable).toUtf8());
+
+    const QString mimeapps =
+        dossierXdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/mimeapps.list");
+    QFile f(mimeapps);
+    QByteArray ancien;
+    if (f.exists()) {
+        // An unreadable file is left alone rather than replaced by ours alone.
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        ancien = f.readAll();
+        f.close();
+    }
+    ecritSiDifferent(mimeapps, mimeappsAvecDefaut(QString::fromUtf8(ancien)).toUtf8());
+#endif
+}
+
+void EnregistreProtocole() {
+    const QString exe = QCoreApplication::applicationFilePath();
+    if (!exe.isEmpty())
+        EnregistreProtocole(exe);
+}
+
 } // namespace Divers

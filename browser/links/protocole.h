@@ -1,9 +1,28 @@
 // Registration of the browser as the desktop's handler of zaq: links.
 #pragma once
 
+#include <QString>
+
 namespace Divers {
 
-// Writes the registration at every start; silent on failure.
+// Writes the registration for the running executable at every start; silent on failure.
 void EnregistreProtocole();
+// The same for a given executable (an absolute path).
+void EnregistreProtocole(const QString& executable);
+
+// --- the pieces, pure, for the tests
+
+// One Exec= argument: double-quoted when it holds a reserved character, with '"', '`', '$' and
+// '\' escaped inside the quotes and '%' doubled; then given the string escapes of a desktop
+// entry value ('\' doubled, tab, CR and LF escaped).
+QString argumentExec(const QString& argument);
+// The whole desktop entry that starts `executable` with the link as its one argument.
+QString entreeBureau(const QString& executable);
+// `ancien` (a mimeapps.list, possibly empty) with this program as the default handler of
+// zaq: links; every other line is kept as it was.
+QString mimeappsAvecDefaut(const QString& ancien);
+
+// "lumenar-ascii.desktop"
+QString nomEntreeBureau();
 
 } // namespace Divers

@@ -3,11 +3,28 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
 
-#include <array>
+#include <optional>
+
+// One row of the results, read from one line of the aff=rech answer.
+struct LigneResultat {
+    QString nom;
+    QString type;   // "Catégorie", "Sous-catégorie" or "Dessin"
+    QString parent; // "-" for a category
+    int icone = 1;  // icones::liste: 1 a folder, 2 a drawing
+    // The link body a double-click hands over.
+    QString lien() const;
+};
+
+// The row of one answer line; nothing for a blank line or one that breaks the grammar (no
+// comma, no "/" where one is needed, a file name too short, an unknown kind).
+std::optional<LigneResultat> lisLigneResultat(const QString& ligne);
+// Every row of a whole answer, in its order.
+QList<LigneResultat> lisResultats(const QString& reponse);
 
 class FormRech : public QWidget {
     Q_OBJECT
@@ -15,9 +32,25 @@ public:
     explicit FormRech(QWidget* parent = nullptr);
 
     void ValideRech_Click();
+    void ListView1_ColumnClick(int colonne);
+    void ListView1_DblClick();
 
     QLineEdit* TxtRech;
     QPushButton* ValideRech;
     QLabel* Resultats;
     QTreeWidget* ListView1;
+
+    // Sort state: off at first, "Nom", ascending.
+    bool bTriActif = false;
+    int lColonneTri = 0;
+    Qt::SortOrder ordreTri = Qt::AscendingOrder;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Form_Resize();
+    bool m_placee = false;
 };

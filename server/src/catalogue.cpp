@@ -232,48 +232,11 @@ std::string nomPublic(std::string_view nomDossier) {
     return cp1252::versUtf8(sortie);
 }
 
-bool estUtf8(std::string_view octets) {
-    const auto* p = reinterpret_cast<const unsigned char*>(octets.data());
-    const auto* fin = p + octets.size();
-    while (p < fin) {
-        const unsigned char c = *p;
-        int suite;
-        char32_t point;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            suite = 1;
-            point = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            suite = 2;
-            point = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            suite = 3;
-            point = c & 0x07;
-        } else {
-            return false;
-        }
-        if (fin - p <= suite)
-            return false;
-        for (int i = 1; i <= suite; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (p[i] & 0x3F);
-        }
-        constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (point < kMin[suite] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        p += suite + 1;
-    }
-    return true;
-}
-
 std::string texteDessin(std::string_view octets) {
     std::string ansi;
     if (octets.starts_with("\xEF\xBB\xBF"))
         ansi = cp1252::depuisUtf8(octets.substr(3));
-    else if (estUtf8(octets))
+    else if (cp1252::estUtf8(octets))
         ansi = cp1252::depuisUtf8(octets);
     else
         ansi.assign(octets);

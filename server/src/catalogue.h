@@ -75,7 +75,6 @@ std::string nomPublic(std::string_view nomDossier);
 // A drawing file's bytes as Windows-1252 with LF line ends: valid UTF-8 (a BOM is dropped)
 // is converted, anything else is taken as Windows-1252 already.
 std::string texteDessin(std::string_view octets);
-bool estUtf8(std::string_view octets);
 
 // The drawing's name as the browser shows it: at least three digits ("007").
 std::string nomDessin(long numero);

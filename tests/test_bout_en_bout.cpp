@@ -1,0 +1,187 @@
+// The real browser windows against the real galeries-serveur, and a drawing printed from its
+// window through kopi to the CUPS "PDF" queue.
+#include "banc.h"
+#include "formgal.h"
+#include "formrech.h"
+#include "globaux.h"
+#include "kopi_fenetres.h"
+#include "mdiformkopi.h"
+#include "module1.h"
+#include "outils.h"
+#include "pdfcups.h"
+#include "serveurreel.h"
+#include "testmain.h"
+
+#include <QFontMetricsF>
+#include <QMdiSubWindow>
+#include <QTextBlock>
+#include <QtTest>
+
+namespace {
+const QString kChat = QStringLiteral(" /\\_/\\\n( o.o )\n > ^ <   Félix\n");
+
+QTreeWidgetItem* enfant(QTreeWidgetItem* n, const QString& texte) {
+    for (int i = 0; i < n->childCount(); ++i)
+        if (n->child(i)->text(0) == texte)
+            return n->child(i);
+    return nullptr;
+}
+
+bool contientGras(QTextEdit* t) {
+    for (QTextBlock b = t->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
+                return true;
+    return false;
+}
+// Whether the first occurrence of `mot` in the box is bold.
+bool enGras(QTextEdit* t, const QString& mot) {
+    QTextCursor c = t->document()->find(mot);
+    if (c.isNull())
+        return false;
+    c.setPosition(c.selectionStart() + 1);
+    return c.charFormat().fontWeight() >= QFont::Bold;
+}
+} // namespace
+
+class TestBoutEnBout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup() { fermeFenetresKopi(); }
+    void parcoursComplet();
+    void impressionDepuisLaFenetre();
+
+private:
+    ServeurReel m_serveur;
+};
+
+void TestBoutEnBout::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    m_serveur.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 7, kChat);
+    m_serveur.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 12,
+                           QStringLiteral("=^.^=\n"));
+    m_serveur.ajouteDessin(QStringLiteral("Paysages"), QStringLiteral("Forêts"), 1,
+                           QStringLiteral("  /\\\n /  \\\n  ||\n"));
+    QVERIFY2(m_serveur.demarrer(), qPrintable(m_serveur.erreur));
+}
+
+void TestBoutEnBout::parcoursComplet() {
+    Banc b;
+    qputenv("LUMENAR_SERVEUR", m_serveur.hote().toLatin1());
+    MDIForm1& f = b.f();
+
+    // Connexion: the tree and the counters.
+    f.Command1_Click();
+    QTreeWidgetItem* animaux = enfant(f.noeud(1), QStringLiteral("Animaux"));
+    QVERIFY(animaux);
+    QVERIFY(enfant(f.noeud(1), QStringLiteral("Paysages")));
+    QTreeWidgetItem* chats = enfant(animaux, QStringLiteral("Chats"));
+    QVERIFY(chats);
+    QCOMPARE(etiquetteNoeud(chats), QStringLiteral("Animaux/Chats"));
+    QCOMPARE(f.panneaux[1]->text(),
+             QStringLiteral("2 catégories et 2 sous catégories pour un total de 3 dessins !"));
+
+    // A sub-category, then a drawing with its header.
+    f.TreeView1_NodeClick(chats);
+    QCOMPARE(chats->childCount(), 2);
+    QCOMPARE(chats->child(0)->text(0), QStringLiteral("007"));
+    f.TreeView1_NodeClick(chats->child(0));
+    FormGal* g = qobject_cast<FormGal*>(f.zoneMdi()->subWindowList().last()->widget());
+    QVERIFY(g);
+    QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Animaux > Chats > 007"));
+    QCOMPARE(g->texte(), QString(kChat).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("(basé sur 0 votes)"));
+    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(g->NoteImg->toolTip(), QStringLiteral("Note : 0/5"));
+
+    // A vote, accepted once.
+    b.repondeur.repondre();
+    g->Vote[3]->click();
+    QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Merci d'avoir voté pour ce dessin !"));
+    b.repondeur.repondre();
+    g->Vote[4]->click();
+    QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous avez déjà voté pour ce dessin !"));
+
+    // A comment: the visitor's markup does not format the page.
+    g->Label5_Click();
+    QVERIFY(!g->Frame1->isHidden());
+    g->Text2->setText(QStringLiteral("Zoé"));
+    g->Text3->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
+    b.repondeur.repondre();
+    g->Command6_Click();
+    QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Commentaire ajouté"));
+    const QString comms = g->Comments->toPlainText();
+    QVERIFY2(comms.contains(QStringLiteral("Zoé")) && comms.contains(QStringLiteral("chat & co")),
+             qPrintable(comms));
+    QVERIFY(enGras(g->Comments, QStringLiteral("Zoé")));
+    QVERIFY(!enGras(g->Comments, QStringLiteral("Superbe")));
+    QCOMPARE(g->Text3->toPlainText(), QString());
+
+    // Opened again: the new rating and counts.
+    FormGal* g2 = f.DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    QVERIFY(g2);
+    QCOMPARE(g2->LabelNbVotes->text(), QStringLiteral("(basé sur 1 votes)"));
+    QCOMPARE(g2->Label4->text(), QStringLiteral("Commentaires (1) :"));
+    QCOMPARE(g2->NoteImg->toolTip(), QStringLiteral("Note : 4/5"));
+
+    // The statistics, formatted.
+    FormGal* s = f.StatsServeur_Click();
+    QVERIFY(s);
+    const QString stats = s->Text1->toPlainText();
+    QVERIFY(!stats.isEmpty());
+    QVERIFY(!stats.contains(QStringLiteral("<g>")));
+    QVERIFY(contientGras(s->Text1));
+
+    // Nothing went wrong on the way.
+    QVERIFY2(!f.texteJournal().contains(QStringLiteral("Erreur")), qPrintable(f.texteJournal()));
+}
+
+void TestBoutEnBout::impressionDepuisLaFenetre() {
+    PDFCUPS_EXIGE_FILE();
+    Banc b;
+    qputenv("LUMENAR_SERVEUR", m_serveur.hote().toLatin1());
+    // The browser's start of kopi is recorded; kopi's own start-up then takes the job.
+    QFile kopi(b.dossier() + QStringLiteral("kopi"));
+    QVERIFY(kopi.open(QIODevice::WriteOnly));
+    kopi.close();
+    kopi.setPermissions(kopi.permissions() | QFile::ExeOwner);
+    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    QVERIFY(g);
+    g->Command3->click(); // zoomed: the job does not change
+    g->executeAction(4);
+    QCOMPARE(b.demarres.size(), 1);
+    QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
+    const QString job = Module1::CheminDepuisArguments(b.demarres[0].arguments);
+    QVERIFY(QFile::exists(job));
+
+    QVERIFY(Module1::Main(job));
+    QVERIFY(!QFile::exists(job));
+    MDIFormKopi* k = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<MDIFormKopi*>(w))
+            k = m;
+    QVERIFY(k);
+    const int position = k->Combo3->findText(pdfcups::kFile);
+    QVERIFY(position >= 0);
+    k->Combo3->setCurrentIndex(position);
+
+    const QString dossier = pdfcups::dossier();
+    const QStringList avant = pdfcups::pdfs(dossier);
+    b.repondeur.repondre();
+    k->Command1->click();
+    QTRY_COMPARE(b.repondeur.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
+
+    QFont mesure = kopi::policeFixe(QStringLiteral("Lucida Console"), 8);
+    mesure.setPixelSize(1000);
+    const double pas = QFontMetricsF(mesure).horizontalAdvance(u'X') / 1000.0 * 8;
+    QString fichier;
+    QByteArray lu;
+    QTRY_VERIFY_WITH_TIMEOUT(pdfcups::nouveau(dossier, avant, pas, &fichier, &lu), 60000);
+    QCOMPARE(pdfcups::lignesAlignees(QString::fromUtf8(lu).split(u'\n')),
+             pdfcups::lignesAlignees(kChat.split(u'\n')));
+    QFile::remove(fichier);
+}
+
+LUMENAR_TEST_MAIN(TestBoutEnBout)
+#include "test_bout_en_bout.moc"

@@ -1,0 +1,228 @@
+#include "accesgaleries.h"
+#include "banc.h"
+#include "formgal.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+QStringList entrees(const QComboBox* c) {
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i)
+        l << c->itemText(i);
+    return l;
+}
+
+void ecrit(const QString& chemin, const QByteArray& octets) {
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+}
+
+QStringList dessinsOuverts(MDIForm1& f) {
+    QStringList l;
+    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder))
+        if (auto* g = qobject_cast<FormGal*>(s->widget()))
+            l << g->Tag;
+    return l;
+}
+
+// The list as a fresh start on `dossier` loads it.
+QStringList auDemarrage(const QString& dossier, int* selection = nullptr) {
+    MDIForm1 m;
+    m.Form_Load({}, dossier);
+    if (selection)
+        *selection = m.Combo1[1]->currentIndex();
+    return entrees(m.Combo1[1]);
+}
+} // namespace
+
+class TestFavoris : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        AccesGaleries::remplacerHorloge([] { return 100; });
+    }
+    void init() {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
+                  QStringLiteral("ZaqStudio"))
+            .remove(QStringLiteral("Lumenar"));
+    }
+
+    void chargementDansLOrdreDuFichier();
+    void allerRetourGardeLOrdre();
+    void sansFichier();
+    void fichierNonInscriptible();
+    void ouverture_data();
+    void ouverture();
+    void avantConnexion();
+    void choixPendantBFocus();
+};
+
+void TestFavoris::chargementDansLOrdreDuFichier() {
+    QTemporaryDir d;
+    ecrit(d.filePath(QStringLiteral("favoris.ini")),
+          "A > a > 1\r\n\r\n   \r\n  B > b > 2  \r\nCh\xe2teau > F\xeat > 3\r\n");
+    int selection = -1;
+    QCOMPARE(auDemarrage(d.path(), &selection),
+             (QStringList{"A > a > 1", "B > b > 2", "Château > Fêt > 3"}));
+    QCOMPARE(selection, 0);
+}
+
+void TestFavoris::allerRetourGardeLOrdre() {
+    Banc b;
+    ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n\r\nB\r\n  C \r\n");
+    b.f().ChargeFavoris();
+    QCOMPARE(entrees(b.f().Combo1[1]), (QStringList{"A", "B", "C"}));
+    QVERIFY(!b.f().bFocus);
+    // Loading opens nothing.
+    QCOMPARE(dessinsOuverts(b.f()), QStringList{});
+
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    g->Tag = QStringLiteral("Forêts > Chênes > 007");
+    g->Command5->click();
+    QCOMPARE(entrees(b.f().Combo1[1]), (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
+    QCOMPARE(b.lireOctets(QStringLiteral("favoris.ini")),
+             QByteArray("For\xeats > Ch\xeanes > 007\r\nA\r\nB\r\nC\r\n"));
+    // The next start shows the list as the user left it.
+    const QString dossier = b.dossier();
+    b.fenetre.reset();
+    int selection = -1;
+    QCOMPARE(auDemarrage(dossier, &selection),
+             (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
+    QCOMPARE(selection, 0);
+    // And so does the start after it: nothing flips.
+    QCOMPARE(auDemarrage(dossier), (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
+}
+
+void TestFavoris::sansFichier() {
+    Banc b;
+    QCOMPARE(b.f().Combo1[1]->count(), 0);
+    QCOMPARE(b.repondeur.vues().size(), 0);
+    QVERIFY(!b.f().bFocus);
+    // The first addition creates it.
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    g->Tag = QStringLiteral("A > B > 1");
+    g->Command5->click();
+    QCOMPARE(b.lireOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
+}
+
+void TestFavoris::fichierNonInscriptible() {
+    Banc b;
+    ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n");
+    b.f().ChargeFavoris();
+    QFile::remove(b.dossier() + QStringLiteral("favoris.ini"));
+    QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("favoris.ini")));
+    b.repondeur.repondre();
+    b.f().SauveFavoris();
+    const BoiteVue v = b.repondeur.derniere();
+    QCOMPARE(v.icone, QMessageBox::Critical);
+    QVERIFY(v.titre.startsWith(QStringLiteral("Erreur n°")));
+    QVERIFY(!v.texte.isEmpty());
+    QCOMPARE(entrees(b.f().Combo1[1]), QStringList{"A"});
+}
+
+void TestFavoris::ouverture_data() {
+    QTest::addColumn<int>("liste");
+    QTest::addColumn<QString>("entree");
+    QTest::addColumn<bool>("parBouton");
+    QTest::addColumn<QString>("requete"); // "" when the opening fails with the index error
+    QTest::addColumn<QString>("dessin");
+    QTest::newRow("favori") << 1 << "Paysages > Montagnes > 007" << false
+                            << "aff=dessin&filename=Paysages/Montagnes/7.txt"
+                            << "Paysages > Montagnes > 007";
+    QTest::newRow("historique, bouton OK") << 0 << "Paysages > Montagnes > 007" << true
+                                           << "aff=dessin&filename=Paysages/Montagnes/7.txt"
+                                           << "Paysages > Montagnes > 007";
+    QTest::newRow("quatre morceaux")
+        << 1 << "a > b > c > d" << true << "aff=dessin&filename=a/b/c.txt"
+        << "a > b > c";
+    QTest::newRow("deux morceaux") << 1 << "a > b" << true << ""
+                                   << "";
+    QTest::newRow("sans separateur") << 1 << "a/b/c" << false << ""
+                                     << "";
+}
+
+void TestFavoris::ouverture() {
+    QFETCH(int, liste);
+    QFETCH(QString, entree);
+    QFETCH(bool, parBouton);
+    QFETCH(QString, requete);
+    QFETCH(QString, dessin);
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
+    b.f().Command1_Click();
+    QComboBox* c = b.f().Combo1[size_t(liste)];
+    b.f().bFocus = true;
+    c->addItem(QStringLiteral("autre > x > 1"));
+    c->addItem(entree);
+    b.f().bFocus = false;
+    b.serveur.effacerRequetes();
+    if (parBouton) {
+        b.f().bFocus = true;
+        c->setCurrentIndex(1);
+        b.f().bFocus = false;
+        QCOMPARE(b.serveur.requetes().size(), 0);
+    }
+    if (requete.isEmpty())
+        b.repondeur.repondre(); // the index error
+    if (parBouton)
+        b.f().Command2[size_t(liste)]->click();
+    else
+        c->setCurrentIndex(1); // the user's choice
+    QCOMPARE(b.repondeur.enAttente(), 0);
+    const QStringList r = b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin"));
+    if (requete.isEmpty()) {
+        QCOMPARE(r.size(), 0);
+        QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°9"));
+        QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+        QCOMPARE(dessinsOuverts(b.f()), QStringList{});
+        QCOMPARE(c->currentText(), entree);
+    } else {
+        QCOMPARE(r.size(), 1);
+        QVERIFY(r[0].startsWith(requete + QLatin1Char('&')));
+        QCOMPARE(dessinsOuverts(b.f()), QStringList{dessin});
+        // The opening goes on top of the history once more.
+        QCOMPARE(b.f().Combo1[0]->itemText(0), dessin);
+        QCOMPARE(b.f().Combo1[0]->currentIndex(), 0);
+    }
+}
+
+void TestFavoris::avantConnexion() {
+    Banc b;
+    b.f().bFocus = true;
+    b.f().Combo1[0]->addItem(QStringLiteral("x > y > 1"));
+    b.f().Combo1[0]->addItem(QStringLiteral("Paysages > Montagnes > 007"));
+    b.f().bFocus = false;
+    b.repondeur.repondre();
+    b.f().Combo1[0]->setCurrentIndex(1);
+    const BoiteVue v = b.repondeur.derniere();
+    QCOMPARE(v.texte, QStringLiteral("Vous devez être connecté."));
+    QCOMPARE(v.titre, QStringLiteral("Erreur n°99"));
+    QCOMPARE(v.icone, QMessageBox::Critical);
+    QCOMPARE(b.serveur.requetes().size(), 0);
+    QCOMPARE(dessinsOuverts(b.f()), QStringList{});
+    // The list keeps the user's choice.
+    QCOMPARE(b.f().Combo1[0]->currentIndex(), 1);
+}
+
+void TestFavoris::choixPendantBFocus() {
+    Banc b;
+    b.f().Command1_Click();
+    b.f().bFocus = true;
+    b.f().Combo1[1]->addItem(QStringLiteral("a > b > 1"));
+    b.f().Combo1[1]->addItem(QStringLiteral("a > b > 2"));
+    b.f().Combo1[1]->setCurrentIndex(1);
+    b.f().bFocus = false;
+    QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 0);
+    QCOMPARE(b.repondeur.vues().size(), 0);
+}
+
+LUMENAR_TEST_MAIN(TestFavoris)
+#include "test_favoris.moc"

@@ -1,0 +1,348 @@
+#include "accesgaleries.h"
+#include "banc.h"
+#include "formgal.h"
+#include "formrech.h"
+#include "liens.h"
+#include "testmain.h"
+
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+const QByteArray kCategories = "_Animaux\n"
+                               " |_Chats:Animaux/Chats\n"
+                               " |_Divers:Animaux/Divers\n"
+                               "_Paysages\n"
+                               " |_Divers:Paysages/Divers\n"
+                               "_animaux\n"
+                               " |_chats.txt:animaux/chats.txt\n";
+
+// Connects the way the server menu does, then types the link into its box.
+void lienTape(Banc& b, const QString& lien) {
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
+    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
+    b.serveur.definirReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
+    b.repondeur.repondreSaisie(lien);
+    b.f().serveur_mnu[3]->trigger();
+}
+
+// The requests a link sent: everything but the Connexion's own.
+QStringList requetesDuLien(const Banc& b) {
+    QStringList l;
+    for (const QString& r : b.serveur.requetes())
+        if (!r.startsWith(QLatin1String("aff=cat&")) && !r.startsWith(QLatin1String("aff=cpt&tm=")))
+            l << r.left(r.indexOf(QLatin1String("&tm=")));
+    return l;
+}
+
+QStringList fenetres(MDIForm1& f) {
+    QStringList l;
+    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* g = qobject_cast<FormGal*>(s->widget()))
+            l << QStringLiteral("dessin:") + g->Tag;
+        else if (auto* r = qobject_cast<FormRech*>(s->widget()))
+            l << QStringLiteral("recherche:") + r->TxtRech->text();
+    }
+    return l;
+}
+} // namespace
+
+class TestLiens : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        AccesGaleries::remplacerHorloge([] { return 100; });
+    }
+    void init() {
+        // Pane visibility is remembered between starts.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
+                  QStringLiteral("ZaqStudio"))
+            .remove(QStringLiteral("Lumenar"));
+    }
+
+    void corps_data();
+    void corps();
+    void formes_data();
+    void formes();
+    void execution_data();
+    void execution();
+    void arbre_data();
+    void arbre();
+    void syntaxeIncorrecte_data();
+    void syntaxeIncorrecte();
+    void lienAvantConnexion();
+    void rechercheDirecteSansConnexion();
+};
+
+void TestLiens::corps_data() {
+    QTest::addColumn<QString>("lien");
+    QTest::addColumn<bool>("valide");
+    QTest::addColumn<QString>("corps");
+    QTest::newRow("majuscules") << "ZAQ://Animaux/Chats/007" << true << "Animaux/Chats/007";
+    QTest::newRow("sans barres") << "zaq:animaux/chats/7" << true << "animaux/chats/7";
+    QTest::newRow("Zaq: mixte") << "Zaq:a" << true << "a";
+    QTest::newRow("contre-obliques") << "zaq://animaux\\chats\\7" << true << "animaux/chats/7";
+    QTest::newRow("contre-obliques du schema") << "zaq:\\\\a\\b\\c" << true << "a/b/c";
+    QTest::newRow("barre puis .txt")
+        << "zaq://animaux/chats/007.txt/" << true << "animaux/chats/007";
+    QTest::newRow(".txt d'une sous-categorie")
+        << "zaq://animaux/chats.txt" << true << "animaux/chats.txt";
+    QTest::newRow(".TXT garde") << "zaq://animaux/chats/007.TXT" << true << "animaux/chats/007.TXT";
+    QTest::newRow("une seule barre finale") << "zaq://a/b//" << true << "a/b/";
+    QTest::newRow("quatre champs") << "zaq://a/b/c/d" << true << "a/b/c/d";
+    QTest::newRow("recherche") << "zaq://|RECH|chat noir" << true << "|RECH|chat noir";
+    QTest::newRow("seul") << "zaq://" << true << "";
+    QTest::newRow("zaq: seul") << "zaq:" << true << "";
+    QTest::newRow("http") << "http://exemple.org/a" << false << "";
+    QTest::newRow("sans deux-points") << "zaq" << false << "";
+    QTest::newRow("zaqx") << "zaqx://a" << false << "";
+    QTest::newRow("blanc devant") << " zaq://a" << false << "";
+    QTest::newRow("vide") << "" << false << "";
+}
+
+void TestLiens::corps() {
+    QFETCH(QString, lien);
+    QFETCH(bool, valide);
+    QFETCH(QString, corps);
+    const std::optional<QString> c = Divers::corpsDuLien(lien);
+    QCOMPARE(c.has_value(), valide);
+    if (valide)
+        QCOMPARE(*c, corps);
+}
+
+void TestLiens::formes_data() {
+    QTest::addColumn<QString>("corps");
+    QTest::addColumn<int>("forme");
+    QTest::addColumn<QStringList>("champs");
+    using A = Divers::ActionLien;
+    QTest::newRow("stats") << "|stats_serveur" << int(A::Statistiques) << QStringList{};
+    QTest::newRow("STATS") << "|STATS_Serveur|x" << int(A::Statistiques) << QStringList{};
+    QTest::newRow("RECH") << "|RECH|chat noir" << int(A::Recherche) << QStringList{"chat noir"};
+    QTest::newRow("rech a|b") << "|rech|a|b" << int(A::Recherche) << QStringList{"a"};
+    QTest::newRow("rech vide") << "|rech|" << int(A::Recherche) << QStringList{""};
+    QTest::newRow("rech sans texte") << "|rech" << int(A::Aucune) << QStringList{};
+    QTest::newRow("inconnu") << "|inconnu" << int(A::Aucune) << QStringList{};
+    QTest::newRow("barre seule") << "|" << int(A::Aucune) << QStringList{};
+    QTest::newRow("dessin") << "Animaux/Chats/007" << int(A::Dessin)
+                            << QStringList{"Animaux/Chats", "007"};
+    QTest::newRow("quatre") << "a/b/c/d" << int(A::Dessin) << QStringList{"a/b", "c"};
+    QTest::newRow("dessin vide") << "a/b/" << int(A::Dessin) << QStringList{"a/b", ""};
+    QTest::newRow("sous-categorie")
+        << "Animaux/Chats" << int(A::SousCategorie) << QStringList{"Animaux", "Chats"};
+    QTest::newRow("categorie") << "Animaux" << int(A::Categorie) << QStringList{"Animaux"};
+    QTest::newRow("vide") << "" << int(A::Categorie) << QStringList{""};
+}
+
+void TestLiens::formes() {
+    QFETCH(QString, corps);
+    QFETCH(int, forme);
+    QFETCH(QStringList, champs);
+    using A = Divers::ActionLien;
+    const A a = Divers::analyseCorps(corps);
+    QCOMPARE(int(a.forme), forme);
+    switch (a.forme) {
+    case A::Recherche:
+        QCOMPARE(QStringList{a.texte}, champs);
+        break;
+    case A::Dessin:
+        QCOMPARE((QStringList{a.rubrique, a.dessin}), champs);
+        break;
+    case A::SousCategorie:
+        QCOMPARE((QStringList{a.categorie, a.sousCategorie}), champs);
+        break;
+    case A::Categorie:
+        QCOMPARE(QStringList{a.categorie}, champs);
+        break;
+    default:
+        QVERIFY(champs.isEmpty());
+    }
+}
+
+void TestLiens::execution_data() {
+    QTest::addColumn<QString>("lien");
+    QTest::addColumn<QString>("corps");
+    QTest::addColumn<QStringList>("requetes");
+    QTest::addColumn<QStringList>("fenetres");
+    QTest::newRow("ZAQ://") << "ZAQ://Animaux/Chats/007"
+                            << "Animaux/Chats/007"
+                            << QStringList{"aff=dessin&filename=Animaux/Chats/7.txt"}
+                            << QStringList{"dessin:Animaux > Chats > 007"};
+    QTest::newRow("zaq:") << "zaq:animaux/chats/7"
+                          << "animaux/chats/7"
+                          << QStringList{"aff=dessin&filename=animaux/chats/7.txt"}
+                          << QStringList{"dessin:animaux > chats > 7"};
+    QTest::newRow("contre-obliques")
+        << "zaq://animaux\\chats\\7"
+        << "animaux/chats/7" << QStringList{"aff=dessin&filename=animaux/chats/7.txt"}
+        << QStringList{"dessin:animaux > chats > 7"};
+    QTest::newRow(".txt/") << "zaq://animaux/chats/007.txt/"
+                           << "animaux/chats/007"
+                           << QStringList{"aff=dessin&filename=animaux/chats/7.txt"}
+                           << QStringList{"dessin:animaux > chats > 007"};
+    QTest::newRow(".TXT") << "zaq://animaux/chats/007.TXT"
+                          << "animaux/chats/007.TXT"
+                          << QStringList{"aff=dessin&filename=animaux/chats/7.TXT.txt"}
+                          << QStringList{"dessin:animaux > chats > 007.TXT"};
+    QTest::newRow("a/b/c/d") << "zaq://a/b/c/d"
+                             << "a/b/c/d" << QStringList{"aff=dessin&filename=a/b/c.txt"}
+                             << QStringList{"dessin:a > b > c"};
+    QTest::newRow("|RECH|") << "zaq://|RECH|chat noir"
+                            << "|RECH|chat noir" << QStringList{"aff=rech&req=chat%20noir"}
+                            << QStringList{"recherche:chat noir"};
+    QTest::newRow("|rech|a|b") << "zaq:|rech|a|b"
+                               << "|rech|a|b" << QStringList{"aff=rech&req=a"}
+                               << QStringList{"recherche:a"};
+    QTest::newRow("stats") << "zaq://|stats_serveur"
+                           << "|stats_serveur" << QStringList{"aff=cpt&complet=1"}
+                           << QStringList{"dessin:"};
+    QTest::newRow("STATS, zaq:") << "zaq:|STATS_SERVEUR"
+                                 << "|STATS_SERVEUR" << QStringList{"aff=cpt&complet=1"}
+                                 << QStringList{"dessin:"};
+    QTest::newRow("|rech") << "zaq://|rech"
+                           << "|rech" << QStringList{} << QStringList{};
+    QTest::newRow("|inconnu") << "zaq://|inconnu"
+                              << "|inconnu" << QStringList{} << QStringList{};
+    QTest::newRow("zaq:// seul") << "zaq://"
+                                 << "" << QStringList{} << QStringList{};
+}
+
+void TestLiens::execution() {
+    QFETCH(QString, lien);
+    QFETCH(QString, corps);
+    QFETCH(QStringList, requetes);
+    QFETCH(QStringList, fenetres);
+    Banc b;
+    lienTape(b, lien);
+    QVERIFY(b.f().bConnecte);
+    QCOMPARE(requetesDuLien(b), requetes);
+    QCOMPARE(::fenetres(b.f()), fenetres);
+    // Both lines, always in the zaq:// form.
+    const QString journal = b.f().texteJournal();
+    const QString debut =
+        QStringLiteral(">Exécution du lien 'zaq://") + corps + QStringLiteral("'...\r\n");
+    QVERIFY2(journal.contains(debut), qPrintable(journal));
+    QVERIFY(journal.endsWith(QStringLiteral(">Lien exécuté.\r\n")));
+    QVERIFY(journal.indexOf(debut) < journal.lastIndexOf(QStringLiteral(">Lien exécuté.")));
+    QCOMPARE(b.repondeur.vues().size(), 1); // the input box alone
+}
+
+void TestLiens::arbre_data() {
+    QTest::addColumn<QString>("lien");
+    QTest::addColumn<bool>("explorateur");
+    QTest::addColumn<QStringList>("requetes");
+    QTest::addColumn<QString>("selection"); // "categorie/noeud", "" when nothing is selected
+    QTest::newRow("sous-categorie")
+        << "zaq://Animaux/Chats" << true << QStringList{"aff=aff_cat&cat=Animaux/Chats"}
+        << "Galeries ZAQ/Animaux";
+    QTest::newRow("meme nom, autre categorie")
+        << "zaq://Paysages/Divers" << true << QStringList{"aff=aff_cat&cat=Paysages/Divers"}
+        << "Galeries ZAQ/Paysages";
+    QTest::newRow(".txt garde") << "zaq://animaux/chats.txt" << true
+                                << QStringList{"aff=aff_cat&cat=animaux/chats.txt"}
+                                << "Galeries ZAQ/animaux";
+    QTest::newRow("casse differente") << "zaq://Animaux/chats" << true << QStringList{} << "";
+    QTest::newRow("barre finale") << "zaq://Animaux/" << true << QStringList{}
+                                  << "Galeries ZAQ/Animaux";
+    QTest::newRow("categorie") << "zaq://Paysages" << true << QStringList{}
+                               << "Galeries ZAQ/Paysages";
+    QTest::newRow("categorie, casse exacte")
+        << "zaq://animaux" << true << QStringList{} << "Galeries ZAQ/animaux";
+    QTest::newRow("une sous-categorie n'est pas BASE")
+        << "zaq://Chats" << true << QStringList{} << "";
+    QTest::newRow("racine n'est pas BASE") << "zaq://Galeries ZAQ" << true << QStringList{} << "";
+    QTest::newRow("explorateur cache, sous-categorie")
+        << "zaq://Animaux/Chats" << false << QStringList{} << "";
+    QTest::newRow("explorateur cache, categorie")
+        << "zaq://Animaux" << false << QStringList{} << "";
+}
+
+void TestLiens::arbre() {
+    QFETCH(QString, lien);
+    QFETCH(bool, explorateur);
+    QFETCH(QStringList, requetes);
+    QFETCH(QString, selection);
+    Banc b;
+    if (!explorateur)
+        b.f().aff_menu_Click(0);
+    QCOMPARE(b.f().F1->isHidden(), !explorateur);
+    b.f().activateWindow();
+    lienTape(b, lien);
+    QCOMPARE(requetesDuLien(b), requetes);
+    QTreeWidgetItem* choisi = b.f().TreeView1->currentItem();
+    const QString vu = choisi && choisi->parent()
+                           ? choisi->parent()->text(0) + QLatin1Char('/') + choisi->text(0)
+                           : QString();
+    QCOMPARE(vu, selection);
+    if (choisi && choisi->parent()) {
+        QVERIFY(choisi->isExpanded());
+        // The keyboard goes to the tree, in the main window.
+        QTRY_COMPARE(b.f().focusWidget(), static_cast<QWidget*>(b.f().TreeView1));
+    }
+    if (!requetes.isEmpty()) {
+        // The sub-category received its drawings, under the category that matched.
+        const QString sousCategorie = lien.section(QLatin1Char('/'), -1);
+        QTreeWidgetItem* n = nullptr;
+        for (int i = 0; i < choisi->childCount(); ++i)
+            if (choisi->child(i)->text(0) == sousCategorie)
+                n = choisi->child(i);
+        QVERIFY(n);
+        QCOMPARE(n->childCount(), 2);
+    }
+    QCOMPARE(::fenetres(b.f()), QStringList{});
+    QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
+}
+
+void TestLiens::syntaxeIncorrecte_data() {
+    QTest::addColumn<QString>("lien");
+    QTest::newRow("http") << "http://exemple.org/Animaux";
+    QTest::newRow("zaq sans deux-points") << "zaq//Animaux";
+    QTest::newRow("mot seul") << "zaq";
+}
+
+void TestLiens::syntaxeIncorrecte() {
+    QFETCH(QString, lien);
+    Banc b;
+    b.f().Command1_Click();
+    const QString avant = b.f().texteJournal();
+    const int requetes = int(b.serveur.requetes().size());
+    b.repondeur.repondre();
+    Divers::OuvreLien(lien);
+    const BoiteVue v = b.repondeur.derniere();
+    QCOMPARE(v.texte, QStringLiteral("Syntaxe du lien incorrecte !"));
+    QCOMPARE(v.titre, QStringLiteral("Lumenar ASCII"));
+    QCOMPARE(v.icone, QMessageBox::Critical);
+    QCOMPARE(v.boutons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // Nothing logged, nothing sent.
+    QCOMPARE(b.f().texteJournal(), avant);
+    QCOMPARE(int(b.serveur.requetes().size()), requetes);
+}
+
+void TestLiens::lienAvantConnexion() {
+    // A link from the command line: this instance connects first, then opens it.
+    Banc b(QStringLiteral("\"zaq://Animaux/Chats/7\""), false);
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
+    b.f().show();
+    b.f().Form_Activate();
+    QTRY_COMPARE(::fenetres(b.f()), QStringList{"dessin:Animaux > Chats > 7"});
+    QVERIFY(b.f().bConnecte);
+    const QStringList r = b.serveur.requetes();
+    QVERIFY(r.first().startsWith(QLatin1String("aff=cat")));
+    QVERIFY(r.last().startsWith(QLatin1String("aff=dessin&filename=Animaux/Chats/7.txt&")));
+}
+
+void TestLiens::rechercheDirecteSansConnexion() {
+    // A body that reaches the execution directly still meets the search box's own check.
+    Banc b;
+    b.repondeur.repondre();
+    Divers::ExecuteLien(QStringLiteral("|rech|chat"));
+    QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
+    QCOMPARE(b.f().Text1->text(), QStringLiteral("chat"));
+    QCOMPARE(b.serveur.requetes().size(), 0);
+    QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
+}
+
+LUMENAR_TEST_MAIN(TestLiens)
+#include "test_liens.moc"
