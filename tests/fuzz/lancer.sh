@@ -62,10 +62,10 @@ for nom in "${CIBLES[@]}"; do
     rc=0
     wait "${PID[$nom]}" || rc=$?
     journal="$TRAVAIL/$nom.log"
-    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$journal" | tail -1)
-    parsec=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$journal" | tail -1)
-    cov=$(grep -o 'cov: [0-9]*' "$journal" | tail -1 | cut -d' ' -f2)
-    ft=$(grep -o 'ft: [0-9]*' "$journal" | tail -1 | cut -d' ' -f2)
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$journal" | tail -1 || true)
+    parsec=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$journal" | tail -1 || true)
+    cov=$(grep -o 'cov: [0-9]*' "$journal" | tail -1 | cut -d' ' -f2 || true)
+    ft=$(grep -o 'ft: [0-9]*' "$journal" | tail -1 | cut -d' ' -f2 || true)
     etat=propre
     if [ "$rc" -ne 0 ]; then
         etat=TROUVAILLE
