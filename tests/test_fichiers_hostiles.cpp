@@ -7,8 +7,10 @@
 // skipped, except in CI where they must run.
 #include "accesgaleries.h"
 #include "banc.h"
+#include "divers.h"
 #include "formgal.h"
 #include "globaux.h"
+#include "mdiform1.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -115,6 +117,8 @@ private slots:
     void dossierDevenuLectureSeule();
     void dossierLectureSeuleSansRepli();
     void disquePlein();
+    void ajoutFavoriSansPlace_data();
+    void ajoutFavoriSansPlace();
     void favorisRemplaceOuGarde_data();
     void favorisRemplaceOuGarde();
 };
@@ -248,12 +252,81 @@ void TestFichiersHostiles::disquePlein() {
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°61"));
     QVERIFY(lire(b.dossier() + QStringLiteral("Navigation.log")).startsWith(journal));
 
+    // A text small enough to sit in the write buffer fails only at the last flush: still a
+    // failure, and the old file stays.
+    const Erreur petit = remplacement(favoris, QStringLiteral("petit\r\n"));
+    QCOMPARE(petit.numero, erreurs::kEcritureImpossible);
+    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    const QString cible = b.dossier() + QStringLiteral("compteurs.txt");
+    QVERIFY(
+        !Divers::TelechargeFichier(AccesGaleries::urlBase() + QStringLiteral("aff=cpt"), cible));
+    QVERIFY(!QFile::exists(cible));
+
     b.f().Command1_Click(); // nothing can be downloaded: an empty tree, the program goes on
     QCOMPARE(b.f().nombreNoeuds(), 1L);
     QVERIFY(b.f().bConnecte);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));
+}
+
+void TestFichiersHostiles::ajoutFavoriSansPlace_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("titre");
+    QTest::newRow("lecture seule")
+        << QStringLiteral("lecture seule") << QStringLiteral("Erreur n°70");
+    QTest::newRow("disque plein") << QStringLiteral("disque plein")
+                                  << QStringLiteral("Erreur n°61");
+}
+
+// "Ajouter favoris" when favoris.ini cannot be replaced: the error box, the old file whole
+// (it is replaced by renaming a complete new one), no stray file; once there is room again
+// the next addition writes the whole list.
+void TestFichiersHostiles::ajoutFavoriSansPlace() {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, titre);
+    Banc b;
+    const QString favoris = b.dossier() + QStringLiteral("favoris.ini");
+    const QByteArray ancien = "A > B > 001\r\nC > D > 002\r\n";
+    std::unique_ptr<Montage> montage;
+    if (obstacle == QLatin1String("disque plein")) {
+        montage = std::make_unique<Montage>(b.dossier(), Montage::tmpfs(b.dossier(), 64));
+        EXIGE_MONTAGE(*montage);
+    }
+    fichiers::remplace(favoris, texte::depuisAnsi(ancien));
+    b.f().ChargeFavoris();
+    QCOMPARE(b.f().Combo1[1]->count(), 2);
+    if (montage) {
+        remplit(b.dossier(), 0);
+    } else {
+        montage = std::make_unique<Montage>(b.dossier(), Montage::lectureSeule(b.dossier()));
+        EXIGE_MONTAGE(*montage);
+    }
+    const QStringList avant = contenu(b.dossier());
+
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    g->Tag = QStringLiteral("E > F > 003");
+    b.repondeur.repondre(QMessageBox::Ok);
+    g->Command5->click();
+
+    QTRY_COMPARE(b.repondeur.vues().size(), 1);
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+    QCOMPARE(b.repondeur.derniere().titre, titre);
+    QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("favoris.ini")));
+    QCOMPARE(lire(favoris), ancien);
+    QCOMPARE(contenu(b.dossier()), avant);
+    QCOMPARE(b.f().Combo1[1]->itemText(0), QStringLiteral("E > F > 003"));
+
+    if (obstacle == QLatin1String("disque plein"))
+        QVERIFY(QFile::remove(b.dossier() + QStringLiteral("remplissage")));
+    else
+        montage->demonte();
+    g->Tag = QStringLiteral("G > H > 004");
+    g->Command5->click();
+    QCOMPARE(lire(favoris),
+             QByteArray("G > H > 004\r\nE > F > 003\r\nA > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(b.repondeur.vues().size(), 1);
 }
 
 void TestFichiersHostiles::favorisRemplaceOuGarde_data() {
