@@ -1,4 +1,5 @@
 #include "balises.h"
+#include "balisesparetapes.h"
 #include "testmain.h"
 
 #include <QRandomGenerator>
@@ -82,38 +83,6 @@ void formateParSelections(QTextEdit* boite) {
             c.mergeCharFormat(f);
         }
     }
-}
-
-// The same procedure on a string and a format per character: fast enough for long texts.
-Divers::TexteFormate parEtapes(QString t) {
-    std::vector<std::uint8_t> f(size_t(t.size()), 0);
-    const std::pair<QChar, std::uint8_t> passes[] = {{u'g', 1}, {u'i', 2}, {u's', 4}};
-    for (const auto& [l, bit] : passes) {
-        const QString ouvrante = QStringLiteral("<") + l + QStringLiteral(">");
-        const QString fermante = QStringLiteral("</") + l + QStringLiteral(">");
-        while (t.contains(ouvrante)) {
-            const int p = int(t.indexOf(ouvrante, 0, Qt::CaseInsensitive));
-            t.remove(p, 3);
-            f.erase(f.begin() + p, f.begin() + p + 3);
-            const int q = int(t.indexOf(fermante, 0, Qt::CaseInsensitive));
-            int fin = int(t.size());
-            if (q >= 0) {
-                if (q < p)
-                    continue;
-                t.remove(q, 4);
-                f.erase(f.begin() + q, f.begin() + q + 4);
-                fin = q;
-            }
-            for (int i = p; i < fin; ++i)
-                f[size_t(i)] |= bit;
-        }
-    }
-    Divers::TexteFormate r;
-    r.texte = t;
-    for (int i = 0; i < int(f.size()); ++i)
-        if (f[size_t(i)])
-            r.plages.push_back({i, 1, f[size_t(i)]});
-    return r;
 }
 
 QString hasard(QRandomGenerator& g, int longueur) {
@@ -256,7 +225,7 @@ void TestBalises::textesLongs() {
     for (int essai = 0; essai < 60; ++essai) {
         const QString source = hasard(g, 500 + g.bounded(4000));
         const auto rapide = calculeBalises(source);
-        const auto lent = parEtapes(source);
+        const auto lent = lumenar::test::balisesParEtapes(source);
         QCOMPARE(rapide.texte, lent.texte);
         QCOMPARE(masqueDePlages(rapide), masqueDePlages(lent));
     }

@@ -216,14 +216,15 @@ void TestMDIForm1::passageEntreDeuxProcessus() {
     QVERIFY(premiere.waitForStarted());
     const QString verrou = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
                            QStringLiteral("/lumenar-ascii.lock");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(verrou), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(verrou), 30000);
 
     QProcess seconde;
     seconde.start(exe, {QStringLiteral("zaq://Animaux/Chats/7")});
-    QVERIFY(seconde.waitForFinished(10000));
+    QVERIFY(seconde.waitForFinished(30000));
     QCOMPARE(seconde.exitStatus(), QProcess::NormalExit);
     QCOMPARE(seconde.exitCode(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(lire(QStringLiteral("Ouvrir")), QString(), 5000);
+    // A loaded machine (the sanitizer suite runs many programs at once) may take seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(lire(QStringLiteral("Ouvrir")), QString(), 30000);
     QCOMPARE(premiere.state(), QProcess::Running);
     premiere.kill();
     premiere.waitForFinished();

@@ -85,6 +85,9 @@ bool TelechargeFichier(const QString& url, const QString& chemin) {
         fichier.cancelWriting();
         return false;
     }
+    // A failed final flush (full disk) would otherwise be committed as a cut file.
+    if (!fichier.flush())
+        return false;
     return fichier.commit();
 }
 

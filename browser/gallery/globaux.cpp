@@ -82,6 +82,11 @@ void remplace(const QString& chemin, const QString& texte) {
     errno = 0;
     if (f.write(octets) != octets.size())
         throw erreurFichier(f, errno);
+    // QSaveFile::commit() does not look at a failure of its final flush (a full disk): it
+    // would put an empty or cut file in place of the old one and report success.
+    errno = 0;
+    if (!f.flush())
+        throw erreurFichier(f, errno); // not committed: the old file stays
     errno = 0;
     if (!f.commit())
         throw erreurFichier(f, errno);

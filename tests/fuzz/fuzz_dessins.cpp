@@ -1,0 +1,22 @@
+// A sub-category's drawing list (aff=aff_cat): the lines holding a "." name a drawing.
+#include "catalogue.h"
+#include "commun.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+    const QString reponse = texteDe(donnees, taille);
+    for (const QString& ligne : catalogue::lignes(reponse)) {
+        bool compte = true;
+        const QString nom = catalogue::ligneDessin(ligne, &compte);
+        VERIFIE(compte == ligne.contains(QLatin1Char('.')));
+        if (!compte) {
+            VERIFIE(nom.isEmpty());
+            continue;
+        }
+        VERIFIE(nom.size() >= 3 && !nom.contains(QLatin1Char('.')));
+        const QString avant = ligne.left(ligne.indexOf(QLatin1Char('.')));
+        VERIFIE(nom.endsWith(avant));
+        VERIFIE(catalogue::SupprimeZeros(nom) == catalogue::SupprimeZeros(avant));
+        VERIFIE(!catalogue::SupprimeZeros(nom).startsWith(QLatin1Char('0')));
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+// galeries-serveur's reading of a query string: percent-decoding and the split into
+// parameters, as anyone on the network may send them.
+#include "cp1252.h"
+#include "requete.h"
+#include "verifie.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+    const std::string_view requete(reinterpret_cast<const char*>(donnees), taille);
+    const galeries::Parametres p = galeries::analyseRequete(requete);
+    if (p.valide()) {
+        for (const auto& [nom, valeur] : p.valeurs) {
+            VERIFIE(!nom.empty());
+            // Values come out as UTF-8 made from Windows-1252: always valid, always back.
+            const std::string octets = cp1252::depuisUtf8(valeur);
+            VERIFIE(cp1252::versUtf8(octets) == valeur);
+        }
+    } else {
+        VERIFIE(p.valeurs.size() <= taille);
+    }
+    if (const auto d = galeries::decodeOctets(requete)) {
+        VERIFIE(d->size() <= taille);
+        VERIFIE(requete.find('%') != std::string_view::npos || *d == requete);
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// kopi's job file: the "[font:size]" header taken apart, and the size read by LitNombre.
+#include "commun.h"
+#include "module1.h"
+#include "nombre.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+    const QString texte = texteDe(donnees, taille);
+    const Module1::TravailImpression t = Module1::DecoupeTravail(texte);
+    if (t.texte == texte) {
+        VERIFIE(t.police == QLatin1String("Courier New") && t.taille == 8.0f);
+    } else {
+        // "[" + font + ":" + size + "]" + body, nothing lost, nothing added.
+        VERIFIE(texte.startsWith(QLatin1Char('[') + t.police + QLatin1Char(':')));
+        VERIFIE(texte.endsWith(QLatin1Char(']') + t.texte));
+        VERIFIE(!t.police.contains(QLatin1Char(':')) && !t.police.contains(QLatin1Char(']')));
+        const qsizetype p = texte.indexOf(QLatin1Char(']'));
+        VERIFIE(texte.size() - p - 1 == t.texte.size());
+        const QString tailleTexte = texte.mid(t.police.size() + 2, p - t.police.size() - 2);
+        const float n = Module1::LitNombre(tailleTexte);
+        VERIFIE(std::isnan(n) == std::isnan(t.taille) && (std::isnan(n) || n == t.taille));
+    }
+    const float n = Module1::LitNombre(texte);
+    VERIFIE(!std::isnan(n));
+    // Commas read as points, ASCII only: the same number the shared reader gives.
+    QByteArray ascii;
+    for (QChar c : texte)
+        ascii.append(c == QLatin1Char(',') ? '.' : c.unicode() < 0x80 ? char(c.unicode()) : '\x01');
+    VERIFIE(n ==
+            float(nombre::lireDebut(std::string_view(ascii.constData(), size_t(ascii.size())))));
+    return 0;
+}

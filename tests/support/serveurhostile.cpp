@@ -1,0 +1,135 @@
+#include "serveurhostile.h"
+
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+namespace {
+QByteArray entete(int statut, const QByteArray& raison, qint64 longueur,
+                  const QByteArray& autres = {}) {
+    return "HTTP/1.1 " + QByteArray::number(statut) + ' ' + raison +
+           "\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
+           QByteArray::number(longueur) + "\r\n" + autres + "Connection: close\r\n\r\n";
+}
+
+// What is still to write of an Enorme body on one connection.
+constexpr const char* kReste = "reste";
+constexpr qint64 kMorceau = 256 * 1024;
+} // namespace
+
+ServeurHostile::ServeurHostile(QObject* parent) : QObject(parent) {
+    m_serveur.listen(QHostAddress::LocalHost, 0);
+    connect(&m_serveur, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = m_serveur.nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { servir(s); });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+}
+
+void ServeurHostile::definirStatut(int statut, const QByteArray& corps) {
+    m_mode = Mode::Statut;
+    m_statut = statut;
+    m_corps = corps;
+}
+
+void ServeurHostile::definirCorps(const QByteArray& corps) {
+    m_mode = Mode::Corps;
+    m_corps = corps;
+}
+
+void ServeurHostile::definirEnorme(qint64 taille, const QByteArray& motif) {
+    m_mode = Mode::Enorme;
+    m_taille = taille;
+    m_motif = motif;
+}
+
+void ServeurHostile::definirCoupure(const QByteArray& debut, qint64 tailleAnnoncee) {
+    m_mode = Mode::Coupure;
+    m_corps = debut;
+    m_annonce = tailleAnnoncee;
+}
+
+QString ServeurHostile::hote() const {
+    return QStringLiteral("127.0.0.1:%1").arg(m_serveur.serverPort());
+}
+
+int ServeurHostile::connexionsOuvertes() const {
+    int n = 0;
+    for (const QTcpSocket* s : m_serveur.findChildren<QTcpSocket*>())
+        if (s->state() == QAbstractSocket::ConnectedState)
+            ++n;
+    return n;
+}
+
+void ServeurHostile::reinitialise(QTcpSocket* s) {
+    // SO_LINGER of 0: closing sends a reset instead of an orderly end.
+    const linger l{1, 0};
+    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    s->abort();
+}
+
+void ServeurHostile::servir(QTcpSocket* s) {
+    QByteArray tampon = s->property("tampon").toByteArray() + s->readAll();
+    if (s->property("servi").toBool())
+        return;
+    const qsizetype fin = tampon.indexOf("\r\n\r\n");
+    if (fin < 0) {
+        s->setProperty("tampon", tampon);
+        return;
+    }
+    s->setProperty("servi", true);
+    const QByteArray ligne = tampon.left(tampon.indexOf("\r\n"));
+    const QByteArray cible = ligne.split(' ').value(1);
+    const qsizetype q = cible.indexOf('?');
+    m_requetes << (q >= 0 ? QString::fromLatin1(cible.mid(q + 1)) : QString());
+
+    switch (m_mode) {
+    case Mode::Silence:
+        return;
+    case Mode::Coupure:
+        s->write(entete(200, "OK", m_annonce) + m_corps);
+        s->flush();
+        s->waitForBytesWritten(1000);
+        reinitialise(s);
+        return;
+    case Mode::Statut:
+        s->write(entete(m_statut, "Erreur", m_corps.size()) + m_corps);
+        break;
+    case Mode::Redirection:
+        s->write(entete(302, "Found", 0, "Location: " + cible + "\r\n"));
+        break;
+    case Mode::Corps:
+        s->write(entete(200, "OK", m_corps.size()) + m_corps);
+        break;
+    case Mode::Enorme:
+        s->write(entete(200, "OK", m_taille));
+        s->setProperty(kReste, m_taille);
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] { envoieSuite(s); });
+        envoieSuite(s);
+        return;
+    }
+    s->disconnectFromHost();
+}
+
+void ServeurHostile::envoieSuite(QTcpSocket* s) {
+    // Only a little at a time in the socket's buffer, so the test never holds the whole body.
+    if (s->bytesToWrite() > kMorceau)
+        return;
+    qint64 reste = s->property(kReste).toLongLong();
+    if (reste <= 0)
+        return;
+    QByteArray morceau;
+    morceau.reserve(kMorceau + m_motif.size());
+    // Whole copies of the motif, so the body is the motif repeated from end to end.
+    do
+        morceau += m_motif;
+    while (morceau.size() + m_motif.size() <= kMorceau);
+    morceau.truncate(qMin<qint64>(reste, morceau.size()));
+    s->write(morceau);
+    m_envoyes += morceau.size();
+    reste -= morceau.size();
+    s->setProperty(kReste, reste);
+    if (reste == 0)
+        s->disconnectFromHost();
+}

@@ -1,0 +1,365 @@
+// The browser's files when the file system says no: a folder that turns read-only, a full
+// disk (a tiny tmpfs), a favoris.ini that cannot be replaced. Error boxes and log lines,
+// never a crash, and nothing already written lost.
+//
+// Run as root permission bits are ignored, so a read-only folder is a read-only bind mount
+// and a full disk a tmpfs of a few blocks; both need mount. Without it these tests are
+// skipped, except in CI where they must run.
+#include "accesgaleries.h"
+#include "banc.h"
+#include "divers.h"
+#include "formgal.h"
+#include "globaux.h"
+#include "mdiform1.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QtTest>
+
+namespace {
+
+bool monte(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("mount"), arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A mount over `point` for the life of the object.
+class Montage {
+public:
+    Montage(const QString& point, const QList<QStringList>& etapes) : m_point(point) {
+        for (const QStringList& e : etapes) {
+            if (!monte(e))
+                return;
+            // A remount changes the mount in place: nothing more to undo.
+            if (!e.value(1).startsWith(QLatin1String("remount")))
+                ++m_niveaux;
+        }
+        m_ok = true;
+    }
+    ~Montage() { demonte(); }
+    void demonte() {
+        for (; m_niveaux > 0; --m_niveaux)
+            QProcess::execute(QStringLiteral("umount"), {m_point});
+    }
+    bool ok() const { return m_ok; }
+
+    static QList<QStringList> lectureSeule(const QString& d) {
+        return {{QStringLiteral("--bind"), d, d},
+                {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), d}};
+    }
+    static QList<QStringList> tmpfs(const QString& d, int ko) {
+        return {{QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=%1k").arg(ko), QStringLiteral("tmpfs"), d}};
+    }
+
+private:
+    QString m_point;
+    int m_niveaux = 0;
+    bool m_ok = false;
+};
+
+#define EXIGE_MONTAGE(montage)                                                                     \
+    do {                                                                                           \
+        if (!(montage).ok()) {                                                                     \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                QFAIL("mount refusé : en CI ce test doit tourner (root)");                         \
+            QSKIP("mount n'est pas permis ici (il faut root)");                                    \
+        }                                                                                          \
+    } while (0)
+
+QByteArray lire(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList contenu(const QString& dossier) {
+    return QDir(dossier).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                   QDir::Name);
+}
+
+// Fills the folder's file system, keeping `laisser` bytes free (0: full to the last byte).
+void remplit(const QString& dossier, qint64 laisser) {
+    QFile f(dossier + QStringLiteral("remplissage"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray bloc(4096, 'r');
+    while (QStorageInfo(dossier).bytesAvailable() > laisser + bloc.size())
+        if (f.write(bloc) != bloc.size() || !f.flush())
+            break;
+    if (laisser == 0) {
+        while (f.write("r", 1) == 1 && f.flush()) {
+        }
+    }
+    f.close();
+}
+
+Erreur remplacement(const QString& chemin, const QString& texte) {
+    try {
+        fichiers::remplace(chemin, texte);
+    } catch (const Erreur& e) {
+        return e;
+    }
+    return {};
+}
+} // namespace
+
+class TestFichiersHostiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    void init() {
+        AccesGaleries::remplacerHorloge([] { return 777; });
+    }
+    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+
+    void dossierDevenuLectureSeule();
+    void dossierLectureSeuleSansRepli();
+    void disquePlein();
+    void ajoutFavoriSansPlace_data();
+    void ajoutFavoriSansPlace();
+    void favorisRemplaceOuGarde_data();
+    void favorisRemplaceOuGarde();
+};
+
+// The files' folder turns read-only while the browser runs: the Connexion logs its failure,
+// the log file's failure is said once in the error box, the files already there stay whole,
+// and once the folder is writable again everything works.
+void TestFichiersHostiles::dossierDevenuLectureSeule() {
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
+    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
+    b.f().LOG(QStringLiteral("avant"));
+    fichiers::remplace(b.dossier() + QStringLiteral("favoris.ini"),
+                       QStringLiteral("A > B > 001\r\n"));
+    const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
+    QVERIFY(journal.endsWith(">avant\r\n"));
+    const QStringList avant = contenu(b.dossier());
+
+    Montage ro(b.dossier(), Montage::lectureSeule(b.dossier()));
+    EXIGE_MONTAGE(ro);
+    b.repondeur.repondre(QMessageBox::Ok);
+    b.f().Command1_Click();
+
+    QTRY_COMPARE(b.repondeur.vues().size(), 1);
+    const BoiteVue v = b.repondeur.derniere();
+    QCOMPARE(v.icone, QMessageBox::Critical);
+    QCOMPARE(v.titre, QStringLiteral("Erreur n°70"));
+    QVERIFY2(v.texte.contains(QStringLiteral("Navigation.log")), qPrintable(v.texte));
+    QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
+    QVERIFY(b.f().texteJournal().contains(QStringLiteral("Galeries.log")));
+    QCOMPARE(b.f().nombreNoeuds(), 1L); // nothing fetched: the request could not be logged
+    QCOMPARE(b.serveur.requetes().size(), 0);
+
+    const Erreur e =
+        remplacement(b.dossier() + QStringLiteral("favoris.ini"), QStringLiteral("nouveau\r\n"));
+    QCOMPARE(e.numero, erreurs::kPermissionRefusee);
+    QCOMPARE(lire(b.dossier() + QStringLiteral("favoris.ini")), QByteArray("A > B > 001\r\n"));
+    QCOMPARE(lire(b.dossier() + QStringLiteral("Navigation.log")), journal);
+    QCOMPARE(contenu(b.dossier()), avant);
+
+    // Said once: later failures of the log file do not pile boxes up.
+    b.f().LOG(QStringLiteral("encore"));
+    QTest::qWait(100);
+    QCOMPARE(b.repondeur.vues().size(), 1);
+
+    ro.demonte();
+    b.f().Command1_Click();
+    QCOMPARE(b.f().nombreNoeuds(), 3L);
+    QVERIFY(lire(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
+}
+
+// A read-only program folder whose per-user fallback cannot be made either: the browser
+// starts, says the log file cannot be written, and keeps going.
+void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
+    QTemporaryDir programme;
+    const QString dossier = programme.path() + QLatin1Char('/');
+    Montage ro(dossier, Montage::lectureSeule(dossier));
+    EXIGE_MONTAGE(ro);
+    // A file where the data folder should be: no mkpath can get past it, root or not.
+    const QByteArray donnees = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir autre;
+    const QString bouchon = autre.filePath(QStringLiteral("donnees"));
+    QVERIFY(QFile(bouchon).open(QIODevice::WriteOnly));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(bouchon));
+
+    fichiers::initialiseDossiers(dossier);
+    QCOMPARE(sCheminFichiers, dossier);
+    bool leve = false;
+    try {
+        fichiers::ajouteLigne(sCheminFichiers + QStringLiteral("Navigation.log"),
+                              QStringLiteral("x"));
+    } catch (const Erreur& e) {
+        leve = true;
+        QCOMPARE(e.numero, erreurs::kPermissionRefusee);
+    }
+    QVERIFY(leve);
+
+    // The real window on such a folder: one box for its log, then it works on.
+    {
+        Banc b;
+        fichiers::initialiseDossiers(dossier);
+        b.repondeur.repondre(QMessageBox::Ok);
+        b.f().Command1_Click();
+        QTRY_COMPARE(b.repondeur.vues().size(), 1);
+        QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°70"));
+        QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
+        QVERIFY(b.f().bConnecte);
+    }
+    QCOMPARE(contenu(dossier), QStringList());
+    qputenv("XDG_DATA_HOME", donnees);
+}
+
+// A full disk: a drawing too big for the space left fails to download and opens empty, with
+// no partial file left; favoris.ini keeps its old content when its replacement does not fit;
+// a full log gives the error box once.
+void TestFichiersHostiles::disquePlein() {
+    Banc b;
+    b.serveur.definirReponse(QStringLiteral("aff=dessin"),
+                             "1|2|3|[F]\n" + QByteArray(300 * 1024, 'x'));
+    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n");
+    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n0\n0\n");
+    Montage disque(b.dossier(), Montage::tmpfs(b.dossier(), 256));
+    EXIGE_MONTAGE(disque);
+    const QString favoris = b.dossier() + QStringLiteral("favoris.ini");
+    fichiers::remplace(favoris, QStringLiteral("A > B > 001\r\nC > D > 002\r\n"));
+    remplit(b.dossier(), 32 * 1024);
+
+    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    QVERIFY(g);
+    QCOMPARE(g->Text1->toPlainText(), QString());
+    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("Chargement..."));
+    QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (0 Ko).\r\n")));
+    QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 1);
+    QCOMPARE(contenu(b.dossier()),
+             QStringList({QStringLiteral("Galeries.log"), QStringLiteral("Navigation.log"),
+                          QStringLiteral("favoris.ini"), QStringLiteral("remplissage")}));
+    QCOMPARE(b.repondeur.vues().size(), 0);
+
+    const Erreur e = remplacement(favoris, QString(200 * 1024, QLatin1Char('f')));
+    QCOMPARE(e.numero, erreurs::kEcritureImpossible);
+    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(contenu(b.dossier()).size(), 4);
+
+    // Not a byte left. A short line may still fit in the log's last block; a long one not.
+    remplit(b.dossier(), 0);
+    const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
+    b.repondeur.repondre(QMessageBox::Ok);
+    b.f().LOG(QString(9000, QLatin1Char('m')));
+    QTRY_COMPARE(b.repondeur.vues().size(), 1);
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+    QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°61"));
+    QVERIFY(lire(b.dossier() + QStringLiteral("Navigation.log")).startsWith(journal));
+
+    // A text small enough to sit in the write buffer fails only at the last flush: still a
+    // failure, and the old file stays.
+    const Erreur petit = remplacement(favoris, QStringLiteral("petit\r\n"));
+    QCOMPARE(petit.numero, erreurs::kEcritureImpossible);
+    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    const QString cible = b.dossier() + QStringLiteral("compteurs.txt");
+    QVERIFY(
+        !Divers::TelechargeFichier(AccesGaleries::urlBase() + QStringLiteral("aff=cpt"), cible));
+    QVERIFY(!QFile::exists(cible));
+
+    b.f().Command1_Click(); // nothing can be downloaded: an empty tree, the program goes on
+    QCOMPARE(b.f().nombreNoeuds(), 1L);
+    QVERIFY(b.f().bConnecte);
+    QCOMPARE(b.repondeur.vues().size(), 1);
+    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));
+}
+
+void TestFichiersHostiles::ajoutFavoriSansPlace_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("titre");
+    QTest::newRow("lecture seule")
+        << QStringLiteral("lecture seule") << QStringLiteral("Erreur n°70");
+    QTest::newRow("disque plein") << QStringLiteral("disque plein")
+                                  << QStringLiteral("Erreur n°61");
+}
+
+// "Ajouter favoris" when favoris.ini cannot be replaced: the error box, the old file whole
+// (it is replaced by renaming a complete new one), no stray file; once there is room again
+// the next addition writes the whole list.
+void TestFichiersHostiles::ajoutFavoriSansPlace() {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, titre);
+    Banc b;
+    const QString favoris = b.dossier() + QStringLiteral("favoris.ini");
+    const QByteArray ancien = "A > B > 001\r\nC > D > 002\r\n";
+    std::unique_ptr<Montage> montage;
+    if (obstacle == QLatin1String("disque plein")) {
+        montage = std::make_unique<Montage>(b.dossier(), Montage::tmpfs(b.dossier(), 64));
+        EXIGE_MONTAGE(*montage);
+    }
+    fichiers::remplace(favoris, texte::depuisAnsi(ancien));
+    b.f().ChargeFavoris();
+    QCOMPARE(b.f().Combo1[1]->count(), 2);
+    if (montage) {
+        remplit(b.dossier(), 0);
+    } else {
+        montage = std::make_unique<Montage>(b.dossier(), Montage::lectureSeule(b.dossier()));
+        EXIGE_MONTAGE(*montage);
+    }
+    const QStringList avant = contenu(b.dossier());
+
+    auto* g = new FormGal;
+    b.f().ajouteEnfant(g);
+    g->Tag = QStringLiteral("E > F > 003");
+    b.repondeur.repondre(QMessageBox::Ok);
+    g->Command5->click();
+
+    QTRY_COMPARE(b.repondeur.vues().size(), 1);
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+    QCOMPARE(b.repondeur.derniere().titre, titre);
+    QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("favoris.ini")));
+    QCOMPARE(lire(favoris), ancien);
+    QCOMPARE(contenu(b.dossier()), avant);
+    QCOMPARE(b.f().Combo1[1]->itemText(0), QStringLiteral("E > F > 003"));
+
+    if (obstacle == QLatin1String("disque plein"))
+        QVERIFY(QFile::remove(b.dossier() + QStringLiteral("remplissage")));
+    else
+        montage->demonte();
+    g->Tag = QStringLiteral("G > H > 004");
+    g->Command5->click();
+    QCOMPARE(lire(favoris),
+             QByteArray("G > H > 004\r\nE > F > 003\r\nA > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(b.repondeur.vues().size(), 1);
+}
+
+void TestFichiersHostiles::favorisRemplaceOuGarde_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("dossier à sa place") << QStringLiteral("dossier");
+    QTest::newRow("dossier en lecture seule") << QStringLiteral("lecture seule");
+}
+
+// favoris.ini that cannot be replaced: the failure is an Erreur with the file's name, and
+// whatever stood there stays as it was.
+void TestFichiersHostiles::favorisRemplaceOuGarde() {
+    QFETCH(QString, obstacle);
+    QTemporaryDir d;
+    const QString dossier = d.path() + QLatin1Char('/');
+    const QString favoris = dossier + QStringLiteral("favoris.ini");
+    std::unique_ptr<Montage> ro;
+    if (obstacle == QLatin1String("dossier")) {
+        QVERIFY(QDir(dossier).mkdir(QStringLiteral("favoris.ini")));
+    } else {
+        fichiers::remplace(favoris, QStringLiteral("ancien\r\n"));
+        ro = std::make_unique<Montage>(dossier, Montage::lectureSeule(dossier));
+        EXIGE_MONTAGE(*ro);
+    }
+    const QStringList avant = contenu(dossier);
+    const Erreur e = remplacement(favoris, QStringLiteral("nouveau\r\n"));
+    QVERIFY(e.numero != 0);
+    QVERIFY2(e.description.contains(QStringLiteral("favoris.ini")), qPrintable(e.description));
+    QCOMPARE(contenu(dossier), avant);
+    if (ro)
+        QCOMPARE(lire(favoris), QByteArray("ancien\r\n"));
+    else
+        QVERIFY(QFileInfo(favoris).isDir());
+}
+
+LUMENAR_TEST_MAIN(TestFichiersHostiles)
+#include "test_fichiers_hostiles.moc"
