@@ -54,11 +54,8 @@ FormGal* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n (
 }
 
 void effaceReglagesEditeur() {
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
-                QStringLiteral("ZaqStudio"));
-    s.remove(kG);
-    s.remove(QStringLiteral("Lumenar/BlocNotes"));
-    s.sync();
+    Banc::effaceReglages(kG);
+    Banc::effaceReglages(QStringLiteral("Lumenar/BlocNotes"));
 }
 } // namespace
 

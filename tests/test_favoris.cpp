@@ -47,11 +47,7 @@ private slots:
     void initTestCase() {
         AccesGaleries::remplacerHorloge([] { return 100; });
     }
-    void init() {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
-                  QStringLiteral("ZaqStudio"))
-            .remove(QStringLiteral("Lumenar"));
-    }
+    void init() { Banc::effaceReglages(QStringLiteral("Lumenar")); }
 
     void chargementDansLOrdreDuFichier();
     void allerRetourGardeLOrdre();

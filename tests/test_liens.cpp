@@ -57,9 +57,7 @@ private slots:
     }
     void init() {
         // Pane visibility is remembered between starts.
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
-                  QStringLiteral("ZaqStudio"))
-            .remove(QStringLiteral("Lumenar"));
+        Banc::effaceReglages(QStringLiteral("Lumenar"));
     }
 
     void corps_data();

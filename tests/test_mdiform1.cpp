@@ -24,9 +24,7 @@ QString lire(const QString& cle) {
 void effaceReglages() {
     for (const char* c : {"Ouvrir", "EXP", "LOG"})
         reglages::ecrire(kL, QString::fromLatin1(c), QString());
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
-                QStringLiteral("ZaqStudio"));
-    s.remove(kL);
+    Banc::effaceReglages(kL);
 }
 } // namespace
 

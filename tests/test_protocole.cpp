@@ -136,9 +136,7 @@ class TestProtocole : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
-                  QStringLiteral("ZaqStudio"))
-            .remove(QStringLiteral("Lumenar"));
+        Banc::effaceReglages(QStringLiteral("Lumenar"));
         QFile::remove(cheminMimeapps());
         QFile::remove(entree());
     }

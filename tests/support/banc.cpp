@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 Banc::Banc(const QString& ligneCommande, bool montrer) {
@@ -47,4 +48,11 @@ QByteArray Banc::lireOctets(const QString& nom) const {
 
 QString Banc::lireFichier(const QString& nom) const {
     return texte::depuisAnsi(lireOctets(nom));
+}
+
+void Banc::effaceReglages(const QString& section) {
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZaqStudio"),
+                QStringLiteral("ZaqStudio"));
+    s.remove(section);
+    s.sync();
 }

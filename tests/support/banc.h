@@ -22,6 +22,9 @@ public:
     explicit Banc(const QString& ligneCommande = {}, bool montrer = true);
     ~Banc();
 
+    // Removes a settings section, so a test starts from the defaults.
+    static void effaceReglages(const QString& section);
+
     QString dossier() const { return m_dossier.path() + QLatin1Char('/'); }
     // A file of the program folder, read back as Windows-1252 text.
     QString lireFichier(const QString& nom) const;
