@@ -13,10 +13,6 @@
 namespace {
 constexpr int kLongueurCommentaire = 255;
 
-void journal(const QString& s) {
-    if (MDIForm1* m = fenetrePrincipale())
-        m->LOG(s);
-}
 } // namespace
 
 void FormGal::limiteCommentaire() {

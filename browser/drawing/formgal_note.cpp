@@ -13,10 +13,6 @@
 namespace {
 const QString kEvaluation = QStringLiteral("Evaluation");
 
-void journal(const QString& s) {
-    if (MDIForm1* m = fenetrePrincipale())
-        m->LOG(s);
-}
 } // namespace
 
 void FormGal::Note(long lNote) {

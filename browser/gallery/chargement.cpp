@@ -8,10 +8,6 @@
 namespace AccesGaleries {
 
 namespace {
-void log(const QString& s) {
-    if (MDIForm1* m = fenetrePrincipale())
-        m->LOG(s);
-}
 
 // A loader's failure is logged, never shown; the rest of its steps are skipped.
 template <typename F> bool protege(F&& etapes) {
@@ -19,9 +15,9 @@ template <typename F> bool protege(F&& etapes) {
         etapes();
         return true;
     } catch (const Erreur& e) {
-        log(QStringLiteral("Erreur : ") + e.description);
+        journal(QStringLiteral("Erreur : ") + e.description);
     } catch (const std::exception& e) {
-        log(QStringLiteral("Erreur : ") + QString::fromLocal8Bit(e.what()));
+        journal(QStringLiteral("Erreur : ") + QString::fromLocal8Bit(e.what()));
     }
     return false;
 }
@@ -37,28 +33,28 @@ QString SupprimeZeros(const QString& texte) {
 
 void ChargeCategories() {
     protege([] {
-        log(QStringLiteral("Connexion..."));
+        journal(QStringLiteral("Connexion..."));
         plateforme::laisserEvenements();
         const QString reponse = Requete(QStringLiteral("aff=cat"));
         const QStringList lignes = catalogue::lignes(reponse);
-        log(QStringLiteral("Connecté. Réception de la liste..."));
+        journal(QStringLiteral("Connecté. Réception de la liste..."));
         MDIForm1* m = fenetrePrincipale();
         for (const QString& ligne : lignes) {
             const catalogue::Entree e = catalogue::ligneCategorie(ligne);
             if (m)
                 m->RecoitListeCat(e.nom, e.identifiant);
         }
-        log(QStringLiteral("Liste reçue") + taille(reponse));
+        journal(QStringLiteral("Liste reçue") + taille(reponse));
     });
 }
 
 QString ChargeInfos() {
     QString resultat;
     protege([&] {
-        log(QStringLiteral("Obtention des infos..."));
+        journal(QStringLiteral("Obtention des infos..."));
         plateforme::laisserEvenements();
         resultat = catalogue::compteurs(Requete(QStringLiteral("aff=cpt")));
-        log(QStringLiteral("Infos reçues."));
+        journal(QStringLiteral("Infos reçues."));
     });
     return resultat;
 }
@@ -68,7 +64,7 @@ void ChargeCategorie(const QString& sIDCat) {
     if (id.isEmpty() || id == QLatin1String("BASE"))
         return;
     protege([&] {
-        log(QStringLiteral("Réception de la liste..."));
+        journal(QStringLiteral("Réception de la liste..."));
         plateforme::laisserEvenements();
         const QString reponse = Requete(QStringLiteral("aff=aff_cat&cat=") + EncodeValeur(id));
         MDIForm1* m = fenetrePrincipale();
@@ -78,20 +74,20 @@ void ChargeCategorie(const QString& sIDCat) {
             if (compte && m)
                 m->RecoitListeSousCat(nom);
         }
-        log(QStringLiteral("Liste reçue") + taille(reponse));
+        journal(QStringLiteral("Liste reçue") + taille(reponse));
     });
 }
 
 QString ChargeDessin(const QString& sRub, const QString& sDessin) {
     QString texte;
     const bool ok = protege([&] {
-        log(QStringLiteral("Réception du dessin..."));
+        journal(QStringLiteral("Réception du dessin..."));
         plateforme::laisserEvenements();
         const QString fichier =
             sRub + QLatin1Char('/') + SupprimeZeros(sDessin) + QStringLiteral(".txt");
         texte = catalogue::normaliseFinsDeLigne(
             Requete(QStringLiteral("aff=dessin&filename=") + EncodeValeur(fichier)));
-        log(QStringLiteral("Dessin reçu") + taille(texte));
+        journal(QStringLiteral("Dessin reçu") + taille(texte));
     });
     return ok ? texte : QString();
 }

@@ -49,6 +49,11 @@ MDIForm1* fenetrePrincipale() {
     return s_principale;
 }
 
+void journal(const QString& sStr) {
+    if (s_principale)
+        s_principale->LOG(sStr);
+}
+
 MDIForm1::MDIForm1() {
     s_principale = this;
     setWindowTitle(QStringLiteral("Lumenar ASCII"));

@@ -150,3 +150,6 @@ QString etiquetteNoeud(const QTreeWidgetItem* n);
 
 // The single main window of the process.
 MDIForm1* fenetrePrincipale();
+
+// LOG through the main window, when there is one.
+void journal(const QString& sStr);

@@ -147,8 +147,8 @@ FormGal* MDIForm1::DLDessin(const QString& sRub, const QString& sDessin) {
         f->sFileName =
             sRub + QLatin1Char('/') + catalogue::SupprimeZeros(sDessin) + QStringLiteral(".txt");
 
-        const QString texte =
-            catalogue::normaliseFinsDeLigne(AccesGaleries::ChargeDessin(sRub, sDessin));
+        // ChargeDessin gives the text with its line ends already normalised.
+        const QString texte = AccesGaleries::ChargeDessin(sRub, sDessin);
         if (!f)
             return nullptr;
         const catalogue::Entete e = catalogue::entete(texte);

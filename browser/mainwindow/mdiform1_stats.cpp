@@ -2,6 +2,7 @@
 
 #include "accesgaleries.h"
 #include "balises.h"
+#include "catalogue.h"
 #include "formgal.h"
 #include "plateforme.h"
 
@@ -22,13 +23,9 @@ FormGal* MDIForm1::StatsServeur_Click() {
         f->Form_Resize();
         f->Text1->setPlainText(QStringLiteral("Chargement..."));
         ajouteEnfant(f);
-        // The frame gives a new child its own size: the window's size is the whole child's.
-        f->definirTailleFenetre(13200, 7800);
         plateforme::laisserEvenements();
-        QString texte = AccesGaleries::Requete(QStringLiteral("aff=cpt&complet=1"));
-        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        f->Text1->setPlainText(texte);
+        f->Text1->setPlainText(catalogue::normaliseFinsDeLigne(
+            AccesGaleries::Requete(QStringLiteral("aff=cpt&complet=1"))));
         Divers::FormateBalises(f->Text1);
     } catch (const Erreur& e) {
         erreur(e);

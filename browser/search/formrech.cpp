@@ -151,12 +151,10 @@ void FormRech::ValideRech_Click() {
     TxtRech->setText(requete);
     if (requete.isEmpty())
         return;
-    MDIForm1* m = fenetrePrincipale();
     QPointer<FormRech> moi(this);
     try {
         ListView1->clear();
-        if (m)
-            m->LOG(QStringLiteral("Recherche de '") + requete + QStringLiteral("' en cours..."));
+        journal(QStringLiteral("Recherche de '") + requete + QStringLiteral("' en cours..."));
         ListView1->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QStringLiteral("Recherche en cours...")}));
         plateforme::laisserEvenements();
@@ -181,9 +179,8 @@ void FormRech::ValideRech_Click() {
         Resultats->setText(nombre + (n < 2 ? QStringLiteral(" élément trouvé !")
                                            : QStringLiteral(" éléments trouvés !")));
         Resultats->adjustSize();
-        if (MDIForm1* g = fenetrePrincipale())
-            g->LOG(QStringLiteral("Recherche terminée (") + nombre +
-                   (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
+        journal(QStringLiteral("Recherche terminée (") + nombre +
+                (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
     } catch (const Erreur& e) {
         boites::erreur(moi ? static_cast<QWidget*>(this) : fenetrePrincipale(), e);
     }
