@@ -1,5 +1,6 @@
 // The real galeries-serveur, started on a free loopback port with a small gallery written
 // by the test, queried over raw sockets so the exact bytes are seen.
+#include "serveurreel.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -108,28 +109,12 @@ void TestGaleriesServeur::demarre() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TZ", "UTC");
     m_serveur->setProcessEnvironment(env);
-    m_serveur->start(lumenar::test::dossierBinaires() + "/galeries-serveur",
-                     {"--galerie", m_dir->filePath("galerie"), "--base",
-                      m_dir->filePath("base.sqlite"), "--ecoute", "127.0.0.1:0", "--fils", "8"});
-    QVERIFY2(m_serveur->waitForStarted(), qPrintable(m_serveur->errorString()));
-    QElapsedTimer t;
-    t.start();
-    QByteArray sortie;
-    while (t.elapsed() < 20000) {
-        m_serveur->waitForReadyRead(200);
-        sortie += m_serveur->readAllStandardError();
-        const qsizetype i = sortie.indexOf("\xc3\x89"
-                                           "coute sur 127.0.0.1:");
-        const qsizetype fin = i < 0 ? -1 : sortie.indexOf('\n', i);
-        if (fin > 0) {
-            QVERIFY2(i == 0, "the listening line comes first");
-            m_port = sortie.mid(i + 22, fin - i - 22).toUShort();
-            QVERIFY(m_port > 0);
-            return;
-        }
-        QVERIFY2(m_serveur->state() == QProcess::Running, sortie.constData());
-    }
-    QFAIL("no listening line");
+    QString erreur;
+    m_port = lanceGaleriesServeur(*m_serveur,
+                                  {"--galerie", m_dir->filePath("galerie"), "--base",
+                                   m_dir->filePath("base.sqlite"), "--fils", "8"},
+                                  &erreur);
+    QVERIFY2(m_port > 0, qPrintable(erreur));
 }
 
 void TestGaleriesServeur::arrete() {

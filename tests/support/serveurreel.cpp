@@ -24,32 +24,43 @@ void ServeurReel::ajouteDessin(const QString& categorie, const QString& sousCate
         f.write(texte.toUtf8());
 }
 
-bool ServeurReel::demarrer() {
-    m_processus = std::make_unique<QProcess>();
-    m_processus->start(lumenar::test::dossierBinaires() + QStringLiteral("/galeries-serveur"),
-                       {QStringLiteral("--galerie"), m_dossier.filePath(QStringLiteral("galerie")),
-                        QStringLiteral("--base"), m_dossier.filePath(QStringLiteral("base.sqlite")),
-                        QStringLiteral("--ecoute"), QStringLiteral("127.0.0.1:0")});
-    if (!m_processus->waitForStarted()) {
-        erreur = m_processus->errorString();
-        return false;
+quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur) {
+    processus.start(lumenar::test::dossierBinaires() + QStringLiteral("/galeries-serveur"),
+                    arguments +
+                        QStringList{QStringLiteral("--ecoute"), QStringLiteral("127.0.0.1:0")});
+    if (!processus.waitForStarted()) {
+        *erreur = processus.errorString();
+        return 0;
     }
     const QByteArray marque = QStringLiteral("Écoute sur 127.0.0.1:").toUtf8();
     QByteArray sortie;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && m_processus->state() == QProcess::Running) {
-        m_processus->waitForReadyRead(100);
-        sortie += m_processus->readAllStandardError();
-        const qsizetype i = sortie.indexOf(marque);
-        const qsizetype fin = i < 0 ? -1 : sortie.indexOf('\n', i);
-        if (fin > 0) {
-            m_port = sortie.mid(i + marque.size(), fin - i - marque.size()).trimmed().toUShort();
-            return m_port != 0;
-        }
+    while (t.elapsed() < 20000 && processus.state() == QProcess::Running) {
+        processus.waitForReadyRead(100);
+        sortie += processus.readAllStandardError();
+        const qsizetype fin = sortie.indexOf('\n');
+        if (fin < 0)
+            continue;
+        if (!sortie.startsWith(marque))
+            break; // the listening line must come first
+        const quint16 port = sortie.mid(marque.size(), fin - marque.size()).trimmed().toUShort();
+        if (port == 0)
+            break;
+        return port;
     }
-    erreur = QString::fromUtf8(sortie);
-    return false;
+    *erreur = QString::fromUtf8(sortie);
+    return 0;
+}
+
+bool ServeurReel::demarrer() {
+    m_processus = std::make_unique<QProcess>();
+    m_port = lanceGaleriesServeur(
+        *m_processus,
+        {QStringLiteral("--galerie"), m_dossier.filePath(QStringLiteral("galerie")),
+         QStringLiteral("--base"), m_dossier.filePath(QStringLiteral("base.sqlite"))},
+        &erreur);
+    return m_port != 0;
 }
 
 void ServeurReel::arreter() {

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+// Starts galeries-serveur with `arguments` plus "--ecoute 127.0.0.1:0" and waits for its first
+// line, "Écoute sur 127.0.0.1:PORT": the port, or 0 with the reason in `erreur`.
+quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur);
+
 class ServeurReel {
 public:
     ServeurReel();
