@@ -1,7 +1,7 @@
 // Loading big catalogues and a big drawing into the real windows, beside a bare QTreeWidget
 // filled with the same items. Run: QT_QPA_PLATFORM=offscreen build/bin/bench_catalogue
 #include "banc.h"
-#include "formgal.h"
+#include "fenetredessin.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
     b.serveur.definirReponse(QStringLiteral("aff=dessin"), dessin);
     b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
 
-    const double tConnexion = mesure([&] { b.f().Command1_Click(); });
-    const double tSousCat = mesure([&] { b.f().TreeView1_NodeClick(b.f().noeud(3)); });
+    const double tConnexion = mesure([&] { b.f().connecte(); });
+    const double tSousCat = mesure([&] { b.f().ouvreNoeud(b.f().noeud(3)); });
     const double tDessin = mesure([&] {
-        b.f().DLDessin(QStringLiteral("C0/S0"), QStringLiteral("001"));
+        b.f().ouvreDessin(QStringLiteral("C0/S0"), QStringLiteral("001"));
         QCoreApplication::processEvents();
     });
 
@@ -76,6 +76,6 @@ int main(int argc, char** argv) {
                 dessins, tSousCat, tNuDessins);
     std::printf("Dessin de %lld octets (DLDessin)       : %8.1f ms\n",
                 static_cast<long long>(dessin.size()), tDessin);
-    b.fenetre->bSansConfirmation = true;
+    b.fenetre->sansConfirmation = true;
     return 0;
 }

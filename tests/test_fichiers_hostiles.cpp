@@ -5,12 +5,12 @@
 // Run as root permission bits are ignored, so a read-only folder is a read-only bind mount
 // and a full disk a tmpfs of a few blocks; both need mount. Without it these tests are
 // skipped, except in CI where they must run.
-#include "accesgaleries.h"
+#include "serveur.h"
 #include "banc.h"
-#include "divers.h"
-#include "formgal.h"
-#include "globaux.h"
-#include "mdiform1.h"
+#include "telechargement.h"
+#include "fenetredessin.h"
+#include "fichiers.h"
+#include "fenetreprincipale.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -110,9 +110,9 @@ class TestFichiersHostiles : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
     void init() {
-        AccesGaleries::remplacerHorloge([] { return 777; });
+        serveur::remplaceHorloge([] { return 777; });
     }
-    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+    void cleanup() { serveur::remplaceHorloge({}); }
 
     void dossierDevenuLectureSeule();
     void dossierLectureSeuleSansRepli();
@@ -130,7 +130,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Banc b;
     b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
     b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
-    b.f().LOG(QStringLiteral("avant"));
+    b.f().journalise(QStringLiteral("avant"));
     fichiers::remplace(b.dossier() + QStringLiteral("favoris.ini"),
                        QStringLiteral("A > B > 001\r\n"));
     const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
@@ -140,7 +140,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Montage ro(b.dossier(), Montage::lectureSeule(b.dossier()));
     EXIGE_MONTAGE(ro);
     b.repondeur.repondre(QMessageBox::Ok);
-    b.f().Command1_Click();
+    b.f().connecte();
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     const BoiteVue v = b.repondeur.derniere();
@@ -160,12 +160,12 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     QCOMPARE(contenu(b.dossier()), avant);
 
     // Said once: later failures of the log file do not pile boxes up.
-    b.f().LOG(QStringLiteral("encore"));
+    b.f().journalise(QStringLiteral("encore"));
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
 
     ro.demonte();
-    b.f().Command1_Click();
+    b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 3L);
     QVERIFY(lire(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
 }
@@ -185,10 +185,10 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
     qputenv("XDG_DATA_HOME", QFile::encodeName(bouchon));
 
     fichiers::initialiseDossiers(dossier);
-    QCOMPARE(sCheminFichiers, dossier);
+    QCOMPARE(cheminFichiers(), dossier);
     bool leve = false;
     try {
-        fichiers::ajouteLigne(sCheminFichiers + QStringLiteral("Navigation.log"),
+        fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Navigation.log"),
                               QStringLiteral("x"));
     } catch (const Erreur& e) {
         leve = true;
@@ -201,11 +201,11 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
         Banc b;
         fichiers::initialiseDossiers(dossier);
         b.repondeur.repondre(QMessageBox::Ok);
-        b.f().Command1_Click();
+        b.f().connecte();
         QTRY_COMPARE(b.repondeur.vues().size(), 1);
         QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°70"));
         QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
-        QVERIFY(b.f().bConnecte);
+        QVERIFY(b.f().connexionEtablie);
     }
     QCOMPARE(contenu(dossier), QStringList());
     qputenv("XDG_DATA_HOME", donnees);
@@ -226,10 +226,10 @@ void TestFichiersHostiles::disquePlein() {
     fichiers::remplace(favoris, QStringLiteral("A > B > 001\r\nC > D > 002\r\n"));
     remplit(b.dossier(), 32 * 1024);
 
-    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
-    QCOMPARE(g->Text1->toPlainText(), QString());
-    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(g->zoneDessin->toPlainText(), QString());
+    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (0 Ko).\r\n")));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 1);
     QCOMPARE(contenu(b.dossier()),
@@ -246,7 +246,7 @@ void TestFichiersHostiles::disquePlein() {
     remplit(b.dossier(), 0);
     const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
     b.repondeur.repondre(QMessageBox::Ok);
-    b.f().LOG(QString(9000, QLatin1Char('m')));
+    b.f().journalise(QString(9000, QLatin1Char('m')));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°61"));
@@ -259,12 +259,12 @@ void TestFichiersHostiles::disquePlein() {
     QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     const QString cible = b.dossier() + QStringLiteral("compteurs.txt");
     QVERIFY(
-        !Divers::TelechargeFichier(AccesGaleries::urlBase() + QStringLiteral("aff=cpt"), cible));
+        !telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
     QVERIFY(!QFile::exists(cible));
 
-    b.f().Command1_Click(); // nothing can be downloaded: an empty tree, the program goes on
+    b.f().connecte(); // nothing can be downloaded: an empty tree, the program goes on
     QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().bConnecte);
+    QVERIFY(b.f().connexionEtablie);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));
@@ -294,8 +294,8 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
         EXIGE_MONTAGE(*montage);
     }
     fichiers::remplace(favoris, texte::depuisAnsi(ancien));
-    b.f().ChargeFavoris();
-    QCOMPARE(b.f().Combo1[1]->count(), 2);
+    b.f().chargeFavoris();
+    QCOMPARE(b.f().favoris->count(), 2);
     if (montage) {
         remplit(b.dossier(), 0);
     } else {
@@ -304,11 +304,11 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     }
     const QStringList avant = contenu(b.dossier());
 
-    auto* g = new FormGal;
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->Tag = QStringLiteral("E > F > 003");
+    g->cheminAffiche = QStringLiteral("E > F > 003");
     b.repondeur.repondre(QMessageBox::Ok);
-    g->Command5->click();
+    g->boutonFavoris->click();
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -316,14 +316,14 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("favoris.ini")));
     QCOMPARE(lire(favoris), ancien);
     QCOMPARE(contenu(b.dossier()), avant);
-    QCOMPARE(b.f().Combo1[1]->itemText(0), QStringLiteral("E > F > 003"));
+    QCOMPARE(b.f().favoris->itemText(0), QStringLiteral("E > F > 003"));
 
     if (obstacle == QLatin1String("disque plein"))
         QVERIFY(QFile::remove(b.dossier() + QStringLiteral("remplissage")));
     else
         montage->demonte();
-    g->Tag = QStringLiteral("G > H > 004");
-    g->Command5->click();
+    g->cheminAffiche = QStringLiteral("G > H > 004");
+    g->boutonFavoris->click();
     QCOMPARE(lire(favoris),
              QByteArray("G > H > 004\r\nE > F > 003\r\nA > B > 001\r\nC > D > 002\r\n"));
     QCOMPARE(b.repondeur.vues().size(), 1);

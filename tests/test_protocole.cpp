@@ -1,4 +1,4 @@
-#include "accesgaleries.h"
+#include "serveur.h"
 #include "banc.h"
 #include "protocole.h"
 #include "reglages.h"
@@ -72,7 +72,7 @@ QString lire(const QString& chemin) {
 
 QString entree() {
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") +
-           Divers::nomEntreeBureau();
+           protocole::nomEntreeBureau();
 }
 
 QString cheminMimeapps() {
@@ -173,13 +173,13 @@ void TestProtocole::argument_data() {
 void TestProtocole::argument() {
     QFETCH(QString, chemin);
     QFETCH(QString, exec);
-    const QString valeur = ligneExec(Divers::entreeBureau(chemin));
+    const QString valeur = ligneExec(protocole::entreeBureau(chemin));
     QCOMPARE(valeur, exec);
     QCOMPARE(litExec(valeur), (QStringList{chemin, QStringLiteral("%u")}));
 }
 
 void TestProtocole::contenuEntree() {
-    QCOMPARE(Divers::entreeBureau(QStringLiteral("/opt/l/lumenar-ascii")),
+    QCOMPARE(protocole::entreeBureau(QStringLiteral("/opt/l/lumenar-ascii")),
              QStringLiteral("[Desktop Entry]\nType=Application\nName=Lumenar ASCII\n"
                             "Exec=/opt/l/lumenar-ascii %u\nMimeType=x-scheme-handler/zaq;\n"
                             "NoDisplay=true\n"));
@@ -215,7 +215,7 @@ void TestProtocole::mimeapps_data() {
 void TestProtocole::mimeapps() {
     QFETCH(QString, ancien);
     QFETCH(QString, nouveau);
-    QCOMPARE(Divers::mimeappsAvecDefaut(ancien), nouveau);
+    QCOMPARE(protocole::mimeappsAvecDefaut(ancien), nouveau);
 }
 
 void TestProtocole::enregistrement() {
@@ -225,18 +225,18 @@ void TestProtocole::enregistrement() {
         f.write("[Default Applications]\ntext/html=firefox.desktop\n");
     }
     const QString exe = QStringLiteral("/tmp/Jeux ASCII/lumenar-ascii");
-    Divers::EnregistreProtocole(exe);
-    QCOMPARE(lire(entree()), Divers::entreeBureau(exe));
+    protocole::enregistre(exe);
+    QCOMPARE(lire(entree()), protocole::entreeBureau(exe));
     QCOMPARE(lire(cheminMimeapps()), QStringLiteral("[Default Applications]\n"
                                                     "x-scheme-handler/zaq=lumenar-ascii.desktop;\n"
                                                     "text/html=firefox.desktop\n"));
     // A second start writes the same content.
     const QString e1 = lire(entree()), m1 = lire(cheminMimeapps());
-    Divers::EnregistreProtocole(exe);
+    protocole::enregistre(exe);
     QCOMPARE(lire(entree()), e1);
     QCOMPARE(lire(cheminMimeapps()), m1);
     // A moved program points the scheme at its new place.
-    Divers::EnregistreProtocole(QStringLiteral("/opt/ailleurs/lumenar-ascii"));
+    protocole::enregistre(QStringLiteral("/opt/ailleurs/lumenar-ascii"));
     QCOMPARE(ligneExec(lire(entree())), QStringLiteral("/opt/ailleurs/lumenar-ascii %u"));
     QCOMPARE(lire(cheminMimeapps()), m1);
 }
@@ -295,7 +295,7 @@ void TestProtocole::xdgOpen() {
     const QString exe = copieDuNavigateur(d, dossier);
     QVERIFY(!exe.isEmpty());
     const QString dossierExe = QFileInfo(exe).absolutePath();
-    Divers::EnregistreProtocole(exe);
+    protocole::enregistre(exe);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LUMENAR_SERVEUR"), serveur.hote());

@@ -5,8 +5,8 @@
 
 namespace {
 void verifieForme(const QString& corps) {
-    using Divers::ActionLien;
-    const ActionLien a = Divers::analyseCorps(corps);
+    using liens::ActionLien;
+    const ActionLien a = liens::analyseCorps(corps);
     const qsizetype barres = corps.count(QLatin1Char('/'));
     switch (a.forme) {
     case ActionLien::Aucune:
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     // A link arrives as UTF-8 on the command line, or typed.
     const QString lien =
         QString::fromUtf8(reinterpret_cast<const char*>(donnees), qsizetype(taille));
-    const std::optional<QString> corps = Divers::corpsDuLien(lien);
+    const std::optional<QString> corps = liens::corpsDuLien(lien);
     QString l = lien;
     l.replace(QLatin1Char('\\'), QLatin1Char('/'));
     VERIFIE(corps.has_value() == l.startsWith(QLatin1String("zaq:"), Qt::CaseInsensitive));

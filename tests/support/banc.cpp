@@ -1,8 +1,9 @@
 #include "banc.h"
 
 #include "demarreur.h"
-#include "divers.h"
-#include "globaux.h"
+#include "telechargement.h"
+#include "fichiers.h"
+#include "serveur.h"
 
 #include "testmain.h"
 
@@ -20,23 +21,23 @@ Banc::Banc(const QString& ligneCommande, bool montrer) {
     // The shipped data files, as they stand beside the program.
     const QDir bin(lumenar::test::dossierBinaires());
     for (const QString& nom : bin.entryList({QStringLiteral("doigt*.gif")}, QDir::Files))
-        QFile::copy(bin.filePath(nom), m_dossier.filePath(nom));
-    fenetre = std::make_unique<MDIForm1>();
-    chargee = fenetre->Form_Load(ligneCommande, m_dossier.path());
+        QFile::copy(bin.filePath(nom), dossierTemporaire.filePath(nom));
+    fenetre = std::make_unique<FenetrePrincipale>();
+    chargee = fenetre->demarre(ligneCommande, dossierTemporaire.path());
     if (chargee && montrer) {
         fenetre->show();
-        fenetre->Form_Activate();
+        fenetre->initialisePanneaux();
     }
 }
 
 Banc::~Banc() {
     if (fenetre) {
-        fenetre->bSansConfirmation = true;
+        fenetre->sansConfirmation = true;
         fenetre->close();
         fenetre.reset();
     }
     demarreur::remplacer({});
-    sNomClient.clear();
+    serveur::definitNomClient({});
 }
 
 QByteArray Banc::lireOctets(const QString& nom) const {
