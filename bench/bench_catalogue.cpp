@@ -39,10 +39,10 @@ int main(int argc, char** argv) {
         dessin += "  /\\_/\\    ( o.o )   > ^ <   |\\_/|  ASCII ASCII ASCII ASCII ASCII ASCII\n";
 
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), liste);
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), contenu);
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), dessin);
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), contenu);
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), dessin);
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
 
     const double tConnexion = mesure([&] { b.f().connecte(); });
     const double tSousCat = mesure([&] { b.f().ouvreNoeud(b.f().noeud(3)); });
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
                 categories * (1 + parCategorie), tConnexion, tNuListe);
     std::printf("Sous-catégorie de %d dessins           : %8.1f ms   (QTreeWidget nu : %7.1f ms)\n",
                 dessins, tSousCat, tNuDessins);
-    std::printf("Dessin de %lld octets (DLDessin)       : %8.1f ms\n",
+    std::printf("Dessin de %lld octets (ouvreDessin)    : %8.1f ms\n",
                 static_cast<long long>(dessin.size()), tDessin);
     b.fenetre->sansConfirmation = true;
     return 0;

@@ -1,8 +1,8 @@
-#include "serveur.h"
 #include "banc.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
 #include "reglages.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QClipboard>
@@ -148,8 +148,8 @@ void TestActions::etatDuMenu() {
     QFETCH(int, chemin);
     QFETCH(bool, zaq);
     if (chemin > 0)
-        reglages::ecrire(kG, QStringLiteral("Chemin"),
-                         chemin == 2 ? QStringLiteral("/opt/zaq/") : QString());
+        reglages::ecrit(kG, QStringLiteral("Chemin"),
+                        chemin == 2 ? QStringLiteral("/opt/zaq/") : QString());
     Banc b;
     FenetreDessin* g = fenetre(b);
     QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
@@ -232,8 +232,7 @@ void TestActions::enregistrer() {
     QVERIFY(confirme);
     QCOMPARE(suffixe, QString());
     // Exactly the chosen name, no extension added; Windows-1252 and CR LF.
-    QCOMPARE(b.lireOctets(QStringLiteral("mon dessin")),
-             QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
+    QCOMPARE(b.litOctets(QStringLiteral("mon dessin")), QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
     QVERIFY(!QFile::exists(cible + QStringLiteral(".txt")));
 }
 
@@ -266,9 +265,9 @@ void TestActions::imprimer() {
     g->executeAction(4);
     const QString j1 = b.dossier() + QStringLiteral("3600.kopi");
     const QString j2 = b.dossier() + QStringLiteral("3600-2.kopi");
-    QCOMPARE(b.lireOctets(QStringLiteral("3600.kopi")),
+    QCOMPARE(b.litOctets(QStringLiteral("3600.kopi")),
              QByteArray("[Lucida Console:8]  /\\_/\\\r\n ( \xe9.o )\r\n"));
-    QCOMPARE(b.lireOctets(QStringLiteral("3600-2.kopi")),
+    QCOMPARE(b.litOctets(QStringLiteral("3600-2.kopi")),
              QByteArray("[Lucida Console:8]second\r\n"));
     QCOMPARE(b.demarres.size(), 2);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
@@ -293,22 +292,22 @@ void TestActions::imprimerSansKopi() {
 void TestActions::editeurZaq() {
     Banc b;
     executable(b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
-    reglages::ecrire(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
-    reglages::ecrire(kG, QStringLiteral("NomEXE"), QStringLiteral("Editeur ZAQ"));
+    reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
+    reglages::ecrit(kG, QStringLiteral("NomEXE"), QStringLiteral("Editeur ZAQ"));
     FenetreDessin* g = fenetre(b);
     g->executeAction(5);
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
     QCOMPARE(b.demarres[0].arguments,
              QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
-    QCOMPARE(b.lireOctets(QStringLiteral("Dessin ASCII.txt")),
+    QCOMPARE(b.litOctets(QStringLiteral("Dessin ASCII.txt")),
              QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
 }
 
 void TestActions::editeurZaqSansNomExe() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("zaq")));
-    reglages::ecrire(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
+    reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
     FenetreDessin* g = fenetre(b);
     b.repondeur.repondre();
     g->executeAction(5);
@@ -320,8 +319,8 @@ void TestActions::editeurZaqSansNomExe() {
 void TestActions::blocNotes() {
     Banc b;
     executable(b.dossier() + QStringLiteral("editeur"));
-    reglages::ecrire(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"),
-                     b.dossier() + QStringLiteral("editeur"));
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"),
+                    b.dossier() + QStringLiteral("editeur"));
     FenetreDessin* g = fenetre(b);
     g->executeAction(6);
     QCOMPARE(b.demarres.size(), 1);

@@ -9,7 +9,6 @@
 #include <QTextEdit>
 #include <QtTest>
 
-
 namespace {
 
 // One digit per character of the text: 1 bold, 2 italic, 4 underline, added up.

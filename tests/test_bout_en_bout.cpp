@@ -53,22 +53,22 @@ private slots:
     void impressionDepuisLaFenetre();
 
 private:
-    ServeurReel m_serveur;
+    ServeurReel serveur_;
 };
 
 void TestBoutEnBout::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    m_serveur.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 7, kChat);
-    m_serveur.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 12,
-                           QStringLiteral("=^.^=\n"));
-    m_serveur.ajouteDessin(QStringLiteral("Paysages"), QStringLiteral("Forêts"), 1,
-                           QStringLiteral("  /\\\n /  \\\n  ||\n"));
-    QVERIFY2(m_serveur.demarrer(), qPrintable(m_serveur.erreur));
+    serveur_.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 7, kChat);
+    serveur_.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 12,
+                          QStringLiteral("=^.^=\n"));
+    serveur_.ajouteDessin(QStringLiteral("Paysages"), QStringLiteral("Forêts"), 1,
+                          QStringLiteral("  /\\\n /  \\\n  ||\n"));
+    QVERIFY2(serveur_.demarre(), qPrintable(serveur_.erreur));
 }
 
 void TestBoutEnBout::parcoursComplet() {
     Banc b;
-    qputenv("LUMENAR_SERVEUR", m_serveur.hote().toLatin1());
+    qputenv("LUMENAR_SERVEUR", serveur_.hote().toLatin1());
     FenetrePrincipale& f = b.f();
 
     // Connexion: the tree and the counters.
@@ -162,7 +162,7 @@ void TestBoutEnBout::parcoursComplet() {
 void TestBoutEnBout::impressionDepuisLaFenetre() {
     PDFCUPS_EXIGE_FILE();
     Banc b;
-    qputenv("LUMENAR_SERVEUR", m_serveur.hote().toLatin1());
+    qputenv("LUMENAR_SERVEUR", serveur_.hote().toLatin1());
     // The browser's start of kopi is recorded; kopi's own start-up then takes the job.
     QFile kopi(b.dossier() + QStringLiteral("kopi"));
     QVERIFY(kopi.open(QIODevice::WriteOnly));

@@ -1,9 +1,9 @@
-#include "serveur.h"
 #include "banc.h"
 #include "catalogue.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
 #include "plateforme.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -38,10 +38,10 @@ QList<FenetreDessin*> fenetresDessin(FenetrePrincipale& f) {
 }
 
 void prepare(Banc& b) {
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "12\n40\n1500\n");
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), "7.txt\n12.txt\nlisezmoi\n1234.txt\n");
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "3.7|12|4|[F]\n /\\_/\\\n( o.o )\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "12\n40\n1500\n");
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), "7.txt\n12.txt\nlisezmoi\n1234.txt\n");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "3.7|12|4|[F]\n /\\_/\\\n( o.o )\n");
 }
 } // namespace
 
@@ -141,7 +141,7 @@ void TestExplorateur::sousCategorieChargeeUneFois() {
 void TestExplorateur::sousCategorieAvantToutCategorie() {
     // Entries before any category go under the current node; with none, the load stops.
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), " |_Perdu:a/b\n_A\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), " |_Perdu:a/b\n_A\n");
     b.f().noeudCourant = 42;
     b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 1L);
@@ -200,7 +200,7 @@ void TestExplorateur::ouvertureDeuxFois() {
 
 void TestExplorateur::dessinSansEntete() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
     QVERIFY(g);
     QCOMPARE(g->nomFichier, QStringLiteral("Animaux/Chats/.txt"));
@@ -229,11 +229,11 @@ void TestExplorateur::grandeListeEntiere() {
     QByteArray liste = "_Grande\n";
     for (int i = 0; i < 40000; ++i)
         liste += " |_S" + QByteArray::number(i) + ":Grande/S" + QByteArray::number(i) + "\n";
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), liste);
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
     QByteArray dessins;
     for (int i = 1; i <= 33000; ++i)
         dessins += QByteArray::number(i) + ".txt\n";
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), dessins);
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), dessins);
     b.f().connecte();
     QCOMPARE(b.f().noeud(2)->childCount(), 40000);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
@@ -254,18 +254,21 @@ void TestExplorateur::dispositionFenetreDessin() {
 
     g->cadreCommentaires->show();
     g->disposeControles();
-    QCOMPARE(g->cadreCommentaires->x(), g->width() - g->cadreCommentaires->width() - plateforme::px(75));
-    QCOMPARE(
-        g->zoneDessin->geometry(),
-        QRect(0, haut, g->width() - g->cadreCommentaires->width() - plateforme::px(150), g->height() - haut));
+    QCOMPARE(g->cadreCommentaires->x(),
+             g->width() - g->cadreCommentaires->width() - plateforme::px(75));
+    QCOMPARE(g->zoneDessin->geometry(),
+             QRect(0, haut, g->width() - g->cadreCommentaires->width() - plateforme::px(150),
+                   g->height() - haut));
     QCOMPARE(g->cadreCommentaires->height(), g->zoneDessin->height());
-    QCOMPARE(g->zoneCommentaires->height(), g->cadreCommentaires->height() - g->zoneCommentaires->y() - plateforme::px(150));
+    QCOMPARE(g->zoneCommentaires->height(),
+             g->cadreCommentaires->height() - g->zoneCommentaires->y() - plateforme::px(150));
 
     // Narrower than the panel: the drawing keeps its place, the panel still moves.
     const QRect avant = g->zoneDessin->geometry();
     g->parentWidget()->resize(plateforme::px(3000), plateforme::px(7000));
     QCOMPARE(g->zoneDessin->geometry(), avant);
-    QCOMPARE(g->cadreCommentaires->x(), g->width() - g->cadreCommentaires->width() - plateforme::px(75));
+    QCOMPARE(g->cadreCommentaires->x(),
+             g->width() - g->cadreCommentaires->width() - plateforme::px(75));
 }
 
 void TestExplorateur::zoom() {

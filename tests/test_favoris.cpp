@@ -1,6 +1,6 @@
-#include "serveur.h"
 #include "banc.h"
 #include "fenetredessin.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -56,7 +56,7 @@ private slots:
     void ouverture_data();
     void ouverture();
     void avantConnexion();
-    void choixPendantBFocus();
+    void choixPendantRemplissage();
 };
 
 void TestFavoris::chargementDansLOrdreDuFichier() {
@@ -83,7 +83,7 @@ void TestFavoris::allerRetourGardeLOrdre() {
     g->cheminAffiche = QStringLiteral("Forêts > Chênes > 007");
     g->boutonFavoris->click();
     QCOMPARE(entrees(b.f().favoris), (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
-    QCOMPARE(b.lireOctets(QStringLiteral("favoris.ini")),
+    QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")),
              QByteArray("For\xeats > Ch\xeanes > 007\r\nA\r\nB\r\nC\r\n"));
     // The next start shows the list as the user left it.
     const QString dossier = b.dossier();
@@ -106,7 +106,7 @@ void TestFavoris::sansFichier() {
     b.f().ajouteEnfant(g);
     g->cheminAffiche = QStringLiteral("A > B > 1");
     g->boutonFavoris->click();
-    QCOMPARE(b.lireOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
+    QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
 }
 
 void TestFavoris::fichierNonInscriptible() {
@@ -152,14 +152,14 @@ void TestFavoris::ouverture() {
     QFETCH(QString, requete);
     QFETCH(QString, dessin);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
     b.f().connecte();
     QComboBox* c = b.f().liste(liste);
     b.f().remplissageListes = true;
     c->addItem(QStringLiteral("autre > x > 1"));
     c->addItem(entree);
     b.f().remplissageListes = false;
-    b.serveur.effacerRequetes();
+    b.serveur.effaceRequetes();
     if (parBouton) {
         b.f().remplissageListes = true;
         c->setCurrentIndex(1);
@@ -208,7 +208,7 @@ void TestFavoris::avantConnexion() {
     QCOMPARE(b.f().historique->currentIndex(), 1);
 }
 
-void TestFavoris::choixPendantBFocus() {
+void TestFavoris::choixPendantRemplissage() {
     Banc b;
     b.f().connecte();
     b.f().remplissageListes = true;

@@ -1,8 +1,8 @@
 #include "banc.h"
+#include "etiquettecliquable.h"
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
 #include "fichiers.h"
-#include "etiquettecliquable.h"
 #include "plateforme.h"
 #include "reglages.h"
 #include "testmain.h"
@@ -18,12 +18,12 @@
 
 namespace {
 const QString kL = QStringLiteral("Lumenar");
-QString lire(const QString& cle) {
-    return reglages::lire(kL, cle);
+QString litReglage(const QString& cle) {
+    return reglages::lit(kL, cle);
 }
 void effaceReglages() {
     for (const char* c : {"Ouvrir", "EXP", "LOG"})
-        reglages::ecrire(kL, QString::fromLatin1(c), QString());
+        reglages::ecrit(kL, QString::fromLatin1(c), QString());
     Banc::effaceReglages(kL);
 }
 } // namespace
@@ -68,12 +68,13 @@ void TestFenetrePrincipale::etatInitial() {
     QCOMPARE(cheminProgramme(), b.dossier());
     // Controls keep their design places, in twips.
     QCOMPARE(b.f().boutonConnexion->geometry(), QRect(plateforme::px(120), plateforme::px(200),
-                                               plateforme::px(1575), plateforme::px(315)));
+                                                      plateforme::px(1575), plateforme::px(315)));
     QCOMPARE(b.f().panneauExplorateur->width(), plateforme::px(3615));
     // The tree follows the explorer's height, 50 twips above its bottom.
     QTRY_COMPARE(b.f().arbre->height(),
                  b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
-    QCOMPARE(b.f().croixJournal->x(), b.f().panneauJournal->width() - b.f().croixJournal->width() - plateforme::px(50));
+    QCOMPARE(b.f().croixJournal->x(),
+             b.f().panneauJournal->width() - b.f().croixJournal->width() - plateforme::px(50));
 }
 
 void TestFenetrePrincipale::menus() {
@@ -121,7 +122,7 @@ void TestFenetrePrincipale::journalTronque() {
     QCOMPARE(f.zoneJournal->toPlainText(), QStringLiteral(">c\n"));
     QCOMPARE(f.casesEtat[0]->text(), QStringLiteral("c"));
     // The file is never shortened.
-    QCOMPARE(b.lireFichier(QStringLiteral("Navigation.log")).count(QStringLiteral("\r\n")), 3);
+    QCOMPARE(b.litFichier(QStringLiteral("Navigation.log")).count(QStringLiteral("\r\n")), 3);
 }
 
 void TestFenetrePrincipale::journalLigneDeFichier() {
@@ -130,7 +131,7 @@ void TestFenetrePrincipale::journalLigneDeFichier() {
     b.f().journalise(QStringLiteral("Connexion..."));
     b.f().journalise(QStringLiteral("Réception du dessin..."));
     const QStringList lignes =
-        b.lireFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
+        b.litFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
     QCOMPARE(lignes.size(), 3);
     QCOMPARE(lignes[2], QString());
     static const QRegularExpression forme(
@@ -140,7 +141,7 @@ void TestFenetrePrincipale::journalLigneDeFichier() {
     QVERIFY2(m0.hasMatch(), qPrintable(lignes[0]));
     QCOMPARE(m0.captured(1), QStringLiteral("Connexion..."));
     QCOMPARE(m1.captured(1), QStringLiteral("Réception du dessin..."));
-    QVERIFY(b.lireOctets(QStringLiteral("Navigation.log"))
+    QVERIFY(b.litOctets(QStringLiteral("Navigation.log"))
                 .contains("R\xe9"
                           "ception"));
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">Connexion...\r\n>Réception du dessin...\r\n"));
@@ -151,7 +152,7 @@ void TestFenetrePrincipale::journalMessageVide() {
     b.f().journalise(QString());
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">\r\n"));
     QCOMPARE(b.f().casesEtat[0]->text(), QString());
-    QVERIFY(b.lireFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
+    QVERIFY(b.litFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
 }
 
 void TestFenetrePrincipale::journalNonInscriptible() {
@@ -188,11 +189,11 @@ void TestFenetrePrincipale::demarrageLigneDeCommande() {
     QFETCH(QString, ouvrir);
     Banc b(ligne, false);
     QVERIFY(b.chargee);
-    QCOMPARE(lire(QStringLiteral("Ouvrir")), ouvrir);
+    QCOMPARE(litReglage(QStringLiteral("Ouvrir")), ouvrir);
     // Once shown and activated, this instance's timer takes its own link.
     b.f().show();
     b.f().initialisePanneaux();
-    QTRY_COMPARE(lire(QStringLiteral("Ouvrir")), QString());
+    QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
 }
 
 void TestFenetrePrincipale::passageAInstanceEnCours() {
@@ -202,7 +203,7 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
     QVERIFY(seconde.sansConfirmation);
     QVERIFY(!seconde.isVisible());
     // The running instance takes the link within a tick.
-    QTRY_COMPARE(lire(QStringLiteral("Ouvrir")), QString());
+    QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
 }
 
 void TestFenetrePrincipale::passageEntreDeuxProcessus() {
@@ -222,7 +223,7 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
     QCOMPARE(seconde.exitStatus(), QProcess::NormalExit);
     QCOMPARE(seconde.exitCode(), 0);
     // A loaded machine (the sanitizer suite runs many programs at once) may take seconds.
-    QTRY_COMPARE_WITH_TIMEOUT(lire(QStringLiteral("Ouvrir")), QString(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 30000);
     QCOMPARE(premiere.state(), QProcess::Running);
     premiere.kill();
     premiere.waitForFinished();
@@ -235,15 +236,15 @@ void TestFenetrePrincipale::panneauxBasculesEtRetenus() {
         QTest::mouseClick(b.f().croixJournal, Qt::LeftButton);
         QVERIFY(b.f().panneauJournal->isHidden());
         QVERIFY(!b.f().actionsAffichage[1]->isChecked());
-        QCOMPARE(lire(QStringLiteral("LOG")), QStringLiteral("0"));
-        QCOMPARE(lire(QStringLiteral("EXP")), QStringLiteral("1"));
+        QCOMPARE(litReglage(QStringLiteral("LOG")), QStringLiteral("0"));
+        QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("1"));
         // The tree grows to the explorer's new height within a tick.
         QTRY_VERIFY(b.f().arbre->height() > avant);
         QTRY_COMPARE(b.f().arbre->height(),
                      b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
         b.f().actionsAffichage[0]->trigger();
         QVERIFY(b.f().panneauExplorateur->isHidden());
-        QCOMPARE(lire(QStringLiteral("EXP")), QStringLiteral("0"));
+        QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("0"));
         b.f().actionsAffichage[0]->trigger();
         QVERIFY(!b.f().panneauExplorateur->isHidden());
         QVERIFY(b.f().actionsAffichage[0]->isChecked());
@@ -255,7 +256,7 @@ void TestFenetrePrincipale::panneauxBasculesEtRetenus() {
 }
 
 void TestFenetrePrincipale::expLettresCacheExplorateur() {
-    reglages::ecrire(kL, QStringLiteral("EXP"), QStringLiteral("abc"));
+    reglages::ecrit(kL, QStringLiteral("EXP"), QStringLiteral("abc"));
     Banc b;
     QVERIFY(b.f().panneauExplorateur->isHidden());
     QVERIFY(!b.f().actionsAffichage[0]->isChecked());

@@ -5,12 +5,12 @@
 // Run as root permission bits are ignored, so a read-only folder is a read-only bind mount
 // and a full disk a tmpfs of a few blocks; both need mount. Without it these tests are
 // skipped, except in CI where they must run.
-#include "serveur.h"
 #include "banc.h"
-#include "telechargement.h"
 #include "fenetredessin.h"
-#include "fichiers.h"
 #include "fenetreprincipale.h"
+#include "fichiers.h"
+#include "serveur.h"
+#include "telechargement.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -29,22 +29,22 @@ bool monte(const QStringList& arguments) {
 // A mount over `point` for the life of the object.
 class Montage {
 public:
-    Montage(const QString& point, const QList<QStringList>& etapes) : m_point(point) {
+    Montage(const QString& point, const QList<QStringList>& etapes) : point_(point) {
         for (const QStringList& e : etapes) {
             if (!monte(e))
                 return;
             // A remount changes the mount in place: nothing more to undo.
             if (!e.value(1).startsWith(QLatin1String("remount")))
-                ++m_niveaux;
+                ++niveaux_;
         }
-        m_ok = true;
+        ok_ = true;
     }
     ~Montage() { demonte(); }
     void demonte() {
-        for (; m_niveaux > 0; --m_niveaux)
-            QProcess::execute(QStringLiteral("umount"), {m_point});
+        for (; niveaux_ > 0; --niveaux_)
+            QProcess::execute(QStringLiteral("umount"), {point_});
     }
-    bool ok() const { return m_ok; }
+    bool ok() const { return ok_; }
 
     static QList<QStringList> lectureSeule(const QString& d) {
         return {{QStringLiteral("--bind"), d, d},
@@ -56,9 +56,9 @@ public:
     }
 
 private:
-    QString m_point;
-    int m_niveaux = 0;
-    bool m_ok = false;
+    QString point_;
+    int niveaux_ = 0;
+    bool ok_ = false;
 };
 
 #define EXIGE_MONTAGE(montage)                                                                     \
@@ -70,7 +70,7 @@ private:
         }                                                                                          \
     } while (0)
 
-QByteArray lire(const QString& chemin) {
+QByteArray litFichier(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -128,12 +128,12 @@ private slots:
 // and once the folder is writable again everything works.
 void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
     b.f().journalise(QStringLiteral("avant"));
     fichiers::remplace(b.dossier() + QStringLiteral("favoris.ini"),
                        QStringLiteral("A > B > 001\r\n"));
-    const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
+    const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
     QVERIFY(journal.endsWith(">avant\r\n"));
     const QStringList avant = contenu(b.dossier());
 
@@ -155,8 +155,9 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     const Erreur e =
         remplacement(b.dossier() + QStringLiteral("favoris.ini"), QStringLiteral("nouveau\r\n"));
     QCOMPARE(e.numero, erreurs::kPermissionRefusee);
-    QCOMPARE(lire(b.dossier() + QStringLiteral("favoris.ini")), QByteArray("A > B > 001\r\n"));
-    QCOMPARE(lire(b.dossier() + QStringLiteral("Navigation.log")), journal);
+    QCOMPARE(litFichier(b.dossier() + QStringLiteral("favoris.ini")),
+             QByteArray("A > B > 001\r\n"));
+    QCOMPARE(litFichier(b.dossier() + QStringLiteral("Navigation.log")), journal);
     QCOMPARE(contenu(b.dossier()), avant);
 
     // Said once: later failures of the log file do not pile boxes up.
@@ -167,7 +168,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     ro.demonte();
     b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 3L);
-    QVERIFY(lire(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
+    QVERIFY(litFichier(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
 }
 
 // A read-only program folder whose per-user fallback cannot be made either: the browser
@@ -216,10 +217,10 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
 // a full log gives the error box once.
 void TestFichiersHostiles::disquePlein() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"),
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"),
                              "1|2|3|[F]\n" + QByteArray(300 * 1024, 'x'));
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n");
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n0\n0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n0\n0\n");
     Montage disque(b.dossier(), Montage::tmpfs(b.dossier(), 256));
     EXIGE_MONTAGE(disque);
     const QString favoris = b.dossier() + QStringLiteral("favoris.ini");
@@ -239,24 +240,24 @@ void TestFichiersHostiles::disquePlein() {
 
     const Erreur e = remplacement(favoris, QString(200 * 1024, QLatin1Char('f')));
     QCOMPARE(e.numero, erreurs::kEcritureImpossible);
-    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QCOMPARE(contenu(b.dossier()).size(), 4);
 
     // Not a byte left. A short line may still fit in the log's last block; a long one not.
     remplit(b.dossier(), 0);
-    const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
+    const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
     b.repondeur.repondre(QMessageBox::Ok);
     b.f().journalise(QString(9000, QLatin1Char('m')));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°61"));
-    QVERIFY(lire(b.dossier() + QStringLiteral("Navigation.log")).startsWith(journal));
+    QVERIFY(litFichier(b.dossier() + QStringLiteral("Navigation.log")).startsWith(journal));
 
     // A text small enough to sit in the write buffer fails only at the last flush: still a
     // failure, and the old file stays.
     const Erreur petit = remplacement(favoris, QStringLiteral("petit\r\n"));
     QCOMPARE(petit.numero, erreurs::kEcritureImpossible);
-    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     const QString cible = b.dossier() + QStringLiteral("compteurs.txt");
     QVERIFY(
         !telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
@@ -266,7 +267,7 @@ void TestFichiersHostiles::disquePlein() {
     QCOMPARE(b.f().nombreNoeuds(), 1L);
     QVERIFY(b.f().connexionEtablie);
     QCOMPARE(b.repondeur.vues().size(), 1);
-    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));
 }
 
@@ -314,7 +315,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, titre);
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("favoris.ini")));
-    QCOMPARE(lire(favoris), ancien);
+    QCOMPARE(litFichier(favoris), ancien);
     QCOMPARE(contenu(b.dossier()), avant);
     QCOMPARE(b.f().favoris->itemText(0), QStringLiteral("E > F > 003"));
 
@@ -324,7 +325,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
         montage->demonte();
     g->cheminAffiche = QStringLiteral("G > H > 004");
     g->boutonFavoris->click();
-    QCOMPARE(lire(favoris),
+    QCOMPARE(litFichier(favoris),
              QByteArray("G > H > 004\r\nE > F > 003\r\nA > B > 001\r\nC > D > 002\r\n"));
     QCOMPARE(b.repondeur.vues().size(), 1);
 }
@@ -356,7 +357,7 @@ void TestFichiersHostiles::favorisRemplaceOuGarde() {
     QVERIFY2(e.description.contains(QStringLiteral("favoris.ini")), qPrintable(e.description));
     QCOMPARE(contenu(dossier), avant);
     if (ro)
-        QCOMPARE(lire(favoris), QByteArray("ancien\r\n"));
+        QCOMPARE(litFichier(favoris), QByteArray("ancien\r\n"));
     else
         QVERIFY(QFileInfo(favoris).isDir());
 }

@@ -1,8 +1,8 @@
-#include "serveur.h"
 #include "banc.h"
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
 #include "liens.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QMdiSubWindow>
@@ -20,10 +20,10 @@ const QByteArray kCategories = "_Animaux\n"
 
 // Connects the way the server menu does, then types the link into its box.
 void lienTape(Banc& b, const QString& lien) {
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
     b.repondeur.repondreSaisie(lien);
     b.f().actionsServeur[3]->trigger();
 }
@@ -320,8 +320,8 @@ void TestLiens::syntaxeIncorrecte() {
 void TestLiens::lienAvantConnexion() {
     // A link from the command line: this instance connects first, then opens it.
     Banc b(QStringLiteral("\"zaq://Animaux/Chats/7\""), false);
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
     b.f().show();
     b.f().initialisePanneaux();
     QTRY_COMPARE(::fenetres(b.f()), QStringList{"dessin:Animaux > Chats > 7"});

@@ -1,9 +1,9 @@
-#include "serveur.h"
 #include "banc.h"
+#include "etiquettecliquable.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
-#include "etiquettecliquable.h"
 #include "plateforme.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -37,7 +37,8 @@ void copieImages(const Banc& b) {
     }
 }
 
-FenetreDessin* ouvreDessin(Banc& b, const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
+FenetreDessin* ouvreDessin(Banc& b,
+                           const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
     auto* f = new FenetreDessin();
     f->nomFichier = fichier;
     b.f().ajouteEnfant(f);
@@ -172,7 +173,7 @@ void TestNotesComms::vote() {
     QFETCH(QByteArray, reponse);
     QFETCH(bool, accepte);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=vote"), reponse);
+    b.serveur.definitReponse(QStringLiteral("aff=vote"), reponse);
     FenetreDessin* f = ouvreDessin(b);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repondre();
@@ -196,7 +197,7 @@ void TestNotesComms::vote() {
     QVERIFY(f->boutonsVote[2]->isChecked());
 
     // A second vote from the same window.
-    b.serveur.effacerRequetes();
+    b.serveur.effaceRequetes();
     const qsizetype avantSecond = b.f().texteJournal().size();
     b.repondeur.repondre();
     QTest::mouseClick(f->boutonsVote[4], Qt::LeftButton);
@@ -217,7 +218,7 @@ void TestNotesComms::vote() {
 
 void TestNotesComms::nomDeFichierIntact() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=vote"), "ok");
+    b.serveur.definitReponse(QStringLiteral("aff=vote"), "ok");
     const QString fichier = QStringLiteral("Mes dessins/Chats & chiens/12.txt");
     FenetreDessin* f = ouvreDessin(b, fichier);
     b.repondeur.repondre();
@@ -245,7 +246,7 @@ void TestNotesComms::voteJournalImpossible() {
 
 void TestNotesComms::voirCacherVoir() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=comm"),
+    b.serveur.definitReponse(QStringLiteral("aff=comm"),
                              "<g>Zo\xe9</g> (21/12/2003) :\nJoli <i>chat</i> !\n"
                              "<g>Max</g> (22/12/2003) :\nBravo\n");
     FenetreDessin* f = ouvreDessin(b);
@@ -262,7 +263,8 @@ void TestNotesComms::voirCacherVoir() {
              QStringLiteral("Zoé (21/12/2003) :\nJoli chat !\nMax (22/12/2003) :\nBravo\n"));
     QVERIFY(gras(f->zoneCommentaires, QStringLiteral("Zoé")));
     QVERIFY(!gras(f->zoneCommentaires, QStringLiteral("Joli")));
-    QCOMPARE(f->zoneCommentaires->textCursor().position(), f->zoneCommentaires->document()->characterCount() - 1);
+    QCOMPARE(f->zoneCommentaires->textCursor().position(),
+             f->zoneCommentaires->document()->characterCount() - 1);
 
     f->basculeCommentaires();
     QVERIFY(f->cadreCommentaires->isHidden());
@@ -323,7 +325,7 @@ void TestNotesComms::commentaireSurUneLigne() {
     QFETCH(QString, saisi);
     QFETCH(QString, envoye);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=pcomm"), "Message refus\xe9.");
+    b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "Message refus\xe9.");
     FenetreDessin* f = ouvreDessin(b);
     f->champNom->setText(QStringLiteral("Zoé"));
     f->champCommentaire->setPlainText(saisi);
@@ -348,7 +350,7 @@ void TestNotesComms::commentaireSurUneLigne() {
 
 void TestNotesComms::valeursIntactes() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=pcomm"), "");
+    b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "");
     FenetreDessin* f = ouvreDessin(b, QStringLiteral("A&B/C=D/1.txt"));
     f->champNom->setText(QStringLiteral("a&b=c+d%20"));
     f->champCommentaire->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
@@ -366,12 +368,12 @@ void TestNotesComms::valeursIntactes() {
 
 void TestNotesComms::commentaireAccepte() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=pcomm"), "OK");
-    b.serveur.definirReponse(QStringLiteral("aff=comm"), "<g>Zo\xe9</g> : Joli");
+    b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "OK");
+    b.serveur.definitReponse(QStringLiteral("aff=comm"), "<g>Zo\xe9</g> : Joli");
     FenetreDessin* f = ouvreDessin(b);
     f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (0) :"));
     f->basculeCommentaires();
-    b.serveur.effacerRequetes();
+    b.serveur.effaceRequetes();
     f->champNom->setText(QStringLiteral("Zoé"));
     f->champCommentaire->setPlainText(QStringLiteral("Joli"));
     b.repondeur.repondre();
@@ -407,8 +409,9 @@ void TestNotesComms::commentaireLimite() {
     f->champCommentaire->setTextCursor(c);
     QApplication::clipboard()->setText(QStringLiteral("0123456789"));
     f->champCommentaire->paste();
-    QCOMPARE(f->champCommentaire->toPlainText(), QString(10, QLatin1Char('a')) + QStringLiteral("01234") +
-                                          QString(240, QLatin1Char('a')));
+    QCOMPARE(f->champCommentaire->toPlainText(), QString(10, QLatin1Char('a')) +
+                                                     QStringLiteral("01234") +
+                                                     QString(240, QLatin1Char('a')));
     QCOMPARE(f->champCommentaire->textCursor().position(), 15);
     // Exactly 255 is taken whole.
     f->champCommentaire->setPlainText(QString(255, QLatin1Char('b')));
@@ -431,7 +434,7 @@ void TestNotesComms::commentairesEchec() {
 void TestNotesComms::statsAvantConnexion() {
     Banc b;
     QVERIFY(serveur::nomClient().isEmpty());
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"),
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"),
                              "<g>Galeries</g>\nDessins : 12\r\n<s>Votes</s> : 3\n");
     FenetreDessin* f = b.f().ouvreStatistiques();
     QVERIFY(f);
@@ -460,7 +463,7 @@ void TestNotesComms::statsAvantConnexion() {
 
 void TestNotesComms::statsDeuxFenetres() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
     FenetreDessin* un = b.f().ouvreStatistiques();
     FenetreDessin* deux = b.f().ouvreStatistiques();
     QVERIFY(un && deux && un != deux);
@@ -471,7 +474,7 @@ void TestNotesComms::statsDeuxFenetres() {
 
 void TestNotesComms::statsRedimensionnee() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
     FenetreDessin* f = b.f().ouvreStatistiques();
     auto* sw = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     sw->resize(px(6000), px(3000));
@@ -483,7 +486,7 @@ void TestNotesComms::statsRedimensionnee() {
 
 void TestNotesComms::statsParMenuEtBouton() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
     b.f().actionsServeur[1]->trigger();
     QTest::mouseClick(b.f().boutonStatistiques, Qt::LeftButton);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
@@ -504,7 +507,7 @@ void TestNotesComms::statsEchec() {
     QCOMPARE(f->zoneDessin->toPlainText(), QStringLiteral("Chargement..."));
     // The program goes on: the next command works once the log can be written.
     QVERIFY(QDir(b.dossier()).rmdir(QStringLiteral("Galeries.log")));
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
     QCOMPARE(b.f().ouvreStatistiques()->zoneDessin->toPlainText(), QStringLiteral("Stats"));
 }
 

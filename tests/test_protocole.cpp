@@ -1,7 +1,7 @@
-#include "serveur.h"
 #include "banc.h"
 #include "protocole.h"
 #include "reglages.h"
+#include "serveur.h"
 #include "serveurbouchon.h"
 #include "testmain.h"
 
@@ -65,7 +65,7 @@ QStringList litExec(const QString& valeur) {
     return args;
 }
 
-QString lire(const QString& chemin) {
+QString litFichier(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
@@ -226,26 +226,27 @@ void TestProtocole::enregistrement() {
     }
     const QString exe = QStringLiteral("/tmp/Jeux ASCII/lumenar-ascii");
     protocole::enregistre(exe);
-    QCOMPARE(lire(entree()), protocole::entreeBureau(exe));
-    QCOMPARE(lire(cheminMimeapps()), QStringLiteral("[Default Applications]\n"
-                                                    "x-scheme-handler/zaq=lumenar-ascii.desktop;\n"
-                                                    "text/html=firefox.desktop\n"));
+    QCOMPARE(litFichier(entree()), protocole::entreeBureau(exe));
+    QCOMPARE(litFichier(cheminMimeapps()),
+             QStringLiteral("[Default Applications]\n"
+                            "x-scheme-handler/zaq=lumenar-ascii.desktop;\n"
+                            "text/html=firefox.desktop\n"));
     // A second start writes the same content.
-    const QString e1 = lire(entree()), m1 = lire(cheminMimeapps());
+    const QString e1 = litFichier(entree()), m1 = litFichier(cheminMimeapps());
     protocole::enregistre(exe);
-    QCOMPARE(lire(entree()), e1);
-    QCOMPARE(lire(cheminMimeapps()), m1);
+    QCOMPARE(litFichier(entree()), e1);
+    QCOMPARE(litFichier(cheminMimeapps()), m1);
     // A moved program points the scheme at its new place.
     protocole::enregistre(QStringLiteral("/opt/ailleurs/lumenar-ascii"));
-    QCOMPARE(ligneExec(lire(entree())), QStringLiteral("/opt/ailleurs/lumenar-ascii %u"));
-    QCOMPARE(lire(cheminMimeapps()), m1);
+    QCOMPARE(ligneExec(litFichier(entree())), QStringLiteral("/opt/ailleurs/lumenar-ascii %u"));
+    QCOMPARE(litFichier(cheminMimeapps()), m1);
 }
 
 void TestProtocole::aChaqueDemarrage() {
     Banc b;
-    QCOMPARE(litExec(ligneExec(lire(entree()))),
+    QCOMPARE(litExec(ligneExec(litFichier(entree()))),
              (QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("%u")}));
-    QVERIFY(lire(cheminMimeapps())
+    QVERIFY(litFichier(cheminMimeapps())
                 .contains(QStringLiteral("\nx-scheme-handler/zaq=lumenar-ascii.desktop;\n")));
 }
 
@@ -261,7 +262,7 @@ void TestProtocole::silencieuxSiImpossible() {
     QVERIFY(b.chargee);
     QCOMPARE(b.repondeur.vues().size(), 0);
     // The rest of the registration is still made.
-    QVERIFY(lire(cheminMimeapps()).contains(QStringLiteral("x-scheme-handler/zaq=")));
+    QVERIFY(litFichier(cheminMimeapps()).contains(QStringLiteral("x-scheme-handler/zaq=")));
     QFile::remove(applications);
 }
 
@@ -289,8 +290,8 @@ void TestProtocole::xdgOpen() {
         (!bureau.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()))
         QSKIP("xdg-utils or gio missing");
     ServeurBouchon serveur;
-    serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
-    serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
+    serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
+    serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
     QTemporaryDir d;
     const QString exe = copieDuNavigateur(d, dossier);
     QVERIFY(!exe.isEmpty());
@@ -339,7 +340,7 @@ void TestProtocole::xdgOpen() {
         !serveur.requetesCommencantPar(QStringLiteral("aff=dessin&filename=Animaux/Chats/7.txt"))
              .isEmpty(),
         15000);
-    QCOMPARE(reglages::lire(QStringLiteral("Lumenar"), QStringLiteral("Ouvrir")), QString());
+    QCOMPARE(reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("Ouvrir")), QString());
     if (dejaOuvert) {
         // The running browser took it; the second start only handed it over.
         QCOMPARE(premiere.state(), QProcess::Running);

@@ -1,9 +1,9 @@
-#include "serveur.h"
 #include "banc.h"
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
 #include "icones.h"
 #include "plateforme.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QHeaderView>
@@ -156,7 +156,7 @@ void TestRecherche::fenetre() {
     for (int c = 0; c < 3; ++c)
         QCOMPARE(r->listeResultats->columnWidth(c), plateforme::px(3000));
     QCOMPARE(r->champRecherche->geometry(), QRect(plateforme::px(120), plateforme::px(120),
-                                           plateforme::px(2775), plateforme::px(285)));
+                                                  plateforme::px(2775), plateforme::px(285)));
     QVERIFY(!r->listeResultats->isSortingEnabled());
     QVERIFY(!r->champRecherche->accessibleName().isEmpty());
 }
@@ -184,7 +184,7 @@ void TestRecherche::reponse() {
     QFETCH(QByteArray, corps);
     QFETCH(QStringList, attendu);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), corps);
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), corps);
     FenetreRecherche* r = nouvelleRecherche(b);
     // What the window shows while the request runs.
     QStringList pendant;
@@ -220,7 +220,7 @@ void TestRecherche::comptes() {
     QFETCH(QString, resultats);
     QFETCH(QString, journal);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), corps);
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), corps);
     FenetreRecherche* r = nouvelleRecherche(b);
     r->champRecherche->setText(QStringLiteral("chat"));
     r->cherche();
@@ -232,7 +232,7 @@ void TestRecherche::comptes() {
 
 void TestRecherche::requeteRognee() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
     r->champRecherche->setText(QStringLiteral("  chat  "));
     r->cherche();
@@ -242,7 +242,7 @@ void TestRecherche::requeteRognee() {
 
 void TestRecherche::requeteVide() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
     r->champRecherche->setText(QStringLiteral("chat"));
     r->cherche();
@@ -260,7 +260,7 @@ void TestRecherche::caracteresReserves() {
     Banc b;
     FenetreRecherche* r = nouvelleRecherche(b);
     // Nothing fetched: no rows, the same words as a search without matches.
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "", 500);
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "", 500);
     r->champRecherche->setText(QStringLiteral("a&b#c=d e"));
     r->cherche();
     QCOMPARE(requetesRech(b), QStringList{"aff=rech&req=a%26b%23c%3Dd%20e"});
@@ -270,7 +270,7 @@ void TestRecherche::caracteresReserves() {
 
 void TestRecherche::tri() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "B/x/m.txt,2\nA,0\nC/y,1\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "B/x/m.txt,2\nA,0\nC/y,1\n");
     FenetreRecherche* r = nouvelleRecherche(b);
     r->champRecherche->setText(QStringLiteral("x"));
     r->cherche();
@@ -303,7 +303,7 @@ void TestRecherche::tri() {
 
 void TestRecherche::triGardePourNouvelleRecherche() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
     r->champRecherche->setText(QStringLiteral("x"));
     r->cherche();
@@ -312,7 +312,7 @@ void TestRecherche::triGardePourNouvelleRecherche() {
     FenetreRecherche* autre = nouvelleRecherche(b);
     QVERIFY(!autre->triActif);
     QCOMPARE(autre->ordreTri, Qt::AscendingOrder);
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "C,0\nD,0\nA,0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "C,0\nD,0\nA,0\n");
     r->cherche();
     QCOMPARE(rangs(r), (QStringList{"D|Catégorie|-", "C|Catégorie|-", "A|Catégorie|-"}));
 }
@@ -334,8 +334,8 @@ void TestRecherche::doubleClic() {
     QFETCH(QString, corps);
     QFETCH(QString, dessin);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\nA/B/nom.txt,2\n");
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\nA/B/nom.txt,2\n");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
     FenetreRecherche* r = nouvelleRecherche(b);
     r->champRecherche->setText(QStringLiteral("x"));
     r->cherche();
@@ -371,8 +371,8 @@ void TestRecherche::disposition() {
     FenetreRecherche* r = nouvelleRecherche(b);
     r->resize(700, 400);
     const int gauche = r->listeResultats->x();
-    QCOMPARE(r->listeResultats->geometry(),
-             QRect(gauche, r->listeResultats->y(), 700 - 2 * gauche, 400 - r->listeResultats->y() - gauche));
+    QCOMPARE(r->listeResultats->geometry(), QRect(gauche, r->listeResultats->y(), 700 - 2 * gauche,
+                                                  400 - r->listeResultats->y() - gauche));
     // Too small: the list keeps its size.
     const QSize avant = r->listeResultats->size();
     r->resize(10, 10);
@@ -381,7 +381,7 @@ void TestRecherche::disposition() {
 
 void TestRecherche::entree() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
     r->champRecherche->setFocus();
     QTRY_VERIFY(r->boutonRecherche->isDefault());
@@ -396,7 +396,7 @@ void TestRecherche::entree() {
 
 void TestRecherche::depuisLaFenetrePrincipale() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
     b.f().connexionEtablie = true;
     b.f().champRecherche->setText(QStringLiteral(" chat "));
     b.f().cherche();

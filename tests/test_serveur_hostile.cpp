@@ -1,12 +1,12 @@
 // The browser against a server that misbehaves: the real Connexion and drawing opening,
 // through the real transport, with a server of ours that stalls, cuts, fails or floods.
-#include "serveur.h"
 #include "banc.h"
 #include "catalogue.h"
-#include "telechargement.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
+#include "serveur.h"
 #include "serveurhostile.h"
+#include "telechargement.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -26,15 +26,15 @@ QStringList fichiersDl(const Banc& b) {
 // Puts the hostile server in the mode a row names.
 void configure(ServeurHostile& s, const QString& cas) {
     if (cas == QLatin1String("silence"))
-        s.definirMode(Mode::Silence);
+        s.definitMode(Mode::Silence);
     else if (cas == QLatin1String("coupure"))
-        s.definirCoupure("_Animaux\n |_Chats:Animaux/Chats\n3.7|12|4|[F]\n", 100000);
+        s.definitCoupure("_Animaux\n |_Chats:Animaux/Chats\n3.7|12|4|[F]\n", 100000);
     else if (cas == QLatin1String("500"))
-        s.definirStatut(500, "_Panne\n3|4|5|[F]panne");
+        s.definitStatut(500, "_Panne\n3|4|5|[F]panne");
     else if (cas == QLatin1String("404"))
-        s.definirStatut(404, "_Introuvable\n3|4|5|[F]introuvable");
+        s.definitStatut(404, "_Introuvable\n3|4|5|[F]introuvable");
     else if (cas == QLatin1String("redirection"))
-        s.definirMode(Mode::Redirection);
+        s.definitMode(Mode::Redirection);
 }
 
 // Counts the paint events a widget receives.
@@ -137,7 +137,7 @@ void TestServeurHostile::dessinSansReponseUtile() {
 void TestServeurHostile::silenceRepeintEtContinue() {
     Banc b;
     ServeurHostile hostile;
-    hostile.definirMode(Mode::Silence);
+    hostile.definitMode(Mode::Silence);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
     CompteurPeintures peintures;
@@ -174,8 +174,8 @@ void TestServeurHostile::silenceRepeintEtContinue() {
 
     // The program goes on: the next request, to a server that answers, is served.
     qputenv("LUMENAR_SERVEUR", b.serveur.hote().toLatin1());
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
     b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 3L);
     QCOMPARE(b.f().noeud(3)->text(0), QStringLiteral("Chats"));
@@ -184,7 +184,7 @@ void TestServeurHostile::silenceRepeintEtContinue() {
 void TestServeurHostile::redirectionSansFin() {
     Banc b;
     ServeurHostile hostile;
-    hostile.definirMode(Mode::Redirection);
+    hostile.definitMode(Mode::Redirection);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
     // Followed up to the network layer's limit of 50 redirects, then given up.
@@ -200,7 +200,7 @@ void TestServeurHostile::reponseDe50Mo() {
     ServeurHostile hostile;
     const QByteArray motif = QByteArray(63, '#') + '\n';
     constexpr qint64 kTaille = 50LL * 1024 * 1024;
-    hostile.definirEnorme(kTaille, motif);
+    hostile.definitEnorme(kTaille, motif);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Gros/Fichiers"), QStringLiteral("1"));
@@ -226,7 +226,7 @@ void TestServeurHostile::octetsBinairesEtNuls() {
     for (int i = 0; i < 256; ++i)
         corps += char(i);
     corps += QByteArray(10, '\0') + "fin";
-    hostile.definirCorps(corps);
+    hostile.definitCorps(corps);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), texte::depuisAnsi(corps));
@@ -254,7 +254,7 @@ void TestServeurHostile::octetsBinairesEtNuls() {
 void TestServeurHostile::enteteAuxNombresEnormes() {
     Banc b;
     ServeurHostile hostile;
-    hostile.definirCorps("99999999999999999999999999|1e999|-" + QByteArray(400, '9') + "|[F]\nX");
+    hostile.definitCorps("99999999999999999999999999|1e999|-" + QByteArray(400, '9') + "|[F]\nX");
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
     b.repondeur.repondre(QMessageBox::Ok);
 
@@ -266,7 +266,8 @@ void TestServeurHostile::enteteAuxNombresEnormes() {
     QCOMPARE(dbMax.size(), 309);
     QCOMPARE(g->etiquetteVotes->text(),
              QStringLiteral("(basé sur ") + dbMax + QStringLiteral(" votes)"));
-    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (-") + dbMax + QStringLiteral(") :"));
+    QCOMPARE(g->etiquetteCommentaires->text(),
+             QStringLiteral("Commentaires (-") + dbMax + QStringLiteral(") :"));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.icone, QMessageBox::Critical);
@@ -280,7 +281,7 @@ void TestServeurHostile::listeDUneSeuleLongueLigne() {
     Banc b;
     ServeurHostile hostile;
     const QByteArray ligne = '_' + QByteArray(1024 * 1024, 'A');
-    hostile.definirCorps(ligne);
+    hostile.definitCorps(ligne);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
     b.f().connecte();

@@ -1,13 +1,12 @@
-#include "serveur.h"
 #include "banc.h"
 #include "fichiers.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QTcpServer>
 #include <QUrlQuery>
 #include <QtTest>
-
 
 class TestTransport : public QObject {
     Q_OBJECT
@@ -62,7 +61,7 @@ void TestTransport::encodeValeur() {
 
 void TestTransport::requeteEtJournal() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"),
+    b.serveur.definitReponse(QStringLiteral("aff=cat"),
                              QByteArray("_Animaux\n |_Chats:Animaux/Chats\n\xe9t\xe9"));
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")),
              QStringLiteral("_Animaux\n |_Chats:Animaux/Chats\nété"));
@@ -73,7 +72,7 @@ void TestTransport::requeteEtJournal() {
         QStringList({QStringLiteral("aff=cat&tm=45296&protocole=1.2&client="),
                      QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=Lumenar%20ASCII")}));
     // One line per request, the query only: never the http:// part.
-    QCOMPARE(b.lireOctets(QStringLiteral("Galeries.log")),
+    QCOMPARE(b.litOctets(QStringLiteral("Galeries.log")),
              QByteArray(">aff=cat&tm=45296&protocole=1.2&client=\r\n"
                         ">aff=cpt&tm=45296&protocole=1.2&client=Lumenar%20ASCII\r\n"));
     QVERIFY(!QFile::exists(b.dossier() + QStringLiteral("45296.dl")));
@@ -89,7 +88,7 @@ void TestTransport::marqueurTemps() {
     QFETCH(int, secondes);
     serveur::remplaceHorloge([secondes] { return secondes; });
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("1\n2\n3\n"));
     QCOMPARE(b.serveur.requetes().value(0),
              QStringLiteral("aff=cpt&tm=%1&protocole=1.2&client=").arg(secondes));
@@ -98,7 +97,7 @@ void TestTransport::marqueurTemps() {
 
 void TestTransport::valeurHostileResteUneValeur() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "ok");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "ok");
     const QString hostile = QStringLiteral("a&b=c #%é&aff=vote");
     serveur::interroge(QStringLiteral("aff=rech&req=") + serveur::encodeValeur(hostile));
     const QString recue = b.serveur.requetes().value(0);
@@ -109,7 +108,7 @@ void TestTransport::valeurHostileResteUneValeur() {
     const QByteArray octets = QByteArray::fromPercentEncoding(
         q.queryItemValue(QStringLiteral("req"), QUrl::FullyEncoded).toLatin1());
     QCOMPARE(texte::depuisAnsi(octets), hostile);
-    QVERIFY(b.lireFichier(QStringLiteral("Galeries.log")).contains(recue));
+    QVERIFY(b.litFichier(QStringLiteral("Galeries.log")).contains(recue));
 }
 
 void TestTransport::serveurInjoignable() {
@@ -122,15 +121,15 @@ void TestTransport::serveurInjoignable() {
     QString reponse = QStringLiteral("non");
     reponse = serveur::interroge(QStringLiteral("aff=cat"));
     QCOMPARE(reponse, QString());
-    QCOMPARE(b.lireOctets(QStringLiteral("Galeries.log")),
+    QCOMPARE(b.litOctets(QStringLiteral("Galeries.log")),
              QByteArray(">aff=cat&tm=45296&protocole=1.2&client=\r\n"));
     QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.dl")}, QDir::Files), QStringList());
 }
 
 void TestTransport::statutHttpEchoue() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "page introuvable", 404);
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "panne", 500);
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "page introuvable", 404);
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "panne", 500);
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")), QString());
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
     QCOMPARE(b.serveur.requetes().size(), 2);

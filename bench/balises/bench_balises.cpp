@@ -1,4 +1,4 @@
-// Markup of a large comments text: the one-pass computation, the whole FormateBalises on a
+// Markup of a large comments text: the one-pass computation, the whole balises::formate on a
 // box, and a plain setPlainText of the same text as the floor.
 #include "balises.h"
 

@@ -1,16 +1,16 @@
 #include "fenetredessin.h"
 
-#include "fichiers.h"
-#include "icones.h"
 #include "etiquettecliquable.h"
+#include "fichiers.h"
 #include "hote.h"
+#include "icones.h"
 #include "plateforme.h"
 
 #include <QButtonGroup>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 
-using plateforme::placer;
+using plateforme::place;
 using plateforme::px;
 
 namespace {
@@ -24,7 +24,7 @@ QLabel* etiquette(const QString& texte, QWidget* parent, bool enGras, double g, 
     if (enGras)
         e->setFont(gras());
     e->setAttribute(Qt::WA_TranslucentBackground);
-    placer(e, g, h, l, ht);
+    place(e, g, h, l, ht);
     return e;
 }
 } // namespace
@@ -34,48 +34,51 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     resize(px(10035), px(7485));
 
     barreOutils = new QWidget(this);
-    placer(barreOutils, 0, 0, 9735, 975);
+    place(barreOutils, 0, 0, 9735, 975);
     boutonActions = new QPushButton(QStringLiteral("Actions..."), barreOutils);
-    placer(boutonActions, 240, 120, 1335, 255);
+    place(boutonActions, 240, 120, 1335, 255);
     connect(boutonActions, &QPushButton::clicked, this, &FenetreDessin::afficheMenuActions);
     boutonFavoris = new QPushButton(QStringLiteral("Ajouter favoris"), barreOutils);
     boutonFavoris->setToolTip(QStringLiteral("Ajoute le dessin aux favoris..."));
-    placer(boutonFavoris, 1680, 120, 1335, 255);
+    place(boutonFavoris, 1680, 120, 1335, 255);
     connect(boutonFavoris, &QPushButton::clicked, this, &FenetreDessin::ajouteAuxFavoris);
     boutonFermer = new QPushButton(QStringLiteral("Fermer"), barreOutils);
-    placer(boutonFermer, 3120, 120, 1335, 255);
+    place(boutonFermer, 3120, 120, 1335, 255);
     connect(boutonFermer, &QPushButton::clicked, this, &FenetreDessin::ferme);
     etiquetteZoom = etiquette(QStringLiteral("Zoom :"), barreOutils, true, 240, 600, 735, 255);
     boutonZoomPlus = new QPushButton(QStringLiteral("+"), barreOutils);
     boutonZoomPlus->setFont(gras());
     boutonZoomPlus->setAccessibleName(QStringLiteral("Zoom +"));
-    placer(boutonZoomPlus, 960, 555, 255, 255);
+    place(boutonZoomPlus, 960, 555, 255, 255);
     connect(boutonZoomPlus, &QPushButton::clicked, this, &FenetreDessin::augmenteZoom);
     boutonZoomMoins = new QPushButton(QStringLiteral("-"), barreOutils);
     boutonZoomMoins->setFont(gras());
     boutonZoomMoins->setAccessibleName(QStringLiteral("Zoom -"));
-    placer(boutonZoomMoins, 1320, 555, 255, 255);
+    place(boutonZoomMoins, 1320, 555, 255, 255);
     connect(boutonZoomMoins, &QPushButton::clicked, this, &FenetreDessin::reduitZoom);
-    etiquetteNote = etiquette(QStringLiteral("Note actuelle :"), barreOutils, true, 5040, 60, 1275, 195);
+    etiquetteNote =
+        etiquette(QStringLiteral("Note actuelle :"), barreOutils, true, 5040, 60, 1275, 195);
     etiquetteNote->adjustSize();
     imageNote = new QLabel(barreOutils);
-    placer(imageNote, 6360, 60, 1560, 270);
-    etiquetteVotes = etiquette(QStringLiteral("Chargement..."), barreOutils, false, 8040, 60, 990, 195);
+    place(imageNote, 6360, 60, 1560, 270);
+    etiquetteVotes =
+        etiquette(QStringLiteral("Chargement..."), barreOutils, false, 8040, 60, 990, 195);
     etiquetteVotes->adjustSize();
     etiquetteNoter = etiquette(QStringLiteral("Noter :"), barreOutils, true, 5040, 360, 600, 195);
     auto* groupe = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
         boutonsVote[i] = new QRadioButton(QString::number(i + 1), barreOutils);
         boutonsVote[i]->setAccessibleName(QStringLiteral("Noter : %1").arg(i + 1));
-        placer(boutonsVote[i], 5880 + 480 * i, 360, 495, 255);
+        place(boutonsVote[i], 5880 + 480 * i, 360, 495, 255);
         groupe->addButton(boutonsVote[i], i);
         connect(boutonsVote[i], &QRadioButton::clicked, this, [this, i] { vote(i); });
     }
-    etiquetteCommentaires = etiquette(QStringLiteral("Commentaires (0) :"), barreOutils, true, 5040, 660, 1590, 195);
+    etiquetteCommentaires =
+        etiquette(QStringLiteral("Commentaires (0) :"), barreOutils, true, 5040, 660, 1590, 195);
     lienCommentaires = new EtiquetteCliquable(QStringLiteral("Voir/Déposer"), barreOutils);
     lienCommentaires->setAttribute(Qt::WA_TranslucentBackground);
     lienCommentaires->setCursor(Qt::UpArrowCursor);
-    placer(lienCommentaires, 6720, 660, 945, 195);
+    place(lienCommentaires, 6720, 660, 945, 195);
     connect(lienCommentaires, &EtiquetteCliquable::clic, this, &FenetreDessin::basculeCommentaires);
 
     zoneDessin = new QTextEdit(this);
@@ -90,23 +93,25 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
         p.setColor(QPalette::Text, Qt::black);
         zoneDessin->setPalette(p);
     }
-    placer(zoneDessin, 120, 1080, 6615, 4095);
+    place(zoneDessin, 120, 1080, 6615, 4095);
 
     cadreCommentaires = new QGroupBox(QStringLiteral("Commentaires"), this);
-    placer(cadreCommentaires, 5520, 960, 4455, 5175);
+    place(cadreCommentaires, 5520, 960, 4455, 5175);
     cadreCommentaires->hide();
-    etiquetteNom = etiquette(QStringLiteral("Nom/Email :"), cadreCommentaires, true, 240, 360, 1050, 195);
+    etiquetteNom =
+        etiquette(QStringLiteral("Nom/Email :"), cadreCommentaires, true, 240, 360, 1050, 195);
     champNom = new QLineEdit(cadreCommentaires);
     champNom->setAccessibleName(etiquetteNom->text());
-    placer(champNom, 1440, 360, 2775, 285);
-    etiquetteCommentaire = etiquette(QStringLiteral("Commentaire :"), cadreCommentaires, true, 240, 600, 1215, 195);
+    place(champNom, 1440, 360, 2775, 285);
+    etiquetteCommentaire =
+        etiquette(QStringLiteral("Commentaire :"), cadreCommentaires, true, 240, 600, 1215, 195);
     champCommentaire = new QPlainTextEdit(cadreCommentaires);
     champCommentaire->setAccessibleName(etiquetteCommentaire->text());
     champCommentaire->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    placer(champCommentaire, 240, 840, 3975, 735);
+    place(champCommentaire, 240, 840, 3975, 735);
     limiteCommentaire();
     boutonEnvoyer = new QPushButton(QStringLiteral("=> Ajouter"), cadreCommentaires);
-    placer(boutonEnvoyer, 3000, 1680, 1215, 255);
+    place(boutonEnvoyer, 3000, 1680, 1215, 255);
     connect(boutonEnvoyer, &QPushButton::clicked, this, &FenetreDessin::envoieCommentaire);
     zoneCommentaires = new QTextEdit(cadreCommentaires);
     zoneCommentaires->setAccessibleName(QStringLiteral("Commentaires"));
@@ -114,7 +119,7 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     zoneCommentaires->setReadOnly(true);
     zoneCommentaires->setLineWrapMode(QTextEdit::WidgetWidth);
     zoneCommentaires->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    placer(zoneCommentaires, 120, 2160, 4215, 2295);
+    place(zoneCommentaires, 120, 2160, 4215, 2295);
 
     initialise();
 }

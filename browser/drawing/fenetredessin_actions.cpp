@@ -1,10 +1,10 @@
-#include "serveur.h"
 #include "boites.h"
 #include "demarreur.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
 #include "hote.h"
 #include "reglages.h"
+#include "serveur.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -60,8 +60,8 @@ void FenetreDessin::afficheMenuActions() {
     Hote* hote = Hote::actif();
     if (!hote)
         return;
-    executeAction(hote->choisitActionDessin(
-        boutonActions->mapToGlobal(QPoint(0, boutonActions->height()))));
+    executeAction(
+        hote->choisitActionDessin(boutonActions->mapToGlobal(QPoint(0, boutonActions->height()))));
 }
 
 void FenetreDessin::executeAction(long index) {
@@ -85,10 +85,10 @@ void FenetreDessin::executeAction(long index) {
             imprime(texte());
             break;
         case 5: {
-            const QString programme = reglages::lire(kGeneral, QStringLiteral("Chemin")) +
-                                      reglages::lire(kGeneral, QStringLiteral("NomEXE"));
+            const QString programme = reglages::lit(kGeneral, QStringLiteral("Chemin")) +
+                                      reglages::lit(kGeneral, QStringLiteral("NomEXE"));
             const QString chemin = sauveDessin(QString());
-            demarreur::demarrer(programme, {chemin});
+            demarreur::demarre(programme, {chemin});
             break;
         }
         case 6:
@@ -138,8 +138,7 @@ void FenetreDessin::imprime(const QString& contenu) {
     QString chemin;
     try {
         // Two prints in the same second keep both jobs: the first free name is taken.
-        const QString base =
-            cheminFichiers() + QString::number(serveur::secondesDepuisMinuit());
+        const QString base = cheminFichiers() + QString::number(serveur::secondesDepuisMinuit());
         QFile job;
         for (int n = 1;; ++n) {
             chemin = base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) +
@@ -151,13 +150,13 @@ void FenetreDessin::imprime(const QString& contenu) {
             if (!job.exists() || n > 1000)
                 throw fichiers::erreurFichier(job, errno);
         }
-        const QByteArray octets =
-            texte::versAnsi(QStringLiteral("[Lucida Console:8]") + contenu + QStringLiteral("\r\n"));
+        const QByteArray octets = texte::versAnsi(QStringLiteral("[Lucida Console:8]") + contenu +
+                                                  QStringLiteral("\r\n"));
         errno = 0;
         if (job.write(octets) != octets.size() || !job.flush())
             throw fichiers::erreurFichier(job, errno);
         job.close();
-        demarreur::demarrer(cheminProgramme() + QStringLiteral("kopi"), {chemin});
+        demarreur::demarre(cheminProgramme() + QStringLiteral("kopi"), {chemin});
     } catch (const Erreur& e) {
         boites::message(this, QMessageBox::Warning,
                         QStringLiteral("Erreur n°") + QString::number(e.numero),
@@ -167,7 +166,7 @@ void FenetreDessin::imprime(const QString& contenu) {
 
 void FenetreDessin::ouvreBlocNotes(const QString& chemin) {
     try {
-        demarreur::editeurTexte(chemin);
+        demarreur::ouvreDansEditeur(chemin);
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }

@@ -1,10 +1,10 @@
 #include "fenetredessin.h"
 
-#include "serveur.h"
 #include "balises.h"
 #include "boites.h"
 #include "hote.h"
 #include "plateforme.h"
+#include "serveur.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -36,7 +36,7 @@ void FenetreDessin::limiteCommentaire() {
 void FenetreDessin::basculeCommentaires() {
     cadreCommentaires->setVisible(cadreCommentaires->isHidden());
     disposeControles();
-    plateforme::laisserEvenements();
+    plateforme::traiteEvenements();
     if (!cadreCommentaires->isHidden())
         actualiseCommentaires();
 }
@@ -46,10 +46,10 @@ void FenetreDessin::actualiseCommentaires() {
         zoneCommentaires->clear();
         zoneCommentaires->setPlainText(QStringLiteral("Chargement..."));
         journalise(QStringLiteral("Chargement des commentaires pour '") + nomFichier +
-                QStringLiteral("'..."));
-        plateforme::laisserEvenements();
+                   QStringLiteral("'..."));
+        plateforme::traiteEvenements();
         const QString reponse = serveur::interroge(QStringLiteral("aff=comm&filename=") +
-                                                       serveur::encodeValeur(nomFichier));
+                                                   serveur::encodeValeur(nomFichier));
         journalise(QStringLiteral("Terminé."));
         zoneCommentaires->setPlainText(reponse);
         balises::formate(zoneCommentaires);
@@ -79,8 +79,8 @@ void FenetreDessin::envoieCommentaire() {
         if (commentaire != avant)
             champCommentaire->setPlainText(commentaire);
         journalise(QStringLiteral("Envoi d'un commentaire pour '") + nomFichier +
-                QStringLiteral("'..."));
-        plateforme::laisserEvenements();
+                   QStringLiteral("'..."));
+        plateforme::traiteEvenements();
         const QString reponse = serveur::interroge(
             QStringLiteral("aff=pcomm&filename=") + serveur::encodeValeur(nomFichier) +
             QStringLiteral("&nom=") + serveur::encodeValeur(nom) + QStringLiteral("&mess=") +

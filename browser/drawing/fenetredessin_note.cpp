@@ -1,10 +1,10 @@
 #include "fenetredessin.h"
 
-#include "serveur.h"
 #include "boites.h"
 #include "fichiers.h"
 #include "hote.h"
 #include "plateforme.h"
+#include "serveur.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -47,12 +47,12 @@ void FenetreDessin::vote(int indice) {
             return;
         }
         const QString n = QString::number(indice + 1);
-        journalise(QStringLiteral("Envoi de la note '") + n + QStringLiteral("' pour '") + nomFichier +
-                QStringLiteral("'..."));
-        plateforme::laisserEvenements();
-        const QString reponse = serveur::interroge(QStringLiteral("aff=vote&note=") + n +
-                                                       QStringLiteral("&filename=") +
-                                                       serveur::encodeValeur(nomFichier));
+        journalise(QStringLiteral("Envoi de la note '") + n + QStringLiteral("' pour '") +
+                   nomFichier + QStringLiteral("'..."));
+        plateforme::traiteEvenements();
+        const QString reponse =
+            serveur::interroge(QStringLiteral("aff=vote&note=") + n + QStringLiteral("&filename=") +
+                               serveur::encodeValeur(nomFichier));
         journalise(QStringLiteral("Terminé."));
         if (reponse.toLower().contains(QLatin1String("ok"))) {
             // Set before the box, so nothing that runs while it shows can vote again.

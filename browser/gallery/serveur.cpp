@@ -1,8 +1,8 @@
 #include "serveur.h"
 
-#include "telechargement.h"
 #include "fichiers.h"
 #include "reglages.h"
+#include "telechargement.h"
 #include "texte.h"
 
 #include <QTime>
@@ -58,7 +58,7 @@ QString encodeValeur(const QString& valeur) {
 QString urlBase() {
     QString hote = qEnvironmentVariable("LUMENAR_SERVEUR").trimmed();
     if (hote.isEmpty())
-        hote = reglages::lire(QStringLiteral("Lumenar"), QStringLiteral("Serveur")).trimmed();
+        hote = reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("Serveur")).trimmed();
     if (hote.isEmpty())
         hote = QStringLiteral("127.0.0.1:8642");
     return QStringLiteral("http://") + hote + QStringLiteral("/zaq/galeries/?");

@@ -31,8 +31,7 @@ void definitNomClient(const QString& nom);
 void chargeCategories(const std::function<void(const QString&, const QString&)>& recoit);
 QString chargeInfos();
 // The drawings of one sub-category, by name, in the answer's order.
-void chargeCategorie(const QString& identifiant,
-                     const std::function<void(const QString&)>& recoit);
+void chargeCategorie(const QString& identifiant, const std::function<void(const QString&)>& recoit);
 QString chargeDessin(const QString& rubrique, const QString& dessin);
 QString supprimeZeros(const QString& texte);
 

@@ -1,7 +1,7 @@
-#include "serveur.h"
 #include "catalogue.h"
 #include "hote.h"
 #include "plateforme.h"
+#include "serveur.h"
 #include "texte.h"
 
 #include <exception>
@@ -35,7 +35,7 @@ QString supprimeZeros(const QString& texte) {
 void chargeCategories(const std::function<void(const QString&, const QString&)>& recoit) {
     protege([&] {
         journalise(QStringLiteral("Connexion..."));
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=cat"));
         const QStringList lignes = catalogue::lignes(reponse);
         journalise(QStringLiteral("Connecté. Réception de la liste..."));
@@ -51,7 +51,7 @@ QString chargeInfos() {
     QString resultat;
     protege([&] {
         journalise(QStringLiteral("Obtention des infos..."));
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         resultat = catalogue::compteurs(interroge(QStringLiteral("aff=cpt")));
         journalise(QStringLiteral("Infos reçues."));
     });
@@ -65,7 +65,7 @@ void chargeCategorie(const QString& identifiant,
         return;
     protege([&] {
         journalise(QStringLiteral("Réception de la liste..."));
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=aff_cat&cat=") + encodeValeur(id));
         for (const QString& ligne : catalogue::lignes(reponse)) {
             bool compte = false;
@@ -81,7 +81,7 @@ QString chargeDessin(const QString& rubrique, const QString& dessin) {
     QString texte;
     const bool ok = protege([&] {
         journalise(QStringLiteral("Réception du dessin..."));
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         const QString fichier =
             rubrique + QLatin1Char('/') + supprimeZeros(dessin) + QStringLiteral(".txt");
         texte = catalogue::normaliseFinsDeLigne(

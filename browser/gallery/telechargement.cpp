@@ -1,7 +1,7 @@
 #include "telechargement.h"
 
-#include "serveur.h"
 #include "fichiers.h"
+#include "serveur.h"
 #include "texte.h"
 
 #include <QApplication>
@@ -92,9 +92,8 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
 }
 
 QString litUrl(const QString& url) {
-    const QString chemin = cheminFichiers() +
-                           QString::number(serveur::secondesDepuisMinuit()) +
-                           QStringLiteral(".dl");
+    const QString chemin =
+        cheminFichiers() + QString::number(serveur::secondesDepuisMinuit()) + QStringLiteral(".dl");
     telechargeFichier(url, chemin);
     QFile f(chemin);
     errno = 0;

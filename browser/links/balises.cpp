@@ -140,7 +140,7 @@ private:
     std::vector<int>& marques_;
     std::set<int> ouvrantes_, fermantes_;
     std::set<int> minuscules_; // the opening tags written in lower case: the pass runs while any
-                                // remains
+                               // remains
 };
 
 } // namespace

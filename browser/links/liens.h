@@ -36,7 +36,8 @@ ActionLien analyseCorps(const QString& corps);
 // zaq: link.
 void ouvreLien(const QString& lien);
 
-// Carries out a body on the main window; failures are shown in the "[LIEN]Erreur n°" box.
+// Carries out a body through the registered Hote; failures are shown in the
+// "[LIEN]Erreur n°" box.
 void executeLien(const QString& corps);
 
 } // namespace liens

@@ -2,16 +2,16 @@
 
 #include "boites.h"
 #include "demarreur.h"
-#include "telechargement.h"
+#include "etiquettecliquable.h"
 #include "fenetrerecherche.h"
 #include "fichiers.h"
 #include "icones.h"
-#include "etiquettecliquable.h"
 #include "liens.h"
 #include "nombre.h"
 #include "plateforme.h"
 #include "protocole.h"
 #include "reglages.h"
+#include "telechargement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,7 +23,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
-using plateforme::placer;
+using plateforme::place;
 using plateforme::px;
 
 namespace {
@@ -88,28 +88,27 @@ void FenetrePrincipale::construitControles() {
     panneauJournal->installEventFilter(this);
 
     boutonConnexion = new QPushButton(QStringLiteral("Connexion"), panneauExplorateur);
-    placer(boutonConnexion, 120, 200, 1575, 315);
+    place(boutonConnexion, 120, 200, 1575, 315);
     connect(boutonConnexion, &QPushButton::clicked, this, &FenetrePrincipale::connecte);
     boutonStatistiques = new QPushButton(QStringLiteral("Stats serveur"), panneauExplorateur);
-    placer(boutonStatistiques, 1920, 200, 1575, 315);
+    place(boutonStatistiques, 1920, 200, 1575, 315);
     connect(boutonStatistiques, &QPushButton::clicked, this, [this] { ouvreStatistiques(); });
     champRecherche = new QLineEdit(QStringLiteral("Recherche"), panneauExplorateur);
     champRecherche->setAccessibleName(QStringLiteral("Recherche"));
-    placer(champRecherche, 120, 600, 2655, 285);
+    place(champRecherche, 120, 600, 2655, 285);
     champRecherche->installEventFilter(this);
     // Enter starts a search only while the box has the focus.
     connect(champRecherche, &QLineEdit::returnPressed, this, [this] { cherche(); });
     boutonRecherche = new QPushButton(QStringLiteral("OK"), panneauExplorateur);
     boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
-    placer(boutonRecherche, 2880, 600, 495, 255);
+    place(boutonRecherche, 2880, 600, 495, 255);
     connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
     arbre = new QTreeWidget(panneauExplorateur);
     arbre->setAccessibleName(QStringLiteral("Galeries"));
     arbre->setHeaderHidden(true);
     arbre->setIconSize(QSize(16, 16));
-    placer(arbre, 120, 1080, 3375, 4935);
-    connect(arbre, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
+    place(arbre, 120, 1080, 3375, 4935);
+    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
     // The keyboard moves through the tree like clicks do.
     connect(arbre, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
@@ -131,17 +130,17 @@ void FenetrePrincipale::construitControles() {
         p.setColor(QPalette::Base, p.color(QPalette::Button));
         zoneJournal->setPalette(p);
     }
-    placer(zoneJournal, 120, 120, 6615, 975);
+    place(zoneJournal, 120, 120, 6615, 975);
     etiquetteHistorique = new QLabel(QStringLiteral("Historique :"), panneauJournal);
-    placer(etiquetteHistorique, 6840, 0, 1215, 255);
+    place(etiquetteHistorique, 6840, 0, 1215, 255);
     etiquetteFavoris = new QLabel(QStringLiteral("Favoris :"), panneauJournal);
-    placer(etiquetteFavoris, 6840, 600, 1215, 255);
+    place(etiquetteFavoris, 6840, 600, 1215, 255);
     // Created in this order, which is the keyboard's order too.
     for (int i : {kHistorique, kFavoris}) {
         QComboBox* l = new QComboBox(panneauJournal);
         (i == kHistorique ? historique : favoris) = l;
         l->setEditable(false);
-        placer(l, 6840, i == kHistorique ? 240 : 840, 3255, 315);
+        place(l, 6840, i == kHistorique ? 240 : 840, 3255, 315);
         l->setAccessibleName(i == kHistorique ? etiquetteHistorique->text()
                                               : etiquetteFavoris->text());
         connect(l, &QComboBox::currentIndexChanged, this, [this, i] { ouvreSelection(i); });
@@ -149,7 +148,7 @@ void FenetrePrincipale::construitControles() {
         (i == kHistorique ? boutonHistorique : boutonFavoris) = b;
         b->setAccessibleName(i == kHistorique ? QStringLiteral("OK (historique)")
                                               : QStringLiteral("OK (favoris)"));
-        placer(b, 10200, i == kHistorique ? 240 : 840, 375, 255);
+        place(b, 10200, i == kHistorique ? 240 : 840, 375, 255);
         connect(b, &QPushButton::clicked, this, [this, i] { valideSelection(i); });
     }
     croixJournal = new EtiquetteCliquable(QStringLiteral("X"), panneauJournal);
@@ -191,7 +190,8 @@ void FenetrePrincipale::construitMenus() {
             actionsServeur[i] = menuServeur->addSeparator();
         } else {
             actionsServeur[i] = menuServeur->addAction(serveur[i]);
-            connect(actionsServeur[i], &QAction::triggered, this, [this, i] { executeMenuServeur(i); });
+            connect(actionsServeur[i], &QAction::triggered, this,
+                    [this, i] { executeMenuServeur(i); });
         }
     }
     actionsServeur[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -267,7 +267,7 @@ bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dos
     lien = lien.trimmed();
     if (lien.isEmpty())
         return true;
-    reglages::ecrire(kLumenar, QStringLiteral("Ouvrir"), lien);
+    reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), lien);
     if (autreInstance) {
         sansConfirmation = true;
         return false;
@@ -280,15 +280,15 @@ void FenetrePrincipale::initialisePanneaux() {
         return;
     panneauxInitialises = true;
     const auto visible = [](const QString& cle) {
-        return nombre::lireDebut(
-                   reglages::lire(kLumenar, cle, QStringLiteral("1")).toStdString()) != 0.0;
+        return nombre::lireDebut(reglages::lit(kLumenar, cle, QStringLiteral("1")).toStdString()) !=
+               0.0;
     };
     panneauExplorateur->setVisible(visible(QStringLiteral("EXP")));
     panneauJournal->setVisible(visible(QStringLiteral("LOG")));
     actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
     actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
     minuterie->start();
-    plateforme::laisserEvenements();
+    plateforme::traiteEvenements();
 }
 
 bool FenetrePrincipale::event(QEvent* e) {
@@ -305,8 +305,9 @@ bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
     } else if (o == champRecherche) {
         if (e->type() == QEvent::FocusIn) {
             // After the click that gave the focus, so the click does not undo the selection.
-            QTimer::singleShot(0, champRecherche,
-                               [this] { champRecherche->setSelection(0, int(champRecherche->text().size())); });
+            QTimer::singleShot(0, champRecherche, [this] {
+                champRecherche->setSelection(0, int(champRecherche->text().size()));
+            });
             boutonRecherche->setDefault(true);
         } else if (e->type() == QEvent::FocusOut) {
             boutonRecherche->setDefault(false);
@@ -330,17 +331,17 @@ void FenetrePrincipale::surveille() {
     // A hand-off never starts a request inside a request.
     if (telechargement::enCours())
         return;
-    const QString lien = reglages::lire(kLumenar, QStringLiteral("Ouvrir"));
+    const QString lien = reglages::lit(kLumenar, QStringLiteral("Ouvrir"));
     if (lien.isEmpty())
         return;
-    reglages::ecrire(kLumenar, QStringLiteral("Ouvrir"), QString());
+    reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), QString());
     ouvreLienSaisi(lien);
 }
 
 void FenetrePrincipale::ouvreLienSaisi(const QString& lien) {
     if (!connexionEtablie)
         connecte();
-    plateforme::laisserEvenements();
+    plateforme::traiteEvenements();
     liens::ouvreLien(lien);
 }
 
@@ -351,10 +352,10 @@ void FenetrePrincipale::basculePanneau(int indice) {
         panneauJournal->setVisible(panneauJournal->isHidden());
     actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
     actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
-    reglages::ecrire(kLumenar, QStringLiteral("EXP"),
-                     panneauExplorateur->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
-    reglages::ecrire(kLumenar, QStringLiteral("LOG"),
-                     panneauJournal->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
+    reglages::ecrit(kLumenar, QStringLiteral("EXP"),
+                    panneauExplorateur->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
+    reglages::ecrit(kLumenar, QStringLiteral("LOG"),
+                    panneauJournal->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void FenetrePrincipale::executeMenuFenetre(int indice) {
@@ -434,7 +435,7 @@ void FenetrePrincipale::ouvreJournal(int indice) {
     if (indice < 0 || indice > 1)
         return;
     try {
-        demarreur::editeurTexte(cheminFichiers() + actionsJournaux[indice]->text());
+        demarreur::ouvreDansEditeur(cheminFichiers() + actionsJournaux[indice]->text());
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
@@ -519,7 +520,7 @@ void FenetrePrincipale::cherche() {
     try {
         auto* f = new FenetreRecherche();
         ajouteEnfant(f);
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         f->champRecherche->setText(champRecherche->text());
         f->cherche();
     } catch (const Erreur& e) {
@@ -536,7 +537,7 @@ long FenetrePrincipale::choisitActionDessin(const QPoint& position) {
     actionChoisie = -1;
     // "Ouvrir avec ZAQ..." only once the editor has said where it lives.
     actionsDessin[5]->setEnabled(
-        !reglages::lire(QStringLiteral("General"), QStringLiteral("Chemin")).isEmpty());
+        !reglages::lit(QStringLiteral("General"), QStringLiteral("Chemin")).isEmpty());
     menuActionsDessin->exec(position);
     return actionChoisie;
 }

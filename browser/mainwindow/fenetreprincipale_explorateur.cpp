@@ -1,10 +1,10 @@
-#include "serveur.h"
 #include "boites.h"
 #include "catalogue.h"
 #include "fenetredessin.h"
-#include "fichiers.h"
 #include "fenetreprincipale.h"
+#include "fichiers.h"
 #include "plateforme.h"
+#include "serveur.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -34,7 +34,7 @@ long FenetrePrincipale::indiceNoeud(const QTreeWidgetItem* n) const {
 
 // Nodes are only ever added as the last child of their parent.
 QTreeWidgetItem* FenetrePrincipale::ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
-                                       const QString& etiquette, int image) {
+                                                const QString& etiquette, int image) {
     auto* n = new QTreeWidgetItem;
     n->setText(0, texte);
     n->setData(0, kRoleEtiquette, etiquette);
@@ -63,7 +63,8 @@ void FenetrePrincipale::connecte() {
 }
 
 void FenetrePrincipale::recoitCategorie(const QString& nomAffiche, const QString& identifiant) {
-    if (catalogue::rogneEspaces(identifiant).isEmpty() || catalogue::rogneEspaces(nomAffiche).isEmpty())
+    if (catalogue::rogneEspaces(identifiant).isEmpty() ||
+        catalogue::rogneEspaces(nomAffiche).isEmpty())
         return;
     if (identifiant == kBase) {
         const QString texte =
@@ -119,13 +120,12 @@ void FenetrePrincipale::ouvreNoeud(QTreeWidgetItem* n) {
 
 // Paints the tree's selection, then hands the keyboard to the tree in this window.
 void FenetrePrincipale::donneFocusArbre() {
-    plateforme::laisserEvenements();
+    plateforme::traiteEvenements();
     arbre->setFocus();
     activateWindow();
 }
 
-void FenetrePrincipale::ouvreSousCategorie(const QString& categorie,
-                                           const QString& sousCategorie) {
+void FenetrePrincipale::ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) {
     if (panneauExplorateur->isHidden())
         return;
     for (long i = 1; i <= nombreNoeuds(); ++i) {
@@ -160,8 +160,8 @@ void FenetrePrincipale::afficheInfosGaleries() {
         const QStringList morceaux = serveur::chargeInfos().split(QLatin1Char(','));
         if (morceaux.size() >= 3)
             casesEtat[1]->setText(morceaux[0] + QStringLiteral(" catégories et ") + morceaux[1] +
-                                 QStringLiteral(" sous catégories pour un total de ") +
-                                 morceaux[2] + QStringLiteral(" dessins !"));
+                                  QStringLiteral(" sous catégories pour un total de ") +
+                                  morceaux[2] + QStringLiteral(" dessins !"));
     } catch (...) {
     }
 }
@@ -177,18 +177,18 @@ FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QSt
         f = new FenetreDessin;
         f->definitTitre(QStringLiteral("Visualisation de : ") + chemin);
         ajouteEnfant(f);
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         if (!f)
             return nullptr;
         f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         if (!f)
             return nullptr;
         f->cheminAffiche = chemin;
         f->nomFichier =
             rubrique + QLatin1Char('/') + catalogue::supprimeZeros(dessin) + QStringLiteral(".txt");
 
-        // ChargeDessin gives the text with its line ends already normalised.
+        // chargeDessin gives the text with its line ends already normalised.
         const QString texte = serveur::chargeDessin(rubrique, dessin);
         if (!f)
             return nullptr;
@@ -198,10 +198,10 @@ FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QSt
             if (!f)
                 return nullptr;
             f->etiquetteVotes->setText(QStringLiteral("(basé sur ") + catalogue::entier(e.votes) +
-                                     QStringLiteral(" votes)"));
+                                       QStringLiteral(" votes)"));
             f->etiquetteVotes->adjustSize();
-            f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (") + catalogue::entier(e.comms) +
-                               QStringLiteral(") :"));
+            f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (") +
+                                              catalogue::entier(e.comms) + QStringLiteral(") :"));
             f->etiquetteCommentaires->adjustSize();
         }
         f->zoneDessin->setPlainText(e.dessin);

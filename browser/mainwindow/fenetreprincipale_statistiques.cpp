@@ -1,10 +1,10 @@
 #include "fenetreprincipale.h"
 
-#include "serveur.h"
 #include "balises.h"
 #include "catalogue.h"
 #include "fenetredessin.h"
 #include "plateforme.h"
+#include "serveur.h"
 
 #include <QApplication>
 #include <new>
@@ -23,7 +23,7 @@ FenetreDessin* FenetrePrincipale::ouvreStatistiques() {
         f->disposeControles();
         f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
         ajouteEnfant(f);
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         f->zoneDessin->setPlainText(catalogue::normaliseFinsDeLigne(
             serveur::interroge(QStringLiteral("aff=cpt&complet=1"))));
         balises::formate(f->zoneDessin);

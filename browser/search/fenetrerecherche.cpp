@@ -1,12 +1,12 @@
 #include "fenetrerecherche.h"
 
-#include "serveur.h"
 #include "boites.h"
+#include "hote.h"
 #include "icones.h"
 #include "liens.h"
-#include "hote.h"
 #include "nombre.h"
 #include "plateforme.h"
+#include "serveur.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-using plateforme::placer;
+using plateforme::place;
 using plateforme::px;
 
 QString LigneResultat::lien() const {
@@ -85,13 +85,13 @@ FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     resize(px(8310), px(4155));
     champRecherche = new QLineEdit(this);
     champRecherche->setAccessibleName(QStringLiteral("Recherche"));
-    placer(champRecherche, 120, 120, 2775, 285);
+    place(champRecherche, 120, 120, 2775, 285);
     champRecherche->installEventFilter(this);
     // Enter runs the search only while the query box has the focus.
     connect(champRecherche, &QLineEdit::returnPressed, this, &FenetreRecherche::cherche);
     boutonRecherche = new QPushButton(QStringLiteral("OK"), this);
     boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
-    placer(boutonRecherche, 3000, 120, 375, 255);
+    place(boutonRecherche, 3000, 120, 375, 255);
     connect(boutonRecherche, &QPushButton::clicked, this, &FenetreRecherche::cherche);
     compteResultats = new QLabel(this);
     compteResultats->setTextFormat(Qt::PlainText);
@@ -102,15 +102,15 @@ FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     listeResultats->setIconSize(QSize(16, 16));
     listeResultats->setSelectionMode(QAbstractItemView::SingleSelection);
     listeResultats->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Type"),
-                                QStringLiteral("Catégorie/Sous Catégorie")});
+                                     QStringLiteral("Catégorie/Sous Catégorie")});
     for (int c = 0; c < 3; ++c)
         listeResultats->setColumnWidth(c, px(3000));
     listeResultats->header()->setSectionsClickable(true);
     listeResultats->header()->setSortIndicatorShown(false);
-    placer(listeResultats, 120, 480, 8055, 3615);
-    connect(listeResultats->header(), &QHeaderView::sectionClicked, this,
-            &FenetreRecherche::trie);
-    connect(listeResultats, &QTreeWidget::itemDoubleClicked, this, &FenetreRecherche::ouvreResultat);
+    place(listeResultats, 120, 480, 8055, 3615);
+    connect(listeResultats->header(), &QHeaderView::sectionClicked, this, &FenetreRecherche::trie);
+    connect(listeResultats, &QTreeWidget::itemDoubleClicked, this,
+            &FenetreRecherche::ouvreResultat);
 }
 
 void FenetreRecherche::showEvent(QShowEvent* e) {
@@ -158,11 +158,11 @@ void FenetreRecherche::cherche() {
         journalise(QStringLiteral("Recherche de '") + requete + QStringLiteral("' en cours..."));
         listeResultats->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QStringLiteral("Recherche en cours...")}));
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         if (!moi)
             return;
-        const QString reponse = serveur::interroge(QStringLiteral("aff=rech&req=") +
-                                                       serveur::encodeValeur(requete));
+        const QString reponse =
+            serveur::interroge(QStringLiteral("aff=rech&req=") + serveur::encodeValeur(requete));
         if (!moi)
             return;
         const QList<LigneResultat> lignes = lisResultats(reponse);
@@ -178,10 +178,10 @@ void FenetreRecherche::cherche() {
         const qsizetype n = listeResultats->topLevelItemCount();
         const QString nombre = QString::number(n);
         compteResultats->setText(nombre + (n < 2 ? QStringLiteral(" élément trouvé !")
-                                           : QStringLiteral(" éléments trouvés !")));
+                                                 : QStringLiteral(" éléments trouvés !")));
         compteResultats->adjustSize();
         journalise(QStringLiteral("Recherche terminée (") + nombre +
-                (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
+                   (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
     } catch (const Erreur& e) {
         boites::erreur(moi ? static_cast<QWidget*>(this) : fenetreHote(), e);
     }

@@ -1,7 +1,7 @@
-// EncodeValeur: whatever the value, one parameter value that decodes back to its
+// serveur::encodeValeur: whatever the value, one parameter value that decodes back to its
 // Windows-1252 bytes.
-#include "serveur.h"
 #include "commun.h"
+#include "serveur.h"
 
 namespace {
 bool garde(char c) {

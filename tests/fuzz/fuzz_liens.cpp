@@ -1,5 +1,5 @@
-// zaq: links: the normalisation of a full link (OuvreLien) and the form of a body
-// (ExecuteLien), on links any web page can open.
+// zaq: links: the normalisation of a full link (liens::ouvreLien) and the form of a body
+// (liens::executeLien), on links any web page can open.
 #include "commun.h"
 #include "liens.h"
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         VERIFIE(l.contains(*corps));
         verifieForme(*corps);
     }
-    // The search window hands bodies straight to ExecuteLien.
+    // The search window hands bodies straight to liens::executeLien.
     verifieForme(lien);
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "banc.h"
 
 #include "demarreur.h"
-#include "telechargement.h"
 #include "fichiers.h"
 #include "serveur.h"
+#include "telechargement.h"
 
 #include "testmain.h"
 
@@ -14,7 +14,7 @@
 
 Banc::Banc(const QString& ligneCommande, bool montrer) {
     qputenv("LUMENAR_SERVEUR", serveur.hote().toLatin1());
-    demarreur::remplacer([this](const QString& p, const QStringList& a) {
+    demarreur::remplace([this](const QString& p, const QStringList& a) {
         demarres.append({p, a});
         return demarrageReussi;
     });
@@ -36,19 +36,19 @@ Banc::~Banc() {
         fenetre->close();
         fenetre.reset();
     }
-    demarreur::remplacer({});
+    demarreur::remplace({});
     serveur::definitNomClient({});
 }
 
-QByteArray Banc::lireOctets(const QString& nom) const {
+QByteArray Banc::litOctets(const QString& nom) const {
     QFile f(dossier() + nom);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
 }
 
-QString Banc::lireFichier(const QString& nom) const {
-    return texte::depuisAnsi(lireOctets(nom));
+QString Banc::litFichier(const QString& nom) const {
+    return texte::depuisAnsi(litOctets(nom));
 }
 
 void Banc::effaceReglages(const QString& section) {

@@ -27,8 +27,8 @@ public:
 
     QString dossier() const { return dossierTemporaire.path() + QLatin1Char('/'); }
     // A file of the program folder, read back as Windows-1252 text.
-    QString lireFichier(const QString& nom) const;
-    QByteArray lireOctets(const QString& nom) const;
+    QString litFichier(const QString& nom) const;
+    QByteArray litOctets(const QString& nom) const;
 
     FenetrePrincipale& f() { return *fenetre; }
 
