@@ -112,12 +112,7 @@ void FenetrePrincipale::construitControles() {
     // The keyboard moves through the tree like clicks do.
     connect(arbre, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
-    croixExplorateur = new EtiquetteCliquable(QStringLiteral("X"), panneauExplorateur);
-    croixExplorateur->setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true));
-    croixExplorateur->move(px(3480), 0);
-    croixExplorateur->adjustSize();
-    croixExplorateur->setCursor(Qt::PointingHandCursor);
-    connect(croixExplorateur, &EtiquetteCliquable::clic, this, [this] { basculePanneau(0); });
+    croixExplorateur = ajouteCroix(panneauExplorateur, 3480, 0);
 
     zoneJournal = new QPlainTextEdit(panneauJournal);
     zoneJournal->setAccessibleName(QStringLiteral("Journal"));
@@ -151,12 +146,7 @@ void FenetrePrincipale::construitControles() {
         place(b, 10200, i == kHistorique ? 240 : 840, 375, 255);
         connect(b, &QPushButton::clicked, this, [this, i] { valideSelection(i); });
     }
-    croixJournal = new EtiquetteCliquable(QStringLiteral("X"), panneauJournal);
-    croixJournal->setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true));
-    croixJournal->move(px(9600), 0);
-    croixJournal->adjustSize();
-    croixJournal->setCursor(Qt::PointingHandCursor);
-    connect(croixJournal, &EtiquetteCliquable::clic, this, [this] { basculePanneau(1); });
+    croixJournal = ajouteCroix(panneauJournal, 9600, 1);
 
     const QStringList initiaux{QStringLiteral("Cliquez sur Connexion..."),
                                QStringLiteral("Déconnecté."), QString()};
@@ -175,6 +165,18 @@ void FenetrePrincipale::construitControles() {
     statusBar()->addWidget(casesEtat[0]);
     statusBar()->addWidget(casesEtat[1], 1);
     statusBar()->addPermanentWidget(casesEtat[2]);
+}
+
+EtiquetteCliquable* FenetrePrincipale::ajouteCroix(QWidget* panneau, double gauche,
+                                                   int indicePanneau) {
+    auto* croix = new EtiquetteCliquable(QStringLiteral("X"), panneau);
+    croix->setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true));
+    croix->move(px(gauche), 0);
+    croix->adjustSize();
+    croix->setCursor(Qt::PointingHandCursor);
+    connect(croix, &EtiquetteCliquable::clic, this,
+            [this, indicePanneau] { basculePanneau(indicePanneau); });
+    return croix;
 }
 
 void FenetrePrincipale::construitMenus() {

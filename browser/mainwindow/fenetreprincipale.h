@@ -146,6 +146,8 @@ protected:
 private:
     void construitControles();
     void construitMenus();
+    // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
+    EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
