@@ -53,8 +53,8 @@ public:
     // Hands `contenu` to the print preview through a job file.
     void imprime(const QString& contenu);
     void ouvreBlocNotes(const QString& chemin);
-    // Runs the action of the popup's item `index` (nothing for -1 or any other value).
-    void executeAction(long index);
+    // Runs the action of the popup's item `indice` (nothing for -1 or any other value).
+    void executeAction(long indice);
     // "zaq://" + the file name less ".txt"; throws for a name shorter than four characters.
     QString lienDessin() const;
     // The HTML anchor to the drawing, its link and display name written with entities.

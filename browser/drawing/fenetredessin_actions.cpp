@@ -64,15 +64,15 @@ void FenetreDessin::afficheMenuActions() {
         hote->choisitActionDessin(boutonActions->mapToGlobal(QPoint(0, boutonActions->height()))));
 }
 
-void FenetreDessin::executeAction(long index) {
+void FenetreDessin::executeAction(long indice) {
     try {
-        switch (index) {
+        switch (indice) {
         case 0:
             versPressePapiers(texte());
             break;
         case 1:
         case 2: {
-            const QString t = index == 1 ? lienDessin() : lienHtml();
+            const QString t = indice == 1 ? lienDessin() : lienHtml();
             versPressePapiers(t);
             boites::message(this, QMessageBox::Information, boites::titreApplication(),
                             QStringLiteral("Copié. (") + t + QLatin1Char(')'));
