@@ -1,12 +1,12 @@
 // The real browser windows against the real galeries-serveur, and a drawing printed from its
 // window through kopi to the CUPS "PDF" queue.
 #include "banc.h"
+#include "demarrage.h"
+#include "fenetreapercu.h"
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
 #include "fichiers.h"
 #include "kopi_fenetres.h"
-#include "mdiformkopi.h"
-#include "module1.h"
 #include "outils.h"
 #include "pdfcups.h"
 #include "serveurreel.h"
@@ -174,24 +174,24 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
     g->executeAction(4);
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
-    const QString job = Module1::CheminDepuisArguments(b.demarres[0].arguments);
+    const QString job = demarrage::extraitChemin(b.demarres[0].arguments);
     QVERIFY(QFile::exists(job));
 
-    QVERIFY(Module1::Main(job));
+    QVERIFY(demarrage::demarre(job));
     QVERIFY(!QFile::exists(job));
-    MDIFormKopi* k = nullptr;
+    FenetreApercu* k = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIFormKopi*>(w))
+        if (auto* m = qobject_cast<FenetreApercu*>(w))
             k = m;
     QVERIFY(k);
-    const int position = k->Combo3->findText(pdfcups::kFile);
+    const int position = k->listeImprimantes->findText(pdfcups::kFile);
     QVERIFY(position >= 0);
-    k->Combo3->setCurrentIndex(position);
+    k->listeImprimantes->setCurrentIndex(position);
 
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
     b.repondeur.repondre();
-    k->Command1->click();
+    k->boutonImprimer->click();
     QTRY_COMPARE(b.repondeur.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
 
     QFont mesure = kopi::policeFixe(QStringLiteral("Lucida Console"), 8);
