@@ -69,6 +69,8 @@ QStringList FenetreApercu::imprimantesInstallees() {
 FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Aperçu avant  impression"));
     setWindowIcon(kopi::iconeProgramme());
+    // Before any control exists: the labels are sized to their text in this face.
+    setFont(kopi::policeFenetre());
     const int dx = logicalDpiX(), dy = logicalDpiY();
     auto tx = [dx](double t) { return kopi::twipsVersPixels(t, dx); };
     auto ty = [dy](double t) { return kopi::twipsVersPixels(t, dy); };
@@ -136,10 +138,7 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     place(listeImprimantes, 600, 600, 3615, 315);
 
     boutonImprimer = boutonBlanc(QStringLiteral("Imprimer"), barreOutils);
-    QFont gras = boutonImprimer->font();
-    gras.setBold(true);
-    gras.setPointSizeF(8.25);
-    boutonImprimer->setFont(gras);
+    boutonImprimer->setFont(kopi::policeFenetre(true));
     place(boutonImprimer, 5160, 600, 1335, 315);
 
     imageEssai = new QWidget(barreOutils);

@@ -7,6 +7,7 @@
 #include "outils.h"
 #include "repondeur.h"
 #include "testmain.h"
+#include "textesentiers.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -132,6 +133,8 @@ private slots:
     void aucuneImprimante();
     void imprimanteIntrouvable();
     void redimensionnement();
+    void textesEntiers_data();
+    void textesEntiers();
 
 private:
     QStringList imprimantes_{QStringLiteral("Alpha"), QStringLiteral("Beta")};
@@ -748,6 +751,30 @@ void TestKopi::redimensionnement() {
     f->resize(700, 500);
     QTRY_COMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
     QCOMPARE(f->page->y(), haut);
+}
+
+void TestKopi::textesEntiers_data() {
+    QTest::addColumn<double>("echelle");
+    QTest::newRow("x1") << 1.0;
+    QTest::newRow("x1.5") << 1.5;
+    QTest::newRow("x2") << 2.0;
+}
+
+void TestKopi::textesEntiers() {
+    QFETCH(double, echelle);
+    TEXTESENTIERS_A_L_ECHELLE(echelle);
+    LanceurApercu lanceur;
+    FenetreApercu* f = ouvre(lanceur, "x");
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->devicePixelRatio(), echelle);
+    const QList<textesentiers::TexteCoupe> coupes = textesentiers::chercheTextesCoupes(f);
+    QVERIFY2(coupes.isEmpty(), qPrintable(textesentiers::decrit(coupes)));
+    // Sized to their text, and still where they were placed.
+    QCOMPARE(f->etiquetteTaille->size(), f->etiquetteTaille->sizeHint());
+    QCOMPARE(f->etiquetteOrientation->size(), f->etiquetteOrientation->sizeHint());
+    QCOMPARE(f->etiquetteTaille->pos(), QPoint(136, 10));
+    QCOMPARE(f->etiquetteOrientation->pos(), QPoint(296, 10));
 }
 
 LUMENAR_TEST_MAIN(TestKopi)
