@@ -37,9 +37,13 @@ QString extraitChemin(const QStringList& arguments) {
         ++debut;
     while (fin > debut && chemin.at(fin - 1) == u' ')
         --fin;
-    chemin = chemin.mid(debut, fin - debut);
-    chemin.remove(u'"');
-    return chemin;
+    // One pair of quotes around the whole path is the command line's; a quote inside is
+    // part of a name.
+    if (fin - debut >= 2 && chemin.at(debut) == u'"' && chemin.at(fin - 1) == u'"') {
+        ++debut;
+        --fin;
+    }
+    return chemin.mid(debut, fin - debut);
 }
 
 bool travailExiste(const QString& chemin) {

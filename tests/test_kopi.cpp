@@ -223,7 +223,14 @@ void TestKopi::extraitChemin_data() {
     QTest::newRow("sans guillemets, coupé aux espaces")
         << QStringList{"/tmp/mes", "travaux/a", "b.kopi"} << "/tmp/mes travaux/a b.kopi";
     QTest::newRow("blancs autour") << QStringList{"  \"/tmp/x.kopi\"  "} << "/tmp/x.kopi";
-    QTest::newRow("guillemets au milieu") << QStringList{"/tmp/\"x\".kopi"} << "/tmp/x.kopi";
+    QTest::newRow("guillemets au milieu") << QStringList{"/tmp/\"x\".kopi"} << "/tmp/\"x\".kopi";
+    QTest::newRow("guillemet dans le nom") << QStringList{"a\"b.kopi"} << "a\"b.kopi";
+    QTest::newRow("guillemet dans le nom, entre guillemets")
+        << QStringList{"\"a\"b.kopi\""} << "a\"b.kopi";
+    QTest::newRow("guillemet ouvrant seul") << QStringList{"\"/tmp/x.kopi"} << "\"/tmp/x.kopi";
+    QTest::newRow("guillemet fermant seul") << QStringList{"/tmp/x.kopi\""} << "/tmp/x.kopi\"";
+    QTest::newRow("entre guillemets, coupé aux espaces")
+        << QStringList{"\"/tmp/mes", "travaux/a", "b.kopi\""} << "/tmp/mes travaux/a b.kopi";
     QTest::newRow("aucun argument") << QStringList{} << "";
     QTest::newRow("guillemets seuls") << QStringList{"\"\""} << "";
 }
@@ -342,20 +349,27 @@ void TestKopi::programmeSansTravail() {
 }
 
 void TestKopi::programmeAvecTravail_data() {
+    QTest::addColumn<QString>("nom");
     QTest::addColumn<bool>("guillemets");
-    QTest::newRow("entre guillemets") << true;
-    QTest::newRow("sans guillemets") << false;
+    QTest::newRow("entre guillemets") << "dessin 1.kopi" << true;
+    QTest::newRow("sans guillemets") << "dessin 1.kopi" << false;
+    QTest::newRow("guillemet dans le nom") << "a\"b.kopi" << false;
+    QTest::newRow("guillemet dans le nom, entre guillemets") << "a\"b.kopi" << true;
 }
 
 void TestKopi::programmeAvecTravail() {
+    QFETCH(QString, nom);
     QFETCH(bool, guillemets);
     QTemporaryDir d;
     QVERIFY(QDir(d.path()).mkdir("mes travaux"));
-    const QString chemin = d.filePath("mes travaux/dessin 1.kopi");
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Lucida Console:8]ab\r\n");
-    f.close();
+    const QString chemin = d.filePath("mes travaux/" + nom);
+    // The name with its quotes dropped is another file, which must be left alone.
+    const QString autre = d.filePath("mes travaux/" + QString(nom).remove(u'"'));
+    for (const QString& c : {chemin, autre}) {
+        QFile f(c);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Lucida Console:8]ab\r\n");
+    }
     const QStringList arguments = guillemets ? QStringList{'"' + chemin + '"'} : chemin.split(u' ');
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -367,6 +381,7 @@ void TestKopi::programmeAvecTravail() {
     // (or its "no printer" warning, on a machine without any).
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(chemin), 20000);
     QVERIFY(!p.waitForFinished(500));
+    QCOMPARE(QFile::exists(autre), autre != chemin);
     p.kill();
     p.waitForFinished();
 }
