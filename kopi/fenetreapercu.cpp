@@ -191,7 +191,7 @@ bool FenetreApercu::charge() {
 
 bool FenetreApercu::eventFilter(QObject* objet, QEvent* e) {
     if (objet == espace && e->type() == QEvent::Resize) {
-        centreEnLargeur();
+        suitEspace();
     } else if (objet == listeTailles && e->type() == QEvent::FocusOut) {
         // A list opening or another program taking the focus is not leaving the box.
         const auto raison = static_cast<QFocusEvent*>(e)->reason();
@@ -207,7 +207,27 @@ void FenetreApercu::changeOrientation() {
     page->hauteurCm = paysage ? 21.0 : 29.7;
     page->dimensionne(zoom);
     page->dessine(page->papier, zoom);
+    centre();
+}
+
+void FenetreApercu::centre() {
     page->move((espace->width() - page->width()) / 2, (espace->height() - page->height()) / 2);
+    placeCentree_ = page->pos();
+}
+
+void FenetreApercu::attendTailleFinale() {
+    tailleFinaleAttendue_ = true;
+}
+
+void FenetreApercu::suitEspace() {
+    // The window system gives a window shown maximised its size later: until then the page
+    // was centred in the restored window, and its top would lie under the toolbar.
+    if (tailleFinaleAttendue_ && isMaximized() && page->pos() == placeCentree_) {
+        centre();
+        return;
+    }
+    tailleFinaleAttendue_ = false;
+    centreEnLargeur();
 }
 
 void FenetreApercu::choisitTaille() {
@@ -242,6 +262,7 @@ void FenetreApercu::reduitZoom() {
 }
 
 void FenetreApercu::redessineZoom() {
+    tailleFinaleAttendue_ = false;
     page->dimensionne(zoom);
     page->dessine(page->papier, zoom);
     // The steps of 0.05 pile up remainders that 15 digits show after some 60 presses

@@ -133,6 +133,7 @@ private slots:
     void aucuneImprimante();
     void imprimanteIntrouvable();
     void redimensionnement();
+    void centreUneFoisAgrandie();
     void textesEntiers_data();
     void textesEntiers();
 
@@ -766,6 +767,28 @@ void TestKopi::redimensionnement() {
     f->resize(700, 500);
     QTRY_COMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
     QCOMPARE(f->page->y(), haut);
+}
+
+void TestKopi::centreUneFoisAgrandie() {
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x");
+    QVERIFY(f);
+    // The maximised size comes from the window system after the job is opened.
+    const QSize ecran = f->screen()->availableGeometry().size();
+    QTRY_COMPARE(f->frameGeometry().size(), ecran);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QApplication::processEvents();
+    FeuilleApercu* page = f->page;
+    QVERIFY(page->height() < f->espace->height());
+    QCOMPARE(page->x(), (f->espace->width() - page->width()) / 2);
+    QCOMPARE(page->y(), (f->espace->height() - page->height()) / 2);
+    QVERIFY(page->y() > 0);
+    // Once the user resizes the window, only the width recentres.
+    const int haut = page->y();
+    f->showNormal();
+    f->resize(900, 560);
+    QTRY_COMPARE(page->x(), (f->espace->width() - page->width()) / 2);
+    QCOMPARE(page->y(), haut);
 }
 
 void TestKopi::textesEntiers_data() {
