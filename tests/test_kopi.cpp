@@ -956,10 +956,7 @@ void TestKopi::partieVisible() {
 }
 
 void TestKopi::textesEntiers_data() {
-    QTest::addColumn<double>("echelle");
-    QTest::newRow("x1") << 1.0;
-    QTest::newRow("x1.5") << 1.5;
-    QTest::newRow("x2") << 2.0;
+    textesentiers::ajouteEchelles();
 }
 
 void TestKopi::textesEntiers() {

@@ -140,9 +140,7 @@ void TestTextesEntiers::textesCoupes() {
 }
 
 void TestTextesEntiers::echelle_data() {
-    QTest::addColumn<double>("echelle");
-    QTest::newRow("x1") << 1.0;
-    QTest::newRow("x2") << 2.0;
+    textesentiers::ajouteEchelles();
 }
 
 void TestTextesEntiers::echelle() {

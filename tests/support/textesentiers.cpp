@@ -267,6 +267,13 @@ QString decrit(const QList<TexteCoupe>& coupes) {
     return lignes.join(u'\n');
 }
 
+void ajouteEchelles() {
+    QTest::addColumn<double>("echelle");
+    QTest::newRow("x1") << 1.0;
+    QTest::newRow("x1.5") << 1.5;
+    QTest::newRow("x2") << 2.0;
+}
+
 Relance relanceAEchelle(double echelle) {
     Relance r;
     const QByteArray marque = QByteArray::number(echelle);
@@ -289,8 +296,11 @@ Relance relanceAEchelle(double echelle) {
     ecran.close();
 
     QString cible = QString::fromLatin1(QTest::currentTestFunction());
-    if (const char* ligne = QTest::currentDataTag())
+    QByteArray reussite = QByteArray("::") + QTest::currentTestFunction();
+    if (const char* ligne = QTest::currentDataTag()) {
         cible += u':' + QString::fromUtf8(ligne);
+        reussite += QByteArray("(") + ligne + ')';
+    }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(marque));
@@ -308,6 +318,12 @@ Relance relanceAEchelle(double echelle) {
     }
     r.sortie = p.readAll();
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    // A child that ran nothing of the row has not checked it.
+    bool passe = false;
+    for (const QByteArray& l : r.sortie.split('\n'))
+        passe = passe || (l.startsWith("PASS   : ") && l.trimmed().endsWith(reussite));
+    if (r.code == 0 && !passe)
+        r.code = -1;
     return r;
 }
 

@@ -26,6 +26,10 @@ QList<TexteCoupe> chercheTextesCoupes(const QWidget* fenetre);
 // One line per cut text, for a failure message.
 QString decrit(const QList<TexteCoupe>& coupes);
 
+// The rows of a test at the scales every window is checked at: a column "echelle" (double)
+// and the rows x1, x1.5 and x2.
+void ajouteEchelles();
+
 struct Relance {
     bool lancee = false;
     int code = -1;
