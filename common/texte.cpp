@@ -16,11 +16,11 @@ QByteArray versAnsi(const QString& texte) {
 }
 
 QString depuisAnsi(const QByteArray& octets) {
-    if (octets.isEmpty())
-        return {};
     // One UTF-16 unit per byte, written in place: appending them one by one costs ten times
     // as much on a large job or drawing.
-    QString texte(octets.size(), Qt::Uninitialized);
+    QString texte;
+    texte.reserve(octets.size());
+    texte.resize(octets.size());
     char16_t* unites = reinterpret_cast<char16_t*>(texte.data());
     for (qsizetype i = 0; i < octets.size(); ++i)
         unites[i] =
