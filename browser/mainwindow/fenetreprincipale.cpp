@@ -506,7 +506,10 @@ void FenetrePrincipale::termine() {
 }
 
 void FenetrePrincipale::metAJourHorloge() {
-    casesEtat[2]->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+    // Ticks every second, the text changes once a minute: an unchanged text relays nothing out.
+    const QString heure = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+    if (casesEtat[2]->text() != heure)
+        casesEtat[2]->setText(heure);
 }
 
 void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {
