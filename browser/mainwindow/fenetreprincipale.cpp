@@ -359,6 +359,8 @@ void FenetrePrincipale::reveille() {
         veilleReglages_->addPath(fichier);
     if (!minuterie->isActive())
         minuterie->start();
+    // At once: the next tick only if this one finds the hand-off still to do.
+    surveille();
 }
 
 void FenetrePrincipale::surveille() {
