@@ -7,6 +7,7 @@
 #include "texte.h"
 
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,8 +89,10 @@ public:
     // --- frame
     void initialisePanneaux();
     void ajustePanneaux();
-    // Every 10 ms: the explorer's height, and a link handed over by a second start.
+    // Every 10 ms while awake: the explorer's height, and a link handed over by a second
+    // start. Asleep once a tick finds nothing; a change of the settings file wakes it.
     void surveille();
+    void reveille();
 
     QMdiArea* zoneMdi() const { return mdi_; }
     void ajouteEnfant(QWidget* enfant) override;
@@ -106,6 +109,7 @@ public:
 
     // Controls.
     QTimer* minuterie;
+    QTimer* filetReglages; // slow safety poll, for file systems that report no change
     QWidget* panneauExplorateur;
     QPushButton* boutonConnexion;
     QPushButton* boutonStatistiques;
@@ -149,6 +153,7 @@ private:
     // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
+    void commenceVeille();
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void afficheErreur(const Erreur& e);
@@ -159,6 +164,7 @@ private:
 
     QMdiArea* mdi_;
     QTimer* horloge_;
+    QFileSystemWatcher* veilleReglages_ = nullptr;
     std::unique_ptr<QLockFile> verrou_;
     std::vector<QTreeWidgetItem*> noeuds_;
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
