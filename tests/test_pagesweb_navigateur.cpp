@@ -402,9 +402,8 @@ void TestPagesWebNavigateur::lienZaq() {
         QVERIFY(g);
         QCOMPARE(g->lienDessin(), d.lien());
         g->parentWidget()->close();
-        if (href != d.lien())
-            continue; // percent-encoded: names with spaces or accents
-        // Opened through the link itself, the window shows the file's drawing.
+        // Opened through the link itself (percent-encoded when the names hold spaces or
+        // accents), the window shows the file's drawing.
         const auto avant = b.f().zoneMdi()->subWindowList().size();
         Divers::OuvreLien(href);
         QCOMPARE(b.f().zoneMdi()->subWindowList().size(), avant + 1);
