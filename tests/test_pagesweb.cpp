@@ -107,6 +107,8 @@ private slots:
     void statuts();
     void entetes_data();
     void entetes();
+    void pages_data();
+    void pages();
     void pageDessin();
     void commentaires();
     void recherche_data();
@@ -127,6 +129,8 @@ void TestPagesWeb::initTestCase() {
     ecrit(g + "/Animaux/Chats/13.txt", "\n\ndébut blanc\rCR seul");
     ecrit(g + QStringLiteral("/Fêtes et saisons/Noël/3.txt"), "No\xEBl en Windows-1252\n");
     ecrit(g + "/Motifs/Vide/lisezmoi", "pas un dessin");
+    for (int n = 1; n <= 100; ++n)
+        ecrit(g + QStringLiteral("/Motifs/Nombreux/%1.txt").arg(n), "motif\n");
     m_catalogue = lisGalerie(g.toStdString());
     m_base = std::make_unique<Base>(m_dossier.filePath("base.sqlite").toStdString(), 2);
     m_base->indexe(m_catalogue);
@@ -342,6 +346,58 @@ void TestPagesWeb::entetes() {
     QVERIFY(!corps.contains(QStringLiteral("style=")));
     QVERIFY(!corps.contains(QRegularExpression(QStringLiteral("\\son[a-z]+="))));
     QCOMPARE(corps.count(QStringLiteral("<link rel=\"stylesheet\"")), 1);
+}
+
+void TestPagesWeb::pages_data() {
+    QTest::addColumn<QByteArray>("requete");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<int>("premier"); // first drawing on the page
+    QTest::addColumn<int>("dernier");
+    QTest::addColumn<QByteArray>("precedente");
+    QTest::addColumn<QByteArray>("suivante");
+    QTest::newRow("première") << QByteArray() << 200 << 1 << 48 << QByteArray()
+                              << QByteArray("?page=2");
+    QTest::newRow("milieu") << QByteArray("?page=2") << 200 << 49 << 96
+                            << QByteArray("/categorie/Motifs/Nombreux/") << QByteArray("?page=3");
+    QTest::newRow("dernière") << QByteArray("?page=3") << 200 << 97 << 100 << QByteArray("?page=2")
+                              << QByteArray();
+    QTest::newRow("au-delà") << QByteArray("?page=4") << 404 << 0 << 0 << QByteArray()
+                             << QByteArray();
+    QTest::newRow("zéro") << QByteArray("?page=0") << 404 << 0 << 0 << QByteArray() << QByteArray();
+    QTest::newRow("pas un nombre")
+        << QByteArray("?page=deux") << 404 << 0 << 0 << QByteArray() << QByteArray();
+}
+
+void TestPagesWeb::pages() {
+    QFETCH(QByteArray, requete);
+    QFETCH(int, statut);
+    QFETCH(int, premier);
+    QFETCH(int, dernier);
+    QFETCH(QByteArray, precedente);
+    QFETCH(QByteArray, suivante);
+    const PageWeb p = page(("/categorie/Motifs/Nombreux/" + requete).constData());
+    QCOMPARE(p.statut, statut);
+    if (statut != 200)
+        return;
+    const QByteArray corps = b(p.corps);
+    static const QRegularExpression kCarte(
+        QStringLiteral("href=\"/dessin/Motifs/Nombreux/(\\d+)\""));
+    QList<int> numeros;
+    for (const auto& m : kCarte.globalMatch(QString::fromUtf8(corps)))
+        numeros.append(m.captured(1).toInt());
+    QCOMPARE(numeros.size(), dernier - premier + 1);
+    QCOMPARE(numeros.first(), premier);
+    QCOMPARE(numeros.last(), dernier);
+    const auto lien = [&](const char* rel) {
+        const qsizetype i = corps.indexOf(QByteArray("rel=\"") + rel + "\" href=\"");
+        return i < 0 ? QByteArray() : corps.mid(i, corps.indexOf('>', i) - i);
+    };
+    QCOMPARE(lien("prev").endsWith(precedente + "\""), !precedente.isEmpty());
+    QCOMPARE(lien("next").endsWith(suivante + "\""), !suivante.isEmpty());
+    // Page 1 has one address.
+    const PageWeb un = page("/categorie/Motifs/Nombreux/?page=1");
+    QCOMPARE(un.statut, 301);
+    QCOMPARE(entete(un, "Location"), QStringLiteral("/categorie/Motifs/Nombreux/"));
 }
 
 void TestPagesWeb::pageDessin() {

@@ -100,6 +100,8 @@ footer {
 // A drawing's preview in a list: its first lines, cut to a card's width.
 constexpr std::size_t kLignesApercu = 8;
 constexpr std::size_t kLargeurApercu = 40;
+// A sub-category of thousands of drawings is shown a page at a time.
+constexpr std::size_t kDessinsParPage = 48;
 
 using Fil = std::vector<std::pair<std::string, std::string>>; // caption, address (empty: here)
 
@@ -264,15 +266,37 @@ PageWeb pageCategorie(const Categorie& categorie) {
     return html(200, gabarit(categorie.nom, {{"Accueil", "/"}, {categorie.nom, ""}}, c));
 }
 
-PageWeb pageSousCategorie(const Categorie& categorie, const SousCategorie& sc) {
+// Page `page` (from 1) of a sub-category's drawings; page 1's address has no query.
+std::string adressePage(const SousCategorie& sc, std::size_t page) {
+    return adresseSousCategorie(sc) + (page > 1 ? "?page=" + std::to_string(page) : "");
+}
+
+PageWeb pageSousCategorie(const Categorie& categorie, const SousCategorie& sc, std::size_t page) {
+    const std::size_t pages =
+        std::max<std::size_t>(1, (sc.dessins.size() + kDessinsParPage - 1) / kDessinsParPage);
+    if (page < 1 || page > pages)
+        return introuvable();
     std::string c = "<h1>" + echappeHtml(categorie.nom + " > " + sc.nom) + "</h1>\n";
     c += lienZaqHtml("zaq://" + encodePourcent(sc.id, true), "zaq://" + sc.id);
     if (sc.dessins.empty())
         c += "<p>Aucun dessin dans cette sous-catégorie pour l'instant.</p>\n";
     c += "<ul class=\"grille\">\n";
-    for (const auto& d : sc.dessins)
-        c += carteDessin(d);
+    const std::size_t debut = (page - 1) * kDessinsParPage;
+    for (std::size_t i = debut; i < sc.dessins.size() && i < debut + kDessinsParPage; ++i)
+        c += carteDessin(sc.dessins[i]);
     c += "</ul>\n";
+    if (pages > 1) {
+        c += "<nav class=\"voisins\" aria-label=\"Pages\"><span>";
+        if (page > 1)
+            c += "<a rel=\"prev\" href=\"" + echappeHtml(adressePage(sc, page - 1)) +
+                 "\">← Page précédente</a>";
+        c += "</span><span>Page " + std::to_string(page) + " sur " + std::to_string(pages) +
+             "</span><span>";
+        if (page < pages)
+            c += "<a rel=\"next\" href=\"" + echappeHtml(adressePage(sc, page + 1)) +
+                 "\">Page suivante →</a>";
+        c += "</span></nav>\n";
+    }
     return html(
         200,
         gabarit(categorie.nom + " > " + sc.nom,
@@ -634,7 +658,17 @@ PageWeb pageWeb(const Catalogue& catalogue, Base& base, std::string_view cible) 
             return introuvable();
         if (!barreFinale)
             return redirige(sc ? adresseSousCategorie(*sc) : adresseCategorie(*c));
-        return sc ? pageSousCategorie(*c, *sc) : pageCategorie(*c);
+        if (!sc)
+            return pageCategorie(*c);
+        const std::optional<std::string> page = valeurFormulaire(requete, "page");
+        if (!page)
+            return pageSousCategorie(*c, *sc, 1);
+        if (!estChiffres(*page))
+            return introuvable();
+        const std::size_t numero = std::stoul(*page);
+        if (numero == 1)
+            return redirige(adresseSousCategorie(*sc));
+        return pageSousCategorie(*c, *sc, numero);
     }
     if (s[0] == "dessin" && noms.size() == 3 && !barreFinale && estChiffres(noms[2])) {
         const Dessin* d = catalogue.dessin(noms[0] + "/" + noms[1] + "/" + noms[2] + ".txt");
