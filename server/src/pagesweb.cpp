@@ -105,10 +105,6 @@ constexpr std::size_t kDessinsParPage = 48;
 
 using Fil = std::vector<std::pair<std::string, std::string>>; // caption, address (empty: here)
 
-std::string texteUtf8(std::string_view ansi) {
-    return cp1252::versUtf8(ansi);
-}
-
 std::string fichierSansExtension(const Dessin& d) {
     return d.fichier.substr(0, d.fichier.size() - 4);
 }
@@ -216,7 +212,7 @@ std::string apercu(std::string_view ansi) {
         debut = fin + 1;
         ++lignes;
     }
-    return echappeHtml(texteUtf8(s));
+    return echappeHtml(cp1252::versUtf8(s));
 }
 
 std::string carteDessin(const Dessin& d) {
@@ -329,7 +325,8 @@ PageWeb pageDessin(const Catalogue& cat, Base& base, const Dessin& d) {
 
     std::string c = "<h1>" + echappeHtml(cheminAffiche(d)) + "</h1>\n";
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
-    c += "<pre class=\"dessin\" id=\"dessin\">\n" + echappeHtml(texteUtf8(d.texte)) + "</pre>\n";
+    c += "<pre class=\"dessin\" id=\"dessin\">\n" + echappeHtml(cp1252::versUtf8(d.texte)) +
+         "</pre>\n";
     c += note(n);
     c += lienZaqHtml(lienZaq(d, true), lienZaq(d, false));
     c += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
