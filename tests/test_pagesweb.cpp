@@ -32,7 +32,7 @@ QString entete(const PageWeb& p, const std::string& nom) {
 }
 
 // Back from our HTML to the text and the formatting of each character (bits as in
-// Divers::FormatBalise: 1 bold, 2 italic, 4 underline). Knows only what htmlDesBalises writes.
+// balises::FormatBalise: 1 bold, 2 italic, 4 underline). Knows only what htmlDesBalises writes.
 struct Lu {
     QString texte;
     std::vector<std::uint8_t> formats;
@@ -75,7 +75,7 @@ Lu relis(const QString& html) {
 }
 
 Lu commeLeNavigateur(const QString& texte) {
-    const Divers::TexteFormate t = Divers::calculeBalises(texte);
+    const balises::TexteFormate t = balises::calcule(texte);
     Lu l{t.texte, std::vector<std::uint8_t>(size_t(t.texte.size()), 0)};
     for (const auto& p : t.plages)
         for (int k = p.debut; k < p.debut + p.longueur; ++k)

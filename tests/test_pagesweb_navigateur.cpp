@@ -2,7 +2,7 @@
 // gallery, Debian's chromium driven through chromedriver's WebDriver interface. The zaq: link
 // of a page is then opened in the real Lumenar ASCII window.
 #include "banc.h"
-#include "formgal.h"
+#include "fenetredessin.h"
 #include "liens.h"
 #include "serveurreel.h"
 #include "testmain.h"
@@ -397,17 +397,19 @@ void TestPagesWebNavigateur::lienZaq() {
         QCOMPARE(QUrl::fromPercentEncoding(href.toUtf8()), d.lien());
 
         // The same drawing in Lumenar ASCII: its own link for it is the page's.
-        FormGal* g = b.f().DLDessin(d.categorie + '/' + d.sousCategorie,
-                                    QStringLiteral("%1").arg(d.numero, 3, 10, QLatin1Char('0')));
+        FenetreDessin* g =
+            b.f().ouvreDessin(d.categorie + '/' + d.sousCategorie,
+                              QStringLiteral("%1").arg(d.numero, 3, 10, QLatin1Char('0')));
         QVERIFY(g);
         QCOMPARE(g->lienDessin(), d.lien());
         g->parentWidget()->close();
         // Opened through the link itself (percent-encoded when the names hold spaces or
         // accents), the window shows the file's drawing.
         const auto avant = b.f().zoneMdi()->subWindowList().size();
-        Divers::OuvreLien(href);
+        liens::ouvreLien(href);
         QCOMPARE(b.f().zoneMdi()->subWindowList().size(), avant + 1);
-        auto* ouvert = qobject_cast<FormGal*>(b.f().zoneMdi()->subWindowList().last()->widget());
+        auto* ouvert =
+            qobject_cast<FenetreDessin*>(b.f().zoneMdi()->subWindowList().last()->widget());
         QVERIFY(ouvert);
         QCOMPARE(ouvert->texte(),
                  texteDuFichier(d.fichier).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
