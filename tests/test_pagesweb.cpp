@@ -6,6 +6,7 @@
 #include "../browser/links/balises.h"
 #include "catalogue.h"
 #include "pagesweb.h"
+#include "sqlite.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -113,6 +114,7 @@ private slots:
     void commentaires();
     void recherche_data();
     void recherche();
+    void baseEnPanne();
 
 private:
     PageWeb page(const char* cible) { return pageWeb(m_catalogue, *m_base, cible); }
@@ -484,6 +486,23 @@ void TestPagesWeb::recherche() {
     QVERIFY2(corps.contains(trouve), corps.constData());
     if (!absent.isEmpty())
         QVERIFY2(!corps.contains(absent), corps.constData());
+}
+
+// A base that cannot answer gives a page that says so; the pages without it still work.
+void TestPagesWeb::baseEnPanne() {
+    const std::string chemin = m_dossier.filePath("panne.sqlite").toStdString();
+    Base panne(chemin, 1);
+    panne.indexe(m_catalogue);
+    sqlite::Connexion(chemin).executeSql("DROP TABLE votes; DROP TABLE recherche");
+    for (const char* cible : {"/dessin/Animaux/Chats/1", "/recherche?q=chat"}) {
+        const PageWeb p = pageWeb(m_catalogue, panne, cible);
+        QCOMPARE(p.statut, 503);
+        QCOMPARE(b(p.type), QByteArray("text/html; charset=utf-8"));
+        QVERIFY(p.corps.find("réessayez plus tard") != std::string::npos);
+        QVERIFY(p.corps.find("votes") == std::string::npos);
+    }
+    QCOMPARE(pageWeb(m_catalogue, panne, "/").statut, 200);
+    QCOMPARE(pageWeb(m_catalogue, panne, "/categorie/Animaux/Chats/").statut, 200);
 }
 
 LUMENAR_TEST_MAIN(TestPagesWeb)

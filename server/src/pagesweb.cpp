@@ -621,7 +621,8 @@ std::string lienZaq(const Dessin& d, bool pourHref) {
            (pourHref ? encodePourcent(fichierSansExtension(d), true) : fichierSansExtension(d));
 }
 
-PageWeb pageWeb(const Catalogue& catalogue, Base& base, std::string_view cible) {
+namespace {
+PageWeb repond(const Catalogue& catalogue, Base& base, std::string_view cible) {
     const std::size_t point = cible.find('?');
     const std::string_view chemin = cible.substr(0, point);
     const std::string_view requete =
@@ -677,6 +678,19 @@ PageWeb pageWeb(const Catalogue& catalogue, Base& base, std::string_view cible) 
         return pageDessin(catalogue, base, *d);
     }
     return introuvable();
+}
+
+} // namespace
+
+PageWeb pageWeb(const Catalogue& catalogue, Base& base, std::string_view cible) {
+    try {
+        return repond(catalogue, base, cible);
+    } catch (const std::exception&) {
+        // The base could not answer (disk full, locked too long…): say so, tell nothing more.
+        return html(503, gabarit("Service indisponible", {{"Accueil", "/"}, {"Indisponible", ""}},
+                                 "<h1>Service indisponible</h1>\n<p>Le serveur n'a pas pu "
+                                 "répondre, réessayez plus tard.</p>\n"));
+    }
 }
 
 } // namespace galeries
