@@ -1,6 +1,7 @@
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
 #include "base.h"
 #include "catalogue.h"
+#include "pagesweb.h"
 #include "service.h"
 
 #include <httplib.h>
@@ -225,6 +226,16 @@ int main(int argc, char** argv) {
         galeries::Reponse r = service->traite(requete, req.remote_addr, quand);
         res.status = r.statut;
         res.set_content(std::move(r.corps), "text/plain; charset=windows-1252");
+    });
+    // Everything outside the browser's path: the gallery's web pages.
+    serveur.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.starts_with(kChemin))
+            return void(res.status = 404);
+        galeries::PageWeb p = galeries::pageWeb(*service->catalogue(), *base, req.target);
+        res.status = p.statut;
+        for (const auto& [nom, valeur] : p.entetes)
+            res.set_header(nom, valeur);
+        res.set_content(std::move(p.corps), p.type);
     });
     serveur.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
