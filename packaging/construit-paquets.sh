@@ -5,6 +5,8 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/commun.sh"
 BUILD="${LUMENAR_BUILD_PAQUETS:-$RACINE/build-paquets}"
+# dpkg-shlibdeps (dpkg-dev) and file find the libraries the programs need.
+installe_paquets "${PAQUETS_BUILD[@]}" dpkg-dev file
 
 export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"
 # Given on every configure, so a folder configured before gets them too.
