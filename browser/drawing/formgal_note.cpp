@@ -19,7 +19,7 @@ void FormGal::Note(long lNote) {
     try {
         const QString n = QString::number(lNote);
         const QString chemin =
-            sCheminProgramme + QStringLiteral("doigt") + n + QStringLiteral(".gif");
+            fichiers::dossierDonnees() + QStringLiteral("doigt") + n + QStringLiteral(".gif");
         QImageReader lecteur(chemin);
         const QImage image = lecteur.read();
         if (image.isNull()) {

@@ -18,6 +18,8 @@ QString sNomClient;
 namespace fichiers {
 
 namespace {
+QString donnees;
+
 QString avecBarre(QString d) {
     if (!d.endsWith(QLatin1Char('/')))
         d += QLatin1Char('/');
@@ -28,12 +30,29 @@ bool inscriptible(const QString& dossier) {
     QTemporaryFile essai(dossier + QStringLiteral(".essai-XXXXXX"));
     return essai.open();
 }
+// The data of a program installed under a prefix: <prefix>/bin/ and <prefix>/share/lumenar-ascii/.
+// Empty when the data are beside the program, or not installed there.
+QString donneesInstallees(const QString& programme) {
+    const QString temoin = QStringLiteral("doigt0.gif");
+    if (QFileInfo::exists(programme + temoin))
+        return {};
+    const QString d =
+        avecBarre(QDir::cleanPath(programme + QStringLiteral("../share/lumenar-ascii")));
+    return QFileInfo(d + temoin).isFile() ? d : QString();
+}
 } // namespace
+
+QString dossierDonnees() {
+    return donnees;
+}
 
 void initialiseDossiers(const QString& dossierProgramme) {
     sCheminProgramme = avecBarre(QDir::fromNativeSeparators(dossierProgramme));
     sCheminFichiers = sCheminProgramme;
-    if (!inscriptible(sCheminProgramme)) {
+    const QString installees = donneesInstallees(sCheminProgramme);
+    donnees = installees.isEmpty() ? sCheminProgramme : installees;
+    // An installed program never writes beside itself, even where it may (root, /usr/bin).
+    if (!installees.isEmpty() || !inscriptible(sCheminProgramme)) {
         const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (!donnees.isEmpty() && QDir().mkpath(donnees))
             sCheminFichiers = avecBarre(donnees);

@@ -17,8 +17,12 @@ extern QString sNomClient;
 
 namespace fichiers {
 
-// Sets both folders from the executable's folder.
+// Sets both folders and the data folder from the executable's folder.
 void initialiseDossiers(const QString& dossierProgramme);
+
+// The folder of the shipped data files (the rating pictures), with a trailing "/": the program
+// folder when they are beside the program, else ../share/lumenar-ascii/ of an installed one.
+QString dossierDonnees();
 
 // Appends one line (Windows-1252, CR LF); the file is created when missing, opened and closed
 // again. Throws Erreur.

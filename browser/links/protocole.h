@@ -5,7 +5,8 @@
 
 namespace Divers {
 
-// Writes the registration for the running executable at every start; silent on failure.
+// Writes the registration for the running executable at every start; silent on failure. The
+// desktop entry is left to a package's when one is installed.
 void EnregistreProtocole();
 // The same for a given executable (an absolute path).
 void EnregistreProtocole(const QString& executable);
