@@ -1,4 +1,4 @@
-#include "mdiform1.h"
+#include "fenetreprincipale.h"
 #include "traduction.h"
 
 #include <QApplication>
@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    MDIForm1 fenetre;
-    if (!fenetre.Form_Load(arguments.join(QLatin1Char(' '))))
+    FenetrePrincipale fenetre;
+    if (!fenetre.demarre(arguments.join(QLatin1Char(' '))))
         return 0;
     fenetre.showMaximized();
     return QApplication::exec();

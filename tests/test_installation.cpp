@@ -2,8 +2,8 @@
 // folder: where it reads its data and writes its files, its scheme registration beside a
 // package's desktop entry, and Qt's own texts in French.
 #include "banc.h"
-#include "formgal.h"
-#include "globaux.h"
+#include "fenetredessin.h"
+#include "fichiers.h"
 #include "protocole.h"
 #include "testmain.h"
 #include "traduction.h"
@@ -72,7 +72,7 @@ void TestInstallation::init() {
     systeme_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_DIRS", QFile::encodeName(systeme_->path()));
     utilisateur_ = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") +
-                   Divers::nomEntreeBureau();
+                   protocole::nomEntreeBureau();
     QFile::remove(utilisateur_);
 }
 
@@ -106,10 +106,10 @@ void TestInstallation::dossiers() {
         QVERIFY(copieImages(share));
 
     fichiers::initialiseDossiers(bin);
-    QCOMPARE(sCheminProgramme, bin);
-    QCOMPARE(fichiers::dossierDonnees(), installe ? share : bin);
+    QCOMPARE(cheminProgramme(), bin);
+    QCOMPARE(cheminDonnees(), installe ? share : bin);
     // bin/ is writable here, as /usr/bin is to root: an installed program still keeps out.
-    QCOMPARE(sCheminFichiers, installe ? donneesUtilisateur() : bin);
+    QCOMPARE(cheminFichiers(), installe ? donneesUtilisateur() : bin);
 }
 
 // The real drawing window of an installed program: its rating picture from share/, its log
@@ -124,17 +124,17 @@ void TestInstallation::noteInstallee() {
     QVERIFY(copieImages(share));
     fichiers::initialiseDossiers(bin);
 
-    auto* g = new FormGal();
-    g->sFileName = QStringLiteral("Animaux/Chats/7.txt");
+    auto* g = new FenetreDessin();
+    g->nomFichier = QStringLiteral("Animaux/Chats/7.txt");
     b.f().ajouteEnfant(g);
-    g->Note(4);
+    g->afficheNote(4);
     QVERIFY(b.repondeur.vues().isEmpty());
-    QCOMPARE(g->NoteImg->toolTip(), QStringLiteral("Note : 4/5"));
-    QCOMPARE(g->NoteImg->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+    QCOMPARE(g->imageNote->toolTip(), QStringLiteral("Note : 4/5"));
+    QCOMPARE(g->imageNote->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
              QImage(share + QStringLiteral("doigt4.gif")).convertToFormat(QImage::Format_ARGB32));
 
     QFile::remove(donneesUtilisateur() + QStringLiteral("Navigation.log"));
-    b.f().LOG(QStringLiteral("installé"));
+    b.f().journalise(QStringLiteral("installé"));
     QVERIFY(QFileInfo::exists(donneesUtilisateur() + QStringLiteral("Navigation.log")));
     QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -145,7 +145,7 @@ void TestInstallation::entreeDuPaquet_data() {
     QTest::addColumn<bool>("gardee");      // the user's entry after: the one before, unchanged
     QTest::addColumn<bool>("notre");       // the user's entry after: this browser's hidden one
     const QByteArray notreAncienne =
-        Divers::entreeBureau(QStringLiteral("/opt/x/lumenar-ascii")).toUtf8();
+        protocole::entreeBureau(QStringLiteral("/opt/x/lumenar-ascii")).toUtf8();
     QTest::newRow("paquet : aucune entrée de l'utilisateur")
         << true << QByteArray() << false << false;
     QTest::newRow("paquet : la nôtre d'avant s'en va") << true << notreAncienne << false << false;
@@ -172,11 +172,11 @@ void TestInstallation::entreeDuPaquet() {
         QVERIFY(ecrit(utilisateur_, avant));
     const QString exe = QStringLiteral("/tmp/essai/lumenar-ascii");
 
-    Divers::EnregistreProtocole(exe);
+    protocole::enregistre(exe);
     if (gardee)
         QCOMPARE(lire(utilisateur_).toUtf8(), avant);
     else if (notre)
-        QCOMPARE(lire(utilisateur_), Divers::entreeBureau(exe));
+        QCOMPARE(lire(utilisateur_), protocole::entreeBureau(exe));
     else
         QVERIFY(!QFileInfo::exists(utilisateur_));
     const QString mimeapps =

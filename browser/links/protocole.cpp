@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QStringList>
 
-namespace Divers {
+namespace protocole {
 
 namespace {
 const QString kTypeMime = QStringLiteral("x-scheme-handler/zaq");
@@ -52,7 +52,7 @@ bool estGroupe(const QString& ligne) {
 }
 
 // An entry of this name in the system data folders, as a package installs it.
-bool entreeInstallee() {
+bool trouveEntreeInstallee() {
     QString dossiers = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dossiers.isEmpty())
         dossiers = QStringLiteral("/usr/local/share/:/usr/share/");
@@ -80,7 +80,7 @@ void ecritEntreeUtilisateur(const QString& chemin, const QString& executable) {
     const bool notre = existe && actuelle.open(QIODevice::ReadOnly) &&
                        estNotreEntree(QString::fromUtf8(actuelle.readAll()));
     actuelle.close();
-    if (entreeInstallee()) {
+    if (trouveEntreeInstallee()) {
         if (notre)
             actuelle.remove();
         return;
@@ -182,7 +182,7 @@ QString mimeappsAvecDefaut(const QString& ancien) {
     return lignes.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void EnregistreProtocole(const QString& executable) {
+void enregistre(const QString& executable) {
 #ifdef Q_OS_WIN
     // The per-user form of the same registration.
     QSettings r(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\zaq"),
@@ -215,10 +215,10 @@ void EnregistreProtocole(const QString& executable) {
 #endif
 }
 
-void EnregistreProtocole() {
+void enregistre() {
     const QString exe = QCoreApplication::applicationFilePath();
     if (!exe.isEmpty())
-        EnregistreProtocole(exe);
+        enregistre(exe);
 }
 
-} // namespace Divers
+} // namespace protocole

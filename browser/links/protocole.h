@@ -3,13 +3,13 @@
 
 #include <QString>
 
-namespace Divers {
+namespace protocole {
 
 // Writes the registration for the running executable at every start; silent on failure. The
 // desktop entry is left to a package's when one is installed.
-void EnregistreProtocole();
+void enregistre();
 // The same for a given executable (an absolute path).
-void EnregistreProtocole(const QString& executable);
+void enregistre(const QString& executable);
 
 // --- the pieces, pure, for the tests
 
@@ -26,4 +26,4 @@ QString mimeappsAvecDefaut(const QString& ancien);
 // "lumenar-ascii.desktop"
 QString nomEntreeBureau();
 
-} // namespace Divers
+} // namespace protocole

@@ -1,4 +1,4 @@
-#include "globaux.h"
+#include "fichiers.h"
 
 #include "texte.h"
 
@@ -11,15 +11,27 @@
 
 #include <cerrno>
 
-QString sCheminProgramme;
-QString sCheminFichiers;
-QString sNomClient;
+namespace {
+QString s_cheminProgramme;
+QString s_cheminFichiers;
+QString s_cheminDonnees;
+} // namespace
+
+QString cheminProgramme() {
+    return s_cheminProgramme;
+}
+
+QString cheminDonnees() {
+    return s_cheminDonnees;
+}
+
+QString cheminFichiers() {
+    return s_cheminFichiers;
+}
 
 namespace fichiers {
 
 namespace {
-QString donnees;
-
 QString avecBarre(QString d) {
     if (!d.endsWith(QLatin1Char('/')))
         d += QLatin1Char('/');
@@ -30,9 +42,10 @@ bool inscriptible(const QString& dossier) {
     QTemporaryFile essai(dossier + QStringLiteral(".essai-XXXXXX"));
     return essai.open();
 }
+
 // The data of a program installed under a prefix: <prefix>/bin/ and <prefix>/share/lumenar-ascii/.
 // Empty when the data are beside the program, or not installed there.
-QString donneesInstallees(const QString& programme) {
+QString trouveDonneesInstallees(const QString& programme) {
     const QString temoin = QStringLiteral("doigt0.gif");
     if (QFileInfo::exists(programme + temoin))
         return {};
@@ -42,20 +55,16 @@ QString donneesInstallees(const QString& programme) {
 }
 } // namespace
 
-QString dossierDonnees() {
-    return donnees;
-}
-
 void initialiseDossiers(const QString& dossierProgramme) {
-    sCheminProgramme = avecBarre(QDir::fromNativeSeparators(dossierProgramme));
-    sCheminFichiers = sCheminProgramme;
-    const QString installees = donneesInstallees(sCheminProgramme);
-    donnees = installees.isEmpty() ? sCheminProgramme : installees;
+    s_cheminProgramme = avecBarre(QDir::fromNativeSeparators(dossierProgramme));
+    s_cheminFichiers = s_cheminProgramme;
+    const QString installees = trouveDonneesInstallees(s_cheminProgramme);
+    s_cheminDonnees = installees.isEmpty() ? s_cheminProgramme : installees;
     // An installed program never writes beside itself, even where it may (root, /usr/bin).
-    if (!installees.isEmpty() || !inscriptible(sCheminProgramme)) {
+    if (!installees.isEmpty() || !inscriptible(s_cheminProgramme)) {
         const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (!donnees.isEmpty() && QDir().mkpath(donnees))
-            sCheminFichiers = avecBarre(donnees);
+            s_cheminFichiers = avecBarre(donnees);
     }
 }
 
