@@ -1,12 +1,13 @@
 // Draws the browser's icon, the white letter A on a blue rounded square, as PNGs of the hicolor
-// sizes and as an SVG whose letter is the outline of the same font.
+// sizes (the browser's own drawing) and as an SVG of the same shapes, the letter as the outline
+// of the same font.
+#include "icones.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -19,7 +20,7 @@ namespace {
 const QColor kBord(30, 60, 120);
 const QColor kFond(70, 130, 200);
 
-// The font of the letter at a given icon size, as the browser sets it.
+// The square's colours and the letter's font at a given icon size, as the browser sets them.
 QFont policeLettre(int cote) {
     QFont f(QStringLiteral("monospace"));
     f.setStyleHint(QFont::TypeWriter);
@@ -28,22 +29,7 @@ QFont policeLettre(int cote) {
     return f;
 }
 
-QImage image(int cote) {
-    QImage i(cote, cote, QImage::Format_ARGB32_Premultiplied);
-    i.fill(Qt::transparent);
-    QPainter g(&i);
-    g.setRenderHint(QPainter::Antialiasing);
-    const qreal u = cote / 16.0;
-    g.setPen(QPen(kBord, u));
-    g.setBrush(kFond);
-    g.drawRoundedRect(QRectF(1 * u, 1 * u, 14 * u, 14 * u), 2 * u, 2 * u);
-    g.setFont(policeLettre(cote));
-    g.setPen(Qt::white);
-    g.drawText(QRectF(0, 0, cote, cote), Qt::AlignCenter, QStringLiteral("A"));
-    return i;
-}
-
-QString nombre(qreal x) {
+QString formateNombre(qreal x) {
     return QString::number(x, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
@@ -59,7 +45,7 @@ QString cheminLettre(int cote) {
     QString d;
     for (int k = 0; k < p.elementCount(); ++k) {
         const QPainterPath::Element e = p.elementAt(k);
-        const QString point = nombre(e.x) + QLatin1Char(' ') + nombre(e.y);
+        const QString point = formateNombre(e.x) + QLatin1Char(' ') + formateNombre(e.y);
         switch (e.type) {
         case QPainterPath::MoveToElement:
             if (!d.isEmpty())
@@ -107,7 +93,7 @@ int main(int argc, char** argv) {
     const QDir dossier(QString::fromLocal8Bit(argv[1]));
     for (int cote : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString nom = dossier.filePath(QStringLiteral("lumenar-ascii-%1.png").arg(cote));
-        if (!image(cote).save(nom, "PNG")) {
+        if (!icones::imageProgramme(cote).save(nom, "PNG")) {
             std::fprintf(stderr, "dessine-icone : %s non écrit\n", qPrintable(nom));
             return 1;
         }

@@ -43,7 +43,7 @@ private:
 
     // True once per state of a widget: the same window or box is written down once, a
     // changed one again. Deleted widgets are forgotten, so a new one at their address counts.
-    bool nouveau(QWidget* w, const QString& etat) {
+    bool retientEtat(QWidget* w, const QString& etat) {
         auto it = etats_.find(w);
         if (it != etats_.end() && *it == etat)
             return false;
@@ -73,13 +73,13 @@ private:
             else if (auto* liste = qobject_cast<QComboBox*>(w))
                 lanceImpression(liste);
             else if ((w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) &&
-                     !w->windowTitle().isEmpty() && nouveau(w, w->windowTitle()))
+                     !w->windowTitle().isEmpty() && retientEtat(w, w->windowTitle()))
                 ecrit({QStringLiteral("fenetre"), w->windowTitle()});
         }
     }
 
     void repond(QMessageBox* boite) {
-        if (!nouveau(boite, boite->text()))
+        if (!retientEtat(boite, boite->text()))
             return;
         ecrit({QStringLiteral("boite"), boite->windowTitle(), boite->text()});
         QAbstractButton* bouton = boite->defaultButton();
@@ -95,7 +95,7 @@ private:
         const QString bulle = label->toolTip();
         if (!bulle.startsWith(QStringLiteral("Note : ")) || label->pixmap().isNull())
             return;
-        if (!nouveau(label, bulle))
+        if (!retientEtat(label, bulle))
             return;
         const QSize t = label->pixmap().size();
         ecrit({QStringLiteral("note"), bulle,
@@ -139,7 +139,7 @@ private:
                 imprimer = b;
         if (!imprimer)
             return;
-        nouveau(liste, imprimante_);
+        retientEtat(liste, imprimante_);
         const int position = liste->findText(imprimante_);
         if (position < 0) {
             QStringList files;
