@@ -157,6 +157,7 @@ ENV_NAVIGATEUR=(HOME="$UTILISATEUR/home" XDG_DATA_HOME="$UTILISATEUR/donnees"
     XDG_DATA_DIRS=/usr/local/share:/usr/share QT_QPA_PLATFORM=offscreen
     QT_PLUGIN_PATH="$TRAVAIL/pilote" QT_QPA_GENERIC_PLUGINS=pilote
     LUMENAR_PILOTE_JOURNAL="$TRAVAIL/journal" LUMENAR_PILOTE_IMPRIMANTE="$FILE_PDF"
+    LUMENAR_PILOTE_CAPTURE="$BUILD/capture-dessin.png"
     LUMENAR_SERVEUR="127.0.0.1:$PORT")
 : >"$TRAVAIL/journal"
 touch -d '-1 second' "$TRAVAIL/journal-debut"

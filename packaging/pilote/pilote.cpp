@@ -3,6 +3,7 @@
 // Environment:
 //   LUMENAR_PILOTE_JOURNAL     file the lines below are appended to (tab-separated)
 //   LUMENAR_PILOTE_IMPRIMANTE  when set, prints the first drawing that opens to that queue
+//   LUMENAR_PILOTE_CAPTURE     when set, a PNG of the window where the first rating showed
 // Lines: "programme <path> <pid>" at start, "fenetre <title>", "note <tooltip> <w>x<h>" (a rating
 // picture shown), "boite <title> <text>" (a message box, then answered with its default button),
 // "clic <button> <detail>".
@@ -26,7 +27,8 @@ class Pilote : public QObject {
 public:
     Pilote()
         : journal_(qEnvironmentVariable("LUMENAR_PILOTE_JOURNAL")),
-          imprimante_(qEnvironmentVariable("LUMENAR_PILOTE_IMPRIMANTE")) {
+          imprimante_(qEnvironmentVariable("LUMENAR_PILOTE_IMPRIMANTE")),
+          capture_(qEnvironmentVariable("LUMENAR_PILOTE_CAPTURE")) {
         auto* minuterie = new QTimer(this);
         connect(minuterie, &QTimer::timeout, this, &Pilote::observe);
         minuterie->start(100);
@@ -100,6 +102,15 @@ private:
         const QSize t = label->pixmap().size();
         ecrit({QStringLiteral("note"), bulle,
                QStringLiteral("%1x%2").arg(t.width()).arg(t.height())});
+        if (!capture_.isEmpty()) {
+            // Once the drawing's text has been laid out.
+            QTimer::singleShot(500, label->window(),
+                               [this, fenetre = label->window(), fichier = capture_] {
+                                   if (fenetre->grab().save(fichier, "PNG"))
+                                       ecrit({QStringLiteral("capture"), fichier});
+                               });
+            capture_.clear();
+        }
         // The drawing's window: its "Actions..." button opens the menu that prints.
         if (imprimante_.isEmpty() || dessinImprime_)
             return;
@@ -155,6 +166,7 @@ private:
 
     const QString journal_;
     const QString imprimante_;
+    QString capture_;
     QHash<QWidget*, QString> etats_;
     bool dessinImprime_ = false;
 };
