@@ -24,7 +24,8 @@ echoue() {
 [ "$(id -u)" -eq 0 ] || echoue "à lancer en root (dpkg -i)."
 installe_paquets "${PAQUETS_BUILD[@]}" "${PAQUETS_TESTS[@]}" "${PAQUETS_PAQUETAGE[@]}"
 for p in "${PAQUETS[@]}"; do
-    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "installed"; then
+    etat=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    if [ -n "$etat" ] && [ "$etat" != not-installed ]; then
         echoue "le paquet $p est déjà installé ; retirez-le d'abord (dpkg -r $p)."
     fi
 done
@@ -40,17 +41,19 @@ nettoie() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null
     done
-    # kopi and the browser tell their ids through the driver's journal.
+    # kopi and the browser tell their ids through the driver's journal; an id is ended only
+    # while it still runs that program.
     if [ -f "$TRAVAIL/journal" ]; then
-        for pid in $(awk -F'\t' '$1 == "programme" { print $3 }' "$TRAVAIL/journal"); do
-            kill "$pid" 2>/dev/null
-        done
+        while IFS=$'\t' read -r quoi programme pid; do
+            [ "$quoi" = programme ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$programme" ] &&
+                kill "$pid" 2>/dev/null
+        done <"$TRAVAIL/journal"
     fi
     if [ "$installes" -eq 1 ]; then
         dpkg -r "${PAQUETS[@]}" >/dev/null || code=1
         # What dpkg -r keeps (the server's purge step) goes too.
         for p in "${PAQUETS[@]}"; do
-            if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q config-files; then
+            if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" = config-files ]; then
                 dpkg --purge "$p" >/dev/null || code=1
             fi
         done
@@ -130,11 +133,20 @@ cp -R /usr/share/galeries-serveur/galerie-exemple "$TRAVAIL/galerie"
 JOURNAL_SERVEUR="$TRAVAIL/serveur.log"
 /usr/bin/galeries-serveur --galerie "$TRAVAIL/galerie" --base "$TRAVAIL/galeries.sqlite" \
     --ecoute 127.0.0.1:0 2>"$JOURNAL_SERVEUR" </dev/null &
-pids+=($!)
+SERVEUR=$!
+pids+=("$SERVEUR")
 ecoute() { head -n 1 "$JOURNAL_SERVEUR" | grep -q '^Écoute sur 127\.0\.0\.1:[0-9]*$'; }
 attend 10 ecoute || { cat "$JOURNAL_SERVEUR" >&2; echoue "le serveur ne démarre pas"; }
 PORT=$(head -n 1 "$JOURNAL_SERVEUR" | sed 's/.*://')
 echo "127.0.0.1:$PORT"
+# What systemctl reload sends: the gallery is read again, a new drawing with it.
+avant=$(grep -c '^Galerie : .* dessins$' "$JOURNAL_SERVEUR")
+cp "$TRAVAIL/galerie/Animaux/Chats/1.txt" "$TRAVAIL/galerie/Animaux/Chats/99.txt"
+kill -HUP "$SERVEUR"
+relue() { [ "$(grep -c '^Galerie : .* dessins$' "$JOURNAL_SERVEUR")" -gt "$avant" ]; }
+attend 10 relue || { cat "$JOURNAL_SERVEUR" >&2; echoue "SIGHUP ne fait pas relire la galerie"; }
+grep -q '^Galerie relue\.$' "$JOURNAL_SERVEUR" || echoue "SIGHUP ne fait pas relire la galerie"
+tail -n 1 "$JOURNAL_SERVEUR"
 
 etape "Le navigateur installé : note, dessin, impression par kopi"
 if ! lpstat -p "$FILE_PDF" >/dev/null 2>&1; then
