@@ -6,11 +6,14 @@ RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 
 PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev
-    libcpp-httplib-dev libsqlite3-dev pkg-config fonts-dejavu-core fonts-liberation)
+    libcpp-httplib-dev libsqlite3-dev pkg-config fonts-dejavu-core fonts-liberation
+    qt6-translations-l10n)
 PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
     imagemagick xdg-utils chromium chromium-driver)
 # CI also builds the sanitizer suite (g++) and the fuzz targets, which need clang.
 PAQUETS_CI=(clang-14 libclang-rt-14-dev)
+# The Debian packages and their checks (packaging/teste-paquets.sh).
+PAQUETS_PAQUETAGE=(dpkg-dev file lintian desktop-file-utils appstream systemd)
 
 installe_paquets() {
     local manquants=()

@@ -5,7 +5,8 @@
 
 namespace protocole {
 
-// Writes the registration for the running executable at every start; silent on failure.
+// Writes the registration for the running executable at every start; silent on failure. The
+// desktop entry is left to a package's when one is installed.
 void enregistre();
 // The same for a given executable (an absolute path).
 void enregistre(const QString& executable);
