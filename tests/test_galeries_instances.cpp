@@ -219,7 +219,10 @@ void TestGaleriesInstances::init() {
     for (int d = 1; d <= kDessins; ++d)
         ecrit(galerie_ + QStringLiteral("/Animaux/Chats/%1.txt").arg(d),
               "chat num\xc3\xa9ro " + QByteArray::number(d) + "\n");
-    ecrit(galerie_ + QStringLiteral("/Paysages/Mer/1.txt"), "vagues et sable\n");
+    // What the index rows are sent in must stay data: quotes, backslashes, braces, NULL.
+    ecrit(galerie_ + QStringLiteral("/Paysages/Mer/1.txt"),
+          "vagues \"et\" sable \\ {NULL, \"}\" \\\"} NULL\n");
+    ecrit(galerie_ + QStringLiteral("/Paysages/{NULL}/1.txt"), "\\\\\n");
     base_ = std::make_unique<lumenar::test::BaseDeTest>();
     QString erreur;
     QVERIFY2(base_->cree(&erreur), qPrintable(erreur));
@@ -461,6 +464,8 @@ void TestGaleriesInstances::baseArretee() {
     QCOMPARE(lus, QList<QByteArray>{"Avant"});
     QCOMPARE(demande(port, "127.0.0.1", requete("aff=rech&req=vague")).corps,
              QByteArray("Paysages/Mer/001.txt,2\n"));
+    QCOMPARE(demande(port, "127.0.0.1", requete("aff=rech&req=null")).corps,
+             QByteArray("Paysages/{NULL},1\nPaysages/Mer/001.txt,2\n"));
 }
 
 void TestGaleriesInstances::baseInjoignable() {
@@ -489,8 +494,8 @@ void TestGaleriesInstances::indexPartage() {
     };
     // Same content, one index, built once.
     QCOMPARE(compte("SELECT count(*) FROM index_recherche"), QStringLiteral("1"));
-    // 2 categories, 2 sub-categories, 9 drawings.
-    QCOMPARE(compte("SELECT count(*) FROM recherche"), QStringLiteral("13"));
+    // 2 categories, 3 sub-categories, 10 drawings.
+    QCOMPARE(compte("SELECT count(*) FROM recherche"), QStringLiteral("15"));
     const QByteArray chats =
         demande(instances.port(0), "127.0.0.1", requete("aff=rech&req=chat")).corps;
     QVERIFY(chats.startsWith("Animaux/Chats,1\nAnimaux/Chats/00"));
@@ -509,7 +514,7 @@ void TestGaleriesInstances::indexPartage() {
                  chats);
     }
     QCOMPARE(compte("SELECT count(*) FROM index_recherche"), QStringLiteral("2"));
-    QCOMPARE(compte("SELECT count(*) FROM recherche"), QStringLiteral("27"));
+    QCOMPARE(compte("SELECT count(*) FROM recherche"), QStringLiteral("31"));
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesInstances)
