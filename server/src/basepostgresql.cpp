@@ -152,6 +152,14 @@ Commentaire litCommentaire(const PGresult* r, int i) {
     return Commentaire{texte(r, i, 0), texte(r, i, 1), texte(r, i, 2), entier(r, i, 3)};
 }
 
+// Every row of an answer, each made into a value by `ligne(r, i)`.
+template <class Conversion> auto toutes(const Lignes& r, Conversion ligne) {
+    std::vector<decltype(ligne(r.get(), 0))> liste;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        liste.push_back(ligne(r.get(), i));
+    return liste;
+}
+
 // An array value in PostgreSQL's text form: every element quoted, so any text is data.
 void ajouteElement(std::string& tableau, std::string_view element) {
     tableau += tableau.empty() ? "{\"" : ",\"";
@@ -460,12 +468,7 @@ void BasePostgresql::commente(const Commentaire& c, const std::string& adresse) 
 
 std::vector<Commentaire> BasePostgresql::commentaires(const std::string& fichier) {
     std::vector<Commentaire> liste;
-    lit([&](Lien& l) {
-        const auto r = l.execute(kCommentaires, {fichier});
-        liste.clear();
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            liste.push_back(litCommentaire(r.get(), i));
-    });
+    lit([&](Lien& l) { liste = toutes(l.execute(kCommentaires, {fichier}), litCommentaire); });
     return liste;
 }
 
@@ -484,11 +487,10 @@ std::int64_t BasePostgresql::totalCommentaires() {
 std::vector<NoteDessin> BasePostgresql::mieuxNotes(int limite) {
     std::vector<NoteDessin> liste;
     lit([&](Lien& l) {
-        const auto r = l.execute(kMieuxNotes, {std::to_string(limite)});
-        liste.clear();
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            liste.push_back(
-                NoteDessin{texte(r.get(), i, 0), entier(r.get(), i, 1), entier(r.get(), i, 2)});
+        liste =
+            toutes(l.execute(kMieuxNotes, {std::to_string(limite)}), [](const PGresult* r, int i) {
+                return NoteDessin{texte(r, i, 0), entier(r, i, 1), entier(r, i, 2)};
+            });
     });
     return liste;
 }
@@ -496,10 +498,10 @@ std::vector<NoteDessin> BasePostgresql::mieuxNotes(int limite) {
 std::vector<NoteDessin> BasePostgresql::plusCommentes(int limite) {
     std::vector<NoteDessin> liste;
     lit([&](Lien& l) {
-        const auto r = l.execute(kPlusCommentes, {std::to_string(limite)});
-        liste.clear();
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            liste.push_back(NoteDessin{texte(r.get(), i, 0), 0, entier(r.get(), i, 1)});
+        liste = toutes(l.execute(kPlusCommentes, {std::to_string(limite)}),
+                       [](const PGresult* r, int i) {
+                           return NoteDessin{texte(r, i, 0), 0, entier(r, i, 1)};
+                       });
     });
     return liste;
 }
@@ -507,10 +509,7 @@ std::vector<NoteDessin> BasePostgresql::plusCommentes(int limite) {
 std::vector<Commentaire> BasePostgresql::derniersCommentaires(int limite) {
     std::vector<Commentaire> liste;
     lit([&](Lien& l) {
-        const auto r = l.execute(kDerniersCommentaires, {std::to_string(limite)});
-        liste.clear();
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            liste.push_back(litCommentaire(r.get(), i));
+        liste = toutes(l.execute(kDerniersCommentaires, {std::to_string(limite)}), litCommentaire);
     });
     return liste;
 }
@@ -542,6 +541,8 @@ void BasePostgresql::construitIndex(const std::string& empreinte,
         // Only this fingerprint's rows are written: searches of other galleries, votes and
         // comments go on meanwhile; a server building the same index waits, then finds it.
         Transaction t(b->c);
+        // A large gallery may take longer than a request is allowed to.
+        b->executeSql("SET LOCAL statement_timeout = 0");
         b->execute(kVerrouIndex, {"galeries index " + empreinte});
         if (PQntuples(b->execute(kIndexConnu, {empreinte}).get()) > 0) {
             b->execute(kMarqueIndex, {empreinte});
@@ -596,11 +597,10 @@ std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int
     }
     std::vector<Resultat> liste;
     lit([&](Lien& l) {
-        const auto r = l.execute(kCherche, {empreinte, mots, std::to_string(limite)});
-        liste.clear();
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            liste.push_back(
-                Resultat{texte(r.get(), i, 0), static_cast<int>(entier(r.get(), i, 1))});
+        liste = toutes(l.execute(kCherche, {empreinte, mots, std::to_string(limite)}),
+                       [](const PGresult* r, int i) {
+                           return Resultat{texte(r, i, 0), static_cast<int>(entier(r, i, 1))};
+                       });
     });
     return liste;
 }
