@@ -1,7 +1,7 @@
 // Loading big catalogues and a big drawing into the real windows, beside a bare QTreeWidget
 // filled with the same items. Run: QT_QPA_PLATFORM=offscreen build/bin/bench_catalogue
 #include "banc.h"
-#include "formgal.h"
+#include "fenetredessin.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -39,15 +39,15 @@ int main(int argc, char** argv) {
         dessin += "  /\\_/\\    ( o.o )   > ^ <   |\\_/|  ASCII ASCII ASCII ASCII ASCII ASCII\n";
 
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), liste);
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), contenu);
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), dessin);
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), contenu);
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), dessin);
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
 
-    const double tConnexion = mesure([&] { b.f().Command1_Click(); });
-    const double tSousCat = mesure([&] { b.f().TreeView1_NodeClick(b.f().noeud(3)); });
+    const double tConnexion = mesure([&] { b.f().connecte(); });
+    const double tSousCat = mesure([&] { b.f().ouvreNoeud(b.f().noeud(3)); });
     const double tDessin = mesure([&] {
-        b.f().DLDessin(QStringLiteral("C0/S0"), QStringLiteral("001"));
+        b.f().ouvreDessin(QStringLiteral("C0/S0"), QStringLiteral("001"));
         QCoreApplication::processEvents();
     });
 
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
                 categories * (1 + parCategorie), tConnexion, tNuListe);
     std::printf("Sous-catégorie de %d dessins           : %8.1f ms   (QTreeWidget nu : %7.1f ms)\n",
                 dessins, tSousCat, tNuDessins);
-    std::printf("Dessin de %lld octets (DLDessin)       : %8.1f ms\n",
+    std::printf("Dessin de %lld octets (ouvreDessin)    : %8.1f ms\n",
                 static_cast<long long>(dessin.size()), tDessin);
-    b.fenetre->bSansConfirmation = true;
+    b.fenetre->sansConfirmation = true;
     return 0;
 }

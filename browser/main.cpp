@@ -1,4 +1,4 @@
-#include "mdiform1.h"
+#include "fenetreprincipale.h"
 
 #include <QApplication>
 
@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    MDIForm1 fenetre;
-    if (!fenetre.Form_Load(arguments.join(QLatin1Char(' '))))
+    FenetrePrincipale fenetre;
+    if (!fenetre.demarre(arguments.join(QLatin1Char(' '))))
         return 0;
     fenetre.showMaximized();
     return QApplication::exec();

@@ -2,8 +2,8 @@
 
 namespace kopi {
 
-Placement PlaceBloc(double largeurSurface, double hauteurSurface, double largeurMax,
-                    double hauteurLigne, int nombreLignes) {
+Placement disposeBloc(double largeurSurface, double hauteurSurface, double largeurMax,
+                      double hauteurLigne, int nombreLignes) {
     Placement p;
     p.pas = hauteurLigne;
     p.x = (largeurSurface - largeurMax) / 2.0;

@@ -13,7 +13,7 @@ struct Placement {
 // wide, centred on a surface `largeurSurface` × `hauteurSurface`. Every line starts at the
 // same x so that the columns of a drawing stay in place; a block larger than the surface
 // overflows it equally on both sides.
-Placement PlaceBloc(double largeurSurface, double hauteurSurface, double largeurMax,
-                    double hauteurLigne, int nombreLignes);
+Placement disposeBloc(double largeurSurface, double hauteurSurface, double largeurMax,
+                      double hauteurLigne, int nombreLignes);
 
 } // namespace kopi

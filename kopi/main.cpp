@@ -1,4 +1,4 @@
-#include "module1.h"
+#include "demarrage.h"
 #include "outils.h"
 
 #include <QApplication>
@@ -8,14 +8,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     // Checked before any window system is touched: no job, nothing at all happens.
-    const QString chemin = Module1::CheminDepuisArguments(arguments);
-    if (!Module1::TravailExiste(chemin))
+    const QString chemin = demarrage::extraitChemin(arguments);
+    if (!demarrage::travailExiste(chemin))
         return 0;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kopi"));
     QApplication::setWindowIcon(kopi::iconeProgramme());
-    if (!Module1::Main(chemin))
+    if (!demarrage::demarre(chemin))
         return 0;
     return app.exec();
 }

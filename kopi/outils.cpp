@@ -34,24 +34,25 @@ QFont policeFixe(const QString& nom, double points) {
 }
 
 namespace {
-void boite(QMessageBox::Icon icone, const QString& titre, const QString& texte, QWidget* parent) {
+void afficheBoite(QMessageBox::Icon icone, const QString& titre, const QString& texte,
+                  QWidget* parent) {
     QMessageBox b(icone, titre, texte, QMessageBox::Ok, parent);
     b.setTextFormat(Qt::PlainText);
     b.exec();
 }
 } // namespace
 
-void boiteErreur(const Erreur& e, QWidget* parent) {
-    boite(QMessageBox::Critical, QStringLiteral("Erreur n°%1").arg(e.numero), e.description,
-          parent);
+void afficheErreur(const Erreur& e, QWidget* parent) {
+    afficheBoite(QMessageBox::Critical, QStringLiteral("Erreur n°%1").arg(e.numero), e.description,
+                 parent);
 }
 
-void avertissement(const QString& titre, const QString& texte, QWidget* parent) {
-    boite(QMessageBox::Warning, titre, texte, parent);
+void avertit(const QString& titre, const QString& texte, QWidget* parent) {
+    afficheBoite(QMessageBox::Warning, titre, texte, parent);
 }
 
-void information(const QString& titre, const QString& texte, QWidget* parent) {
-    boite(QMessageBox::Information, titre, texte, parent);
+void informe(const QString& titre, const QString& texte, QWidget* parent) {
+    afficheBoite(QMessageBox::Information, titre, texte, parent);
 }
 
 Erreur erreurSysteme(const QString& chemin, int numeroSysteme) {

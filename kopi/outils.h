@@ -27,9 +27,9 @@ double nombreEnTete(const QString& texte);
 QFont policeFixe(const QString& nom, double points);
 
 // The error box: stop icon, OK, the description as text, "Erreur n°" + number as title.
-void boiteErreur(const Erreur& e, QWidget* parent = nullptr);
-void avertissement(const QString& titre, const QString& texte, QWidget* parent = nullptr);
-void information(const QString& titre, const QString& texte, QWidget* parent = nullptr);
+void afficheErreur(const Erreur& e, QWidget* parent = nullptr);
+void avertit(const QString& titre, const QString& texte, QWidget* parent = nullptr);
+void informe(const QString& titre, const QString& texte, QWidget* parent = nullptr);
 
 // A failure of the system call on a file, from its errno.
 Erreur erreurSysteme(const QString& chemin, int numeroSysteme);

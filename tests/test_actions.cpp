@@ -1,8 +1,8 @@
-#include "accesgaleries.h"
 #include "banc.h"
-#include "formgal.h"
-#include "globaux.h"
+#include "fenetredessin.h"
+#include "fichiers.h"
 #include "reglages.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QClipboard>
@@ -44,12 +44,12 @@ void executable(const QString& chemin) {
     f.setPermissions(f.permissions() | QFile::ExeOwner);
 }
 
-FormGal* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n ( é.o )")) {
-    auto* g = new FormGal;
+FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n ( é.o )")) {
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->Tag = QStringLiteral("Paysages > Montagnes > 007");
-    g->sFileName = QStringLiteral("Paysages/Montagnes/7.txt");
-    g->Text1->setPlainText(texte);
+    g->cheminAffiche = QStringLiteral("Paysages > Montagnes > 007");
+    g->nomFichier = QStringLiteral("Paysages/Montagnes/7.txt");
+    g->zoneDessin->setPlainText(texte);
     return g;
 }
 
@@ -64,9 +64,9 @@ class TestActions : public QObject {
 private slots:
     void init() {
         effaceReglagesEditeur();
-        AccesGaleries::remplacerHorloge([] { return 3600; });
+        serveur::remplaceHorloge([] { return 3600; });
     }
-    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+    void cleanup() { serveur::remplaceHorloge({}); }
 
     void liens_data();
     void liens();
@@ -111,9 +111,9 @@ void TestActions::liens() {
     QFETCH(QString, lien);
     QFETCH(QString, html);
     Banc b;
-    FormGal* g = fenetre(b);
-    g->sFileName = fichier;
-    g->Tag = tag;
+    FenetreDessin* g = fenetre(b);
+    g->nomFichier = fichier;
+    g->cheminAffiche = tag;
     b.repondeur.repondre();
     g->executeAction(1);
     QCOMPARE(QGuiApplication::clipboard()->text(), lien);
@@ -128,8 +128,8 @@ void TestActions::liens() {
 
 void TestActions::lienNomTropCourt() {
     Banc b;
-    FormGal* g = fenetre(b);
-    g->sFileName = QStringLiteral("abc");
+    FenetreDessin* g = fenetre(b);
+    g->nomFichier = QStringLiteral("abc");
     b.repondeur.repondre();
     g->executeAction(1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -148,53 +148,53 @@ void TestActions::etatDuMenu() {
     QFETCH(int, chemin);
     QFETCH(bool, zaq);
     if (chemin > 0)
-        reglages::ecrire(kG, QStringLiteral("Chemin"),
-                         chemin == 2 ? QStringLiteral("/opt/zaq/") : QString());
+        reglages::ecrit(kG, QStringLiteral("Chemin"),
+                        chemin == 2 ? QStringLiteral("/opt/zaq/") : QString());
     Banc b;
-    FormGal* g = fenetre(b);
+    FenetreDessin* g = fenetre(b);
     QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
     bool vu = false, zaqActif = !zaq, enregistrerActif = false, memeMenu = false;
     QPoint position;
     quand<QMenu>([&](QMenu* m) {
         vu = true;
         position = m->pos();
-        memeMenu = m == b.f().gal_action;
-        zaqActif = b.f().action_mnu[5]->isEnabled();
-        enregistrerActif = b.f().action_mnu[3]->isEnabled();
+        memeMenu = m == b.f().menuActionsDessin;
+        zaqActif = b.f().actionsDessin[5]->isEnabled();
+        enregistrerActif = b.f().actionsDessin[3]->isEnabled();
         QTest::keyClick(m, Qt::Key_Escape);
     });
-    b.f().lMenuActionIndex = 3;
-    g->Command1->click();
+    b.f().actionChoisie = 3;
+    g->boutonActions->click();
     QVERIFY(vu);
     QVERIFY(memeMenu);
     QCOMPARE(zaqActif, zaq);
     QVERIFY(enregistrerActif);
     // Escape chooses nothing and runs nothing.
-    QCOMPARE(b.f().lMenuActionIndex, -1L);
+    QCOMPARE(b.f().actionChoisie, -1L);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
     QCOMPARE(b.repondeur.vues().size(), 0);
-    QCOMPARE(position, g->Command1->mapToGlobal(QPoint(0, g->Command1->height())));
+    QCOMPARE(position, g->boutonActions->mapToGlobal(QPoint(0, g->boutonActions->height())));
 }
 
 void TestActions::choixDansLeMenu() {
     Banc b;
-    FormGal* g = fenetre(b);
+    FenetreDessin* g = fenetre(b);
     quand<QMenu>([&](QMenu* m) {
-        m->setActiveAction(b.f().action_mnu[1]);
+        m->setActiveAction(b.f().actionsDessin[1]);
         QTest::keyClick(m, Qt::Key_Return);
     });
     b.repondeur.repondre();
-    g->Command1->click();
-    QCOMPARE(b.f().lMenuActionIndex, 1L);
+    g->boutonActions->click();
+    QCOMPARE(b.f().actionChoisie, 1L);
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("zaq://Paysages/Montagnes/7"));
 }
 
 void TestActions::copierTexteApresZoom() {
     Banc b;
-    FormGal* g = fenetre(b);
-    g->Command3->click();
-    g->Command3->click();
+    FenetreDessin* g = fenetre(b);
+    g->boutonZoomPlus->click();
+    g->boutonZoomPlus->click();
     g->executeAction(0);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  /\\_/\\\r\n ( é.o )"));
     QCOMPARE(b.repondeur.vues().size(), 0);
@@ -202,7 +202,7 @@ void TestActions::copierTexteApresZoom() {
 
 void TestActions::enregistrer() {
     Banc b;
-    FormGal* g = fenetre(b);
+    FenetreDessin* g = fenetre(b);
     const QString cible = b.dossier() + QStringLiteral("mon dessin");
     QString titre;
     QStringList filtres;
@@ -232,14 +232,13 @@ void TestActions::enregistrer() {
     QVERIFY(confirme);
     QCOMPARE(suffixe, QString());
     // Exactly the chosen name, no extension added; Windows-1252 and CR LF.
-    QCOMPARE(b.lireOctets(QStringLiteral("mon dessin")),
-             QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
+    QCOMPARE(b.litOctets(QStringLiteral("mon dessin")), QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
     QVERIFY(!QFile::exists(cible + QStringLiteral(".txt")));
 }
 
 void TestActions::enregistrerAnnule() {
     Banc b;
-    FormGal* g = fenetre(b);
+    FenetreDessin* g = fenetre(b);
     quand<QFileDialog>([](QFileDialog* d) { d->reject(); });
     g->executeAction(3);
     QCOMPARE(b.repondeur.vues().size(), 0);
@@ -248,10 +247,10 @@ void TestActions::enregistrerAnnule() {
 
 void TestActions::fichierTemporaireEchoue() {
     Banc b;
-    FormGal* g = fenetre(b);
+    FenetreDessin* g = fenetre(b);
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Dessin ASCII.txt")));
     b.repondeur.repondre();
-    QCOMPARE(g->SauveDessinTemp(QString()), QString());
+    QCOMPARE(g->sauveDessin(QString()), QString());
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
 }
@@ -259,16 +258,16 @@ void TestActions::fichierTemporaireEchoue() {
 void TestActions::imprimer() {
     Banc b;
     executable(b.dossier() + QStringLiteral("kopi"));
-    FormGal* g = fenetre(b);
-    g->Command3->click(); // the job is the same whatever the zoom
+    FenetreDessin* g = fenetre(b);
+    g->boutonZoomPlus->click(); // the job is the same whatever the zoom
     g->executeAction(4);
-    g->Text1->setPlainText(QStringLiteral("second"));
+    g->zoneDessin->setPlainText(QStringLiteral("second"));
     g->executeAction(4);
     const QString j1 = b.dossier() + QStringLiteral("3600.kopi");
     const QString j2 = b.dossier() + QStringLiteral("3600-2.kopi");
-    QCOMPARE(b.lireOctets(QStringLiteral("3600.kopi")),
+    QCOMPARE(b.litOctets(QStringLiteral("3600.kopi")),
              QByteArray("[Lucida Console:8]  /\\_/\\\r\n ( \xe9.o )\r\n"));
-    QCOMPARE(b.lireOctets(QStringLiteral("3600-2.kopi")),
+    QCOMPARE(b.litOctets(QStringLiteral("3600-2.kopi")),
              QByteArray("[Lucida Console:8]second\r\n"));
     QCOMPARE(b.demarres.size(), 2);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
@@ -279,7 +278,7 @@ void TestActions::imprimer() {
 
 void TestActions::imprimerSansKopi() {
     Banc b;
-    FormGal* g = fenetre(b);
+    FenetreDessin* g = fenetre(b);
     b.repondeur.repondre();
     g->executeAction(4);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Impossible de lancer l'impression !"));
@@ -293,23 +292,23 @@ void TestActions::imprimerSansKopi() {
 void TestActions::editeurZaq() {
     Banc b;
     executable(b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
-    reglages::ecrire(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
-    reglages::ecrire(kG, QStringLiteral("NomEXE"), QStringLiteral("Editeur ZAQ"));
-    FormGal* g = fenetre(b);
+    reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
+    reglages::ecrit(kG, QStringLiteral("NomEXE"), QStringLiteral("Editeur ZAQ"));
+    FenetreDessin* g = fenetre(b);
     g->executeAction(5);
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
     QCOMPARE(b.demarres[0].arguments,
              QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
-    QCOMPARE(b.lireOctets(QStringLiteral("Dessin ASCII.txt")),
+    QCOMPARE(b.litOctets(QStringLiteral("Dessin ASCII.txt")),
              QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
 }
 
 void TestActions::editeurZaqSansNomExe() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("zaq")));
-    reglages::ecrire(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
-    FormGal* g = fenetre(b);
+    reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
+    FenetreDessin* g = fenetre(b);
     b.repondeur.repondre();
     g->executeAction(5);
     QCOMPARE(b.demarres.size(), 0);
@@ -320,9 +319,9 @@ void TestActions::editeurZaqSansNomExe() {
 void TestActions::blocNotes() {
     Banc b;
     executable(b.dossier() + QStringLiteral("editeur"));
-    reglages::ecrire(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"),
-                     b.dossier() + QStringLiteral("editeur"));
-    FormGal* g = fenetre(b);
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"),
+                    b.dossier() + QStringLiteral("editeur"));
+    FenetreDessin* g = fenetre(b);
     g->executeAction(6);
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("editeur"));

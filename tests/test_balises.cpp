@@ -9,13 +9,10 @@
 #include <QTextEdit>
 #include <QtTest>
 
-using Divers::calculeBalises;
-using Divers::FormateBalises;
-
 namespace {
 
 // One digit per character of the text: 1 bold, 2 italic, 4 underline, added up.
-QString masqueDePlages(const Divers::TexteFormate& r) {
+QString masqueDePlages(const balises::TexteFormate& r) {
     QString m(r.texte.size(), QLatin1Char('0'));
     for (const auto& p : r.plages)
         for (int i = p.debut; i < p.debut + p.longueur; ++i)
@@ -178,7 +175,7 @@ void TestBalises::cas() {
     QFETCH(QString, source);
     QFETCH(QString, texte);
     QFETCH(QString, masque);
-    const auto r = calculeBalises(source);
+    const auto r = balises::calcule(source);
     QCOMPARE(r.texte, texte);
     QCOMPARE(masqueDePlages(r), masque);
 }
@@ -192,7 +189,7 @@ void TestBalises::casDansLaBoite() {
     QTextCursor fin(boite.document());
     fin.movePosition(QTextCursor::End);
     boite.setTextCursor(fin);
-    FormateBalises(&boite);
+    balises::formate(&boite);
     QCOMPARE(boite.toPlainText(), texte);
     // A line break shows no formatting: the box's reading gives it none.
     for (qsizetype i = 0; i < texte.size(); ++i)
@@ -210,7 +207,7 @@ void TestBalises::commeParSelections() {
         QTextEdit rapide, lente;
         rapide.setPlainText(source);
         lente.setPlainText(source);
-        FormateBalises(&rapide);
+        balises::formate(&rapide);
         formateParSelections(&lente);
         QCOMPARE(texteDeBoite(&rapide), texteDeBoite(&lente));
         const QString mr = masqueDeBoite(&rapide), ml = masqueDeBoite(&lente);
@@ -224,7 +221,7 @@ void TestBalises::textesLongs() {
     QRandomGenerator g(7);
     for (int essai = 0; essai < 60; ++essai) {
         const QString source = hasard(g, 500 + g.bounded(4000));
-        const auto rapide = calculeBalises(source);
+        const auto rapide = balises::calcule(source);
         const auto lent = lumenar::test::balisesParEtapes(source);
         QCOMPARE(rapide.texte, lent.texte);
         QCOMPARE(masqueDePlages(rapide), masqueDePlages(lent));
@@ -234,7 +231,7 @@ void TestBalises::textesLongs() {
 void TestBalises::espaceInsecableGarde() {
     QTextEdit boite;
     boite.setPlainText(QStringLiteral("a\u00a0<g>b</g>"));
-    FormateBalises(&boite);
+    balises::formate(&boite);
     QCOMPARE(boite.document()->toRawText(), QStringLiteral("a\u00a0b"));
 }
 

@@ -1,12 +1,12 @@
 // The real browser windows against the real galeries-serveur, and a drawing printed from its
 // window through kopi to the CUPS "PDF" queue.
 #include "banc.h"
-#include "formgal.h"
-#include "formrech.h"
-#include "globaux.h"
+#include "demarrage.h"
+#include "fenetreapercu.h"
+#include "fenetredessin.h"
+#include "fenetrerecherche.h"
+#include "fichiers.h"
 #include "kopi_fenetres.h"
-#include "mdiformkopi.h"
-#include "module1.h"
 #include "outils.h"
 #include "pdfcups.h"
 #include "serveurreel.h"
@@ -53,105 +53,105 @@ private slots:
     void impressionDepuisLaFenetre();
 
 private:
-    ServeurReel m_serveur;
+    ServeurReel serveur_;
 };
 
 void TestBoutEnBout::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    m_serveur.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 7, kChat);
-    m_serveur.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 12,
-                           QStringLiteral("=^.^=\n"));
-    m_serveur.ajouteDessin(QStringLiteral("Paysages"), QStringLiteral("Forêts"), 1,
-                           QStringLiteral("  /\\\n /  \\\n  ||\n"));
-    QVERIFY2(m_serveur.demarrer(), qPrintable(m_serveur.erreur));
+    serveur_.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 7, kChat);
+    serveur_.ajouteDessin(QStringLiteral("Animaux"), QStringLiteral("Chats"), 12,
+                          QStringLiteral("=^.^=\n"));
+    serveur_.ajouteDessin(QStringLiteral("Paysages"), QStringLiteral("Forêts"), 1,
+                          QStringLiteral("  /\\\n /  \\\n  ||\n"));
+    QVERIFY2(serveur_.demarre(), qPrintable(serveur_.erreur));
 }
 
 void TestBoutEnBout::parcoursComplet() {
     Banc b;
-    qputenv("LUMENAR_SERVEUR", m_serveur.hote().toLatin1());
-    MDIForm1& f = b.f();
+    qputenv("LUMENAR_SERVEUR", serveur_.hote().toLatin1());
+    FenetrePrincipale& f = b.f();
 
     // Connexion: the tree and the counters.
-    f.Command1_Click();
+    f.connecte();
     QTreeWidgetItem* animaux = enfant(f.noeud(1), QStringLiteral("Animaux"));
     QVERIFY(animaux);
     QVERIFY(enfant(f.noeud(1), QStringLiteral("Paysages")));
     QTreeWidgetItem* chats = enfant(animaux, QStringLiteral("Chats"));
     QVERIFY(chats);
     QCOMPARE(etiquetteNoeud(chats), QStringLiteral("Animaux/Chats"));
-    QCOMPARE(f.panneaux[1]->text(),
+    QCOMPARE(f.casesEtat[1]->text(),
              QStringLiteral("2 catégories et 2 sous catégories pour un total de 3 dessins !"));
 
     // A sub-category, then a drawing with its header.
-    f.TreeView1_NodeClick(chats);
+    f.ouvreNoeud(chats);
     QCOMPARE(chats->childCount(), 2);
     QCOMPARE(chats->child(0)->text(0), QStringLiteral("007"));
-    f.TreeView1_NodeClick(chats->child(0));
-    FormGal* g = qobject_cast<FormGal*>(f.zoneMdi()->subWindowList().last()->widget());
+    f.ouvreNoeud(chats->child(0));
+    FenetreDessin* g = qobject_cast<FenetreDessin*>(f.zoneMdi()->subWindowList().last()->widget());
     QVERIFY(g);
     QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Animaux > Chats > 007"));
     QCOMPARE(g->texte(), QString(kChat).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("(basé sur 0 votes)"));
-    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (0) :"));
-    QCOMPARE(g->NoteImg->toolTip(), QStringLiteral("Note : 0/5"));
+    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("(basé sur 0 votes)"));
+    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(g->imageNote->toolTip(), QStringLiteral("Note : 0/5"));
 
     // A vote, accepted once.
     b.repondeur.repondre();
-    g->Vote[3]->click();
+    g->boutonsVote[3]->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Merci d'avoir voté pour ce dessin !"));
     b.repondeur.repondre();
-    g->Vote[4]->click();
+    g->boutonsVote[4]->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous avez déjà voté pour ce dessin !"));
 
     // A comment: the visitor's markup does not format the page.
-    g->Label5_Click();
-    QVERIFY(!g->Frame1->isHidden());
-    g->Text2->setText(QStringLiteral("Zoé"));
-    g->Text3->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
+    g->basculeCommentaires();
+    QVERIFY(!g->cadreCommentaires->isHidden());
+    g->champNom->setText(QStringLiteral("Zoé"));
+    g->champCommentaire->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
     b.repondeur.repondre();
-    g->Command6_Click();
+    g->envoieCommentaire();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Commentaire ajouté"));
-    const QString comms = g->Comments->toPlainText();
+    const QString comms = g->zoneCommentaires->toPlainText();
     QVERIFY2(comms.contains(QStringLiteral("Zoé")) && comms.contains(QStringLiteral("chat & co")),
              qPrintable(comms));
-    QVERIFY(enGras(g->Comments, QStringLiteral("Zoé")));
-    QVERIFY(!enGras(g->Comments, QStringLiteral("Superbe")));
-    QCOMPARE(g->Text3->toPlainText(), QString());
+    QVERIFY(enGras(g->zoneCommentaires, QStringLiteral("Zoé")));
+    QVERIFY(!enGras(g->zoneCommentaires, QStringLiteral("Superbe")));
+    QCOMPARE(g->champCommentaire->toPlainText(), QString());
 
     // Opened again: the new rating and counts.
-    FormGal* g2 = f.DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g2 = f.ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g2);
-    QCOMPARE(g2->LabelNbVotes->text(), QStringLiteral("(basé sur 1 votes)"));
-    QCOMPARE(g2->Label4->text(), QStringLiteral("Commentaires (1) :"));
-    QCOMPARE(g2->NoteImg->toolTip(), QStringLiteral("Note : 4/5"));
+    QCOMPARE(g2->etiquetteVotes->text(), QStringLiteral("(basé sur 1 votes)"));
+    QCOMPARE(g2->etiquetteCommentaires->text(), QStringLiteral("Commentaires (1) :"));
+    QCOMPARE(g2->imageNote->toolTip(), QStringLiteral("Note : 4/5"));
 
     // The statistics, formatted.
-    FormGal* s = f.StatsServeur_Click();
+    FenetreDessin* s = f.ouvreStatistiques();
     QVERIFY(s);
-    const QString stats = s->Text1->toPlainText();
+    const QString stats = s->zoneDessin->toPlainText();
     QVERIFY(!stats.isEmpty());
     QVERIFY(!stats.contains(QStringLiteral("<g>")));
-    QVERIFY(contientGras(s->Text1));
+    QVERIFY(contientGras(s->zoneDessin));
 
     // A search on a drawing's text, and its result opened.
-    f.Text1->setText(QStringLiteral("  félix "));
-    f.Command4_Click();
-    auto* r = qobject_cast<FormRech*>(f.zoneMdi()->subWindowList().last()->widget());
+    f.champRecherche->setText(QStringLiteral("  félix "));
+    f.cherche();
+    auto* r = qobject_cast<FenetreRecherche*>(f.zoneMdi()->subWindowList().last()->widget());
     QVERIFY(r);
-    QCOMPARE(r->TxtRech->text(), QStringLiteral("félix"));
-    QCOMPARE(r->ListView1->topLevelItemCount(), 1);
-    QTreeWidgetItem* ligne = r->ListView1->topLevelItem(0);
+    QCOMPARE(r->champRecherche->text(), QStringLiteral("félix"));
+    QCOMPARE(r->listeResultats->topLevelItemCount(), 1);
+    QTreeWidgetItem* ligne = r->listeResultats->topLevelItem(0);
     QCOMPARE(ligne->text(0), QStringLiteral("007"));
     QCOMPARE(ligne->text(1), QStringLiteral("Dessin"));
     QCOMPARE(ligne->text(2), QStringLiteral("Animaux/Chats"));
-    QCOMPARE(r->Resultats->text(), QStringLiteral("1 élément trouvé !"));
+    QCOMPARE(r->compteResultats->text(), QStringLiteral("1 élément trouvé !"));
     const int fenetres = int(f.zoneMdi()->subWindowList().size());
-    r->ListView1->setCurrentItem(ligne);
-    const QRect zone = r->ListView1->visualItemRect(ligne);
-    QTest::mouseClick(r->ListView1->viewport(), Qt::LeftButton, {}, zone.center());
-    QTest::mouseDClick(r->ListView1->viewport(), Qt::LeftButton, {}, zone.center());
+    r->listeResultats->setCurrentItem(ligne);
+    const QRect zone = r->listeResultats->visualItemRect(ligne);
+    QTest::mouseClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
+    QTest::mouseDClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
     QTRY_COMPARE(int(f.zoneMdi()->subWindowList().size()), fenetres + 1);
-    auto* ouvert = qobject_cast<FormGal*>(f.zoneMdi()->subWindowList().last()->widget());
+    auto* ouvert = qobject_cast<FenetreDessin*>(f.zoneMdi()->subWindowList().last()->widget());
     QVERIFY(ouvert);
     QCOMPARE(ouvert->titre(), QStringLiteral("Visualisation de : Animaux > Chats > 007"));
 
@@ -162,36 +162,36 @@ void TestBoutEnBout::parcoursComplet() {
 void TestBoutEnBout::impressionDepuisLaFenetre() {
     PDFCUPS_EXIGE_FILE();
     Banc b;
-    qputenv("LUMENAR_SERVEUR", m_serveur.hote().toLatin1());
+    qputenv("LUMENAR_SERVEUR", serveur_.hote().toLatin1());
     // The browser's start of kopi is recorded; kopi's own start-up then takes the job.
     QFile kopi(b.dossier() + QStringLiteral("kopi"));
     QVERIFY(kopi.open(QIODevice::WriteOnly));
     kopi.close();
     kopi.setPermissions(kopi.permissions() | QFile::ExeOwner);
-    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
-    g->Command3->click(); // zoomed: the job does not change
+    g->boutonZoomPlus->click(); // zoomed: the job does not change
     g->executeAction(4);
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
-    const QString job = Module1::CheminDepuisArguments(b.demarres[0].arguments);
+    const QString job = demarrage::extraitChemin(b.demarres[0].arguments);
     QVERIFY(QFile::exists(job));
 
-    QVERIFY(Module1::Main(job));
+    QVERIFY(demarrage::demarre(job));
     QVERIFY(!QFile::exists(job));
-    MDIFormKopi* k = nullptr;
+    FenetreApercu* k = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIFormKopi*>(w))
+        if (auto* m = qobject_cast<FenetreApercu*>(w))
             k = m;
     QVERIFY(k);
-    const int position = k->Combo3->findText(pdfcups::kFile);
+    const int position = k->listeImprimantes->findText(pdfcups::kFile);
     QVERIFY(position >= 0);
-    k->Combo3->setCurrentIndex(position);
+    k->listeImprimantes->setCurrentIndex(position);
 
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
     b.repondeur.repondre();
-    k->Command1->click();
+    k->boutonImprimer->click();
     QTRY_COMPARE(b.repondeur.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
 
     QFont mesure = kopi::policeFixe(QStringLiteral("Lucida Console"), 8);

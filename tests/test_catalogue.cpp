@@ -154,7 +154,7 @@ void TestCatalogue::supprimeZeros_data() {
 void TestCatalogue::supprimeZeros() {
     QFETCH(QString, texte);
     QFETCH(QString, attendu);
-    QCOMPARE(SupprimeZeros(texte), attendu);
+    QCOMPARE(catalogue::supprimeZeros(texte), attendu);
 }
 
 void TestCatalogue::tailleKo_data() {

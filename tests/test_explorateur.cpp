@@ -1,9 +1,9 @@
-#include "accesgaleries.h"
 #include "banc.h"
 #include "catalogue.h"
-#include "formgal.h"
-#include "globaux.h"
+#include "fenetredessin.h"
+#include "fichiers.h"
 #include "plateforme.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -29,19 +29,19 @@ QStringList enfants(QTreeWidgetItem* n) {
     return l;
 }
 
-QList<FormGal*> fenetresDessin(MDIForm1& f) {
-    QList<FormGal*> l;
+QList<FenetreDessin*> fenetresDessin(FenetrePrincipale& f) {
+    QList<FenetreDessin*> l;
     for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder))
-        if (auto* g = qobject_cast<FormGal*>(s->widget()))
+        if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
             l << g;
     return l;
 }
 
 void prepare(Banc& b) {
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "12\n40\n1500\n");
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), "7.txt\n12.txt\nlisezmoi\n1234.txt\n");
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "3.7|12|4|[F]\n /\\_/\\\n( o.o )\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "12\n40\n1500\n");
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), "7.txt\n12.txt\nlisezmoi\n1234.txt\n");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "3.7|12|4|[F]\n /\\_/\\\n( o.o )\n");
 }
 } // namespace
 
@@ -50,7 +50,7 @@ class TestExplorateur : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
     void init() {
-        AccesGaleries::remplacerHorloge([] { return 100; });
+        serveur::remplaceHorloge([] { return 100; });
     }
 
     void connexion();
@@ -70,9 +70,9 @@ private slots:
 void TestExplorateur::connexion() {
     Banc b;
     prepare(b);
-    b.f().Command1_Click();
-    MDIForm1& f = b.f();
-    QCOMPARE(f.TreeView1->topLevelItemCount(), 1);
+    b.f().connecte();
+    FenetrePrincipale& f = b.f();
+    QCOMPARE(f.arbre->topLevelItemCount(), 1);
     QTreeWidgetItem* racine = f.noeud(1);
     QCOMPARE(racine->text(0), QStringLiteral("Galeries ZAQ"));
     QCOMPARE(etiquetteNoeud(racine), QStringLiteral("GalZAQ"));
@@ -87,10 +87,10 @@ void TestExplorateur::connexion() {
     QCOMPARE(f.nombreNoeuds(), 7L);
     QCOMPARE(f.noeud(3)->text(0), QStringLiteral("Montagnes"));
     QCOMPARE(f.noeud(6)->text(0), QStringLiteral("Chats"));
-    QCOMPARE(f.lNoeudCourant, 7L);
-    QVERIFY(f.bConnecte);
-    QCOMPARE(sNomClient, QStringLiteral("Lumenar ASCII"));
-    QCOMPARE(f.panneaux[1]->text(),
+    QCOMPARE(f.noeudCourant, 7L);
+    QVERIFY(f.connexionEtablie);
+    QCOMPARE(serveur::nomClient(), QStringLiteral("Lumenar ASCII"));
+    QCOMPARE(f.casesEtat[1]->text(),
              QStringLiteral("12 catégories et 40 sous catégories pour un total de 1500 dessins !"));
     QCOMPARE(f.texteJournal(), QStringLiteral(">Connexion...\r\n"
                                               ">Connecté. Réception de la liste...\r\n"
@@ -108,31 +108,31 @@ void TestExplorateur::connexionServeurInjoignable() {
     QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
     qputenv("LUMENAR_SERVEUR", QByteArray("127.0.0.1:") + QByteArray::number(ferme.serverPort()));
     ferme.close();
-    b.f().Command1_Click();
+    b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().bConnecte);
-    QCOMPARE(b.f().panneaux[1]->text(), QStringLiteral("Déconnecté."));
+    QVERIFY(b.f().connexionEtablie);
+    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (0 Ko).\r\n")));
 }
 
 void TestExplorateur::sousCategorieChargeeUneFois() {
     Banc b;
     prepare(b);
-    MDIForm1& f = b.f();
-    f.Command1_Click();
-    f.TreeView1_NodeClick(f.noeud(3));
+    FenetrePrincipale& f = b.f();
+    f.connecte();
+    f.ouvreNoeud(f.noeud(3));
     QCOMPARE(enfants(f.noeud(3)), QStringList({"007", "012", "1234"}));
     QCOMPARE(etiquetteNoeud(f.noeud(3)->child(0)), QStringLiteral("DESSIN"));
     QTRY_VERIFY(f.noeud(3)->isExpanded());
-    f.TreeView1_NodeClick(f.noeud(3));
+    f.ouvreNoeud(f.noeud(3));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")),
              QStringList{
                  "aff=aff_cat&cat=Paysages/Montagnes&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
     QCOMPARE(f.noeud(3)->childCount(), 3);
     // A category click loads nothing; a new Connexion forgets what was loaded.
-    f.TreeView1_NodeClick(f.noeud(2));
-    f.Command1_Click();
-    f.TreeView1_NodeClick(f.noeud(3));
+    f.ouvreNoeud(f.noeud(2));
+    f.connecte();
+    f.ouvreNoeud(f.noeud(3));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")).size(), 2);
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception de la liste...\r\n>Liste reçue (0,03 Ko).\r\n")));
@@ -141,9 +141,9 @@ void TestExplorateur::sousCategorieChargeeUneFois() {
 void TestExplorateur::sousCategorieAvantToutCategorie() {
     // Entries before any category go under the current node; with none, the load stops.
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), " |_Perdu:a/b\n_A\n");
-    b.f().lNoeudCourant = 42;
-    b.f().Command1_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), " |_Perdu:a/b\n_A\n");
+    b.f().noeudCourant = 42;
+    b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 1L);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
     QVERIFY(!b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
@@ -152,35 +152,35 @@ void TestExplorateur::sousCategorieAvantToutCategorie() {
 void TestExplorateur::ouvertureDessin() {
     Banc b;
     prepare(b);
-    MDIForm1& f = b.f();
-    f.Command1_Click();
-    f.TreeView1_NodeClick(f.noeud(3));
+    FenetrePrincipale& f = b.f();
+    f.connecte();
+    f.ouvreNoeud(f.noeud(3));
     b.repondeur.repondre(); // a missing rating picture may be reported
     QTreeWidgetItem* dessin = f.noeud(3)->child(0);
-    f.TreeView1->setCurrentItem(dessin);
-    f.TreeView1_NodeClick(dessin);
-    const QList<FormGal*> fenetres = fenetresDessin(f);
+    f.arbre->setCurrentItem(dessin);
+    f.ouvreNoeud(dessin);
+    const QList<FenetreDessin*> fenetres = fenetresDessin(f);
     QCOMPARE(fenetres.size(), 1);
-    FormGal* g = fenetres[0];
+    FenetreDessin* g = fenetres[0];
     QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Paysages > Montagnes > 007"));
-    QCOMPARE(g->Tag, QStringLiteral("Paysages > Montagnes > 007"));
+    QCOMPARE(g->cheminAffiche, QStringLiteral("Paysages > Montagnes > 007"));
     // The whole child window is 10155 twips wide; its height is the frame's default.
     QCOMPARE(g->parentWidget()->width(), plateforme::px(10155));
-    QVERIFY(g->height() > g->Picture1->height() * 3);
-    QCOMPARE(g->sFileName, QStringLiteral("Paysages/Montagnes/7.txt"));
+    QVERIFY(g->height() > g->barreOutils->height() * 3);
+    QCOMPARE(g->nomFichier, QStringLiteral("Paysages/Montagnes/7.txt"));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")),
              QStringList{"aff=dessin&filename=Paysages/Montagnes/"
                          "7.txt&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
-    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("(basé sur 12 votes)"));
-    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (4) :"));
+    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("(basé sur 12 votes)"));
+    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (4) :"));
     // The line break after the header stays; LF came in, CR LF is shown.
     QCOMPARE(g->texte(), QStringLiteral("\r\n /\\_/\\\r\n( o.o )\r\n"));
-    QVERIFY(g->Text1->font().fixedPitch() || QFontInfo(g->Text1->font()).fixedPitch());
-    QCOMPARE(f.Combo1[0]->count(), 1);
-    QCOMPARE(f.Combo1[0]->itemText(0), QStringLiteral("Paysages > Montagnes > 007"));
-    QCOMPARE(f.Combo1[0]->currentIndex(), 0);
-    QVERIFY(!f.bFocus);
-    QTRY_VERIFY(f.TreeView1->hasFocus());
+    QVERIFY(g->zoneDessin->font().fixedPitch() || QFontInfo(g->zoneDessin->font()).fixedPitch());
+    QCOMPARE(f.historique->count(), 1);
+    QCOMPARE(f.historique->itemText(0), QStringLiteral("Paysages > Montagnes > 007"));
+    QCOMPARE(f.historique->currentIndex(), 0);
+    QVERIFY(!f.remplissageListes);
+    QTRY_VERIFY(f.arbre->hasFocus());
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception du dessin...\r\n>Dessin reçu (0,03 Ko).\r\n")));
 }
@@ -190,34 +190,34 @@ void TestExplorateur::ouvertureDeuxFois() {
     prepare(b);
     b.repondeur.repondre();
     b.repondeur.repondre();
-    b.f().DLDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
-    b.f().DLDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
     QCOMPARE(fenetresDessin(b.f()).size(), 2);
-    QCOMPARE(b.f().Combo1[0]->count(), 2);
-    QCOMPARE(b.f().Combo1[0]->itemText(1), b.f().Combo1[0]->itemText(0));
+    QCOMPARE(b.f().historique->count(), 2);
+    QCOMPARE(b.f().historique->itemText(1), b.f().historique->itemText(0));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 2);
 }
 
 void TestExplorateur::dessinSansEntete() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
-    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
     QVERIFY(g);
-    QCOMPARE(g->sFileName, QStringLiteral("Animaux/Chats/.txt"));
-    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("Chargement..."));
-    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(g->nomFichier, QStringLiteral("Animaux/Chats/.txt"));
+    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
     QCOMPARE(g->texte(), QStringLiteral("a|b|[F]x\r\ny"));
-    QVERIFY(g->NoteImg->pixmap().isNull());
+    QVERIFY(g->imageNote->pixmap().isNull());
 }
 
 void TestExplorateur::dessinJournalNonInscriptible() {
     // A failed download is no failure of the opening: an empty drawing, and its history entry.
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
-    FormGal* g = b.f().DLDessin(QStringLiteral("A/B"), QStringLiteral("7"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("A/B"), QStringLiteral("7"));
     QVERIFY(g);
     QCOMPARE(g->texte(), QString());
-    QCOMPARE(b.f().Combo1[0]->count(), 1);
+    QCOMPARE(b.f().historique->count(), 1);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
     QVERIFY(!b.f().texteJournal().contains(QStringLiteral("Dessin reçu")));
     QCOMPARE(b.repondeur.vues().size(), 0);
@@ -229,77 +229,80 @@ void TestExplorateur::grandeListeEntiere() {
     QByteArray liste = "_Grande\n";
     for (int i = 0; i < 40000; ++i)
         liste += " |_S" + QByteArray::number(i) + ":Grande/S" + QByteArray::number(i) + "\n";
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), liste);
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
     QByteArray dessins;
     for (int i = 1; i <= 33000; ++i)
         dessins += QByteArray::number(i) + ".txt\n";
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), dessins);
-    b.f().Command1_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), dessins);
+    b.f().connecte();
     QCOMPARE(b.f().noeud(2)->childCount(), 40000);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
-    b.f().TreeView1_NodeClick(b.f().noeud(40002));
+    b.f().ouvreNoeud(b.f().noeud(40002));
     QCOMPARE(b.f().noeud(40002)->childCount(), 33000);
     QCOMPARE(b.f().noeud(40002)->child(32999)->text(0), QStringLiteral("33000"));
 }
 
 void TestExplorateur::dispositionFenetreDessin() {
     Banc b;
-    auto* g = new FormGal;
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
     g->parentWidget()->resize(plateforme::px(10155), plateforme::px(7000));
-    const int haut = g->Picture1->height();
+    const int haut = g->barreOutils->height();
     QCOMPARE(haut, plateforme::px(975));
-    QCOMPARE(g->Picture1->width(), g->width());
-    QCOMPARE(g->Text1->geometry(), QRect(0, haut, g->width(), g->height() - haut));
+    QCOMPARE(g->barreOutils->width(), g->width());
+    QCOMPARE(g->zoneDessin->geometry(), QRect(0, haut, g->width(), g->height() - haut));
 
-    g->Frame1->show();
-    g->Form_Resize();
-    QCOMPARE(g->Frame1->x(), g->width() - g->Frame1->width() - plateforme::px(75));
-    QCOMPARE(
-        g->Text1->geometry(),
-        QRect(0, haut, g->width() - g->Frame1->width() - plateforme::px(150), g->height() - haut));
-    QCOMPARE(g->Frame1->height(), g->Text1->height());
-    QCOMPARE(g->Comments->height(), g->Frame1->height() - g->Comments->y() - plateforme::px(150));
+    g->cadreCommentaires->show();
+    g->disposeControles();
+    QCOMPARE(g->cadreCommentaires->x(),
+             g->width() - g->cadreCommentaires->width() - plateforme::px(75));
+    QCOMPARE(g->zoneDessin->geometry(),
+             QRect(0, haut, g->width() - g->cadreCommentaires->width() - plateforme::px(150),
+                   g->height() - haut));
+    QCOMPARE(g->cadreCommentaires->height(), g->zoneDessin->height());
+    QCOMPARE(g->zoneCommentaires->height(),
+             g->cadreCommentaires->height() - g->zoneCommentaires->y() - plateforme::px(150));
 
     // Narrower than the panel: the drawing keeps its place, the panel still moves.
-    const QRect avant = g->Text1->geometry();
+    const QRect avant = g->zoneDessin->geometry();
     g->parentWidget()->resize(plateforme::px(3000), plateforme::px(7000));
-    QCOMPARE(g->Text1->geometry(), avant);
-    QCOMPARE(g->Frame1->x(), g->width() - g->Frame1->width() - plateforme::px(75));
+    QCOMPARE(g->zoneDessin->geometry(), avant);
+    QCOMPARE(g->cadreCommentaires->x(),
+             g->width() - g->cadreCommentaires->width() - plateforme::px(75));
 }
 
 void TestExplorateur::zoom() {
     Banc b;
-    auto* g = new FormGal;
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    QCOMPARE(g->Text1->font().pointSizeF(), 8.25);
-    g->Text1->setPlainText(QStringLiteral("ab\r\ncd"));
-    g->Command3->click();
-    g->Command3->click();
-    QCOMPARE(g->Text1->font().pointSizeF(), 10.25);
+    QCOMPARE(g->zoneDessin->font().pointSizeF(), 8.25);
+    g->zoneDessin->setPlainText(QStringLiteral("ab\r\ncd"));
+    g->boutonZoomPlus->click();
+    g->boutonZoomPlus->click();
+    QCOMPARE(g->zoneDessin->font().pointSizeF(), 10.25);
     for (int i = 0; i < 15; ++i)
-        g->Command4->click();
+        g->boutonZoomMoins->click();
     // Sizes the font refuses leave the size as it was.
-    QCOMPARE(g->Text1->font().pointSizeF(), 0.25);
+    QCOMPARE(g->zoneDessin->font().pointSizeF(), 0.25);
     QCOMPARE(g->texte(), QStringLiteral("ab\r\ncd"));
 }
 
 void TestExplorateur::ajouterFavoris() {
     Banc b;
-    auto* g = new FormGal;
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->Tag = QStringLiteral("Paysages > Montagnes > 007");
-    // A change the program makes opens nothing only under bFocus.
-    b.f().bFocus = true;
-    b.f().Combo1[1]->addItem(QStringLiteral("ancien"));
-    b.f().bFocus = false;
-    g->Command5->click();
-    g->Command5->click();
-    QCOMPARE(b.f().Combo1[1]->count(), 3);
-    QCOMPARE(b.f().Combo1[1]->itemText(0), g->Tag);
-    QCOMPARE(b.f().Combo1[1]->itemText(1), g->Tag);
-    QCOMPARE(b.f().Combo1[1]->currentIndex(), 0);
-    QVERIFY(!b.f().bFocus);
+    g->cheminAffiche = QStringLiteral("Paysages > Montagnes > 007");
+    // A change the program makes opens nothing only under remplissageListes.
+    b.f().remplissageListes = true;
+    b.f().favoris->addItem(QStringLiteral("ancien"));
+    b.f().remplissageListes = false;
+    g->boutonFavoris->click();
+    g->boutonFavoris->click();
+    QCOMPARE(b.f().favoris->count(), 3);
+    QCOMPARE(b.f().favoris->itemText(0), g->cheminAffiche);
+    QCOMPARE(b.f().favoris->itemText(1), g->cheminAffiche);
+    QCOMPARE(b.f().favoris->currentIndex(), 0);
+    QVERIFY(!b.f().remplissageListes);
     // Adding opens nothing.
     QCOMPARE(b.serveur.requetes().size(), 0);
 }

@@ -1,6 +1,6 @@
-#include "accesgaleries.h"
 #include "banc.h"
-#include "formgal.h"
+#include "fenetredessin.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -23,21 +23,21 @@ void ecrit(const QString& chemin, const QByteArray& octets) {
     f.write(octets);
 }
 
-QStringList dessinsOuverts(MDIForm1& f) {
+QStringList dessinsOuverts(FenetrePrincipale& f) {
     QStringList l;
     for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder))
-        if (auto* g = qobject_cast<FormGal*>(s->widget()))
-            l << g->Tag;
+        if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
+            l << g->cheminAffiche;
     return l;
 }
 
 // The list as a fresh start on `dossier` loads it.
 QStringList auDemarrage(const QString& dossier, int* selection = nullptr) {
-    MDIForm1 m;
-    m.Form_Load({}, dossier);
+    FenetrePrincipale m;
+    m.demarre({}, dossier);
     if (selection)
-        *selection = m.Combo1[1]->currentIndex();
-    return entrees(m.Combo1[1]);
+        *selection = m.favoris->currentIndex();
+    return entrees(m.favoris);
 }
 } // namespace
 
@@ -45,7 +45,7 @@ class TestFavoris : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        AccesGaleries::remplacerHorloge([] { return 100; });
+        serveur::remplaceHorloge([] { return 100; });
     }
     void init() { Banc::effaceReglages(QStringLiteral("Lumenar")); }
 
@@ -56,7 +56,7 @@ private slots:
     void ouverture_data();
     void ouverture();
     void avantConnexion();
-    void choixPendantBFocus();
+    void choixPendantRemplissage();
 };
 
 void TestFavoris::chargementDansLOrdreDuFichier() {
@@ -72,18 +72,18 @@ void TestFavoris::chargementDansLOrdreDuFichier() {
 void TestFavoris::allerRetourGardeLOrdre() {
     Banc b;
     ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n\r\nB\r\n  C \r\n");
-    b.f().ChargeFavoris();
-    QCOMPARE(entrees(b.f().Combo1[1]), (QStringList{"A", "B", "C"}));
-    QVERIFY(!b.f().bFocus);
+    b.f().chargeFavoris();
+    QCOMPARE(entrees(b.f().favoris), (QStringList{"A", "B", "C"}));
+    QVERIFY(!b.f().remplissageListes);
     // Loading opens nothing.
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
 
-    auto* g = new FormGal;
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->Tag = QStringLiteral("Forêts > Chênes > 007");
-    g->Command5->click();
-    QCOMPARE(entrees(b.f().Combo1[1]), (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
-    QCOMPARE(b.lireOctets(QStringLiteral("favoris.ini")),
+    g->cheminAffiche = QStringLiteral("Forêts > Chênes > 007");
+    g->boutonFavoris->click();
+    QCOMPARE(entrees(b.f().favoris), (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
+    QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")),
              QByteArray("For\xeats > Ch\xeanes > 007\r\nA\r\nB\r\nC\r\n"));
     // The next start shows the list as the user left it.
     const QString dossier = b.dossier();
@@ -98,30 +98,30 @@ void TestFavoris::allerRetourGardeLOrdre() {
 
 void TestFavoris::sansFichier() {
     Banc b;
-    QCOMPARE(b.f().Combo1[1]->count(), 0);
+    QCOMPARE(b.f().favoris->count(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);
-    QVERIFY(!b.f().bFocus);
+    QVERIFY(!b.f().remplissageListes);
     // The first addition creates it.
-    auto* g = new FormGal;
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->Tag = QStringLiteral("A > B > 1");
-    g->Command5->click();
-    QCOMPARE(b.lireOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
+    g->cheminAffiche = QStringLiteral("A > B > 1");
+    g->boutonFavoris->click();
+    QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
 }
 
 void TestFavoris::fichierNonInscriptible() {
     Banc b;
     ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n");
-    b.f().ChargeFavoris();
+    b.f().chargeFavoris();
     QFile::remove(b.dossier() + QStringLiteral("favoris.ini"));
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("favoris.ini")));
     b.repondeur.repondre();
-    b.f().SauveFavoris();
+    b.f().sauveFavoris();
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.icone, QMessageBox::Critical);
     QVERIFY(v.titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(!v.texte.isEmpty());
-    QCOMPARE(entrees(b.f().Combo1[1]), QStringList{"A"});
+    QCOMPARE(entrees(b.f().favoris), QStringList{"A"});
 }
 
 void TestFavoris::ouverture_data() {
@@ -152,24 +152,24 @@ void TestFavoris::ouverture() {
     QFETCH(QString, requete);
     QFETCH(QString, dessin);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
-    b.f().Command1_Click();
-    QComboBox* c = b.f().Combo1[size_t(liste)];
-    b.f().bFocus = true;
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
+    b.f().connecte();
+    QComboBox* c = b.f().liste(liste);
+    b.f().remplissageListes = true;
     c->addItem(QStringLiteral("autre > x > 1"));
     c->addItem(entree);
-    b.f().bFocus = false;
-    b.serveur.effacerRequetes();
+    b.f().remplissageListes = false;
+    b.serveur.effaceRequetes();
     if (parBouton) {
-        b.f().bFocus = true;
+        b.f().remplissageListes = true;
         c->setCurrentIndex(1);
-        b.f().bFocus = false;
+        b.f().remplissageListes = false;
         QCOMPARE(b.serveur.requetes().size(), 0);
     }
     if (requete.isEmpty())
         b.repondeur.repondre(); // the index error
     if (parBouton)
-        b.f().Command2[size_t(liste)]->click();
+        b.f().boutonListe(liste)->click();
     else
         c->setCurrentIndex(1); // the user's choice
     QCOMPARE(b.repondeur.enAttente(), 0);
@@ -185,19 +185,19 @@ void TestFavoris::ouverture() {
         QVERIFY(r[0].startsWith(requete + QLatin1Char('&')));
         QCOMPARE(dessinsOuverts(b.f()), QStringList{dessin});
         // The opening goes on top of the history once more.
-        QCOMPARE(b.f().Combo1[0]->itemText(0), dessin);
-        QCOMPARE(b.f().Combo1[0]->currentIndex(), 0);
+        QCOMPARE(b.f().historique->itemText(0), dessin);
+        QCOMPARE(b.f().historique->currentIndex(), 0);
     }
 }
 
 void TestFavoris::avantConnexion() {
     Banc b;
-    b.f().bFocus = true;
-    b.f().Combo1[0]->addItem(QStringLiteral("x > y > 1"));
-    b.f().Combo1[0]->addItem(QStringLiteral("Paysages > Montagnes > 007"));
-    b.f().bFocus = false;
+    b.f().remplissageListes = true;
+    b.f().historique->addItem(QStringLiteral("x > y > 1"));
+    b.f().historique->addItem(QStringLiteral("Paysages > Montagnes > 007"));
+    b.f().remplissageListes = false;
     b.repondeur.repondre();
-    b.f().Combo1[0]->setCurrentIndex(1);
+    b.f().historique->setCurrentIndex(1);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(v.titre, QStringLiteral("Erreur n°99"));
@@ -205,17 +205,17 @@ void TestFavoris::avantConnexion() {
     QCOMPARE(b.serveur.requetes().size(), 0);
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
     // The list keeps the user's choice.
-    QCOMPARE(b.f().Combo1[0]->currentIndex(), 1);
+    QCOMPARE(b.f().historique->currentIndex(), 1);
 }
 
-void TestFavoris::choixPendantBFocus() {
+void TestFavoris::choixPendantRemplissage() {
     Banc b;
-    b.f().Command1_Click();
-    b.f().bFocus = true;
-    b.f().Combo1[1]->addItem(QStringLiteral("a > b > 1"));
-    b.f().Combo1[1]->addItem(QStringLiteral("a > b > 2"));
-    b.f().Combo1[1]->setCurrentIndex(1);
-    b.f().bFocus = false;
+    b.f().connecte();
+    b.f().remplissageListes = true;
+    b.f().favoris->addItem(QStringLiteral("a > b > 1"));
+    b.f().favoris->addItem(QStringLiteral("a > b > 2"));
+    b.f().favoris->setCurrentIndex(1);
+    b.f().remplissageListes = false;
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);
 }

@@ -5,12 +5,12 @@
 // Run as root permission bits are ignored, so a read-only folder is a read-only bind mount
 // and a full disk a tmpfs of a few blocks; both need mount. Without it these tests are
 // skipped, except in CI where they must run.
-#include "accesgaleries.h"
 #include "banc.h"
-#include "divers.h"
-#include "formgal.h"
-#include "globaux.h"
-#include "mdiform1.h"
+#include "fenetredessin.h"
+#include "fenetreprincipale.h"
+#include "fichiers.h"
+#include "serveur.h"
+#include "telechargement.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -29,22 +29,22 @@ bool monte(const QStringList& arguments) {
 // A mount over `point` for the life of the object.
 class Montage {
 public:
-    Montage(const QString& point, const QList<QStringList>& etapes) : m_point(point) {
+    Montage(const QString& point, const QList<QStringList>& etapes) : point_(point) {
         for (const QStringList& e : etapes) {
             if (!monte(e))
                 return;
             // A remount changes the mount in place: nothing more to undo.
             if (!e.value(1).startsWith(QLatin1String("remount")))
-                ++m_niveaux;
+                ++niveaux_;
         }
-        m_ok = true;
+        ok_ = true;
     }
     ~Montage() { demonte(); }
     void demonte() {
-        for (; m_niveaux > 0; --m_niveaux)
-            QProcess::execute(QStringLiteral("umount"), {m_point});
+        for (; niveaux_ > 0; --niveaux_)
+            QProcess::execute(QStringLiteral("umount"), {point_});
     }
-    bool ok() const { return m_ok; }
+    bool ok() const { return ok_; }
 
     static QList<QStringList> lectureSeule(const QString& d) {
         return {{QStringLiteral("--bind"), d, d},
@@ -56,9 +56,9 @@ public:
     }
 
 private:
-    QString m_point;
-    int m_niveaux = 0;
-    bool m_ok = false;
+    QString point_;
+    int niveaux_ = 0;
+    bool ok_ = false;
 };
 
 #define EXIGE_MONTAGE(montage)                                                                     \
@@ -70,7 +70,7 @@ private:
         }                                                                                          \
     } while (0)
 
-QByteArray lire(const QString& chemin) {
+QByteArray litFichier(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -110,9 +110,9 @@ class TestFichiersHostiles : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
     void init() {
-        AccesGaleries::remplacerHorloge([] { return 777; });
+        serveur::remplaceHorloge([] { return 777; });
     }
-    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+    void cleanup() { serveur::remplaceHorloge({}); }
 
     void dossierDevenuLectureSeule();
     void dossierLectureSeuleSansRepli();
@@ -128,19 +128,19 @@ private slots:
 // and once the folder is writable again everything works.
 void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
-    b.f().LOG(QStringLiteral("avant"));
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
+    b.f().journalise(QStringLiteral("avant"));
     fichiers::remplace(b.dossier() + QStringLiteral("favoris.ini"),
                        QStringLiteral("A > B > 001\r\n"));
-    const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
+    const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
     QVERIFY(journal.endsWith(">avant\r\n"));
     const QStringList avant = contenu(b.dossier());
 
     Montage ro(b.dossier(), Montage::lectureSeule(b.dossier()));
     EXIGE_MONTAGE(ro);
     b.repondeur.repondre(QMessageBox::Ok);
-    b.f().Command1_Click();
+    b.f().connecte();
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     const BoiteVue v = b.repondeur.derniere();
@@ -155,19 +155,20 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     const Erreur e =
         remplacement(b.dossier() + QStringLiteral("favoris.ini"), QStringLiteral("nouveau\r\n"));
     QCOMPARE(e.numero, erreurs::kPermissionRefusee);
-    QCOMPARE(lire(b.dossier() + QStringLiteral("favoris.ini")), QByteArray("A > B > 001\r\n"));
-    QCOMPARE(lire(b.dossier() + QStringLiteral("Navigation.log")), journal);
+    QCOMPARE(litFichier(b.dossier() + QStringLiteral("favoris.ini")),
+             QByteArray("A > B > 001\r\n"));
+    QCOMPARE(litFichier(b.dossier() + QStringLiteral("Navigation.log")), journal);
     QCOMPARE(contenu(b.dossier()), avant);
 
     // Said once: later failures of the log file do not pile boxes up.
-    b.f().LOG(QStringLiteral("encore"));
+    b.f().journalise(QStringLiteral("encore"));
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
 
     ro.demonte();
-    b.f().Command1_Click();
+    b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 3L);
-    QVERIFY(lire(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
+    QVERIFY(litFichier(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
 }
 
 // A read-only program folder whose per-user fallback cannot be made either: the browser
@@ -185,10 +186,10 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
     qputenv("XDG_DATA_HOME", QFile::encodeName(bouchon));
 
     fichiers::initialiseDossiers(dossier);
-    QCOMPARE(sCheminFichiers, dossier);
+    QCOMPARE(cheminFichiers(), dossier);
     bool leve = false;
     try {
-        fichiers::ajouteLigne(sCheminFichiers + QStringLiteral("Navigation.log"),
+        fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Navigation.log"),
                               QStringLiteral("x"));
     } catch (const Erreur& e) {
         leve = true;
@@ -201,11 +202,11 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
         Banc b;
         fichiers::initialiseDossiers(dossier);
         b.repondeur.repondre(QMessageBox::Ok);
-        b.f().Command1_Click();
+        b.f().connecte();
         QTRY_COMPARE(b.repondeur.vues().size(), 1);
         QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°70"));
         QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
-        QVERIFY(b.f().bConnecte);
+        QVERIFY(b.f().connexionEtablie);
     }
     QCOMPARE(contenu(dossier), QStringList());
     qputenv("XDG_DATA_HOME", donnees);
@@ -216,20 +217,20 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
 // a full log gives the error box once.
 void TestFichiersHostiles::disquePlein() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"),
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"),
                              "1|2|3|[F]\n" + QByteArray(300 * 1024, 'x'));
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n");
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n0\n0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n0\n0\n");
     Montage disque(b.dossier(), Montage::tmpfs(b.dossier(), 256));
     EXIGE_MONTAGE(disque);
     const QString favoris = b.dossier() + QStringLiteral("favoris.ini");
     fichiers::remplace(favoris, QStringLiteral("A > B > 001\r\nC > D > 002\r\n"));
     remplit(b.dossier(), 32 * 1024);
 
-    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
-    QCOMPARE(g->Text1->toPlainText(), QString());
-    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(g->zoneDessin->toPlainText(), QString());
+    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (0 Ko).\r\n")));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 1);
     QCOMPARE(contenu(b.dossier()),
@@ -239,34 +240,34 @@ void TestFichiersHostiles::disquePlein() {
 
     const Erreur e = remplacement(favoris, QString(200 * 1024, QLatin1Char('f')));
     QCOMPARE(e.numero, erreurs::kEcritureImpossible);
-    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QCOMPARE(contenu(b.dossier()).size(), 4);
 
     // Not a byte left. A short line may still fit in the log's last block; a long one not.
     remplit(b.dossier(), 0);
-    const QByteArray journal = lire(b.dossier() + QStringLiteral("Navigation.log"));
+    const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
     b.repondeur.repondre(QMessageBox::Ok);
-    b.f().LOG(QString(9000, QLatin1Char('m')));
+    b.f().journalise(QString(9000, QLatin1Char('m')));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°61"));
-    QVERIFY(lire(b.dossier() + QStringLiteral("Navigation.log")).startsWith(journal));
+    QVERIFY(litFichier(b.dossier() + QStringLiteral("Navigation.log")).startsWith(journal));
 
     // A text small enough to sit in the write buffer fails only at the last flush: still a
     // failure, and the old file stays.
     const Erreur petit = remplacement(favoris, QStringLiteral("petit\r\n"));
     QCOMPARE(petit.numero, erreurs::kEcritureImpossible);
-    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     const QString cible = b.dossier() + QStringLiteral("compteurs.txt");
     QVERIFY(
-        !Divers::TelechargeFichier(AccesGaleries::urlBase() + QStringLiteral("aff=cpt"), cible));
+        !telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
     QVERIFY(!QFile::exists(cible));
 
-    b.f().Command1_Click(); // nothing can be downloaded: an empty tree, the program goes on
+    b.f().connecte(); // nothing can be downloaded: an empty tree, the program goes on
     QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().bConnecte);
+    QVERIFY(b.f().connexionEtablie);
     QCOMPARE(b.repondeur.vues().size(), 1);
-    QCOMPARE(lire(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
+    QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));
 }
 
@@ -294,8 +295,8 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
         EXIGE_MONTAGE(*montage);
     }
     fichiers::remplace(favoris, texte::depuisAnsi(ancien));
-    b.f().ChargeFavoris();
-    QCOMPARE(b.f().Combo1[1]->count(), 2);
+    b.f().chargeFavoris();
+    QCOMPARE(b.f().favoris->count(), 2);
     if (montage) {
         remplit(b.dossier(), 0);
     } else {
@@ -304,27 +305,27 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     }
     const QStringList avant = contenu(b.dossier());
 
-    auto* g = new FormGal;
+    auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->Tag = QStringLiteral("E > F > 003");
+    g->cheminAffiche = QStringLiteral("E > F > 003");
     b.repondeur.repondre(QMessageBox::Ok);
-    g->Command5->click();
+    g->boutonFavoris->click();
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, titre);
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("favoris.ini")));
-    QCOMPARE(lire(favoris), ancien);
+    QCOMPARE(litFichier(favoris), ancien);
     QCOMPARE(contenu(b.dossier()), avant);
-    QCOMPARE(b.f().Combo1[1]->itemText(0), QStringLiteral("E > F > 003"));
+    QCOMPARE(b.f().favoris->itemText(0), QStringLiteral("E > F > 003"));
 
     if (obstacle == QLatin1String("disque plein"))
         QVERIFY(QFile::remove(b.dossier() + QStringLiteral("remplissage")));
     else
         montage->demonte();
-    g->Tag = QStringLiteral("G > H > 004");
-    g->Command5->click();
-    QCOMPARE(lire(favoris),
+    g->cheminAffiche = QStringLiteral("G > H > 004");
+    g->boutonFavoris->click();
+    QCOMPARE(litFichier(favoris),
              QByteArray("G > H > 004\r\nE > F > 003\r\nA > B > 001\r\nC > D > 002\r\n"));
     QCOMPARE(b.repondeur.vues().size(), 1);
 }
@@ -356,7 +357,7 @@ void TestFichiersHostiles::favorisRemplaceOuGarde() {
     QVERIFY2(e.description.contains(QStringLiteral("favoris.ini")), qPrintable(e.description));
     QCOMPARE(contenu(dossier), avant);
     if (ro)
-        QCOMPARE(lire(favoris), QByteArray("ancien\r\n"));
+        QCOMPARE(litFichier(favoris), QByteArray("ancien\r\n"));
     else
         QVERIFY(QFileInfo(favoris).isDir());
 }

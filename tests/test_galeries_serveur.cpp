@@ -85,9 +85,9 @@ private:
     Reponse get(const QByteArray& cible, const QString& source = QStringLiteral("127.0.0.1"));
     QByteArray requete(const QByteArray& query) { return "/zaq/galeries/?" + query; }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QProcess> m_serveur;
-    quint16 m_port = 0;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QProcess> serveur_;
+    quint16 port_ = 0;
     std::unique_ptr<lumenar::test::BaseDeTest> postgresql_;
     QString base_; // --base: the SQLite file or the database's URI
 };
@@ -104,16 +104,16 @@ void TestGaleriesServeur::initTestCase() {
 }
 
 void TestGaleriesServeur::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    const QString g = m_dir->filePath("galerie");
+    dir_ = std::make_unique<QTemporaryDir>();
+    const QString g = dir_->filePath("galerie");
     ecrit(g + "/Animaux/Chats/1.txt", kChat);
     ecrit(g + "/Animaux/Chats/12.txt", "chat noir\r\nfin\r\n");
     ecrit(g + "/Animaux/Chiens/3.txt", "M\xc3\xa9"
                                        "dor le chien\n");
     ecrit(g + QStringLiteral("/Été: plage/Sable, mer/7.txt"), "ch\xe2teau de sable\n");
-    ecrit(m_dir->filePath("secret.txt"), kSecret);
+    ecrit(dir_->filePath("secret.txt"), kSecret);
     ecrit(g + "/Animaux/secret.txt", kSecret);
-    base_ = m_dir->filePath("base.sqlite");
+    base_ = dir_->filePath("base.sqlite");
     if (lumenar::test::surPostgresql()) {
         postgresql_ = std::make_unique<lumenar::test::BaseDeTest>();
         QString erreur;
@@ -126,36 +126,36 @@ void TestGaleriesServeur::init() {
 void TestGaleriesServeur::cleanup() {
     arrete();
     postgresql_.reset();
-    m_dir.reset();
+    dir_.reset();
 }
 
 void TestGaleriesServeur::demarre() {
-    m_serveur = std::make_unique<QProcess>();
+    serveur_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TZ", "UTC");
-    m_serveur->setProcessEnvironment(env);
+    serveur_->setProcessEnvironment(env);
     QString erreur;
-    m_port = lanceGaleriesServeur(
-        *m_serveur, {"--galerie", m_dir->filePath("galerie"), "--base", base_, "--fils", "8"},
+    port_ = lanceGaleriesServeur(
+        *serveur_, {"--galerie", dir_->filePath("galerie"), "--base", base_, "--fils", "8"},
         &erreur);
-    QVERIFY2(m_port > 0, qPrintable(erreur));
+    QVERIFY2(port_ > 0, qPrintable(erreur));
 }
 
 void TestGaleriesServeur::arrete() {
-    if (!m_serveur)
+    if (!serveur_)
         return;
-    m_serveur->terminate(); // SIGTERM: the server stops cleanly
-    QVERIFY(m_serveur->waitForFinished(10000));
-    QCOMPARE(m_serveur->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_serveur->exitCode(), 0);
-    m_serveur.reset();
+    serveur_->terminate(); // SIGTERM: the server stops cleanly
+    QVERIFY(serveur_->waitForFinished(10000));
+    QCOMPARE(serveur_->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(serveur_->exitCode(), 0);
+    serveur_.reset();
 }
 
 Reponse TestGaleriesServeur::get(const QByteArray& cible, const QString& source) {
     QTcpSocket s;
     if (source != QLatin1String("127.0.0.1"))
         s.bind(QHostAddress(source), 0);
-    s.connectToHost(QHostAddress::LocalHost, m_port);
+    s.connectToHost(QHostAddress::LocalHost, port_);
     if (!s.waitForConnected(5000))
         return {};
     s.write(demandeBrute(cible));
@@ -430,7 +430,7 @@ void TestGaleriesServeur::votesConcurrents() {
     for (int i = 0; i < kConnexions; ++i) {
         auto s = std::make_unique<QTcpSocket>();
         QVERIFY(s->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)), 0));
-        s->connectToHost(QHostAddress::LocalHost, m_port);
+        s->connectToHost(QHostAddress::LocalHost, port_);
         sockets.push_back(std::move(s));
     }
     for (auto& s : sockets)
@@ -469,11 +469,11 @@ void TestGaleriesServeur::redemarrageGardeTout() {
 void TestGaleriesServeur::relectureSurSighup() {
     QCOMPARE(get(requete("aff=vote&note=4&filename=Animaux/Chats/1.txt")).corps,
              QByteArray("OK\n"));
-    ecrit(m_dir->filePath("galerie/Animaux/Chats/2.txt"), "nouveau z\xc3\xa8"
-                                                          "bre\n");
-    ecrit(m_dir->filePath("galerie/Plantes/Cactus/1.txt"), "cactus\n");
+    ecrit(dir_->filePath("galerie/Animaux/Chats/2.txt"), "nouveau z\xc3\xa8"
+                                                         "bre\n");
+    ecrit(dir_->filePath("galerie/Plantes/Cactus/1.txt"), "cactus\n");
     QCOMPARE(get(requete("aff=cpt")).corps, QByteArray("2\n3\n4\n")); // not before the signal
-    ::kill(pid_t(m_serveur->processId()), SIGHUP);
+    ::kill(pid_t(serveur_->processId()), SIGHUP);
     QTRY_COMPARE_WITH_TIMEOUT(get(requete("aff=cpt")).corps, QByteArray("3\n4\n6\n"), 10000);
     QCOMPARE(get(requete("aff=aff_cat&cat=Animaux/Chats")).corps,
              QByteArray("1.txt\n2.txt\n12.txt\n"));
@@ -490,7 +490,7 @@ void TestGaleriesServeur::requeteTropLongue() {
 void TestGaleriesServeur::rechercheBornee() {
     arrete();
     for (int i = 1; i <= 520; ++i)
-        ecrit(m_dir->filePath(QStringLiteral("galerie/Motifs/Points/%1.txt").arg(i)),
+        ecrit(dir_->filePath(QStringLiteral("galerie/Motifs/Points/%1.txt").arg(i)),
               "pointill\xc3\xa9\n");
     demarre();
     const QByteArray r = get(requete("aff=rech&req=pointille")).corps;

@@ -1,9 +1,9 @@
+#include "demarrage.h"
 #include "disposition.h"
-#include "formkopi.h"
-#include "imprime.h"
+#include "fenetreapercu.h"
+#include "feuilleapercu.h"
 #include "kopi_fenetres.h"
-#include "mdiformkopi.h"
-#include "module1.h"
+#include "lanceurapercu.h"
 #include "outils.h"
 #include "repondeur.h"
 #include "testmain.h"
@@ -23,7 +23,7 @@
 
 #include <unistd.h>
 
-using Module1::TravailImpression;
+using demarrage::TravailImpression;
 
 namespace {
 
@@ -58,9 +58,9 @@ QList<Bande> bandes(const QImage& image, const QRect& zone) {
 }
 
 // Pixels of the sheet that are not white paper.
-int encre(FormKopi* page) {
-    const QImage image = page->Picture1->grab().toImage();
-    const QRect zone = page->Picture1->contentsRect();
+int encre(FeuilleApercu* page) {
+    const QImage image = page->papier->grab().toImage();
+    const QRect zone = page->papier->contentsRect();
     int n = 0;
     for (int y = zone.top(); y <= zone.bottom(); ++y)
         for (int x = zone.left(); x <= zone.right(); ++x)
@@ -68,15 +68,15 @@ int encre(FormKopi* page) {
     return n;
 }
 
-QList<Bande> bandesFeuille(FormKopi* page) {
-    const QImage image = page->Picture1->grab().toImage();
-    return bandes(image, page->Picture1->contentsRect());
+QList<Bande> bandesFeuille(FeuilleApercu* page) {
+    const QImage image = page->papier->grab().toImage();
+    return bandes(image, page->papier->contentsRect());
 }
 
-MDIFormKopi* ouvre(Imprime& imprime, QString texte, QString police = QStringLiteral("Courier New"),
-                   float taille = 8.0f) {
-    imprime.ImprimerASCII(texte, police, taille);
-    return imprime.fenetre();
+FenetreApercu* ouvre(LanceurApercu& lanceur, QString texte,
+                     QString police = QStringLiteral("Courier New"), float taille = 8.0f) {
+    lanceur.ouvre(texte, police, taille);
+    return lanceur.fenetre();
 }
 
 QString lignes(std::initializer_list<int> longueurs) {
@@ -94,12 +94,12 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void litNombre_data();
-    void litNombre();
+    void litTaille_data();
+    void litTaille();
     void decoupeTravail_data();
     void decoupeTravail();
-    void chemin_data();
-    void chemin();
+    void extraitChemin_data();
+    void extraitChemin();
     void travailExiste();
     void lectureEtSuppression();
     void demarrageOuvreLApercu();
@@ -112,7 +112,7 @@ private slots:
 
     void policeFixe_data();
     void policeFixe();
-    void placeBloc();
+    void disposeBloc();
     void tailleDeLaFeuille();
     void lignesAligneesEtCentrees();
     void textePlusHautQueLaFeuille();
@@ -127,28 +127,28 @@ private slots:
     void tailleTapee_data();
     void tailleTapee();
     void choixDeTaille();
-    void zoomArriere();
-    void zoomAvant();
+    void reduitZoom();
+    void agranditZoom();
     void aucuneImprimante();
     void imprimanteIntrouvable();
     void redimensionnement();
 
 private:
-    QStringList m_imprimantes{QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    QStringList imprimantes_{QStringLiteral("Alpha"), QStringLiteral("Beta")};
 };
 
 void TestKopi::initTestCase() {
-    MDIFormKopi::definirImprimantes([this] { return m_imprimantes; });
+    FenetreApercu::definitImprimantes([this] { return imprimantes_; });
     QLocale::setDefault(QLocale::c());
 }
 
 void TestKopi::cleanup() {
     fermeFenetresKopi();
-    m_imprimantes = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    imprimantes_ = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
     QLocale::setDefault(QLocale::c());
 }
 
-void TestKopi::litNombre_data() {
+void TestKopi::litTaille_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<float>("attendu");
     QTest::newRow("entier") << "8" << 8.0f;
@@ -162,10 +162,10 @@ void TestKopi::litNombre_data() {
     QTest::newRow("simple précision") << "0.1" << 0.1f;
 }
 
-void TestKopi::litNombre() {
+void TestKopi::litTaille() {
     QFETCH(QString, texte);
     QFETCH(float, attendu);
-    QCOMPARE(Module1::LitNombre(texte), attendu);
+    QCOMPARE(demarrage::litTaille(texte), attendu);
 }
 
 void TestKopi::decoupeTravail_data() {
@@ -206,13 +206,13 @@ void TestKopi::decoupeTravail() {
     QFETCH(QString, police);
     QFETCH(float, taille);
     QFETCH(QString, corps);
-    const TravailImpression t = Module1::DecoupeTravail(texte);
+    const TravailImpression t = demarrage::decoupeTravail(texte);
     QCOMPARE(t.police, police);
     QCOMPARE(t.taille, taille);
     QCOMPARE(t.texte, corps);
 }
 
-void TestKopi::chemin_data() {
+void TestKopi::extraitChemin_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("attendu");
     QTest::newRow("entre guillemets")
@@ -225,21 +225,21 @@ void TestKopi::chemin_data() {
     QTest::newRow("guillemets seuls") << QStringList{"\"\""} << "";
 }
 
-void TestKopi::chemin() {
+void TestKopi::extraitChemin() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, attendu);
-    QCOMPARE(Module1::CheminDepuisArguments(arguments), attendu);
+    QCOMPARE(demarrage::extraitChemin(arguments), attendu);
 }
 
 void TestKopi::travailExiste() {
     QTemporaryDir d;
     QFile(d.filePath("a.kopi")).open(QIODevice::WriteOnly);
     QFile(d.filePath(".cache.kopi")).open(QIODevice::WriteOnly);
-    QVERIFY(Module1::TravailExiste(d.filePath("a.kopi")));
-    QVERIFY(!Module1::TravailExiste(d.filePath(".cache.kopi")));
-    QVERIFY(!Module1::TravailExiste(d.filePath("absent.kopi")));
-    QVERIFY(!Module1::TravailExiste(d.path()));
-    QVERIFY(!Module1::TravailExiste(QString()));
+    QVERIFY(demarrage::travailExiste(d.filePath("a.kopi")));
+    QVERIFY(!demarrage::travailExiste(d.filePath(".cache.kopi")));
+    QVERIFY(!demarrage::travailExiste(d.filePath("absent.kopi")));
+    QVERIFY(!demarrage::travailExiste(d.path()));
+    QVERIFY(!demarrage::travailExiste(QString()));
 }
 
 void TestKopi::lectureEtSuppression() {
@@ -249,7 +249,7 @@ void TestKopi::lectureEtSuppression() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Lucida Console:8]caf\xe9 \x80\r\n_|_\r\n");
     f.close();
-    const TravailImpression t = Module1::LitEtSupprimeTravail(chemin);
+    const TravailImpression t = demarrage::litEtSupprimeTravail(chemin);
     QCOMPARE(t.police, QStringLiteral("Lucida Console"));
     QCOMPARE(t.taille, 8.0f);
     QCOMPARE(t.texte, QStringLiteral("café €\r\n_|_\r\n"));
@@ -263,17 +263,17 @@ void TestKopi::demarrageOuvreLApercu() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Lucida Console:8]ab\r\ncd\r\n");
     f.close();
-    QVERIFY(Module1::Main(chemin));
+    QVERIFY(demarrage::demarre(chemin));
     QVERIFY(!QFile::exists(chemin));
-    MDIFormKopi* fenetre = nullptr;
+    FenetreApercu* fenetre = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIFormKopi*>(w); m && m->isVisible())
+        if (auto* m = qobject_cast<FenetreApercu*>(w); m && m->isVisible())
             fenetre = m;
     QVERIFY(fenetre);
-    QCOMPARE(fenetre->Page->sFontName, QStringLiteral("Lucida Console"));
-    QCOMPARE(fenetre->Page->sSize, 8.0f);
-    QCOMPARE(fenetre->Page->sTxt, QStringLiteral("ab\r\ncd\r\n"));
-    QVERIFY(fenetre->Page->isVisible());
+    QCOMPARE(fenetre->page->police, QStringLiteral("Lucida Console"));
+    QCOMPARE(fenetre->page->taille, 8.0f);
+    QCOMPARE(fenetre->page->texte, QStringLiteral("ab\r\ncd\r\n"));
+    QVERIFY(fenetre->page->isVisible());
 }
 
 void TestKopi::echecDeLecture_data() {
@@ -304,14 +304,14 @@ void TestKopi::echecDeLecture() {
     }
     Repondeur r;
     r.repondre();
-    QVERIFY(!Module1::Main(chemin));
+    QVERIFY(!demarrage::demarre(chemin));
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Critical);
     QCOMPARE(r.derniere().titre, QStringLiteral("Erreur n°70"));
     QVERIFY2(r.derniere().texte.contains(chemin), qPrintable(r.derniere().texte));
     QVERIFY(QFile::exists(chemin));
     for (QWidget* w : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<MDIFormKopi*>(w));
+        QVERIFY(!qobject_cast<FenetreApercu*>(w));
     QFile::setPermissions(d.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -382,42 +382,42 @@ void TestKopi::policeFixe() {
     QCOMPARE(m.horizontalAdvance("iiiii"), m.horizontalAdvance("WWWWW"));
 }
 
-void TestKopi::placeBloc() {
+void TestKopi::disposeBloc() {
     // Three lines of 10, 30 and 20 characters 0.2 cm wide each, on a 21 × 29.7 sheet.
-    const kopi::Placement p = kopi::PlaceBloc(21.0, 29.7, 30 * 0.2, 0.5, 3);
+    const kopi::Placement p = kopi::disposeBloc(21.0, 29.7, 30 * 0.2, 0.5, 3);
     QCOMPARE(p.x, (21.0 - 6.0) / 2);
     QCOMPARE(p.x + 6.0 + p.x, 21.0); // the widest line is centred
     QCOMPARE(p.pas, 0.5);
     QCOMPARE(p.yPremiere, (29.7 - 1.5) / 2);
     // Taller and wider than the surface: equal overflow on both sides.
-    const kopi::Placement q = kopi::PlaceBloc(8.4, 11.88, 10.0, 0.5, 40);
+    const kopi::Placement q = kopi::disposeBloc(8.4, 11.88, 10.0, 0.5, 40);
     QVERIFY(q.yPremiere < 0 && q.x < 0);
     QCOMPARE(-q.yPremiere, q.yPremiere + 40 * 0.5 - 11.88);
     QCOMPARE(-q.x, q.x + 10.0 - 8.4);
 }
 
 void TestKopi::tailleDeLaFeuille() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "x");
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
-    FormKopi* page = f->Page;
+    FeuilleApercu* page = f->page;
     // 8.4 × 11.88 cm: about 4762 × 6735 twips, 317.5 × 449 pixels at 96 dpi.
-    QCOMPARE(page->Picture1->size(), QSize(317, 449));
-    QCOMPARE(page->Shape2->geometry(), QRect(7, 8, 317, 449));
+    QCOMPARE(page->papier->size(), QSize(317, 449));
+    QCOMPARE(page->ombre->geometry(), QRect(7, 8, 317, 449));
     QCOMPARE(page->size(), QSize(324, 457));
-    QVERIFY(page->Shape2->palette().color(QPalette::Window) == Qt::black);
+    QVERIFY(page->ombre->palette().color(QPalette::Window) == Qt::black);
 }
 
 void TestKopi::lignesAligneesEtCentrees() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 20);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QList<Bande> b = bandesFeuille(f->Page);
+    const QList<Bande> b = bandesFeuille(f->page);
     QCOMPARE(b.size(), 3);
     QCOMPARE(b[1].gauche, b[0].gauche);
     QCOMPARE(b[2].gauche, b[0].gauche);
     QVERIFY(b[1].droite > b[2].droite && b[2].droite > b[0].droite);
-    const QRect zone = f->Page->Picture1->contentsRect();
+    const QRect zone = f->page->papier->contentsRect();
     QVERIFY(qAbs((b[1].gauche - zone.left()) - (zone.right() - b[1].droite)) <= 2);
     QVERIFY(qAbs((b[0].haut - zone.top()) - (zone.bottom() - b[2].bas)) <= 4);
 }
@@ -426,12 +426,12 @@ void TestKopi::textePlusHautQueLaFeuille() {
     // 61 short lines around one long middle line, far taller than the sheet.
     QStringList l(61, QStringLiteral("X"));
     l[30] = QString(12, u'X');
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, l.join("\r\n"), "Courier New", 20);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, l.join("\r\n"), "Courier New", 20);
     QVERIFY(f);
-    const QList<Bande> b = bandesFeuille(f->Page);
+    const QList<Bande> b = bandesFeuille(f->page);
     QVERIFY(b.size() > 5);
-    const QRect zone = f->Page->Picture1->contentsRect();
+    const QRect zone = f->page->papier->contentsRect();
     const auto milieu = std::max_element(b.begin(), b.end(), [](const Bande& x, const Bande& y) {
         return x.droite - x.gauche < y.droite - y.gauche;
     });
@@ -441,40 +441,40 @@ void TestKopi::textePlusHautQueLaFeuille() {
 }
 
 void TestKopi::zoomDoubleFeuilleEtPolice() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, lignes({10, 20}), "Courier New", 20);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, lignes({10, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QSize feuille40 = f->Page->Picture1->size();
-    const QList<Bande> b40 = bandesFeuille(f->Page);
+    const QSize feuille40 = f->page->papier->size();
+    const QList<Bande> b40 = bandesFeuille(f->page);
     QCOMPARE(b40.size(), 2);
     for (int n = 0; n < 8; ++n)
-        f->Command2->click();
-    QCOMPARE(f->Label2->text(), QStringLiteral("80%"));
-    const QSize feuille80 = f->Page->Picture1->size();
+        f->boutonZoomAvant->click();
+    QCOMPARE(f->etiquetteZoom->text(), QStringLiteral("80%"));
+    const QSize feuille80 = f->page->papier->size();
     QVERIFY(qAbs(feuille80.width() - 2 * feuille40.width()) <= 1);
     QVERIFY(qAbs(feuille80.height() - 2 * feuille40.height()) <= 1);
-    const QList<Bande> b80 = bandesFeuille(f->Page);
+    const QList<Bande> b80 = bandesFeuille(f->page);
     QCOMPARE(b80.size(), 2);
     const double rapport = double(b80[1].droite - b80[1].gauche) / (b40[1].droite - b40[1].gauche);
     QVERIFY2(qAbs(rapport - 2.0) < 0.1, qPrintable(QString::number(rapport)));
 }
 
 void TestKopi::portraitPaysage() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 20);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QSize portrait = f->Page->Picture1->size();
-    f->Combo1->setFocus();
-    QTest::keyClick(f->Combo1, Qt::Key_Down);
-    QCOMPARE(f->Combo1->currentText(), QStringLiteral("Paysage"));
-    QCOMPARE(f->Page->Picture1->size(), portrait.transposed());
-    QCOMPARE(f->Page->dTailleX, 29.7);
-    QCOMPARE(f->Page->dTailleY, 21.0);
-    QCOMPARE(f->Page->x(), (f->Espace->width() - f->Page->width()) / 2);
-    QCOMPARE(f->Page->y(), (f->Espace->height() - f->Page->height()) / 2);
-    const QList<Bande> b = bandesFeuille(f->Page);
+    const QSize portrait = f->page->papier->size();
+    f->listeOrientations->setFocus();
+    QTest::keyClick(f->listeOrientations, Qt::Key_Down);
+    QCOMPARE(f->listeOrientations->currentText(), QStringLiteral("Paysage"));
+    QCOMPARE(f->page->papier->size(), portrait.transposed());
+    QCOMPARE(f->page->largeurCm, 29.7);
+    QCOMPARE(f->page->hauteurCm, 21.0);
+    QCOMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
+    QCOMPARE(f->page->y(), (f->espace->height() - f->page->height()) / 2);
+    const QList<Bande> b = bandesFeuille(f->page);
     QCOMPARE(b.size(), 3);
-    const QRect zone = f->Page->Picture1->contentsRect();
+    const QRect zone = f->page->papier->contentsRect();
     QVERIFY(qAbs((b[1].gauche - zone.left()) - (zone.right() - b[1].droite)) <= 2);
     QVERIFY(qAbs((b[0].haut - zone.top()) - (zone.bottom() - b[2].bas)) <= 4);
 }
@@ -490,11 +490,11 @@ void TestKopi::glisser_data() {
 void TestKopi::glisser() {
     QFETCH(Qt::MouseButtons, boutons);
     QFETCH(bool, bouge);
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "x");
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
-    QWidget* feuille = f->Page->Picture1;
-    const QPoint avant = f->Page->pos();
+    QWidget* feuille = f->page->papier;
+    const QPoint avant = f->page->pos();
     const QPoint local(20, 20), global = feuille->mapToGlobal(local);
     // The first button goes down alone, the second one joins it.
     Qt::MouseButtons tenus;
@@ -511,53 +511,53 @@ void TestKopi::glisser() {
                       Qt::NoModifier);
         QApplication::sendEvent(feuille, &m);
     }
-    QCOMPARE(f->Page->pos(), bouge ? avant + QPoint(30, 21) : avant);
+    QCOMPARE(f->page->pos(), bouge ? avant + QPoint(30, 21) : avant);
 }
 
 void TestKopi::etatInitial() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "x", "Lucida Console", 8);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x", "Lucida Console", 8);
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Aperçu avant  impression"));
     QVERIFY(f->windowState() & Qt::WindowMaximized);
-    QCOMPARE(f->Combo2->count(), 72);
-    QCOMPARE(f->Combo2->itemText(0), QStringLiteral("1"));
-    QCOMPARE(f->Combo2->itemText(71), QStringLiteral("72"));
-    QCOMPARE(f->Combo2->currentIndex(), 7);
-    QCOMPARE(f->Combo2->currentText(), QStringLiteral("8"));
-    QCOMPARE(f->Combo1->currentText(), QStringLiteral("Portrait"));
-    QCOMPARE(f->Label2->text(), QStringLiteral("40%"));
-    QCOMPARE(f->Combo3->count(), 2);
-    QCOMPARE(f->Combo3->currentText(), QStringLiteral("Alpha"));
-    QCOMPARE(f->pageZoom, 0.4);
-    QCOMPARE(f->Page->sSize, 8.0f);
-    QCOMPARE(f->Page->sFontName, QStringLiteral("Lucida Console"));
+    QCOMPARE(f->listeTailles->count(), 72);
+    QCOMPARE(f->listeTailles->itemText(0), QStringLiteral("1"));
+    QCOMPARE(f->listeTailles->itemText(71), QStringLiteral("72"));
+    QCOMPARE(f->listeTailles->currentIndex(), 7);
+    QCOMPARE(f->listeTailles->currentText(), QStringLiteral("8"));
+    QCOMPARE(f->listeOrientations->currentText(), QStringLiteral("Portrait"));
+    QCOMPARE(f->etiquetteZoom->text(), QStringLiteral("40%"));
+    QCOMPARE(f->listeImprimantes->count(), 2);
+    QCOMPARE(f->listeImprimantes->currentText(), QStringLiteral("Alpha"));
+    QCOMPARE(f->zoom, 0.4);
+    QCOMPARE(f->page->taille, 8.0f);
+    QCOMPARE(f->page->police, QStringLiteral("Lucida Console"));
     // The toolbar, at 15 twips per pixel.
-    QCOMPARE(f->Picture1->height(), 65);
-    QCOMPARE(f->Command2->geometry(), QRect(48, 8, 17, 17));
-    QCOMPARE(f->Command2->text(), QStringLiteral("+"));
-    QCOMPARE(f->Command3->geometry(), QRect(96, 8, 17, 17));
-    QCOMPARE(f->Command3->text(), QStringLiteral("-"));
-    QCOMPARE(f->Label3->text(), QStringLiteral("Taille de la police :"));
-    QCOMPARE(f->Label3->pos(), QPoint(136, 10));
-    QCOMPARE(f->Combo2->geometry(), QRect(232, 8, 49, 21));
-    QCOMPARE(f->Label1->text(), QStringLiteral("Orientation :"));
-    QCOMPARE(f->Combo1->geometry(), QRect(360, 8, 73, 21));
-    QCOMPARE(f->Combo3->geometry(), QRect(40, 40, 241, 21));
-    QCOMPARE(f->Command1->geometry(), QRect(344, 40, 89, 21));
-    QCOMPARE(f->Command1->text(), QStringLiteral("Imprimer"));
-    QVERIFY(f->Command1->font().bold());
-    QCOMPARE(f->Combo2->accessibleName(), f->Label3->text());
-    QCOMPARE(f->Combo1->accessibleName(), f->Label1->text());
-    QVERIFY(!f->PicTest->isVisible());
-    QVERIFY(f->Page->isVisible());
-    QVERIFY(!f->Page->windowIcon().isNull());
+    QCOMPARE(f->barreOutils->height(), 65);
+    QCOMPARE(f->boutonZoomAvant->geometry(), QRect(48, 8, 17, 17));
+    QCOMPARE(f->boutonZoomAvant->text(), QStringLiteral("+"));
+    QCOMPARE(f->boutonZoomArriere->geometry(), QRect(96, 8, 17, 17));
+    QCOMPARE(f->boutonZoomArriere->text(), QStringLiteral("-"));
+    QCOMPARE(f->etiquetteTaille->text(), QStringLiteral("Taille de la police :"));
+    QCOMPARE(f->etiquetteTaille->pos(), QPoint(136, 10));
+    QCOMPARE(f->listeTailles->geometry(), QRect(232, 8, 49, 21));
+    QCOMPARE(f->etiquetteOrientation->text(), QStringLiteral("Orientation :"));
+    QCOMPARE(f->listeOrientations->geometry(), QRect(360, 8, 73, 21));
+    QCOMPARE(f->listeImprimantes->geometry(), QRect(40, 40, 241, 21));
+    QCOMPARE(f->boutonImprimer->geometry(), QRect(344, 40, 89, 21));
+    QCOMPARE(f->boutonImprimer->text(), QStringLiteral("Imprimer"));
+    QVERIFY(f->boutonImprimer->font().bold());
+    QCOMPARE(f->listeTailles->accessibleName(), f->etiquetteTaille->text());
+    QCOMPARE(f->listeOrientations->accessibleName(), f->etiquetteOrientation->text());
+    QVERIFY(!f->imageEssai->isVisible());
+    QVERIFY(f->page->isVisible());
+    QVERIFY(!f->page->windowIcon().isNull());
 }
 
 void TestKopi::tailleHorsListe_data() {
     QTest::addColumn<float>("taille");
     QTest::addColumn<int>("position");
-    QTest::addColumn<float>("sSize");
+    QTest::addColumn<float>("tailleRetenue");
     QTest::addColumn<bool>("boite");
     QTest::newRow("8.5 devient 9") << 8.5f << 8 << 9.0f << false;
     QTest::newRow("9.5 devient 9") << 9.5f << 8 << 9.0f << false;
@@ -571,25 +571,25 @@ void TestKopi::tailleHorsListe_data() {
 void TestKopi::tailleHorsListe() {
     QFETCH(float, taille);
     QFETCH(int, position);
-    QFETCH(float, sSize);
+    QFETCH(float, tailleRetenue);
     QFETCH(bool, boite);
     Repondeur r;
     if (boite)
         r.repondre();
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "XXXX", "Courier New", taille);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "XXXX", "Courier New", taille);
     QVERIFY(f);
-    QCOMPARE(f->Combo2->currentIndex(), position);
-    QCOMPARE(f->Page->sSize, sSize);
+    QCOMPARE(f->listeTailles->currentIndex(), position);
+    QCOMPARE(f->page->taille, tailleRetenue);
     if (position < 0)
-        QCOMPARE(f->Combo2->currentText(), QString::number(double(taille), 'g', 7));
-    QVERIFY(f->Page->isVisible());
+        QCOMPARE(f->listeTailles->currentText(), QString::number(double(taille), 'g', 7));
+    QVERIFY(f->page->isVisible());
     if (boite) {
         QTRY_COMPARE(r.vues().size(), 1);
         QCOMPARE(r.derniere().icone, QMessageBox::Critical);
         QCOMPARE(r.derniere().titre, QStringLiteral("Erreur n°380"));
     } else {
-        QVERIFY(encre(f->Page) > 0);
+        QVERIFY(encre(f->page) > 0);
         QCOMPARE(r.vues().size(), 0);
     }
 }
@@ -623,36 +623,36 @@ void TestKopi::tailleTapee() {
     QFETCH(QString, texte);
     QFETCH(float, attendu);
     QLocale::setDefault(QLocale(langue));
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, QString(10, u'X'), "Courier New", 20);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, QString(10, u'X'), "Courier New", 20);
     QVERIFY(f);
     QApplication::setActiveWindow(f);
     QVERIFY(QTest::qWaitForWindowActive(f));
-    const QList<Bande> avant = bandesFeuille(f->Page);
+    const QList<Bande> avant = bandesFeuille(f->page);
     QCOMPARE(avant.size(), 1);
     const int largeur20 = avant[0].droite - avant[0].gauche;
 
-    f->Combo2->setFocus();
-    QTRY_VERIFY(f->Combo2->hasFocus());
-    f->Combo2->lineEdit()->selectAll();
-    QTest::keyClick(f->Combo2->lineEdit(), Qt::Key_Backspace);
-    QTest::keyClicks(f->Combo2->lineEdit(), texte);
+    f->listeTailles->setFocus();
+    QTRY_VERIFY(f->listeTailles->hasFocus());
+    f->listeTailles->lineEdit()->selectAll();
+    QTest::keyClick(f->listeTailles->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(f->listeTailles->lineEdit(), texte);
     Repondeur r;
     if (attendu == 0.0f)
         r.repondre();
-    f->Combo1->setFocus();
+    f->listeOrientations->setFocus();
     if (attendu == 0.0f) {
         QTRY_COMPARE(r.vues().size(), 1);
         QCOMPARE(r.derniere().icone, QMessageBox::Warning);
         QCOMPARE(r.derniere().titre, QStringLiteral("Aperçu avant  impression"));
         QCOMPARE(r.derniere().texte, QStringLiteral("Taille incorrecte !"));
-        QCOMPARE(f->Page->sSize, 20.0f);
-        QCOMPARE(f->Combo2->currentText(), texte);
+        QCOMPARE(f->page->taille, 20.0f);
+        QCOMPARE(f->listeTailles->currentText(), texte);
     } else {
-        QTRY_VERIFY(f->Combo1->hasFocus());
+        QTRY_VERIFY(f->listeOrientations->hasFocus());
         QCOMPARE(r.vues().size(), 0);
-        QCOMPARE(f->Page->sSize, attendu);
-        const QList<Bande> b = bandesFeuille(f->Page);
+        QCOMPARE(f->page->taille, attendu);
+        const QList<Bande> b = bandesFeuille(f->page);
         QCOMPARE(b.size(), 1);
         const double rapport = double(b[0].droite - b[0].gauche) / largeur20;
         QVERIFY2(qAbs(rapport - attendu / 20.0) < 0.1, qPrintable(QString::number(rapport)));
@@ -660,94 +660,94 @@ void TestKopi::tailleTapee() {
 }
 
 void TestKopi::choixDeTaille() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "X", "Courier New", 8);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "X", "Courier New", 8);
     QVERIFY(f);
-    f->Combo2->setFocus();
-    QTest::keyClick(f->Combo2, Qt::Key_Down);
-    QCOMPARE(f->Combo2->currentText(), QStringLiteral("9"));
-    QCOMPARE(f->Page->sSize, 9.0f);
+    f->listeTailles->setFocus();
+    QTest::keyClick(f->listeTailles, Qt::Key_Down);
+    QCOMPARE(f->listeTailles->currentText(), QStringLiteral("9"));
+    QCOMPARE(f->page->taille, 9.0f);
     // Leaving the box after a pick passes the check without a word.
     Repondeur r;
-    f->Combo1->setFocus();
+    f->listeOrientations->setFocus();
     QTest::qWait(100);
     QCOMPARE(r.vues().size(), 0);
-    QCOMPARE(f->Page->sSize, 9.0f);
+    QCOMPARE(f->page->taille, 9.0f);
 }
 
-void TestKopi::zoomArriere() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "X");
+void TestKopi::reduitZoom() {
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "X");
     QVERIFY(f);
     const QStringList attendus{"35%", "30%", "25%", "20%", "15%", "15%"};
     for (const QString& a : attendus) {
-        f->Command3->click();
-        QCOMPARE(f->Label2->text(), a);
+        f->boutonZoomArriere->click();
+        QCOMPARE(f->etiquetteZoom->text(), a);
     }
     // 21 × 0.15 cm, 29.7 × 0.15 cm on the sheet, still drawn.
-    QCOMPARE(f->Page->Picture1->size(), QSize(119, 168));
-    QCOMPARE(f->Page->zoomFeuille(), f->pageZoom);
-    QVERIFY(qAbs(f->pageZoom - 0.15) < 1e-9);
+    QCOMPARE(f->page->papier->size(), QSize(119, 168));
+    QCOMPARE(f->page->zoomPapier(), f->zoom);
+    QVERIFY(qAbs(f->zoom - 0.15) < 1e-9);
 }
 
-void TestKopi::zoomAvant() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "X");
+void TestKopi::agranditZoom() {
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "X");
     QVERIFY(f);
-    const QPoint coin = f->Page->pos();
+    const QPoint coin = f->page->pos();
     for (const QString& a : {QStringLiteral("45%"), QStringLiteral("50%"), QStringLiteral("55%")}) {
-        f->Command2->click();
-        QCOMPARE(f->Label2->text(), a);
+        f->boutonZoomAvant->click();
+        QCOMPARE(f->etiquetteZoom->text(), a);
     }
-    QCOMPARE(f->Page->pos(), coin);
-    QCOMPARE(f->Page->Picture1->width(), qRound(21 * 0.55 / 2.54 * 96));
+    QCOMPARE(f->page->pos(), coin);
+    QCOMPARE(f->page->papier->width(), qRound(21 * 0.55 / 2.54 * 96));
     // No upper bound, and the label stays a whole percentage far up.
     for (int n = 3; n < 67; ++n)
-        f->Command2->click();
-    QCOMPARE(f->Label2->text(), QStringLiteral("375%"));
+        f->boutonZoomAvant->click();
+    QCOMPARE(f->etiquetteZoom->text(), QStringLiteral("375%"));
 }
 
 void TestKopi::aucuneImprimante() {
-    m_imprimantes.clear();
+    imprimantes_.clear();
     Repondeur r;
     r.repondre();
-    Imprime i;
+    LanceurApercu i;
     QVERIFY(!ouvre(i, "x"));
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Warning);
     QCOMPARE(r.derniere().titre, QStringLiteral("Aperçu avant  impression"));
     QCOMPARE(r.derniere().texte, QStringLiteral("Aucune imrimante trouvée !"));
     for (QWidget* w : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<MDIFormKopi*>(w));
+        QVERIFY(!qobject_cast<FenetreApercu*>(w));
 }
 
 void TestKopi::imprimanteIntrouvable() {
-    m_imprimantes = {QStringLiteral("Imprimante fantôme")};
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "x");
+    imprimantes_ = {QStringLiteral("Imprimante fantôme")};
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
     Repondeur r;
     r.repondre();
-    f->Command1->click();
+    f->boutonImprimer->click();
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Critical);
     QCOMPARE(r.derniere().titre, QStringLiteral("Erreur n°482"));
     QVERIFY(r.derniere().texte.contains("Imprimante fantôme"));
-    QVERIFY(f->Command1->isEnabled());
+    QVERIFY(f->boutonImprimer->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestKopi::redimensionnement() {
-    Imprime i;
-    MDIFormKopi* f = ouvre(i, "x");
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
     f->showNormal();
     f->resize(900, 700);
-    QTRY_COMPARE(f->Page->x(), (f->Espace->width() - f->Page->width()) / 2);
-    const int haut = f->Page->y();
+    QTRY_COMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
+    const int haut = f->page->y();
     f->resize(700, 500);
-    QTRY_COMPARE(f->Page->x(), (f->Espace->width() - f->Page->width()) / 2);
-    QCOMPARE(f->Page->y(), haut);
+    QTRY_COMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
+    QCOMPARE(f->page->y(), haut);
 }
 
 LUMENAR_TEST_MAIN(TestKopi)

@@ -1,8 +1,8 @@
 // Prints through the "Imprimer" button to the CUPS queue "PDF" (cups-pdf) and reads the
 // produced PDF back.
-#include "imprime.h"
+#include "fenetreapercu.h"
 #include "kopi_fenetres.h"
-#include "mdiformkopi.h"
+#include "lanceurapercu.h"
 #include "outils.h"
 #include "pdfcups.h"
 #include "repondeur.h"
@@ -54,26 +54,26 @@ void TestKopiImpression::imprime() {
     QString texte = dessin.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QString police = QStringLiteral("Courier New");
     float taille = 12;
-    Imprime i;
-    i.ImprimerASCII(texte, police, taille);
-    MDIFormKopi* f = i.fenetre();
+    LanceurApercu lanceur;
+    lanceur.ouvre(texte, police, taille);
+    FenetreApercu* f = lanceur.fenetre();
     QVERIFY(f);
-    const int position = f->Combo3->findText(kFile);
+    const int position = f->listeImprimantes->findText(kFile);
     QVERIFY(position >= 0);
-    f->Combo3->setCurrentIndex(position);
-    f->Combo1->setCurrentIndex(orientation);
-    f->Combo1_Click();
+    f->listeImprimantes->setCurrentIndex(position);
+    f->listeOrientations->setCurrentIndex(orientation);
+    f->changeOrientation();
 
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
     Repondeur r;
     r.repondre();
-    f->Command1->click();
+    f->boutonImprimer->click();
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Information);
     QCOMPARE(r.derniere().titre, QStringLiteral("Aperçu avant  impression"));
     QCOMPARE(r.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
-    QVERIFY(f->Command1->isEnabled());
+    QVERIFY(f->boutonImprimer->isEnabled());
     QCOMPARE(f->imprimanteCourante(), kFile);
 
     // pdftotext keeps the columns when told the font's pitch, in points.

@@ -1,8 +1,8 @@
-#include "accesgaleries.h"
 #include "banc.h"
-#include "formgal.h"
-#include "formrech.h"
+#include "fenetredessin.h"
+#include "fenetrerecherche.h"
 #include "liens.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QMdiSubWindow>
@@ -20,12 +20,12 @@ const QByteArray kCategories = "_Animaux\n"
 
 // Connects the way the server menu does, then types the link into its box.
 void lienTape(Banc& b, const QString& lien) {
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
-    b.serveur.definirReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
     b.repondeur.repondreSaisie(lien);
-    b.f().serveur_mnu[3]->trigger();
+    b.f().actionsServeur[3]->trigger();
 }
 
 // The requests a link sent: everything but the Connexion's own.
@@ -37,13 +37,13 @@ QStringList requetesDuLien(const Banc& b) {
     return l;
 }
 
-QStringList fenetres(MDIForm1& f) {
+QStringList fenetres(FenetrePrincipale& f) {
     QStringList l;
     for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto* g = qobject_cast<FormGal*>(s->widget()))
-            l << QStringLiteral("dessin:") + g->Tag;
-        else if (auto* r = qobject_cast<FormRech*>(s->widget()))
-            l << QStringLiteral("recherche:") + r->TxtRech->text();
+        if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
+            l << QStringLiteral("dessin:") + g->cheminAffiche;
+        else if (auto* r = qobject_cast<FenetreRecherche*>(s->widget()))
+            l << QStringLiteral("recherche:") + r->champRecherche->text();
     }
     return l;
 }
@@ -53,7 +53,7 @@ class TestLiens : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        AccesGaleries::remplacerHorloge([] { return 100; });
+        serveur::remplaceHorloge([] { return 100; });
     }
     void init() {
         // Pane visibility is remembered between starts.
@@ -104,7 +104,7 @@ void TestLiens::corps() {
     QFETCH(QString, lien);
     QFETCH(bool, valide);
     QFETCH(QString, corps);
-    const std::optional<QString> c = Divers::corpsDuLien(lien);
+    const std::optional<QString> c = liens::corpsDuLien(lien);
     QCOMPARE(c.has_value(), valide);
     if (valide)
         QCOMPARE(*c, corps);
@@ -114,7 +114,7 @@ void TestLiens::formes_data() {
     QTest::addColumn<QString>("corps");
     QTest::addColumn<int>("forme");
     QTest::addColumn<QStringList>("champs");
-    using A = Divers::ActionLien;
+    using A = liens::ActionLien;
     QTest::newRow("stats") << "|stats_serveur" << int(A::Statistiques) << QStringList{};
     QTest::newRow("STATS") << "|STATS_Serveur|x" << int(A::Statistiques) << QStringList{};
     QTest::newRow("RECH") << "|RECH|chat noir" << int(A::Recherche) << QStringList{"chat noir"};
@@ -137,8 +137,8 @@ void TestLiens::formes() {
     QFETCH(QString, corps);
     QFETCH(int, forme);
     QFETCH(QStringList, champs);
-    using A = Divers::ActionLien;
-    const A a = Divers::analyseCorps(corps);
+    using A = liens::ActionLien;
+    const A a = liens::analyseCorps(corps);
     QCOMPARE(int(a.forme), forme);
     switch (a.forme) {
     case A::Recherche:
@@ -213,7 +213,7 @@ void TestLiens::execution() {
     QFETCH(QStringList, fenetres);
     Banc b;
     lienTape(b, lien);
-    QVERIFY(b.f().bConnecte);
+    QVERIFY(b.f().connexionEtablie);
     QCOMPARE(requetesDuLien(b), requetes);
     QCOMPARE(::fenetres(b.f()), fenetres);
     // Both lines, always in the zaq:// form.
@@ -263,12 +263,12 @@ void TestLiens::arbre() {
     QFETCH(QString, selection);
     Banc b;
     if (!explorateur)
-        b.f().aff_menu_Click(0);
-    QCOMPARE(b.f().F1->isHidden(), !explorateur);
+        b.f().basculePanneau(0);
+    QCOMPARE(b.f().panneauExplorateur->isHidden(), !explorateur);
     b.f().activateWindow();
     lienTape(b, lien);
     QCOMPARE(requetesDuLien(b), requetes);
-    QTreeWidgetItem* choisi = b.f().TreeView1->currentItem();
+    QTreeWidgetItem* choisi = b.f().arbre->currentItem();
     const QString vu = choisi && choisi->parent()
                            ? choisi->parent()->text(0) + QLatin1Char('/') + choisi->text(0)
                            : QString();
@@ -276,7 +276,7 @@ void TestLiens::arbre() {
     if (choisi && choisi->parent()) {
         QVERIFY(choisi->isExpanded());
         // The keyboard goes to the tree, in the main window.
-        QTRY_COMPARE(b.f().focusWidget(), static_cast<QWidget*>(b.f().TreeView1));
+        QTRY_COMPARE(b.f().focusWidget(), static_cast<QWidget*>(b.f().arbre));
     }
     if (!requetes.isEmpty()) {
         // The sub-category received its drawings, under the category that matched.
@@ -302,11 +302,11 @@ void TestLiens::syntaxeIncorrecte_data() {
 void TestLiens::syntaxeIncorrecte() {
     QFETCH(QString, lien);
     Banc b;
-    b.f().Command1_Click();
+    b.f().connecte();
     const QString avant = b.f().texteJournal();
     const int requetes = int(b.serveur.requetes().size());
     b.repondeur.repondre();
-    Divers::OuvreLien(lien);
+    liens::ouvreLien(lien);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Syntaxe du lien incorrecte !"));
     QCOMPARE(v.titre, QStringLiteral("Lumenar ASCII"));
@@ -320,12 +320,12 @@ void TestLiens::syntaxeIncorrecte() {
 void TestLiens::lienAvantConnexion() {
     // A link from the command line: this instance connects first, then opens it.
     Banc b(QStringLiteral("\"zaq://Animaux/Chats/7\""), false);
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), kCategories);
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), kCategories);
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
     b.f().show();
-    b.f().Form_Activate();
+    b.f().initialisePanneaux();
     QTRY_COMPARE(::fenetres(b.f()), QStringList{"dessin:Animaux > Chats > 7"});
-    QVERIFY(b.f().bConnecte);
+    QVERIFY(b.f().connexionEtablie);
     const QStringList r = b.serveur.requetes();
     QVERIFY(r.first().startsWith(QLatin1String("aff=cat")));
     QVERIFY(r.last().startsWith(QLatin1String("aff=dessin&filename=Animaux/Chats/7.txt&")));
@@ -335,9 +335,9 @@ void TestLiens::rechercheDirecteSansConnexion() {
     // A body that reaches the execution directly still meets the search box's own check.
     Banc b;
     b.repondeur.repondre();
-    Divers::ExecuteLien(QStringLiteral("|rech|chat"));
+    liens::executeLien(QStringLiteral("|rech|chat"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
-    QCOMPARE(b.f().Text1->text(), QStringLiteral("chat"));
+    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
     QCOMPARE(b.serveur.requetes().size(), 0);
     QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
 }

@@ -1,9 +1,9 @@
-#include "accesgaleries.h"
 #include "banc.h"
-#include "formgal.h"
-#include "globaux.h"
-#include "labelcliquable.h"
+#include "etiquettecliquable.h"
+#include "fenetredessin.h"
+#include "fichiers.h"
 #include "plateforme.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -37,9 +37,10 @@ void copieImages(const Banc& b) {
     }
 }
 
-FormGal* ouvreDessin(Banc& b, const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
-    auto* f = new FormGal();
-    f->sFileName = fichier;
+FenetreDessin* ouvreDessin(Banc& b,
+                           const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
+    auto* f = new FenetreDessin();
+    f->nomFichier = fichier;
     b.f().ajouteEnfant(f);
     return f;
 }
@@ -66,9 +67,9 @@ class TestNotesComms : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        AccesGaleries::remplacerHorloge([] { return 45296; });
+        serveur::remplaceHorloge([] { return 45296; });
     }
-    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+    void cleanup() { serveur::remplaceHorloge({}); }
 
     void imageDeNote_data();
     void imageDeNote();
@@ -106,15 +107,15 @@ void TestNotesComms::imageDeNote() {
     QFETCH(int, note);
     Banc b;
     copieImages(b);
-    FormGal* f = ouvreDessin(b);
-    f->Note(note);
+    FenetreDessin* f = ouvreDessin(b);
+    f->afficheNote(note);
     QVERIFY(b.repondeur.vues().isEmpty());
-    QVERIFY(!f->NoteImg->pixmap().isNull());
-    QCOMPARE(f->NoteImg->size(), QSize(104, 18));
-    QCOMPARE(f->NoteImg->toolTip(), QStringLiteral("Note : %1/5").arg(note));
+    QVERIFY(!f->imageNote->pixmap().isNull());
+    QCOMPARE(f->imageNote->size(), QSize(104, 18));
+    QCOMPARE(f->imageNote->toolTip(), QStringLiteral("Note : %1/5").arg(note));
     // Each rating has a picture of its own.
     const QImage attendue(b.dossier() + QStringLiteral("doigt%1.gif").arg(note));
-    QCOMPARE(f->NoteImg->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+    QCOMPARE(f->imageNote->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
              attendue.convertToFormat(QImage::Format_ARGB32));
     if (note > 0) {
         const QImage precedente(b.dossier() + QStringLiteral("doigt%1.gif").arg(note - 1));
@@ -125,23 +126,23 @@ void TestNotesComms::imageDeNote() {
 void TestNotesComms::imageManquante() {
     Banc b;
     copieImages(b);
-    FormGal* f = ouvreDessin(b);
+    FenetreDessin* f = ouvreDessin(b);
     b.repondeur.repondre();
-    f->Note(7);
+    f->afficheNote(7);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°53"));
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("doigt7.gif")));
-    QVERIFY(f->NoteImg->pixmap().isNull());
-    QCOMPARE(f->NoteImg->toolTip(), QString());
+    QVERIFY(f->imageNote->pixmap().isNull());
+    QCOMPARE(f->imageNote->toolTip(), QString());
     // A shown rating stays when the next picture is missing.
-    f->Note(3);
+    f->afficheNote(3);
     b.repondeur.repondre();
-    f->Note(-1);
+    f->afficheNote(-1);
     QCOMPARE(b.repondeur.vues().size(), 2);
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("doigt-1.gif")));
-    QVERIFY(!f->NoteImg->pixmap().isNull());
-    QCOMPARE(f->NoteImg->toolTip(), QStringLiteral("Note : 3/5"));
+    QVERIFY(!f->imageNote->pixmap().isNull());
+    QCOMPARE(f->imageNote->toolTip(), QStringLiteral("Note : 3/5"));
 }
 
 void TestNotesComms::imageIllisible() {
@@ -150,13 +151,13 @@ void TestNotesComms::imageIllisible() {
     QVERIFY(abimee.open(QIODevice::WriteOnly));
     abimee.write("GIF89a pas une image");
     abimee.close();
-    FormGal* f = ouvreDessin(b);
+    FenetreDessin* f = ouvreDessin(b);
     b.repondeur.repondre();
-    f->Note(2);
+    f->afficheNote(2);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
-    QCOMPARE(f->NoteImg->toolTip(), QString());
+    QCOMPARE(f->imageNote->toolTip(), QString());
 }
 
 void TestNotesComms::vote_data() {
@@ -172,11 +173,11 @@ void TestNotesComms::vote() {
     QFETCH(QByteArray, reponse);
     QFETCH(bool, accepte);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=vote"), reponse);
-    FormGal* f = ouvreDessin(b);
+    b.serveur.definitReponse(QStringLiteral("aff=vote"), reponse);
+    FenetreDessin* f = ouvreDessin(b);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repondre();
-    QTest::mouseClick(f->Vote[2], Qt::LeftButton);
+    QTest::mouseClick(f->boutonsVote[2], Qt::LeftButton);
     QCOMPARE(b.serveur.requetes(),
              QStringList{QStringLiteral("aff=vote&note=3&filename=Animaux/Chats/7.txt") + kCommun});
     QCOMPARE(
@@ -192,14 +193,14 @@ void TestNotesComms::vote() {
         QCOMPARE(vue.icone, QMessageBox::Critical);
         QCOMPARE(vue.texte, QStringLiteral("Erreur lors du vote : ") + texte::depuisAnsi(reponse));
     }
-    QCOMPARE(f->bDejaVote, accepte);
-    QVERIFY(f->Vote[2]->isChecked());
+    QCOMPARE(f->dejaVote, accepte);
+    QVERIFY(f->boutonsVote[2]->isChecked());
 
     // A second vote from the same window.
-    b.serveur.effacerRequetes();
+    b.serveur.effaceRequetes();
     const qsizetype avantSecond = b.f().texteJournal().size();
     b.repondeur.repondre();
-    QTest::mouseClick(f->Vote[4], Qt::LeftButton);
+    QTest::mouseClick(f->boutonsVote[4], Qt::LeftButton);
     QCOMPARE(b.repondeur.vues().size(), 2);
     if (accepte) {
         QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Warning);
@@ -217,11 +218,11 @@ void TestNotesComms::vote() {
 
 void TestNotesComms::nomDeFichierIntact() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=vote"), "ok");
+    b.serveur.definitReponse(QStringLiteral("aff=vote"), "ok");
     const QString fichier = QStringLiteral("Mes dessins/Chats & chiens/12.txt");
-    FormGal* f = ouvreDessin(b, fichier);
+    FenetreDessin* f = ouvreDessin(b, fichier);
     b.repondeur.repondre();
-    f->Vote_Click(0);
+    f->vote(0);
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QVERIFY(q.startsWith(
@@ -233,47 +234,48 @@ void TestNotesComms::nomDeFichierIntact() {
 void TestNotesComms::voteJournalImpossible() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
-    FormGal* f = ouvreDessin(b);
+    FenetreDessin* f = ouvreDessin(b);
     b.repondeur.repondre();
-    f->Vote_Click(1);
+    f->vote(1);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(b.serveur.requetes().isEmpty());
-    QVERIFY(!f->bDejaVote);
+    QVERIFY(!f->dejaVote);
 }
 
 void TestNotesComms::voirCacherVoir() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=comm"),
+    b.serveur.definitReponse(QStringLiteral("aff=comm"),
                              "<g>Zo\xe9</g> (21/12/2003) :\nJoli <i>chat</i> !\n"
                              "<g>Max</g> (22/12/2003) :\nBravo\n");
-    FormGal* f = ouvreDessin(b);
-    f->Label4->setText(QStringLiteral("Commentaires (2) :"));
+    FenetreDessin* f = ouvreDessin(b);
+    f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (2) :"));
     f->parentWidget()->resize(px(10155), px(6000));
-    const int largeurDessin = f->Text1->width();
+    const int largeurDessin = f->zoneDessin->width();
     const qsizetype debutJournal = b.f().texteJournal().size();
-    QTest::mouseClick(f->Label5, Qt::LeftButton);
-    QVERIFY(!f->Frame1->isHidden());
-    QCOMPARE(f->Text1->width(), f->width() - f->Frame1->width() - px(150));
-    QVERIFY(f->Text1->width() < largeurDessin);
-    QCOMPARE(f->Frame1->x(), f->width() - f->Frame1->width() - px(75));
-    QCOMPARE(f->Comments->toPlainText(),
+    QTest::mouseClick(f->lienCommentaires, Qt::LeftButton);
+    QVERIFY(!f->cadreCommentaires->isHidden());
+    QCOMPARE(f->zoneDessin->width(), f->width() - f->cadreCommentaires->width() - px(150));
+    QVERIFY(f->zoneDessin->width() < largeurDessin);
+    QCOMPARE(f->cadreCommentaires->x(), f->width() - f->cadreCommentaires->width() - px(75));
+    QCOMPARE(f->zoneCommentaires->toPlainText(),
              QStringLiteral("Zoé (21/12/2003) :\nJoli chat !\nMax (22/12/2003) :\nBravo\n"));
-    QVERIFY(gras(f->Comments, QStringLiteral("Zoé")));
-    QVERIFY(!gras(f->Comments, QStringLiteral("Joli")));
-    QCOMPARE(f->Comments->textCursor().position(), f->Comments->document()->characterCount() - 1);
+    QVERIFY(gras(f->zoneCommentaires, QStringLiteral("Zoé")));
+    QVERIFY(!gras(f->zoneCommentaires, QStringLiteral("Joli")));
+    QCOMPARE(f->zoneCommentaires->textCursor().position(),
+             f->zoneCommentaires->document()->characterCount() - 1);
 
-    f->Label5_Click();
-    QVERIFY(f->Frame1->isHidden());
-    QCOMPARE(f->Text1->width(), largeurDessin);
-    f->Label5_Click();
+    f->basculeCommentaires();
+    QVERIFY(f->cadreCommentaires->isHidden());
+    QCOMPARE(f->zoneDessin->width(), largeurDessin);
+    f->basculeCommentaires();
     const QString requete = QStringLiteral("aff=comm&filename=Animaux/Chats/7.txt") + kCommun;
     QCOMPARE(b.serveur.requetes(), QStringList({requete, requete}));
     const QString paire = QStringLiteral(
         ">Chargement des commentaires pour 'Animaux/Chats/7.txt'...\r\n>Terminé.\r\n");
     QCOMPARE(journalDepuis(b, debutJournal), paire + paire);
-    QCOMPARE(f->Label4->text(), QStringLiteral("Commentaires (2) :"));
+    QCOMPARE(f->etiquetteCommentaires->text(), QStringLiteral("Commentaires (2) :"));
 }
 
 void TestNotesComms::champsObligatoires_data() {
@@ -293,19 +295,19 @@ void TestNotesComms::champsObligatoires() {
     QFETCH(QString, nom);
     QFETCH(QString, commentaire);
     Banc b;
-    FormGal* f = ouvreDessin(b);
-    f->Text2->setText(nom);
-    f->Text3->setPlainText(commentaire);
+    FenetreDessin* f = ouvreDessin(b);
+    f->champNom->setText(nom);
+    f->champCommentaire->setPlainText(commentaire);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repondre();
-    QTest::mouseClick(f->Command6, Qt::LeftButton);
+    QTest::mouseClick(f->boutonEnvoyer, Qt::LeftButton);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Tous les champs sont obligatoires !"));
     QVERIFY(b.serveur.requetes().isEmpty());
     QCOMPARE(journalDepuis(b, debutJournal), QString());
-    QCOMPARE(f->Text3->toPlainText(), commentaire);
+    QCOMPARE(f->champCommentaire->toPlainText(), commentaire);
 }
 
 void TestNotesComms::commentaireSurUneLigne_data() {
@@ -323,17 +325,17 @@ void TestNotesComms::commentaireSurUneLigne() {
     QFETCH(QString, saisi);
     QFETCH(QString, envoye);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=pcomm"), "Message refus\xe9.");
-    FormGal* f = ouvreDessin(b);
-    f->Text2->setText(QStringLiteral("Zoé"));
-    f->Text3->setPlainText(saisi);
+    b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "Message refus\xe9.");
+    FenetreDessin* f = ouvreDessin(b);
+    f->champNom->setText(QStringLiteral("Zoé"));
+    f->champCommentaire->setPlainText(saisi);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repondre();
-    f->Command6_Click();
+    f->envoieCommentaire();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QVERIFY(q.startsWith(QStringLiteral("aff=pcomm&filename=Animaux/Chats/7.txt&nom=Zo%E9&mess=") +
-                         AccesGaleries::EncodeValeur(envoye) + kCommun));
+                         serveur::encodeValeur(envoye) + kCommun));
     QCOMPARE(valeur(q, QStringLiteral("mess")), envoye);
     QCOMPARE(
         journalDepuis(b, debutJournal),
@@ -342,18 +344,18 @@ void TestNotesComms::commentaireSurUneLigne() {
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Evaluation"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Erreur : Message refusé."));
-    QCOMPARE(f->Text3->toPlainText(), envoye);
-    QCOMPARE(f->Text2->text(), QStringLiteral("Zoé"));
+    QCOMPARE(f->champCommentaire->toPlainText(), envoye);
+    QCOMPARE(f->champNom->text(), QStringLiteral("Zoé"));
 }
 
 void TestNotesComms::valeursIntactes() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=pcomm"), "");
-    FormGal* f = ouvreDessin(b, QStringLiteral("A&B/C=D/1.txt"));
-    f->Text2->setText(QStringLiteral("a&b=c+d%20"));
-    f->Text3->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
+    b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "");
+    FenetreDessin* f = ouvreDessin(b, QStringLiteral("A&B/C=D/1.txt"));
+    f->champNom->setText(QStringLiteral("a&b=c+d%20"));
+    f->champCommentaire->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
     b.repondeur.repondre();
-    f->Command6_Click();
+    f->envoieCommentaire();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QCOMPARE(valeur(q, QStringLiteral("filename")), QStringLiteral("A&B/C=D/1.txt"));
@@ -366,16 +368,16 @@ void TestNotesComms::valeursIntactes() {
 
 void TestNotesComms::commentaireAccepte() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=pcomm"), "OK");
-    b.serveur.definirReponse(QStringLiteral("aff=comm"), "<g>Zo\xe9</g> : Joli");
-    FormGal* f = ouvreDessin(b);
-    f->Label4->setText(QStringLiteral("Commentaires (0) :"));
-    f->Label5_Click();
-    b.serveur.effacerRequetes();
-    f->Text2->setText(QStringLiteral("Zoé"));
-    f->Text3->setPlainText(QStringLiteral("Joli"));
+    b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "OK");
+    b.serveur.definitReponse(QStringLiteral("aff=comm"), "<g>Zo\xe9</g> : Joli");
+    FenetreDessin* f = ouvreDessin(b);
+    f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (0) :"));
+    f->basculeCommentaires();
+    b.serveur.effaceRequetes();
+    f->champNom->setText(QStringLiteral("Zoé"));
+    f->champCommentaire->setPlainText(QStringLiteral("Joli"));
     b.repondeur.repondre();
-    f->Command6_Click();
+    f->envoieCommentaire();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Commentaire"));
@@ -384,56 +386,57 @@ void TestNotesComms::commentaireAccepte() {
     QCOMPARE(requetes.size(), 2);
     QVERIFY(requetes[0].startsWith(QStringLiteral("aff=pcomm&")));
     QCOMPARE(requetes[1], QStringLiteral("aff=comm&filename=Animaux/Chats/7.txt") + kCommun);
-    QCOMPARE(f->Text3->toPlainText(), QString());
+    QCOMPARE(f->champCommentaire->toPlainText(), QString());
     // The focus the window gives back once it is active again.
-    QCOMPARE(b.f().focusWidget(), f->Text3);
-    QCOMPARE(f->Text2->text(), QStringLiteral("Zoé"));
-    QCOMPARE(f->Comments->toPlainText(), QStringLiteral("Zoé : Joli"));
-    QCOMPARE(f->Label4->text(), QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(b.f().focusWidget(), f->champCommentaire);
+    QCOMPARE(f->champNom->text(), QStringLiteral("Zoé"));
+    QCOMPARE(f->zoneCommentaires->toPlainText(), QStringLiteral("Zoé : Joli"));
+    QCOMPARE(f->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
 }
 
 void TestNotesComms::commentaireLimite() {
     Banc b;
-    FormGal* f = ouvreDessin(b);
-    f->Label5_Click();
-    f->Text3->setFocus();
-    QTest::keyClicks(f->Text3, QString(300, QLatin1Char('a')));
-    QCOMPARE(f->Text3->toPlainText(), QString(255, QLatin1Char('a')));
+    FenetreDessin* f = ouvreDessin(b);
+    f->basculeCommentaires();
+    f->champCommentaire->setFocus();
+    QTest::keyClicks(f->champCommentaire, QString(300, QLatin1Char('a')));
+    QCOMPARE(f->champCommentaire->toPlainText(), QString(255, QLatin1Char('a')));
 
     // A paste keeps what was there and takes only what fits, where it was pasted.
-    f->Text3->setPlainText(QString(250, QLatin1Char('a')));
-    QTextCursor c = f->Text3->textCursor();
+    f->champCommentaire->setPlainText(QString(250, QLatin1Char('a')));
+    QTextCursor c = f->champCommentaire->textCursor();
     c.setPosition(10);
-    f->Text3->setTextCursor(c);
+    f->champCommentaire->setTextCursor(c);
     QApplication::clipboard()->setText(QStringLiteral("0123456789"));
-    f->Text3->paste();
-    QCOMPARE(f->Text3->toPlainText(), QString(10, QLatin1Char('a')) + QStringLiteral("01234") +
-                                          QString(240, QLatin1Char('a')));
-    QCOMPARE(f->Text3->textCursor().position(), 15);
+    f->champCommentaire->paste();
+    QCOMPARE(f->champCommentaire->toPlainText(), QString(10, QLatin1Char('a')) +
+                                                     QStringLiteral("01234") +
+                                                     QString(240, QLatin1Char('a')));
+    QCOMPARE(f->champCommentaire->textCursor().position(), 15);
     // Exactly 255 is taken whole.
-    f->Text3->setPlainText(QString(255, QLatin1Char('b')));
-    QCOMPARE(f->Text3->toPlainText().size(), 255);
+    f->champCommentaire->setPlainText(QString(255, QLatin1Char('b')));
+    QCOMPARE(f->champCommentaire->toPlainText().size(), 255);
 }
 
 void TestNotesComms::commentairesEchec() {
     Banc b;
-    FormGal* f = ouvreDessin(b);
+    FenetreDessin* f = ouvreDessin(b);
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repondre();
-    f->Label5_Click();
+    f->basculeCommentaires();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
-    QCOMPARE(f->Comments->toPlainText(), QStringLiteral("Chargement..."));
-    QVERIFY(!f->Frame1->isHidden());
+    QCOMPARE(f->zoneCommentaires->toPlainText(), QStringLiteral("Chargement..."));
+    QVERIFY(!f->cadreCommentaires->isHidden());
 }
 
 void TestNotesComms::statsAvantConnexion() {
     Banc b;
-    QVERIFY(sNomClient.isEmpty());
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"),
+    QVERIFY(serveur::nomClient().isEmpty());
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"),
                              "<g>Galeries</g>\nDessins : 12\r\n<s>Votes</s> : 3\n");
-    FormGal* f = b.f().StatsServeur_Click();
+    FenetreDessin* f = b.f().ouvreStatistiques();
     QVERIFY(f);
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(b.serveur.requetes(), QStringList{QStringLiteral("aff=cpt&complet=1") + kCommun});
@@ -442,50 +445,50 @@ void TestNotesComms::statsAvantConnexion() {
     QCOMPARE(sw->windowTitle(),
              QStringLiteral("Statistiques et infos sur le serveur des galeries"));
     QCOMPARE(sw->size(), QSize(px(13200), px(7800)));
-    QVERIFY(f->Picture1->isHidden());
-    QCOMPARE(f->Picture1->height(), 0);
-    QCOMPARE(f->Text1->palette().color(QPalette::Base),
+    QVERIFY(f->barreOutils->isHidden());
+    QCOMPARE(f->barreOutils->height(), 0);
+    QCOMPARE(f->zoneDessin->palette().color(QPalette::Base),
              QApplication::palette().color(QPalette::Button));
-    QCOMPARE(f->Text1->geometry(), f->rect());
-    QCOMPARE(f->Text1->document()->blockCount(), 4);
-    QCOMPARE(f->Text1->toPlainText(), QStringLiteral("Galeries\nDessins : 12\nVotes : 3\n"));
-    QVERIFY(gras(f->Text1, QStringLiteral("Galeries")));
-    QVERIFY(!gras(f->Text1, QStringLiteral("Dessins")));
-    QTextCursor c(f->Text1->document());
-    c.setPosition(f->Text1->toPlainText().indexOf(QStringLiteral("Votes")) + 1);
+    QCOMPARE(f->zoneDessin->geometry(), f->rect());
+    QCOMPARE(f->zoneDessin->document()->blockCount(), 4);
+    QCOMPARE(f->zoneDessin->toPlainText(), QStringLiteral("Galeries\nDessins : 12\nVotes : 3\n"));
+    QVERIFY(gras(f->zoneDessin, QStringLiteral("Galeries")));
+    QVERIFY(!gras(f->zoneDessin, QStringLiteral("Dessins")));
+    QTextCursor c(f->zoneDessin->document());
+    c.setPosition(f->zoneDessin->toPlainText().indexOf(QStringLiteral("Votes")) + 1);
     QVERIFY(c.charFormat().fontUnderline());
-    QCOMPARE(f->Text1->textCursor().position(), 0);
-    QVERIFY(f->sFileName.isEmpty() && f->Tag.isEmpty());
+    QCOMPARE(f->zoneDessin->textCursor().position(), 0);
+    QVERIFY(f->nomFichier.isEmpty() && f->cheminAffiche.isEmpty());
 }
 
 void TestNotesComms::statsDeuxFenetres() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FormGal* un = b.f().StatsServeur_Click();
-    FormGal* deux = b.f().StatsServeur_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    FenetreDessin* un = b.f().ouvreStatistiques();
+    FenetreDessin* deux = b.f().ouvreStatistiques();
     QVERIFY(un && deux && un != deux);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=cpt&complet=1")).size(), 2);
-    QCOMPARE(deux->Text1->toPlainText(), QStringLiteral("Stats"));
+    QCOMPARE(deux->zoneDessin->toPlainText(), QStringLiteral("Stats"));
 }
 
 void TestNotesComms::statsRedimensionnee() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FormGal* f = b.f().StatsServeur_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    FenetreDessin* f = b.f().ouvreStatistiques();
     auto* sw = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     sw->resize(px(6000), px(3000));
-    QTRY_COMPARE(f->Text1->geometry(), f->rect());
+    QTRY_COMPARE(f->zoneDessin->geometry(), f->rect());
     sw->resize(px(15000), px(9000));
-    QTRY_COMPARE(f->Text1->geometry(), f->rect());
-    QVERIFY(f->Picture1->isHidden());
+    QTRY_COMPARE(f->zoneDessin->geometry(), f->rect());
+    QVERIFY(f->barreOutils->isHidden());
 }
 
 void TestNotesComms::statsParMenuEtBouton() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    b.f().serveur_mnu[1]->trigger();
-    QTest::mouseClick(b.f().StatsServeur, Qt::LeftButton);
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    b.f().actionsServeur[1]->trigger();
+    QTest::mouseClick(b.f().boutonStatistiques, Qt::LeftButton);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
     for (QMdiSubWindow* sw : b.f().zoneMdi()->subWindowList())
         QCOMPARE(sw->windowTitle(),
@@ -496,16 +499,16 @@ void TestNotesComms::statsEchec() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repondre();
-    FormGal* f = b.f().StatsServeur_Click();
+    FenetreDessin* f = b.f().ouvreStatistiques();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(f);
-    QCOMPARE(f->Text1->toPlainText(), QStringLiteral("Chargement..."));
+    QCOMPARE(f->zoneDessin->toPlainText(), QStringLiteral("Chargement..."));
     // The program goes on: the next command works once the log can be written.
     QVERIFY(QDir(b.dossier()).rmdir(QStringLiteral("Galeries.log")));
-    b.serveur.definirReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    QCOMPARE(b.f().StatsServeur_Click()->Text1->toPlainText(), QStringLiteral("Stats"));
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
+    QCOMPARE(b.f().ouvreStatistiques()->zoneDessin->toPlainText(), QStringLiteral("Stats"));
 }
 
 LUMENAR_TEST_MAIN(TestNotesComms)

@@ -1,7 +1,7 @@
-#include "accesgaleries.h"
 #include "banc.h"
 #include "protocole.h"
 #include "reglages.h"
+#include "serveur.h"
 #include "serveurbouchon.h"
 #include "testmain.h"
 
@@ -65,14 +65,14 @@ QStringList litExec(const QString& valeur) {
     return args;
 }
 
-QString lire(const QString& chemin) {
+QString litFichier(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 QString entree() {
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") +
-           Divers::nomEntreeBureau();
+           protocole::nomEntreeBureau();
 }
 
 QString cheminMimeapps() {
@@ -173,13 +173,13 @@ void TestProtocole::argument_data() {
 void TestProtocole::argument() {
     QFETCH(QString, chemin);
     QFETCH(QString, exec);
-    const QString valeur = ligneExec(Divers::entreeBureau(chemin));
+    const QString valeur = ligneExec(protocole::entreeBureau(chemin));
     QCOMPARE(valeur, exec);
     QCOMPARE(litExec(valeur), (QStringList{chemin, QStringLiteral("%u")}));
 }
 
 void TestProtocole::contenuEntree() {
-    QCOMPARE(Divers::entreeBureau(QStringLiteral("/opt/l/lumenar-ascii")),
+    QCOMPARE(protocole::entreeBureau(QStringLiteral("/opt/l/lumenar-ascii")),
              QStringLiteral("[Desktop Entry]\nType=Application\nName=Lumenar ASCII\n"
                             "Exec=/opt/l/lumenar-ascii %u\nMimeType=x-scheme-handler/zaq;\n"
                             "NoDisplay=true\n"));
@@ -215,7 +215,7 @@ void TestProtocole::mimeapps_data() {
 void TestProtocole::mimeapps() {
     QFETCH(QString, ancien);
     QFETCH(QString, nouveau);
-    QCOMPARE(Divers::mimeappsAvecDefaut(ancien), nouveau);
+    QCOMPARE(protocole::mimeappsAvecDefaut(ancien), nouveau);
 }
 
 void TestProtocole::enregistrement() {
@@ -225,27 +225,28 @@ void TestProtocole::enregistrement() {
         f.write("[Default Applications]\ntext/html=firefox.desktop\n");
     }
     const QString exe = QStringLiteral("/tmp/Jeux ASCII/lumenar-ascii");
-    Divers::EnregistreProtocole(exe);
-    QCOMPARE(lire(entree()), Divers::entreeBureau(exe));
-    QCOMPARE(lire(cheminMimeapps()), QStringLiteral("[Default Applications]\n"
-                                                    "x-scheme-handler/zaq=lumenar-ascii.desktop;\n"
-                                                    "text/html=firefox.desktop\n"));
+    protocole::enregistre(exe);
+    QCOMPARE(litFichier(entree()), protocole::entreeBureau(exe));
+    QCOMPARE(litFichier(cheminMimeapps()),
+             QStringLiteral("[Default Applications]\n"
+                            "x-scheme-handler/zaq=lumenar-ascii.desktop;\n"
+                            "text/html=firefox.desktop\n"));
     // A second start writes the same content.
-    const QString e1 = lire(entree()), m1 = lire(cheminMimeapps());
-    Divers::EnregistreProtocole(exe);
-    QCOMPARE(lire(entree()), e1);
-    QCOMPARE(lire(cheminMimeapps()), m1);
+    const QString e1 = litFichier(entree()), m1 = litFichier(cheminMimeapps());
+    protocole::enregistre(exe);
+    QCOMPARE(litFichier(entree()), e1);
+    QCOMPARE(litFichier(cheminMimeapps()), m1);
     // A moved program points the scheme at its new place.
-    Divers::EnregistreProtocole(QStringLiteral("/opt/ailleurs/lumenar-ascii"));
-    QCOMPARE(ligneExec(lire(entree())), QStringLiteral("/opt/ailleurs/lumenar-ascii %u"));
-    QCOMPARE(lire(cheminMimeapps()), m1);
+    protocole::enregistre(QStringLiteral("/opt/ailleurs/lumenar-ascii"));
+    QCOMPARE(ligneExec(litFichier(entree())), QStringLiteral("/opt/ailleurs/lumenar-ascii %u"));
+    QCOMPARE(litFichier(cheminMimeapps()), m1);
 }
 
 void TestProtocole::aChaqueDemarrage() {
     Banc b;
-    QCOMPARE(litExec(ligneExec(lire(entree()))),
+    QCOMPARE(litExec(ligneExec(litFichier(entree()))),
              (QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("%u")}));
-    QVERIFY(lire(cheminMimeapps())
+    QVERIFY(litFichier(cheminMimeapps())
                 .contains(QStringLiteral("\nx-scheme-handler/zaq=lumenar-ascii.desktop;\n")));
 }
 
@@ -261,7 +262,7 @@ void TestProtocole::silencieuxSiImpossible() {
     QVERIFY(b.chargee);
     QCOMPARE(b.repondeur.vues().size(), 0);
     // The rest of the registration is still made.
-    QVERIFY(lire(cheminMimeapps()).contains(QStringLiteral("x-scheme-handler/zaq=")));
+    QVERIFY(litFichier(cheminMimeapps()).contains(QStringLiteral("x-scheme-handler/zaq=")));
     QFile::remove(applications);
 }
 
@@ -289,13 +290,13 @@ void TestProtocole::xdgOpen() {
         (!bureau.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()))
         QSKIP("xdg-utils or gio missing");
     ServeurBouchon serveur;
-    serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
-    serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
+    serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
+    serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
     QTemporaryDir d;
     const QString exe = copieDuNavigateur(d, dossier);
     QVERIFY(!exe.isEmpty());
     const QString dossierExe = QFileInfo(exe).absolutePath();
-    Divers::EnregistreProtocole(exe);
+    protocole::enregistre(exe);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LUMENAR_SERVEUR"), serveur.hote());
@@ -339,7 +340,7 @@ void TestProtocole::xdgOpen() {
         !serveur.requetesCommencantPar(QStringLiteral("aff=dessin&filename=Animaux/Chats/7.txt"))
              .isEmpty(),
         15000);
-    QCOMPARE(reglages::lire(QStringLiteral("Lumenar"), QStringLiteral("Ouvrir")), QString());
+    QCOMPARE(reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("Ouvrir")), QString());
     if (dejaOuvert) {
         // The running browser took it; the second start only handed it over.
         QCOMPARE(premiere.state(), QProcess::Running);

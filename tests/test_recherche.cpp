@@ -1,9 +1,9 @@
-#include "accesgaleries.h"
 #include "banc.h"
-#include "formgal.h"
-#include "formrech.h"
+#include "fenetredessin.h"
+#include "fenetrerecherche.h"
 #include "icones.h"
 #include "plateforme.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QHeaderView>
@@ -13,17 +13,17 @@
 
 namespace {
 // A search window of a connected browser.
-FormRech* nouvelleRecherche(Banc& b) {
-    b.f().bConnecte = true;
-    auto* r = new FormRech;
+FenetreRecherche* nouvelleRecherche(Banc& b) {
+    b.f().connexionEtablie = true;
+    auto* r = new FenetreRecherche;
     b.f().ajouteEnfant(r);
     return r;
 }
 
-QStringList rangs(const FormRech* r) {
+QStringList rangs(const FenetreRecherche* r) {
     QStringList l;
-    for (int i = 0; i < r->ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = r->ListView1->topLevelItem(i);
+    for (int i = 0; i < r->listeResultats->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = r->listeResultats->topLevelItem(i);
         l << it->text(0) + QLatin1Char('|') + it->text(1) + QLatin1Char('|') + it->text(2);
     }
     return l;
@@ -40,8 +40,8 @@ QStringList requetesRech(const Banc& b) {
     return l;
 }
 
-void cliqueEntete(FormRech* r, int colonne) {
-    QHeaderView* h = r->ListView1->header();
+void cliqueEntete(FenetreRecherche* r, int colonne) {
+    QHeaderView* h = r->listeResultats->header();
     const QPoint p(h->sectionViewportPosition(colonne) + h->sectionSize(colonne) / 2,
                    h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
@@ -52,7 +52,7 @@ class TestRecherche : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        AccesGaleries::remplacerHorloge([] { return 100; });
+        serveur::remplaceHorloge([] { return 100; });
     }
     void init() { Banc::effaceReglages(QStringLiteral("Lumenar")); }
 
@@ -146,19 +146,19 @@ void TestRecherche::ligne() {
 
 void TestRecherche::fenetre() {
     Banc b;
-    FormRech* r = nouvelleRecherche(b);
+    FenetreRecherche* r = nouvelleRecherche(b);
     QCOMPARE(r->windowTitle(), QStringLiteral("Recherche"));
-    QCOMPARE(r->ValideRech->text(), QStringLiteral("OK"));
-    QCOMPARE(r->Resultats->text(), QString());
-    QCOMPARE(r->ListView1->headerItem()->text(0), QStringLiteral("Nom"));
-    QCOMPARE(r->ListView1->headerItem()->text(1), QStringLiteral("Type"));
-    QCOMPARE(r->ListView1->headerItem()->text(2), QStringLiteral("Catégorie/Sous Catégorie"));
+    QCOMPARE(r->boutonRecherche->text(), QStringLiteral("OK"));
+    QCOMPARE(r->compteResultats->text(), QString());
+    QCOMPARE(r->listeResultats->headerItem()->text(0), QStringLiteral("Nom"));
+    QCOMPARE(r->listeResultats->headerItem()->text(1), QStringLiteral("Type"));
+    QCOMPARE(r->listeResultats->headerItem()->text(2), QStringLiteral("Catégorie/Sous Catégorie"));
     for (int c = 0; c < 3; ++c)
-        QCOMPARE(r->ListView1->columnWidth(c), plateforme::px(3000));
-    QCOMPARE(r->TxtRech->geometry(), QRect(plateforme::px(120), plateforme::px(120),
-                                           plateforme::px(2775), plateforme::px(285)));
-    QVERIFY(!r->ListView1->isSortingEnabled());
-    QVERIFY(!r->TxtRech->accessibleName().isEmpty());
+        QCOMPARE(r->listeResultats->columnWidth(c), plateforme::px(3000));
+    QCOMPARE(r->champRecherche->geometry(), QRect(plateforme::px(120), plateforme::px(120),
+                                                  plateforme::px(2775), plateforme::px(285)));
+    QVERIFY(!r->listeResultats->isSortingEnabled());
+    QVERIFY(!r->champRecherche->accessibleName().isEmpty());
 }
 
 void TestRecherche::reponse_data() {
@@ -184,17 +184,17 @@ void TestRecherche::reponse() {
     QFETCH(QByteArray, corps);
     QFETCH(QStringList, attendu);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), corps);
-    FormRech* r = nouvelleRecherche(b);
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), corps);
+    FenetreRecherche* r = nouvelleRecherche(b);
     // What the window shows while the request runs.
     QStringList pendant;
     QTimer::singleShot(0, r, [&] { pendant = rangs(r); });
-    r->TxtRech->setText(QStringLiteral("chat"));
-    r->ValideRech->click();
+    r->champRecherche->setText(QStringLiteral("chat"));
+    r->boutonRecherche->click();
     QCOMPARE(pendant, QStringList{"Recherche en cours...||"});
     QCOMPARE(rangs(r), attendu);
-    for (int i = 0; i < r->ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = r->ListView1->topLevelItem(i);
+    for (int i = 0; i < r->listeResultats->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = r->listeResultats->topLevelItem(i);
         const int image = it->text(1) == QLatin1String("Dessin") ? 2 : 1;
         QVERIFY(memeIcone(it->icon(0), icones::liste(image)));
         QVERIFY(!memeIcone(it->icon(0), icones::liste(3 - image)));
@@ -220,66 +220,66 @@ void TestRecherche::comptes() {
     QFETCH(QString, resultats);
     QFETCH(QString, journal);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), corps);
-    FormRech* r = nouvelleRecherche(b);
-    r->TxtRech->setText(QStringLiteral("chat"));
-    r->ValideRech_Click();
-    QCOMPARE(r->Resultats->text(), resultats);
-    QVERIFY(r->Resultats->width() >= r->Resultats->sizeHint().width());
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), corps);
+    FenetreRecherche* r = nouvelleRecherche(b);
+    r->champRecherche->setText(QStringLiteral("chat"));
+    r->cherche();
+    QCOMPARE(r->compteResultats->text(), resultats);
+    QVERIFY(r->compteResultats->width() >= r->compteResultats->sizeHint().width());
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">Recherche de 'chat' en cours...\r\n>") +
                                        journal + QStringLiteral("\r\n"));
 }
 
 void TestRecherche::requeteRognee() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\n");
-    FormRech* r = nouvelleRecherche(b);
-    r->TxtRech->setText(QStringLiteral("  chat  "));
-    r->ValideRech_Click();
-    QCOMPARE(r->TxtRech->text(), QStringLiteral("chat"));
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\n");
+    FenetreRecherche* r = nouvelleRecherche(b);
+    r->champRecherche->setText(QStringLiteral("  chat  "));
+    r->cherche();
+    QCOMPARE(r->champRecherche->text(), QStringLiteral("chat"));
     QCOMPARE(requetesRech(b), QStringList{"aff=rech&req=chat"});
 }
 
 void TestRecherche::requeteVide() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
-    FormRech* r = nouvelleRecherche(b);
-    r->TxtRech->setText(QStringLiteral("chat"));
-    r->ValideRech_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
+    FenetreRecherche* r = nouvelleRecherche(b);
+    r->champRecherche->setText(QStringLiteral("chat"));
+    r->cherche();
     const QString journal = b.f().texteJournal();
-    r->TxtRech->setText(QStringLiteral("    "));
-    r->ValideRech_Click();
-    QCOMPARE(r->TxtRech->text(), QString());
+    r->champRecherche->setText(QStringLiteral("    "));
+    r->cherche();
+    QCOMPARE(r->champRecherche->text(), QString());
     QCOMPARE(requetesRech(b).size(), 1);
     QCOMPARE(b.f().texteJournal(), journal);
     QCOMPARE(rangs(r).size(), 2);
-    QCOMPARE(r->Resultats->text(), QStringLiteral("2 éléments trouvés !"));
+    QCOMPARE(r->compteResultats->text(), QStringLiteral("2 éléments trouvés !"));
 }
 
 void TestRecherche::caracteresReserves() {
     Banc b;
-    FormRech* r = nouvelleRecherche(b);
+    FenetreRecherche* r = nouvelleRecherche(b);
     // Nothing fetched: no rows, the same words as a search without matches.
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "", 500);
-    r->TxtRech->setText(QStringLiteral("a&b#c=d e"));
-    r->ValideRech_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "", 500);
+    r->champRecherche->setText(QStringLiteral("a&b#c=d e"));
+    r->cherche();
     QCOMPARE(requetesRech(b), QStringList{"aff=rech&req=a%26b%23c%3Dd%20e"});
-    QCOMPARE(r->TxtRech->text(), QStringLiteral("a&b#c=d e"));
-    QCOMPARE(r->Resultats->text(), QStringLiteral("0 élément trouvé !"));
+    QCOMPARE(r->champRecherche->text(), QStringLiteral("a&b#c=d e"));
+    QCOMPARE(r->compteResultats->text(), QStringLiteral("0 élément trouvé !"));
 }
 
 void TestRecherche::tri() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "B/x/m.txt,2\nA,0\nC/y,1\n");
-    FormRech* r = nouvelleRecherche(b);
-    r->TxtRech->setText(QStringLiteral("x"));
-    r->ValideRech_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "B/x/m.txt,2\nA,0\nC/y,1\n");
+    FenetreRecherche* r = nouvelleRecherche(b);
+    r->champRecherche->setText(QStringLiteral("x"));
+    r->cherche();
     QCOMPARE(rangs(r), (QStringList{"m|Dessin|B/x", "A|Catégorie|-", "y|Sous-catégorie|C"}));
-    QHeaderView* h = r->ListView1->header();
+    QHeaderView* h = r->listeResultats->header();
 
     // The first click on "Nom" finds it already the sort column: descending.
     cliqueEntete(r, 0);
-    QVERIFY(r->ListView1->isSortingEnabled());
+    QVERIFY(r->listeResultats->isSortingEnabled());
     QCOMPARE(rangs(r), (QStringList{"y|Sous-catégorie|C", "m|Dessin|B/x", "A|Catégorie|-"}));
     QCOMPARE(h->sortIndicatorSection(), 0);
     QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -297,23 +297,23 @@ void TestRecherche::tri() {
     QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
     cliqueEntete(r, 2);
     QCOMPARE(rangs(r), (QStringList{"A|Catégorie|-", "m|Dessin|B/x", "y|Sous-catégorie|C"}));
-    QCOMPARE(r->lColonneTri, 2);
+    QCOMPARE(r->colonneTri, 2);
     QCOMPARE(r->ordreTri, Qt::AscendingOrder);
 }
 
 void TestRecherche::triGardePourNouvelleRecherche() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
-    FormRech* r = nouvelleRecherche(b);
-    r->TxtRech->setText(QStringLiteral("x"));
-    r->ValideRech_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
+    FenetreRecherche* r = nouvelleRecherche(b);
+    r->champRecherche->setText(QStringLiteral("x"));
+    r->cherche();
     cliqueEntete(r, 0);
     // Each window has its own sort state.
-    FormRech* autre = nouvelleRecherche(b);
-    QVERIFY(!autre->bTriActif);
+    FenetreRecherche* autre = nouvelleRecherche(b);
+    QVERIFY(!autre->triActif);
     QCOMPARE(autre->ordreTri, Qt::AscendingOrder);
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "C,0\nD,0\nA,0\n");
-    r->ValideRech_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "C,0\nD,0\nA,0\n");
+    r->cherche();
     QCOMPARE(rangs(r), (QStringList{"D|Catégorie|-", "C|Catégorie|-", "A|Catégorie|-"}));
 }
 
@@ -334,23 +334,23 @@ void TestRecherche::doubleClic() {
     QFETCH(QString, corps);
     QFETCH(QString, dessin);
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\nA/B/nom.txt,2\n");
-    b.serveur.definirReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
-    FormRech* r = nouvelleRecherche(b);
-    r->TxtRech->setText(QStringLiteral("x"));
-    r->ValideRech_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\nA/B/nom.txt,2\n");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
+    FenetreRecherche* r = nouvelleRecherche(b);
+    r->champRecherche->setText(QStringLiteral("x"));
+    r->cherche();
     const QString avant = b.f().texteJournal();
 
     // Nothing selected: nothing happens.
-    r->ListView1->clearSelection();
-    r->ListView1_DblClick();
+    r->listeResultats->clearSelection();
+    r->ouvreResultat();
     QCOMPARE(b.f().texteJournal(), avant);
 
-    QTreeWidgetItem* it = r->ListView1->topLevelItem(rang);
-    const QRect zone = r->ListView1->visualItemRect(it);
+    QTreeWidgetItem* it = r->listeResultats->topLevelItem(rang);
+    const QRect zone = r->listeResultats->visualItemRect(it);
     // A real double-click: press, release, then the double-click press and its release.
-    QTest::mouseClick(r->ListView1->viewport(), Qt::LeftButton, {}, zone.center());
-    QTest::mouseDClick(r->ListView1->viewport(), Qt::LeftButton, {}, zone.center());
+    QTest::mouseClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
+    QTest::mouseDClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
     QVERIFY(b.f()
                 .texteJournal()
                 .mid(avant.size())
@@ -359,8 +359,8 @@ void TestRecherche::doubleClic() {
     QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
     QStringList dessins;
     for (QMdiSubWindow* s : b.f().zoneMdi()->subWindowList())
-        if (auto* g = qobject_cast<FormGal*>(s->widget()))
-            dessins << g->Tag;
+        if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
+            dessins << g->cheminAffiche;
     QCOMPARE(dessins, dessin.isEmpty() ? QStringList{} : QStringList{dessin});
     // The rows stay as they were.
     QCOMPARE(rangs(r).size(), 3);
@@ -368,47 +368,47 @@ void TestRecherche::doubleClic() {
 
 void TestRecherche::disposition() {
     Banc b;
-    FormRech* r = nouvelleRecherche(b);
+    FenetreRecherche* r = nouvelleRecherche(b);
     r->resize(700, 400);
-    const int gauche = r->ListView1->x();
-    QCOMPARE(r->ListView1->geometry(),
-             QRect(gauche, r->ListView1->y(), 700 - 2 * gauche, 400 - r->ListView1->y() - gauche));
+    const int gauche = r->listeResultats->x();
+    QCOMPARE(r->listeResultats->geometry(), QRect(gauche, r->listeResultats->y(), 700 - 2 * gauche,
+                                                  400 - r->listeResultats->y() - gauche));
     // Too small: the list keeps its size.
-    const QSize avant = r->ListView1->size();
+    const QSize avant = r->listeResultats->size();
     r->resize(10, 10);
-    QCOMPARE(r->ListView1->size(), avant);
+    QCOMPARE(r->listeResultats->size(), avant);
 }
 
 void TestRecherche::entree() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\n");
-    FormRech* r = nouvelleRecherche(b);
-    r->TxtRech->setFocus();
-    QTRY_VERIFY(r->ValideRech->isDefault());
-    QTest::keyClicks(r->TxtRech, QStringLiteral("chat"));
-    QTest::keyClick(r->TxtRech, Qt::Key_Return);
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\n");
+    FenetreRecherche* r = nouvelleRecherche(b);
+    r->champRecherche->setFocus();
+    QTRY_VERIFY(r->boutonRecherche->isDefault());
+    QTest::keyClicks(r->champRecherche, QStringLiteral("chat"));
+    QTest::keyClick(r->champRecherche, Qt::Key_Return);
     QCOMPARE(requetesRech(b), QStringList{"aff=rech&req=chat"});
-    r->ListView1->setFocus();
-    QTRY_VERIFY(!r->ValideRech->isDefault());
-    QTest::keyClick(r->ListView1, Qt::Key_Return);
+    r->listeResultats->setFocus();
+    QTRY_VERIFY(!r->boutonRecherche->isDefault());
+    QTest::keyClick(r->listeResultats, Qt::Key_Return);
     QCOMPARE(requetesRech(b).size(), 1);
 }
 
 void TestRecherche::depuisLaFenetrePrincipale() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
-    b.f().bConnecte = true;
-    b.f().Text1->setText(QStringLiteral(" chat "));
-    b.f().Command4_Click();
-    b.f().Text1->setText(QStringLiteral("chien"));
-    b.f().Command4_Click();
-    QList<FormRech*> fenetres;
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
+    b.f().connexionEtablie = true;
+    b.f().champRecherche->setText(QStringLiteral(" chat "));
+    b.f().cherche();
+    b.f().champRecherche->setText(QStringLiteral("chien"));
+    b.f().cherche();
+    QList<FenetreRecherche*> fenetres;
     for (QMdiSubWindow* s : b.f().zoneMdi()->subWindowList(QMdiArea::CreationOrder))
-        fenetres << qobject_cast<FormRech*>(s->widget());
+        fenetres << qobject_cast<FenetreRecherche*>(s->widget());
     QCOMPARE(fenetres.size(), 2);
-    QCOMPARE(fenetres[0]->TxtRech->text(), QStringLiteral("chat"));
-    QCOMPARE(fenetres[1]->TxtRech->text(), QStringLiteral("chien"));
-    QCOMPARE(fenetres[0]->Resultats->text(), QStringLiteral("2 éléments trouvés !"));
+    QCOMPARE(fenetres[0]->champRecherche->text(), QStringLiteral("chat"));
+    QCOMPARE(fenetres[1]->champRecherche->text(), QStringLiteral("chien"));
+    QCOMPARE(fenetres[0]->compteResultats->text(), QStringLiteral("2 éléments trouvés !"));
     QCOMPARE(requetesRech(b), (QStringList{"aff=rech&req=chat", "aff=rech&req=chien"}));
 }
 

@@ -1,12 +1,12 @@
 // The browser against a server that misbehaves: the real Connexion and drawing opening,
 // through the real transport, with a server of ours that stalls, cuts, fails or floods.
-#include "accesgaleries.h"
 #include "banc.h"
 #include "catalogue.h"
-#include "divers.h"
-#include "formgal.h"
-#include "globaux.h"
+#include "fenetredessin.h"
+#include "fichiers.h"
+#include "serveur.h"
 #include "serveurhostile.h"
+#include "telechargement.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -26,15 +26,15 @@ QStringList fichiersDl(const Banc& b) {
 // Puts the hostile server in the mode a row names.
 void configure(ServeurHostile& s, const QString& cas) {
     if (cas == QLatin1String("silence"))
-        s.definirMode(Mode::Silence);
+        s.definitMode(Mode::Silence);
     else if (cas == QLatin1String("coupure"))
-        s.definirCoupure("_Animaux\n |_Chats:Animaux/Chats\n3.7|12|4|[F]\n", 100000);
+        s.definitCoupure("_Animaux\n |_Chats:Animaux/Chats\n3.7|12|4|[F]\n", 100000);
     else if (cas == QLatin1String("500"))
-        s.definirStatut(500, "_Panne\n3|4|5|[F]panne");
+        s.definitStatut(500, "_Panne\n3|4|5|[F]panne");
     else if (cas == QLatin1String("404"))
-        s.definirStatut(404, "_Introuvable\n3|4|5|[F]introuvable");
+        s.definitStatut(404, "_Introuvable\n3|4|5|[F]introuvable");
     else if (cas == QLatin1String("redirection"))
-        s.definirMode(Mode::Redirection);
+        s.definitMode(Mode::Redirection);
 }
 
 // Counts the paint events a widget receives.
@@ -54,12 +54,12 @@ class TestServeurHostile : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
     void init() {
-        AccesGaleries::remplacerHorloge([] { return 4242; });
-        Divers::definirDelaiInactivite(kDelai);
+        serveur::remplaceHorloge([] { return 4242; });
+        telechargement::definitDelaiInactivite(kDelai);
     }
     void cleanup() {
-        AccesGaleries::remplacerHorloge({});
-        Divers::definirDelaiInactivite(60000);
+        serveur::remplaceHorloge({});
+        telechargement::definitDelaiInactivite(60000);
     }
 
     void connexionSansReponseUtile_data();
@@ -89,18 +89,18 @@ void TestServeurHostile::connexionSansReponseUtile() {
     configure(hostile, cas);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    b.f().Command1_Click();
+    b.f().connecte();
 
     QCOMPARE(b.f().nombreNoeuds(), 1L); // "Galeries ZAQ" alone
     const QString journal = b.f().texteJournal();
     QVERIFY2(journal.contains(QStringLiteral(">Liste reçue (0 Ko).\r\n")), qPrintable(journal));
     QVERIFY(journal.contains(QStringLiteral(">Infos reçues.\r\n")));
     QVERIFY(!journal.contains(QStringLiteral("Erreur")));
-    QVERIFY(b.f().bConnecte);
-    QCOMPARE(b.f().panneaux[1]->text(), QStringLiteral("Déconnecté."));
+    QVERIFY(b.f().connexionEtablie);
+    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
     QCOMPARE(fichiersDl(b), QStringList());
     QVERIFY(b.repondeur.vues().isEmpty());
-    QVERIFY(!Divers::telechargementEnCours());
+    QVERIFY(!telechargement::enCours());
     QVERIFY(hostile.requetes().value(0).startsWith(QStringLiteral("aff=cat&tm=4242")));
 }
 
@@ -117,14 +117,14 @@ void TestServeurHostile::dessinSansReponseUtile() {
     configure(hostile, cas);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
 
     QVERIFY(g);
-    QCOMPARE(g->Text1->toPlainText(), QString());
-    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("Chargement..."));
-    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (0) :"));
-    QVERIFY(g->NoteImg->pixmap().isNull());
-    QCOMPARE(b.f().Combo1[0]->itemText(0), QStringLiteral("Animaux > Chats > 007"));
+    QCOMPARE(g->zoneDessin->toPlainText(), QString());
+    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
+    QVERIFY(g->imageNote->pixmap().isNull());
+    QCOMPARE(b.f().historique->itemText(0), QStringLiteral("Animaux > Chats > 007"));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (0 Ko).\r\n")));
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(fichiersDl(b), QStringList());
@@ -137,11 +137,11 @@ void TestServeurHostile::dessinSansReponseUtile() {
 void TestServeurHostile::silenceRepeintEtContinue() {
     Banc b;
     ServeurHostile hostile;
-    hostile.definirMode(Mode::Silence);
+    hostile.definitMode(Mode::Silence);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
     CompteurPeintures peintures;
-    b.f().LOGTxt->viewport()->installEventFilter(&peintures);
+    b.f().zoneJournal->viewport()->installEventFilter(&peintures);
     int tics = 0;
     int ticsOccupes = 0;
     int ticsEnAttente = 0;
@@ -152,15 +152,15 @@ void TestServeurHostile::silenceRepeintEtContinue() {
         if (QGuiApplication::overrideCursor() &&
             QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
             ++ticsOccupes;
-        if (Divers::telechargementEnCours())
+        if (telechargement::enCours())
             ++ticsEnAttente;
-        b.f().LOGTxt->viewport()->update();
+        b.f().zoneJournal->viewport()->update();
     });
     minuterie.start();
     const int peinturesAvant = peintures.n;
     QElapsedTimer chrono;
     chrono.start();
-    const QString reponse = AccesGaleries::Requete(QStringLiteral("aff=cat"));
+    const QString reponse = serveur::interroge(QStringLiteral("aff=cat"));
     const qint64 ecoule = chrono.elapsed();
     minuterie.stop();
 
@@ -174,9 +174,9 @@ void TestServeurHostile::silenceRepeintEtContinue() {
 
     // The program goes on: the next request, to a server that answers, is served.
     qputenv("LUMENAR_SERVEUR", b.serveur.hote().toLatin1());
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
-    b.f().Command1_Click();
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
+    b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 3L);
     QCOMPARE(b.f().noeud(3)->text(0), QStringLiteral("Chats"));
 }
@@ -184,9 +184,9 @@ void TestServeurHostile::silenceRepeintEtContinue() {
 void TestServeurHostile::redirectionSansFin() {
     Banc b;
     ServeurHostile hostile;
-    hostile.definirMode(Mode::Redirection);
+    hostile.definitMode(Mode::Redirection);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
-    QCOMPARE(AccesGaleries::Requete(QStringLiteral("aff=cpt")), QString());
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
     // Followed up to the network layer's limit of 50 redirects, then given up.
     const qsizetype n = hostile.requetes().size();
     QVERIFY2(n > 50 && n < 1000, qPrintable(QString::number(n)));
@@ -200,17 +200,17 @@ void TestServeurHostile::reponseDe50Mo() {
     ServeurHostile hostile;
     const QByteArray motif = QByteArray(63, '#') + '\n';
     constexpr qint64 kTaille = 50LL * 1024 * 1024;
-    hostile.definirEnorme(kTaille, motif);
+    hostile.definitEnorme(kTaille, motif);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    FormGal* g = b.f().DLDessin(QStringLiteral("Gros/Fichiers"), QStringLiteral("1"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Gros/Fichiers"), QStringLiteral("1"));
 
     QVERIFY(g);
     QCOMPARE(hostile.octetsEnvoyes(), kTaille);
     const qint64 lignes = kTaille / motif.size();
-    QCOMPARE(g->Text1->document()->blockCount(), int(lignes + 1));
-    QCOMPARE(g->Text1->document()->firstBlock().text(), QString(63, QLatin1Char('#')));
-    QCOMPARE(g->Text1->document()->lastBlock().text(), QString());
+    QCOMPARE(g->zoneDessin->document()->blockCount(), int(lignes + 1));
+    QCOMPARE(g->zoneDessin->document()->firstBlock().text(), QString(63, QLatin1Char('#')));
+    QCOMPARE(g->zoneDessin->document()->lastBlock().text(), QString());
     // 64 Ki lines of 65 characters once LF became CR LF.
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (52 000 Ko).\r\n")) ||
             b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (52000 Ko).\r\n")));
@@ -226,26 +226,26 @@ void TestServeurHostile::octetsBinairesEtNuls() {
     for (int i = 0; i < 256; ++i)
         corps += char(i);
     corps += QByteArray(10, '\0') + "fin";
-    hostile.definirCorps(corps);
+    hostile.definitCorps(corps);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    QCOMPARE(AccesGaleries::Requete(QStringLiteral("aff=cpt")), texte::depuisAnsi(corps));
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), texte::depuisAnsi(corps));
 
-    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
     QVERIFY(g);
     const QString attendu = catalogue::normaliseFinsDeLigne(texte::depuisAnsi(corps));
     // The box keeps every character; its plain text writes line breaks as LF.
-    QString vu = g->Text1->toPlainText();
+    QString vu = g->zoneDessin->toPlainText();
     QCOMPARE(vu.size(), QString(attendu)
                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                             .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                             .size());
     QVERIFY(vu.endsWith(QString(10, QChar(0)) + QStringLiteral("fin")));
-    QCOMPARE(g->LabelNbVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
     QVERIFY(b.repondeur.vues().isEmpty());
 
-    b.f().Command1_Click(); // the same bytes as a category list and as counters
-    QVERIFY(b.f().bConnecte);
+    b.f().connecte(); // the same bytes as a category list and as counters
+    QVERIFY(b.f().connexionEtablie);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Infos reçues.\r\n")));
 }
 
@@ -254,25 +254,26 @@ void TestServeurHostile::octetsBinairesEtNuls() {
 void TestServeurHostile::enteteAuxNombresEnormes() {
     Banc b;
     ServeurHostile hostile;
-    hostile.definirCorps("99999999999999999999999999|1e999|-" + QByteArray(400, '9') + "|[F]\nX");
+    hostile.definitCorps("99999999999999999999999999|1e999|-" + QByteArray(400, '9') + "|[F]\nX");
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
     b.repondeur.repondre(QMessageBox::Ok);
 
-    FormGal* g = b.f().DLDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
+    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
 
     QVERIFY(g);
-    QCOMPARE(g->Text1->toPlainText(), QStringLiteral("\nX"));
+    QCOMPARE(g->zoneDessin->toPlainText(), QStringLiteral("\nX"));
     const QString dbMax = QString::number(std::numeric_limits<double>::max(), 'f', 0);
     QCOMPARE(dbMax.size(), 309);
-    QCOMPARE(g->LabelNbVotes->text(),
+    QCOMPARE(g->etiquetteVotes->text(),
              QStringLiteral("(basé sur ") + dbMax + QStringLiteral(" votes)"));
-    QCOMPARE(g->Label4->text(), QStringLiteral("Commentaires (-") + dbMax + QStringLiteral(") :"));
+    QCOMPARE(g->etiquetteCommentaires->text(),
+             QStringLiteral("Commentaires (-") + dbMax + QStringLiteral(") :"));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.icone, QMessageBox::Critical);
     QCOMPARE(v.titre, QStringLiteral("Erreur n°53"));
     QVERIFY(v.texte.contains(QStringLiteral("doigt2147483647.gif")));
-    QCOMPARE(b.f().Combo1[0]->itemText(0), QStringLiteral("Animaux > Chats > 1"));
+    QCOMPARE(b.f().historique->itemText(0), QStringLiteral("Animaux > Chats > 1"));
 }
 
 // One category line of 1 MB, no line break: one category node holding it all.
@@ -280,18 +281,18 @@ void TestServeurHostile::listeDUneSeuleLongueLigne() {
     Banc b;
     ServeurHostile hostile;
     const QByteArray ligne = '_' + QByteArray(1024 * 1024, 'A');
-    hostile.definirCorps(ligne);
+    hostile.definitCorps(ligne);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    b.f().Command1_Click();
+    b.f().connecte();
 
     QCOMPARE(b.f().nombreNoeuds(), 2L);
     QCOMPARE(b.f().noeud(2)->text(0).size(), ligne.size() - 1);
     QCOMPARE(etiquetteNoeud(b.f().noeud(2)), QStringLiteral("BASE"));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (1024 Ko).\r\n")));
     // The counters are one line too: not three, so nothing is shown.
-    QCOMPARE(b.f().panneaux[1]->text(), QStringLiteral("Déconnecté."));
-    QVERIFY(b.f().bConnecte);
+    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
+    QVERIFY(b.f().connexionEtablie);
     QVERIFY(b.repondeur.vues().isEmpty());
 }
 

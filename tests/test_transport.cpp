@@ -1,6 +1,6 @@
-#include "accesgaleries.h"
 #include "banc.h"
-#include "globaux.h"
+#include "fichiers.h"
+#include "serveur.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -8,16 +8,13 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-using AccesGaleries::EncodeValeur;
-using AccesGaleries::Requete;
-
 class TestTransport : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        AccesGaleries::remplacerHorloge([] { return 45296; });
+        serveur::remplaceHorloge([] { return 45296; });
     }
-    void cleanup() { AccesGaleries::remplacerHorloge({}); }
+    void cleanup() { serveur::remplaceHorloge({}); }
 
     void encodeValeur_data();
     void encodeValeur();
@@ -59,23 +56,23 @@ void TestTransport::encodeValeur_data() {
 void TestTransport::encodeValeur() {
     QFETCH(QString, valeur);
     QFETCH(QString, attendu);
-    QCOMPARE(EncodeValeur(valeur), attendu);
+    QCOMPARE(serveur::encodeValeur(valeur), attendu);
 }
 
 void TestTransport::requeteEtJournal() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"),
+    b.serveur.definitReponse(QStringLiteral("aff=cat"),
                              QByteArray("_Animaux\n |_Chats:Animaux/Chats\n\xe9t\xe9"));
-    QCOMPARE(Requete(QStringLiteral("aff=cat")),
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")),
              QStringLiteral("_Animaux\n |_Chats:Animaux/Chats\nété"));
-    sNomClient = QStringLiteral("Lumenar ASCII");
-    Requete(QStringLiteral("aff=cpt"));
+    serveur::definitNomClient(QStringLiteral("Lumenar ASCII"));
+    serveur::interroge(QStringLiteral("aff=cpt"));
     QCOMPARE(
         b.serveur.requetes(),
         QStringList({QStringLiteral("aff=cat&tm=45296&protocole=1.2&client="),
                      QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=Lumenar%20ASCII")}));
     // One line per request, the query only: never the http:// part.
-    QCOMPARE(b.lireOctets(QStringLiteral("Galeries.log")),
+    QCOMPARE(b.litOctets(QStringLiteral("Galeries.log")),
              QByteArray(">aff=cat&tm=45296&protocole=1.2&client=\r\n"
                         ">aff=cpt&tm=45296&protocole=1.2&client=Lumenar%20ASCII\r\n"));
     QVERIFY(!QFile::exists(b.dossier() + QStringLiteral("45296.dl")));
@@ -89,10 +86,10 @@ void TestTransport::marqueurTemps_data() {
 
 void TestTransport::marqueurTemps() {
     QFETCH(int, secondes);
-    AccesGaleries::remplacerHorloge([secondes] { return secondes; });
+    serveur::remplaceHorloge([secondes] { return secondes; });
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
-    QCOMPARE(Requete(QStringLiteral("aff=cpt")), QStringLiteral("1\n2\n3\n"));
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("1\n2\n3\n"));
     QCOMPARE(b.serveur.requetes().value(0),
              QStringLiteral("aff=cpt&tm=%1&protocole=1.2&client=").arg(secondes));
     QVERIFY(!QFile::exists(b.dossier() + QString::number(secondes) + QStringLiteral(".dl")));
@@ -100,9 +97,9 @@ void TestTransport::marqueurTemps() {
 
 void TestTransport::valeurHostileResteUneValeur() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=rech"), "ok");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "ok");
     const QString hostile = QStringLiteral("a&b=c #%é&aff=vote");
-    Requete(QStringLiteral("aff=rech&req=") + EncodeValeur(hostile));
+    serveur::interroge(QStringLiteral("aff=rech&req=") + serveur::encodeValeur(hostile));
     const QString recue = b.serveur.requetes().value(0);
     QVERIFY(
         recue.startsWith(QStringLiteral("aff=rech&req=a%26b%3Dc%20%23%25%E9%26aff%3Dvote&tm=")));
@@ -111,7 +108,7 @@ void TestTransport::valeurHostileResteUneValeur() {
     const QByteArray octets = QByteArray::fromPercentEncoding(
         q.queryItemValue(QStringLiteral("req"), QUrl::FullyEncoded).toLatin1());
     QCOMPARE(texte::depuisAnsi(octets), hostile);
-    QVERIFY(b.lireFichier(QStringLiteral("Galeries.log")).contains(recue));
+    QVERIFY(b.litFichier(QStringLiteral("Galeries.log")).contains(recue));
 }
 
 void TestTransport::serveurInjoignable() {
@@ -122,19 +119,19 @@ void TestTransport::serveurInjoignable() {
     ferme.close();
     qputenv("LUMENAR_SERVEUR", QByteArray("127.0.0.1:") + QByteArray::number(port));
     QString reponse = QStringLiteral("non");
-    reponse = Requete(QStringLiteral("aff=cat"));
+    reponse = serveur::interroge(QStringLiteral("aff=cat"));
     QCOMPARE(reponse, QString());
-    QCOMPARE(b.lireOctets(QStringLiteral("Galeries.log")),
+    QCOMPARE(b.litOctets(QStringLiteral("Galeries.log")),
              QByteArray(">aff=cat&tm=45296&protocole=1.2&client=\r\n"));
     QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.dl")}, QDir::Files), QStringList());
 }
 
 void TestTransport::statutHttpEchoue() {
     Banc b;
-    b.serveur.definirReponse(QStringLiteral("aff=cat"), "page introuvable", 404);
-    b.serveur.definirReponse(QStringLiteral("aff=cpt"), "panne", 500);
-    QCOMPARE(Requete(QStringLiteral("aff=cat")), QString());
-    QCOMPARE(Requete(QStringLiteral("aff=cpt")), QString());
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), "page introuvable", 404);
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "panne", 500);
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")), QString());
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
     QCOMPARE(b.serveur.requetes().size(), 2);
 }
 
@@ -143,7 +140,7 @@ void TestTransport::journalNonInscriptible() {
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     bool leve = false;
     try {
-        Requete(QStringLiteral("aff=cat"));
+        serveur::interroge(QStringLiteral("aff=cat"));
     } catch (const Erreur& e) {
         leve = true;
         QVERIFY(e.numero != 0);
@@ -155,8 +152,8 @@ void TestTransport::journalNonInscriptible() {
 }
 
 void TestTransport::horlogeReelle() {
-    AccesGaleries::remplacerHorloge({});
-    const int s = AccesGaleries::secondesDepuisMinuit();
+    serveur::remplaceHorloge({});
+    const int s = serveur::secondesDepuisMinuit();
     QVERIFY(s >= 0 && s <= 86399);
     const int ecart = qAbs(s - QTime(0, 0).secsTo(QTime::currentTime()));
     QVERIFY(ecart <= 1 || ecart == 86399);

@@ -1,4 +1,4 @@
-// Markup of a large comments text: the one-pass computation, the whole FormateBalises on a
+// Markup of a large comments text: the one-pass computation, the whole balises::formate on a
 // box, and a plain setPlainText of the same text as the floor.
 #include "balises.h"
 
@@ -33,7 +33,7 @@ QString commentaires(bool ouvertes) {
 void calcul(benchmark::State& etat) {
     const QString t = commentaires(etat.range(0) != 0);
     for (auto _ : etat)
-        benchmark::DoNotOptimize(Divers::calculeBalises(t));
+        benchmark::DoNotOptimize(balises::calcule(t));
     etat.SetBytesProcessed(int64_t(etat.iterations()) * t.size() * 2);
     etat.counters["caracteres"] = double(t.size());
 }
@@ -43,7 +43,7 @@ void boite(benchmark::State& etat) {
     QTextEdit b;
     for (auto _ : etat) {
         b.setPlainText(t);
-        Divers::FormateBalises(&b);
+        balises::formate(&b);
     }
     etat.counters["caracteres"] = double(t.size());
 }

@@ -62,7 +62,7 @@ QString normaliseFinsDeLigne(const QString& texte) {
     return sortie;
 }
 
-QString SupprimeZeros(const QString& texte) {
+QString supprimeZeros(const QString& texte) {
     qsizetype i = 0;
     while (i < texte.size() && texte.at(i) == QLatin1Char('0'))
         ++i;

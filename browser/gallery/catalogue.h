@@ -34,7 +34,7 @@ QString compteurs(const QString& reponse);
 QString normaliseFinsDeLigne(const QString& texte);
 
 // The text without its leading "0" characters.
-QString SupprimeZeros(const QString& texte);
+QString supprimeZeros(const QString& texte);
 
 // The size of a text in Ko for the log lines: characters / 1024, rounded to two places with
 // halves to even, shortest form, in the locale's decimal separator ("0,12").

@@ -8,7 +8,7 @@
 #include <array>
 #include <set>
 
-namespace Divers {
+namespace balises {
 
 namespace {
 
@@ -16,44 +16,44 @@ namespace {
 // a removal is two link updates and every other index stays valid.
 class Chaine {
 public:
-    explicit Chaine(const QString& t) : m_t(t), m_n(int(t.size())) {
-        m_suiv.resize(size_t(m_n) + 2);
-        m_prec.resize(size_t(m_n) + 2);
-        m_mort.assign(size_t(m_n), 0);
-        for (int i = 0; i < m_n; ++i) {
-            m_suiv[size_t(i)] = i + 1 < m_n ? i + 1 : fin();
-            m_prec[size_t(i)] = i > 0 ? i - 1 : debut();
+    explicit Chaine(const QString& t) : t_(t), n_(int(t.size())) {
+        suiv_.resize(size_t(n_) + 2);
+        prec_.resize(size_t(n_) + 2);
+        mort_.assign(size_t(n_), 0);
+        for (int i = 0; i < n_; ++i) {
+            suiv_[size_t(i)] = i + 1 < n_ ? i + 1 : fin();
+            prec_[size_t(i)] = i > 0 ? i - 1 : debut();
         }
-        m_suiv[size_t(debut())] = m_n > 0 ? 0 : fin();
-        m_prec[size_t(fin())] = m_n > 0 ? m_n - 1 : debut();
+        suiv_[size_t(debut())] = n_ > 0 ? 0 : fin();
+        prec_[size_t(fin())] = n_ > 0 ? n_ - 1 : debut();
     }
 
-    int debut() const { return m_n; }
-    int fin() const { return m_n + 1; }
-    int taille() const { return m_n; }
-    int suivant(int i) const { return m_suiv[size_t(i)]; }
-    int precedent(int i) const { return m_prec[size_t(i)]; }
-    bool mort(int i) const { return m_mort[size_t(i)] != 0; }
-    QChar car(int i) const { return i < m_n ? m_t[i] : QChar(); }
+    int debut() const { return n_; }
+    int fin() const { return n_ + 1; }
+    int taille() const { return n_; }
+    int suivant(int i) const { return suiv_[size_t(i)]; }
+    int precedent(int i) const { return prec_[size_t(i)]; }
+    bool mort(int i) const { return mort_[size_t(i)] != 0; }
+    QChar car(int i) const { return i < n_ ? t_[i] : QChar(); }
 
     // Removes `nombre` characters from `i` on; returns the last survivor before them.
     int retire(int i, int nombre) {
-        const int avant = m_prec[size_t(i)];
+        const int avant = prec_[size_t(i)];
         int j = i;
         for (int k = 0; k < nombre; ++k) {
-            m_mort[size_t(j)] = 1;
-            j = m_suiv[size_t(j)];
+            mort_[size_t(j)] = 1;
+            j = suiv_[size_t(j)];
         }
-        m_suiv[size_t(avant)] = j;
-        m_prec[size_t(j)] = avant;
+        suiv_[size_t(avant)] = j;
+        prec_[size_t(j)] = avant;
         return avant;
     }
 
 private:
-    const QString& m_t;
-    int m_n;
-    std::vector<int> m_suiv, m_prec;
-    std::vector<std::uint8_t> m_mort;
+    const QString& t_;
+    int n_;
+    std::vector<int> suiv_, prec_;
+    std::vector<std::uint8_t> mort_;
 };
 
 bool lettre(QChar c, char16_t minuscule) {
@@ -83,26 +83,26 @@ bool baliseEn(const Chaine& c, int i, char16_t l, bool fermante, bool* exacte = 
 
 class Passe {
 public:
-    Passe(Chaine& c, char16_t l, std::vector<int>& marques) : m_c(c), m_l(l), m_marques(marques) {
+    Passe(Chaine& c, char16_t l, std::vector<int>& marques) : c_(c), l_(l), marques_(marques) {
         for (int i = c.suivant(c.debut()); i != c.fin(); i = c.suivant(i))
             note(i);
     }
 
     void executer() {
-        while (!m_minuscules.empty()) {
-            const int p = *m_ouvrantes.begin();
-            m_ouvrantes.erase(p);
-            m_minuscules.erase(p);
-            verifieJonction(m_c.retire(p, 3));
-            if (m_fermantes.empty()) {
-                marque(p, m_c.taille());
+        while (!minuscules_.empty()) {
+            const int p = *ouvrantes_.begin();
+            ouvrantes_.erase(p);
+            minuscules_.erase(p);
+            verifieJonction(c_.retire(p, 3));
+            if (fermantes_.empty()) {
+                marque(p, c_.taille());
                 continue;
             }
-            const int q = *m_fermantes.begin();
+            const int q = *fermantes_.begin();
             if (q < p)
                 continue; // a closing tag before its opening one stays as text
-            m_fermantes.erase(q);
-            verifieJonction(m_c.retire(q, 4));
+            fermantes_.erase(q);
+            verifieJonction(c_.retire(q, 4));
             marque(p, q);
         }
     }
@@ -111,41 +111,41 @@ private:
     // Records the tags that start at `i`; those already known are left as they are.
     void note(int i) {
         bool exacte = false;
-        if (baliseEn(m_c, i, m_l, false, &exacte)) {
-            m_ouvrantes.insert(i);
+        if (baliseEn(c_, i, l_, false, &exacte)) {
+            ouvrantes_.insert(i);
             if (exacte)
-                m_minuscules.insert(i);
-        } else if (baliseEn(m_c, i, m_l, true)) {
-            m_fermantes.insert(i);
+                minuscules_.insert(i);
+        } else if (baliseEn(c_, i, l_, true)) {
+            fermantes_.insert(i);
         }
     }
 
     // A removal can only bring together tags that end past `avant` and start at most three
     // survivors before it.
     void verifieJonction(int avant) {
-        for (int k = 0; k < 3 && avant != m_c.debut(); ++k) {
+        for (int k = 0; k < 3 && avant != c_.debut(); ++k) {
             note(avant);
-            avant = m_c.precedent(avant);
+            avant = c_.precedent(avant);
         }
     }
 
     // Every survivor whose original index lies in [de, a) gets the format.
     void marque(int de, int a) {
-        ++m_marques[size_t(de)];
-        --m_marques[size_t(a)];
+        ++marques_[size_t(de)];
+        --marques_[size_t(a)];
     }
 
-    Chaine& m_c;
-    char16_t m_l;
-    std::vector<int>& m_marques;
-    std::set<int> m_ouvrantes, m_fermantes;
-    std::set<int> m_minuscules; // the opening tags written in lower case: the pass runs while any
-                                // remains
+    Chaine& c_;
+    char16_t l_;
+    std::vector<int>& marques_;
+    std::set<int> ouvrantes_, fermantes_;
+    std::set<int> minuscules_; // the opening tags written in lower case: the pass runs while any
+                               // remains
 };
 
 } // namespace
 
-TexteFormate calculeBalises(const QString& texte) {
+TexteFormate calcule(const QString& texte) {
     Chaine c(texte);
     const int n = c.taille();
     static constexpr std::array<char16_t, 3> kLettres{u'g', u'i', u's'};
@@ -180,12 +180,12 @@ TexteFormate calculeBalises(const QString& texte) {
     return r;
 }
 
-void FormateBalises(QTextEdit* boite) {
+void formate(QTextEdit* boite) {
     QTextDocument* doc = boite->document();
     // The raw text keeps non-breaking spaces; its paragraph separators count one position each,
     // like the document's.
     QString brut = doc->toRawText();
-    TexteFormate r = calculeBalises(brut);
+    TexteFormate r = calcule(brut);
     r.texte.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     boite->setPlainText(r.texte);
 
@@ -207,4 +207,4 @@ void FormateBalises(QTextEdit* boite) {
     boite->setTextCursor(QTextCursor(doc));
 }
 
-} // namespace Divers
+} // namespace balises

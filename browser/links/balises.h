@@ -9,7 +9,7 @@
 
 class QTextEdit;
 
-namespace Divers {
+namespace balises {
 
 enum FormatBalise : std::uint8_t {
     kGras = 1,
@@ -34,10 +34,10 @@ struct TexteFormate {
 // while a lower-case one remains, then the first closing tag from the start of the text.
 // A closing tag found before the opening one is left in the text and that turn formats
 // nothing. Linear in the text's length, plus a logarithm per tag.
-TexteFormate calculeBalises(const QString& texte);
+TexteFormate calcule(const QString& texte);
 
 // Replaces the box's text by its text without tags and formats the passages, in one edit.
 // The caret ends at the start with nothing selected.
-void FormateBalises(QTextEdit* boite);
+void formate(QTextEdit* boite);
 
-} // namespace Divers
+} // namespace balises

@@ -1,12 +1,11 @@
 #include "liens.h"
 
 #include "boites.h"
-#include "mdiform1.h"
-#include "plateforme.h"
+#include "hote.h"
 
 #include <QStringList>
 
-namespace Divers {
+namespace liens {
 
 std::optional<QString> corpsDuLien(const QString& lien) {
     QString l = lien;
@@ -56,88 +55,47 @@ ActionLien analyseCorps(const QString& corps) {
     return a;
 }
 
-void OuvreLien(const QString& lien) {
+void ouvreLien(const QString& lien) {
     const std::optional<QString> corps = corpsDuLien(lien);
     if (!corps) {
-        boites::message(fenetrePrincipale(), QMessageBox::Critical, boites::titreApplication(),
+        boites::message(fenetreHote(), QMessageBox::Critical, boites::titreApplication(),
                         QStringLiteral("Syntaxe du lien incorrecte !"));
         return;
     }
-    ExecuteLien(*corps);
+    executeLien(*corps);
 }
 
-namespace {
-
-// Paints the tree's selection, then hands the keyboard to the tree in the main window.
-void donneFocusArbre(MDIForm1* f) {
-    plateforme::laisserEvenements();
-    f->TreeView1->setFocus();
-    f->activateWindow();
-}
-
-void ouvreSousCategorie(MDIForm1* f, const QString& categorie, const QString& sousCategorie) {
-    for (long i = 1; i <= f->nombreNoeuds(); ++i) {
-        QTreeWidgetItem* n = f->noeud(i);
-        QTreeWidgetItem* parent = n->parent();
-        if (n->text(0) != sousCategorie || !parent || parent->text(0) != categorie)
-            continue;
-        f->TreeView1->setCurrentItem(parent);
-        parent->setExpanded(true);
-        f->TreeView1_NodeClick(n);
-        donneFocusArbre(f);
-        return;
-    }
-}
-
-void ouvreCategorie(MDIForm1* f, const QString& categorie) {
-    for (long i = 1; i <= f->nombreNoeuds(); ++i) {
-        QTreeWidgetItem* n = f->noeud(i);
-        if (etiquetteNoeud(n) != QLatin1String("BASE") || n->text(0) != categorie)
-            continue;
-        f->TreeView1->setCurrentItem(n);
-        n->setExpanded(true);
-        donneFocusArbre(f);
-        return;
-    }
-}
-
-} // namespace
-
-void ExecuteLien(const QString& corps) {
-    MDIForm1* f = fenetrePrincipale();
-    if (!f)
+void executeLien(const QString& corps) {
+    Hote* h = Hote::actif();
+    if (!h)
         return;
     try {
-        f->LOG(QStringLiteral("Exécution du lien 'zaq://") + corps + QStringLiteral("'..."));
+        h->journalise(QStringLiteral("Exécution du lien 'zaq://") + corps + QStringLiteral("'..."));
         const ActionLien a = analyseCorps(corps);
         switch (a.forme) {
         case ActionLien::Statistiques:
-            f->StatsServeur_Click();
+            h->ouvreStatistiques();
             break;
         case ActionLien::Recherche:
-            f->Text1->setText(a.texte);
-            f->Command4_Click();
+            h->cherche(a.texte);
             break;
         case ActionLien::Dessin:
-            f->DLDessin(a.rubrique, a.dessin);
+            h->ouvreDessin(a.rubrique, a.dessin);
             break;
         case ActionLien::SousCategorie:
-            if (!f->F1->isHidden())
-                ouvreSousCategorie(f, a.categorie, a.sousCategorie);
+            h->ouvreSousCategorie(a.categorie, a.sousCategorie);
             break;
         case ActionLien::Categorie:
-            if (!f->F1->isHidden())
-                ouvreCategorie(f, a.categorie);
+            h->ouvreCategorie(a.categorie);
             break;
         case ActionLien::Aucune:
             break;
         }
         // The window may have closed while events ran.
-        if (MDIForm1* g = fenetrePrincipale())
-            g->LOG(QStringLiteral("Lien exécuté."));
+        journalise(QStringLiteral("Lien exécuté."));
     } catch (const Erreur& e) {
-        boites::erreur(fenetrePrincipale(), e, QStringLiteral("[LIEN]Erreur n°"));
+        boites::erreur(fenetreHote(), e, QStringLiteral("[LIEN]Erreur n°"));
     }
 }
 
-} // namespace Divers
+} // namespace liens

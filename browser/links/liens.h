@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace Divers {
+namespace liens {
 
 // What a link body asks for. The parsing is pure so that it can be fuzzed on its own.
 struct ActionLien {
@@ -34,9 +34,10 @@ ActionLien analyseCorps(const QString& corps);
 
 // Checks and normalises a full link, then carries it out; the syntax box when it is not a
 // zaq: link.
-void OuvreLien(const QString& lien);
+void ouvreLien(const QString& lien);
 
-// Carries out a body on the main window; failures are shown in the "[LIEN]Erreur n°" box.
-void ExecuteLien(const QString& corps);
+// Carries out a body through the registered Hote; failures are shown in the
+// "[LIEN]Erreur n°" box.
+void executeLien(const QString& corps);
 
-} // namespace Divers
+} // namespace liens

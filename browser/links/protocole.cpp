@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QStringList>
 
-namespace Divers {
+namespace protocole {
 
 namespace {
 const QString kTypeMime = QStringLiteral("x-scheme-handler/zaq");
@@ -144,7 +144,7 @@ QString mimeappsAvecDefaut(const QString& ancien) {
     return lignes.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void EnregistreProtocole(const QString& executable) {
+void enregistre(const QString& executable) {
 #ifdef Q_OS_WIN
     // The per-user form of the same registration.
     QSettings r(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes\\zaq"),
@@ -178,10 +178,10 @@ void EnregistreProtocole(const QString& executable) {
 #endif
 }
 
-void EnregistreProtocole() {
+void enregistre() {
     const QString exe = QCoreApplication::applicationFilePath();
     if (!exe.isEmpty())
-        EnregistreProtocole(exe);
+        enregistre(exe);
 }
 
-} // namespace Divers
+} // namespace protocole

@@ -3,12 +3,12 @@
 
 #include <QString>
 
-namespace Divers {
+namespace protocole {
 
 // Writes the registration for the running executable at every start; silent on failure.
-void EnregistreProtocole();
+void enregistre();
 // The same for a given executable (an absolute path).
-void EnregistreProtocole(const QString& executable);
+void enregistre(const QString& executable);
 
 // --- the pieces, pure, for the tests
 
@@ -25,4 +25,4 @@ QString mimeappsAvecDefaut(const QString& ancien);
 // "lumenar-ascii.desktop"
 QString nomEntreeBureau();
 
-} // namespace Divers
+} // namespace protocole

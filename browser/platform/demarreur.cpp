@@ -16,7 +16,7 @@ Enregistreur& crochet() {
 }
 } // namespace
 
-void remplacer(Enregistreur e) {
+void remplace(Enregistreur e) {
     crochet() = std::move(e);
 }
 
@@ -33,7 +33,7 @@ bool executable(const QString& programme) {
 }
 } // namespace
 
-void demarrer(const QString& programme, const QStringList& arguments) {
+void demarre(const QString& programme, const QStringList& arguments) {
     bool ok = executable(programme);
     if (ok && crochet())
         ok = crochet()(programme, arguments);
@@ -44,10 +44,9 @@ void demarrer(const QString& programme, const QStringList& arguments) {
                      QStringLiteral("Impossible de lancer le programme « %1 ».").arg(programme)};
 }
 
-void editeurTexte(const QString& chemin) {
-    const QString editeur = reglages::lire(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"));
-    demarrer(editeur.trimmed().isEmpty() ? QStringLiteral("xdg-open") : editeur.trimmed(),
-             {chemin});
+void ouvreDansEditeur(const QString& chemin) {
+    const QString editeur = reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"));
+    demarre(editeur.trimmed().isEmpty() ? QStringLiteral("xdg-open") : editeur.trimmed(), {chemin});
 }
 
 } // namespace demarreur

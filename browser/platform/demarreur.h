@@ -9,15 +9,15 @@
 namespace demarreur {
 
 // Starts `programme` with `arguments`; throws Erreur when it cannot be started.
-void demarrer(const QString& programme, const QStringList& arguments);
+void demarre(const QString& programme, const QStringList& arguments);
 
 // Opens a text file in the user's text editor: the setting Lumenar/"BlocNotes" when set,
 // else the desktop's handler (xdg-open).
-void editeurTexte(const QString& chemin);
+void ouvreDansEditeur(const QString& chemin);
 
 // Tests record the started programs instead of starting them; the hook returns whether the
 // start "succeeded".
 using Enregistreur = std::function<bool(const QString&, const QStringList&)>;
-void remplacer(Enregistreur e);
+void remplace(Enregistreur e);
 
 } // namespace demarreur

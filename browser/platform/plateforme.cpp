@@ -25,11 +25,11 @@ double twips(int pixels) {
     return pixels * 1440.0 / ppp();
 }
 
-void placer(QWidget* w, double gauche, double haut, double largeur, double hauteur) {
+void place(QWidget* w, double gauche, double haut, double largeur, double hauteur) {
     w->setGeometry(px(gauche), px(haut), px(largeur), px(hauteur));
 }
 
-void laisserEvenements() {
+void traiteEvenements() {
     QCoreApplication::processEvents();
 }
 

@@ -12,11 +12,11 @@ namespace plateforme {
 int px(double twips);
 double twips(int pixels);
 // Places a widget, in twips relative to its parent.
-void placer(QWidget* w, double gauche, double haut, double largeur, double hauteur);
+void place(QWidget* w, double gauche, double haut, double largeur, double hauteur);
 
 // Lets the events already queued run once: paints a log line or a loading text before a
 // blocking request, and lets queued user actions run at that point.
-void laisserEvenements();
+void traiteEvenements();
 
 // "Lucida Console" and "Courier New" must give a fixed-pitch face (ASCII art breaks
 // otherwise); "MS Sans Serif" is the desktop's default sans font.

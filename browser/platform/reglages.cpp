@@ -31,13 +31,13 @@ void recharge(QSettings& s) {
 }
 } // namespace
 
-QString lire(const QString& section, const QString& cle, const QString& defaut) {
+QString lit(const QString& section, const QString& cle, const QString& defaut) {
     QSettings& s = magasin();
     recharge(s);
     return s.value(chemin(section, cle), defaut).toString();
 }
 
-void ecrire(const QString& section, const QString& cle, const QString& valeur) {
+void ecrit(const QString& section, const QString& cle, const QString& valeur) {
     QSettings& s = magasin();
     s.setValue(chemin(section, cle), valeur);
     s.sync();

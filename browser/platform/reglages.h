@@ -6,7 +6,7 @@
 namespace reglages {
 
 // Reads a value; another process may have written it, so the store is reloaded first.
-QString lire(const QString& section, const QString& cle, const QString& defaut = {});
-void ecrire(const QString& section, const QString& cle, const QString& valeur);
+QString lit(const QString& section, const QString& cle, const QString& defaut = {});
+void ecrit(const QString& section, const QString& cle, const QString& valeur);
 
 } // namespace reglages

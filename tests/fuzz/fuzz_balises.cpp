@@ -6,17 +6,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const QString texte = texteDe(donnees, taille);
-    const Divers::TexteFormate r = Divers::calculeBalises(texte);
+    const balises::TexteFormate r = balises::calcule(texte);
     VERIFIE(r.texte.size() <= texte.size());
     int fin = 0;
-    for (const Divers::PlageFormat& p : r.plages) {
+    for (const balises::PlageFormat& p : r.plages) {
         VERIFIE(p.longueur > 0 && p.format != 0 && (p.format & ~7) == 0);
         VERIFIE(p.debut >= fin && p.debut + p.longueur <= r.texte.size());
         fin = p.debut + p.longueur;
     }
     // The reference is quadratic: only on inputs of a sensible size.
     if (taille <= 4096) {
-        const Divers::TexteFormate attendu = lumenar::test::balisesParEtapes(texte);
+        const balises::TexteFormate attendu = lumenar::test::balisesParEtapes(texte);
         VERIFIE(attendu.texte == r.texte);
         VERIFIE(lumenar::test::formatsParCaractere(attendu) ==
                 lumenar::test::formatsParCaractere(r));

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         VERIFIE(nom.size() >= 3 && !nom.contains(QLatin1Char('.')));
         const QString avant = ligne.left(ligne.indexOf(QLatin1Char('.')));
         VERIFIE(nom.endsWith(avant));
-        VERIFIE(catalogue::SupprimeZeros(nom) == catalogue::SupprimeZeros(avant));
-        VERIFIE(!catalogue::SupprimeZeros(nom).startsWith(QLatin1Char('0')));
+        VERIFIE(catalogue::supprimeZeros(nom) == catalogue::supprimeZeros(avant));
+        VERIFIE(!catalogue::supprimeZeros(nom).startsWith(QLatin1Char('0')));
     }
     return 0;
 }

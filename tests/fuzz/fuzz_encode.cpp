@@ -1,7 +1,7 @@
-// EncodeValeur: whatever the value, one parameter value that decodes back to its
+// serveur::encodeValeur: whatever the value, one parameter value that decodes back to its
 // Windows-1252 bytes.
-#include "accesgaleries.h"
 #include "commun.h"
+#include "serveur.h"
 
 namespace {
 bool garde(char c) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     // The value is any text: read the input as UTF-8, as typed text may hold any character.
     const QString valeur =
         QString::fromUtf8(reinterpret_cast<const char*>(donnees), qsizetype(taille));
-    const QString code = AccesGaleries::EncodeValeur(valeur);
+    const QString code = serveur::encodeValeur(valeur);
     const QByteArray octets = code.toLatin1();
     VERIFIE(QString::fromLatin1(octets) == code);
     for (qsizetype i = 0; i < octets.size(); ++i) {

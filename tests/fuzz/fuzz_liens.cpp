@@ -1,12 +1,12 @@
-// zaq: links: the normalisation of a full link (OuvreLien) and the form of a body
-// (ExecuteLien), on links any web page can open.
+// zaq: links: the normalisation of a full link (liens::ouvreLien) and the form of a body
+// (liens::executeLien), on links any web page can open.
 #include "commun.h"
 #include "liens.h"
 
 namespace {
 void verifieForme(const QString& corps) {
-    using Divers::ActionLien;
-    const ActionLien a = Divers::analyseCorps(corps);
+    using liens::ActionLien;
+    const ActionLien a = liens::analyseCorps(corps);
     const qsizetype barres = corps.count(QLatin1Char('/'));
     switch (a.forme) {
     case ActionLien::Aucune:
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     // A link arrives as UTF-8 on the command line, or typed.
     const QString lien =
         QString::fromUtf8(reinterpret_cast<const char*>(donnees), qsizetype(taille));
-    const std::optional<QString> corps = Divers::corpsDuLien(lien);
+    const std::optional<QString> corps = liens::corpsDuLien(lien);
     QString l = lien;
     l.replace(QLatin1Char('\\'), QLatin1Char('/'));
     VERIFIE(corps.has_value() == l.startsWith(QLatin1String("zaq:"), Qt::CaseInsensitive));
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         VERIFIE(l.contains(*corps));
         verifieForme(*corps);
     }
-    // The search window hands bodies straight to ExecuteLien.
+    // The search window hands bodies straight to liens::executeLien.
     verifieForme(lien);
     return 0;
 }

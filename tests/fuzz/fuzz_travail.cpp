@@ -1,13 +1,13 @@
-// kopi's job file: the "[font:size]" header taken apart, and the size read by LitNombre.
+// kopi's job file: the "[font:size]" header taken apart, and the size read by litTaille.
 #include "commun.h"
-#include "module1.h"
+#include "demarrage.h"
 #include "nombre.h"
 
 #include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const QString texte = texteDe(donnees, taille);
-    const Module1::TravailImpression t = Module1::DecoupeTravail(texte);
+    const demarrage::TravailImpression t = demarrage::decoupeTravail(texte);
     if (t.texte == texte) {
         VERIFIE(t.police == QLatin1String("Courier New") && t.taille == 8.0f);
     } else {
@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         const qsizetype p = texte.indexOf(QLatin1Char(']'));
         VERIFIE(texte.size() - p - 1 == t.texte.size());
         const QString tailleTexte = texte.mid(t.police.size() + 2, p - t.police.size() - 2);
-        const float n = Module1::LitNombre(tailleTexte);
+        const float n = demarrage::litTaille(tailleTexte);
         VERIFIE(std::isnan(n) == std::isnan(t.taille) && (std::isnan(n) || n == t.taille));
     }
-    const float n = Module1::LitNombre(texte);
+    const float n = demarrage::litTaille(texte);
     VERIFIE(!std::isnan(n));
     // Commas read as points, ASCII only: the same number the shared reader gives.
     QByteArray ascii;

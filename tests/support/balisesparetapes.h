@@ -12,7 +12,7 @@
 
 namespace lumenar::test {
 
-inline Divers::TexteFormate balisesParEtapes(QString t) {
+inline balises::TexteFormate balisesParEtapes(QString t) {
     std::vector<std::uint8_t> f(size_t(t.size()), 0);
     const std::pair<QChar, std::uint8_t> passes[] = {{u'g', 1}, {u'i', 2}, {u's', 4}};
     for (const auto& [l, bit] : passes) {
@@ -35,7 +35,7 @@ inline Divers::TexteFormate balisesParEtapes(QString t) {
                 f[size_t(i)] |= bit;
         }
     }
-    Divers::TexteFormate r;
+    balises::TexteFormate r;
     r.texte = t;
     for (int i = 0; i < int(f.size()); ++i)
         if (f[size_t(i)])
@@ -44,9 +44,9 @@ inline Divers::TexteFormate balisesParEtapes(QString t) {
 }
 
 // The format bits of every character of the final text.
-inline std::vector<std::uint8_t> formatsParCaractere(const Divers::TexteFormate& r) {
+inline std::vector<std::uint8_t> formatsParCaractere(const balises::TexteFormate& r) {
     std::vector<std::uint8_t> f(size_t(r.texte.size()), 0);
-    for (const Divers::PlageFormat& p : r.plages)
+    for (const balises::PlageFormat& p : r.plages)
         for (int i = p.debut; i < p.debut + p.longueur && i < int(f.size()); ++i)
             f[size_t(i)] |= p.format;
     return f;

@@ -1,8 +1,9 @@
 #include "banc.h"
 
 #include "demarreur.h"
-#include "divers.h"
-#include "globaux.h"
+#include "fichiers.h"
+#include "serveur.h"
+#include "telechargement.h"
 
 #include "testmain.h"
 
@@ -13,41 +14,41 @@
 
 Banc::Banc(const QString& ligneCommande, bool montrer) {
     qputenv("LUMENAR_SERVEUR", serveur.hote().toLatin1());
-    demarreur::remplacer([this](const QString& p, const QStringList& a) {
+    demarreur::remplace([this](const QString& p, const QStringList& a) {
         demarres.append({p, a});
         return demarrageReussi;
     });
     // The shipped data files, as they stand beside the program.
     const QDir bin(lumenar::test::dossierBinaires());
     for (const QString& nom : bin.entryList({QStringLiteral("doigt*.gif")}, QDir::Files))
-        QFile::copy(bin.filePath(nom), m_dossier.filePath(nom));
-    fenetre = std::make_unique<MDIForm1>();
-    chargee = fenetre->Form_Load(ligneCommande, m_dossier.path());
+        QFile::copy(bin.filePath(nom), dossierTemporaire.filePath(nom));
+    fenetre = std::make_unique<FenetrePrincipale>();
+    chargee = fenetre->demarre(ligneCommande, dossierTemporaire.path());
     if (chargee && montrer) {
         fenetre->show();
-        fenetre->Form_Activate();
+        fenetre->initialisePanneaux();
     }
 }
 
 Banc::~Banc() {
     if (fenetre) {
-        fenetre->bSansConfirmation = true;
+        fenetre->sansConfirmation = true;
         fenetre->close();
         fenetre.reset();
     }
-    demarreur::remplacer({});
-    sNomClient.clear();
+    demarreur::remplace({});
+    serveur::definitNomClient({});
 }
 
-QByteArray Banc::lireOctets(const QString& nom) const {
+QByteArray Banc::litOctets(const QString& nom) const {
     QFile f(dossier() + nom);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
 }
 
-QString Banc::lireFichier(const QString& nom) const {
-    return texte::depuisAnsi(lireOctets(nom));
+QString Banc::litFichier(const QString& nom) const {
+    return texte::depuisAnsi(litOctets(nom));
 }
 
 void Banc::effaceReglages(const QString& section) {

@@ -2,7 +2,7 @@
 // the box answerer, the started programs recorded, and the real main window.
 #pragma once
 
-#include "mdiform1.h"
+#include "fenetreprincipale.h"
 #include "repondeur.h"
 #include "serveurbouchon.h"
 
@@ -25,18 +25,18 @@ public:
     // Removes a settings section, so a test starts from the defaults.
     static void effaceReglages(const QString& section);
 
-    QString dossier() const { return m_dossier.path() + QLatin1Char('/'); }
+    QString dossier() const { return dossierTemporaire.path() + QLatin1Char('/'); }
     // A file of the program folder, read back as Windows-1252 text.
-    QString lireFichier(const QString& nom) const;
-    QByteArray lireOctets(const QString& nom) const;
+    QString litFichier(const QString& nom) const;
+    QByteArray litOctets(const QString& nom) const;
 
-    MDIForm1& f() { return *fenetre; }
+    FenetrePrincipale& f() { return *fenetre; }
 
-    QTemporaryDir m_dossier;
+    QTemporaryDir dossierTemporaire;
     ServeurBouchon serveur;
     Repondeur repondeur;
     QList<ProgrammeDemarre> demarres;
     bool demarrageReussi = true; // what the recorded starts report
-    std::unique_ptr<MDIForm1> fenetre;
-    bool chargee = false; // Form_Load's answer
+    std::unique_ptr<FenetrePrincipale> fenetre;
+    bool chargee = false; // what demarre answered
 };

@@ -7,31 +7,31 @@
 #include <QPushButton>
 
 Repondeur::Repondeur(QObject* parent) : QObject(parent) {
-    m_minuterie.setInterval(20);
-    connect(&m_minuterie, &QTimer::timeout, this, &Repondeur::examiner);
+    minuterie_.setInterval(20);
+    connect(&minuterie_, &QTimer::timeout, this, &Repondeur::examiner);
 }
 
 void Repondeur::repondre(QMessageBox::StandardButton bouton) {
-    m_file.append({false, bouton, {}, true});
-    m_minuterie.start();
+    file_.append({false, bouton, {}, true});
+    minuterie_.start();
 }
 
 void Repondeur::repondreSaisie(const QString& texte, bool accepter) {
-    m_file.append({true, QMessageBox::NoButton, texte, accepter});
-    m_minuterie.start();
+    file_.append({true, QMessageBox::NoButton, texte, accepter});
+    minuterie_.start();
 }
 
 void Repondeur::examiner() {
-    if (m_file.isEmpty()) {
-        m_minuterie.stop();
+    if (file_.isEmpty()) {
+        minuterie_.stop();
         return;
     }
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
-    const Reponse rep = m_file.first();
+    const Reponse rep = file_.first();
     if (auto* boite = qobject_cast<QMessageBox*>(modal); boite && !rep.saisie) {
-        m_file.removeFirst();
+        file_.removeFirst();
         BoiteVue vue;
         vue.icone = boite->icon();
         vue.titre = boite->windowTitle();
@@ -39,7 +39,7 @@ void Repondeur::examiner() {
         vue.boutons = boite->standardButtons();
         if (QPushButton* d = boite->defaultButton())
             vue.defaut = boite->standardButton(d);
-        m_vues.append(vue);
+        vues_.append(vue);
         QAbstractButton* b = boite->button(rep.bouton);
         if (!b && !boite->buttons().isEmpty())
             b = boite->buttons().first();
@@ -48,12 +48,12 @@ void Repondeur::examiner() {
         else
             boite->close();
     } else if (auto* saisie = qobject_cast<QInputDialog*>(modal); saisie && rep.saisie) {
-        m_file.removeFirst();
+        file_.removeFirst();
         BoiteVue vue;
         vue.titre = saisie->windowTitle();
         vue.texte = saisie->labelText();
         vue.saisie = saisie->textValue();
-        m_vues.append(vue);
+        vues_.append(vue);
         saisie->setTextValue(rep.texte);
         if (rep.accepter)
             saisie->accept();

@@ -25,10 +25,10 @@ public:
     // Queue the answer for the next input box: the text to type, then OK or Cancel.
     void repondreSaisie(const QString& texte, bool accepter = true);
 
-    const QList<BoiteVue>& vues() const { return m_vues; }
-    BoiteVue derniere() const { return m_vues.isEmpty() ? BoiteVue{} : m_vues.last(); }
-    int enAttente() const { return int(m_file.size()); }
-    void effacer() { m_vues.clear(); }
+    const QList<BoiteVue>& vues() const { return vues_; }
+    BoiteVue derniere() const { return vues_.isEmpty() ? BoiteVue{} : vues_.last(); }
+    int enAttente() const { return int(file_.size()); }
+    void effacer() { vues_.clear(); }
 
 private:
     void examiner();
@@ -39,7 +39,7 @@ private:
         QString texte;
         bool accepter = true;
     };
-    QList<Reponse> m_file;
-    QList<BoiteVue> m_vues;
-    QTimer m_minuterie;
+    QList<Reponse> file_;
+    QList<BoiteVue> vues_;
+    QTimer minuterie_;
 };

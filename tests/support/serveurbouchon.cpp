@@ -3,10 +3,10 @@
 #include <QTcpSocket>
 
 ServeurBouchon::ServeurBouchon(QObject* parent) : QObject(parent) {
-    m_serveur.listen(QHostAddress::LocalHost, 0);
-    connect(&m_serveur, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = m_serveur.nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { servir(s); });
+    serveur_.listen(QHostAddress::LocalHost, 0);
+    connect(&serveur_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = serveur_.nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { sert(s); });
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         }
     });
@@ -16,20 +16,20 @@ QString ServeurBouchon::hote() const {
     return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
-void ServeurBouchon::definirReponse(const QString& debutRequete, const QByteArray& corps,
+void ServeurBouchon::definitReponse(const QString& debutRequete, const QByteArray& corps,
                                     int statut) {
-    m_reponses.insert(debutRequete, {corps, statut});
+    reponses_.insert(debutRequete, {corps, statut});
 }
 
 QStringList ServeurBouchon::requetesCommencantPar(const QString& debut) const {
     QStringList r;
-    for (const QString& q : m_requetes)
+    for (const QString& q : requetes_)
         if (q.startsWith(debut))
             r << q;
     return r;
 }
 
-void ServeurBouchon::servir(QTcpSocket* s) {
+void ServeurBouchon::sert(QTcpSocket* s) {
     QByteArray tampon = s->property("tampon").toByteArray() + s->readAll();
     const int finEntetes = tampon.indexOf("\r\n\r\n");
     if (finEntetes < 0) {
@@ -41,11 +41,11 @@ void ServeurBouchon::servir(QTcpSocket* s) {
     QByteArray cible = champs.size() >= 2 ? champs.at(1) : QByteArray();
     const int q = cible.indexOf('?');
     const QString requete = q >= 0 ? QString::fromLatin1(cible.mid(q + 1)) : QString();
-    m_requetes << requete;
+    requetes_ << requete;
 
     Reponse rep{QByteArrayLiteral("commande inconnue"), 404};
     int meilleure = -1;
-    for (auto it = m_reponses.cbegin(); it != m_reponses.cend(); ++it) {
+    for (auto it = reponses_.cbegin(); it != reponses_.cend(); ++it) {
         if (requete.startsWith(it.key()) && it.key().size() > meilleure) {
             meilleure = it.key().size();
             rep = it.value();

@@ -15,25 +15,25 @@ public:
 
     // The answer to every query that starts with `debutRequete` (for instance "aff=cpt&complet=1"
     // or "aff=cat"); the longest matching start wins. Bodies are raw bytes (Windows-1252).
-    void definirReponse(const QString& debutRequete, const QByteArray& corps, int statut = 200);
-    void effacerReponses() { m_reponses.clear(); }
+    void definitReponse(const QString& debutRequete, const QByteArray& corps, int statut = 200);
+    void effaceReponses() { reponses_.clear(); }
 
-    quint16 port() const { return m_serveur.serverPort(); }
+    quint16 port() const { return serveur_.serverPort(); }
     // "127.0.0.1:port", the form of the "Serveur" setting.
     QString hote() const;
-    QStringList requetes() const { return m_requetes; }
-    void effacerRequetes() { m_requetes.clear(); }
+    QStringList requetes() const { return requetes_; }
+    void effaceRequetes() { requetes_.clear(); }
     // Queries received whose text starts with `debut`.
     QStringList requetesCommencantPar(const QString& debut) const;
 
 private:
-    void servir(QTcpSocket* s);
+    void sert(QTcpSocket* s);
 
     struct Reponse {
         QByteArray corps;
         int statut = 200;
     };
-    QTcpServer m_serveur;
-    QMap<QString, Reponse> m_reponses;
-    QStringList m_requetes;
+    QTcpServer serveur_;
+    QMap<QString, Reponse> reponses_;
+    QStringList requetes_;
 };

@@ -18,45 +18,45 @@ constexpr qint64 kMorceau = 256 * 1024;
 } // namespace
 
 ServeurHostile::ServeurHostile(QObject* parent) : QObject(parent) {
-    m_serveur.listen(QHostAddress::LocalHost, 0);
-    connect(&m_serveur, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = m_serveur.nextPendingConnection()) {
-            connect(s, &QTcpSocket::readyRead, this, [this, s] { servir(s); });
+    serveur_.listen(QHostAddress::LocalHost, 0);
+    connect(&serveur_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = serveur_.nextPendingConnection()) {
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { sert(s); });
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         }
     });
 }
 
-void ServeurHostile::definirStatut(int statut, const QByteArray& corps) {
-    m_mode = Mode::Statut;
-    m_statut = statut;
-    m_corps = corps;
+void ServeurHostile::definitStatut(int statut, const QByteArray& corps) {
+    mode_ = Mode::Statut;
+    statut_ = statut;
+    corps_ = corps;
 }
 
-void ServeurHostile::definirCorps(const QByteArray& corps) {
-    m_mode = Mode::Corps;
-    m_corps = corps;
+void ServeurHostile::definitCorps(const QByteArray& corps) {
+    mode_ = Mode::Corps;
+    corps_ = corps;
 }
 
-void ServeurHostile::definirEnorme(qint64 taille, const QByteArray& motif) {
-    m_mode = Mode::Enorme;
-    m_taille = taille;
-    m_motif = motif;
+void ServeurHostile::definitEnorme(qint64 taille, const QByteArray& motif) {
+    mode_ = Mode::Enorme;
+    taille_ = taille;
+    motif_ = motif;
 }
 
-void ServeurHostile::definirCoupure(const QByteArray& debut, qint64 tailleAnnoncee) {
-    m_mode = Mode::Coupure;
-    m_corps = debut;
-    m_annonce = tailleAnnoncee;
+void ServeurHostile::definitCoupure(const QByteArray& debut, qint64 tailleAnnoncee) {
+    mode_ = Mode::Coupure;
+    corps_ = debut;
+    annonce_ = tailleAnnoncee;
 }
 
 QString ServeurHostile::hote() const {
-    return QStringLiteral("127.0.0.1:%1").arg(m_serveur.serverPort());
+    return QStringLiteral("127.0.0.1:%1").arg(serveur_.serverPort());
 }
 
 int ServeurHostile::connexionsOuvertes() const {
     int n = 0;
-    for (const QTcpSocket* s : m_serveur.findChildren<QTcpSocket*>())
+    for (const QTcpSocket* s : serveur_.findChildren<QTcpSocket*>())
         if (s->state() == QAbstractSocket::ConnectedState)
             ++n;
     return n;
@@ -69,7 +69,7 @@ void ServeurHostile::reinitialise(QTcpSocket* s) {
     s->abort();
 }
 
-void ServeurHostile::servir(QTcpSocket* s) {
+void ServeurHostile::sert(QTcpSocket* s) {
     QByteArray tampon = s->property("tampon").toByteArray() + s->readAll();
     if (s->property("servi").toBool())
         return;
@@ -82,29 +82,29 @@ void ServeurHostile::servir(QTcpSocket* s) {
     const QByteArray ligne = tampon.left(tampon.indexOf("\r\n"));
     const QByteArray cible = ligne.split(' ').value(1);
     const qsizetype q = cible.indexOf('?');
-    m_requetes << (q >= 0 ? QString::fromLatin1(cible.mid(q + 1)) : QString());
+    requetes_ << (q >= 0 ? QString::fromLatin1(cible.mid(q + 1)) : QString());
 
-    switch (m_mode) {
+    switch (mode_) {
     case Mode::Silence:
         return;
     case Mode::Coupure:
-        s->write(entete(200, "OK", m_annonce) + m_corps);
+        s->write(entete(200, "OK", annonce_) + corps_);
         s->flush();
         s->waitForBytesWritten(1000);
         reinitialise(s);
         return;
     case Mode::Statut:
-        s->write(entete(m_statut, "Erreur", m_corps.size()) + m_corps);
+        s->write(entete(statut_, "Erreur", corps_.size()) + corps_);
         break;
     case Mode::Redirection:
         s->write(entete(302, "Found", 0, "Location: " + cible + "\r\n"));
         break;
     case Mode::Corps:
-        s->write(entete(200, "OK", m_corps.size()) + m_corps);
+        s->write(entete(200, "OK", corps_.size()) + corps_);
         break;
     case Mode::Enorme:
-        s->write(entete(200, "OK", m_taille));
-        s->setProperty(kReste, m_taille);
+        s->write(entete(200, "OK", taille_));
+        s->setProperty(kReste, taille_);
         connect(s, &QTcpSocket::bytesWritten, this, [this, s] { envoieSuite(s); });
         envoieSuite(s);
         return;
@@ -120,14 +120,14 @@ void ServeurHostile::envoieSuite(QTcpSocket* s) {
     if (reste <= 0)
         return;
     QByteArray morceau;
-    morceau.reserve(kMorceau + m_motif.size());
+    morceau.reserve(kMorceau + motif_.size());
     // Whole copies of the motif, so the body is the motif repeated from end to end.
     do
-        morceau += m_motif;
-    while (morceau.size() + m_motif.size() <= kMorceau);
+        morceau += motif_;
+    while (morceau.size() + motif_.size() <= kMorceau);
     morceau.truncate(qMin<qint64>(reste, morceau.size()));
     s->write(morceau);
-    m_envoyes += morceau.size();
+    envoyes_ += morceau.size();
     reste -= morceau.size();
     s->setProperty(kReste, reste);
     if (reste == 0)

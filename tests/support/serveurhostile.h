@@ -15,40 +15,40 @@ public:
     enum class Mode {
         Silence,     // reads the request and never says a word
         Coupure,     // announces a body, sends part of it, then resets the connection
-        Statut,      // the status and body set by definirStatut
+        Statut,      // the status and body set by definitStatut
         Redirection, // 302 to the very same address, forever
         Enorme,      // 200 and a body of `taille` bytes, written as the client takes it
-        Corps,       // 200 and the body set by definirCorps
+        Corps,       // 200 and the body set by definitCorps
     };
 
     explicit ServeurHostile(QObject* parent = nullptr);
 
-    void definirMode(Mode mode) { m_mode = mode; }
-    void definirStatut(int statut, const QByteArray& corps);
-    void definirCorps(const QByteArray& corps);
+    void definitMode(Mode mode) { mode_ = mode; }
+    void definitStatut(int statut, const QByteArray& corps);
+    void definitCorps(const QByteArray& corps);
     // Size of the Enorme body; it is made of `motif` repeated (the last copy cut short).
-    void definirEnorme(qint64 taille, const QByteArray& motif);
+    void definitEnorme(qint64 taille, const QByteArray& motif);
     // Part of the body sent before the reset in Coupure mode.
-    void definirCoupure(const QByteArray& debut, qint64 tailleAnnoncee);
+    void definitCoupure(const QByteArray& debut, qint64 tailleAnnoncee);
 
     QString hote() const;
-    QStringList requetes() const { return m_requetes; }
-    qint64 octetsEnvoyes() const { return m_envoyes; }
+    QStringList requetes() const { return requetes_; }
+    qint64 octetsEnvoyes() const { return envoyes_; }
     // Connections still held open by the server.
     int connexionsOuvertes() const;
 
 private:
-    void servir(QTcpSocket* s);
+    void sert(QTcpSocket* s);
     void envoieSuite(QTcpSocket* s);
     static void reinitialise(QTcpSocket* s);
 
-    QTcpServer m_serveur;
-    Mode m_mode = Mode::Silence;
-    int m_statut = 500;
-    QByteArray m_corps;
-    QByteArray m_motif = "x";
-    qint64 m_taille = 0;
-    qint64 m_annonce = 0;
-    qint64 m_envoyes = 0;
-    QStringList m_requetes;
+    QTcpServer serveur_;
+    Mode mode_ = Mode::Silence;
+    int statut_ = 500;
+    QByteArray corps_;
+    QByteArray motif_ = "x";
+    qint64 taille_ = 0;
+    qint64 annonce_ = 0;
+    qint64 envoyes_ = 0;
+    QStringList requetes_;
 };

@@ -7,17 +7,17 @@
 #include <QFile>
 
 ServeurReel::ServeurReel() {
-    QDir(m_dossier.path()).mkpath(QStringLiteral("galerie"));
+    QDir(dossier_.path()).mkpath(QStringLiteral("galerie"));
 }
 
 ServeurReel::~ServeurReel() {
-    arreter();
+    arrete();
 }
 
 void ServeurReel::ajouteDessin(const QString& categorie, const QString& sousCategorie, int n,
                                const QString& texte) {
     const QString dossier =
-        m_dossier.filePath(QStringLiteral("galerie/%1/%2").arg(categorie, sousCategorie));
+        dossier_.filePath(QStringLiteral("galerie/%1/%2").arg(categorie, sousCategorie));
     QDir().mkpath(dossier);
     QFile f(dossier + QStringLiteral("/%1.txt").arg(n));
     if (f.open(QIODevice::WriteOnly))
@@ -61,21 +61,21 @@ quint16 attendsEcoute(QProcess& processus, QString* erreur) {
     return 0;
 }
 
-bool ServeurReel::demarrer() {
-    m_processus = std::make_unique<QProcess>();
-    m_port = lanceGaleriesServeur(
-        *m_processus,
-        {QStringLiteral("--galerie"), m_dossier.filePath(QStringLiteral("galerie")),
-         QStringLiteral("--base"), m_dossier.filePath(QStringLiteral("base.sqlite"))},
+bool ServeurReel::demarre() {
+    processus_ = std::make_unique<QProcess>();
+    port_ = lanceGaleriesServeur(
+        *processus_,
+        {QStringLiteral("--galerie"), dossier_.filePath(QStringLiteral("galerie")),
+         QStringLiteral("--base"), dossier_.filePath(QStringLiteral("base.sqlite"))},
         &erreur);
-    return m_port != 0;
+    return port_ != 0;
 }
 
-void ServeurReel::arreter() {
-    if (!m_processus)
+void ServeurReel::arrete() {
+    if (!processus_)
         return;
-    m_processus->terminate();
-    if (!m_processus->waitForFinished(10000))
-        m_processus->kill();
-    m_processus.reset();
+    processus_->terminate();
+    if (!processus_->waitForFinished(10000))
+        processus_->kill();
+    processus_.reset();
 }

@@ -24,14 +24,14 @@ public:
     void ajouteDessin(const QString& categorie, const QString& sousCategorie, int n,
                       const QString& texte);
     // Starts the server; false (with the reason in `erreur`) when it does not listen.
-    bool demarrer();
-    void arreter();
+    bool demarre();
+    void arrete();
 
-    QString hote() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString hote() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QString erreur;
 
 private:
-    QTemporaryDir m_dossier;
-    std::unique_ptr<QProcess> m_processus;
-    quint16 m_port = 0;
+    QTemporaryDir dossier_;
+    std::unique_ptr<QProcess> processus_;
+    quint16 port_ = 0;
 };

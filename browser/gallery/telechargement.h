@@ -3,21 +3,21 @@
 
 #include <QString>
 
-namespace Divers {
+namespace telechargement {
 
 // Fetches `url` through the temporary file "<seconds>.dl" and returns its content
 // (Windows-1252), the empty text when nothing could be fetched. Throws Erreur when the
 // temporary file can be neither opened nor created.
-QString LitURL(const QString& url);
+QString litUrl(const QString& url);
 
 // Downloads `url` into `chemin`, replacing it. False, and no file, on any failure: server
 // unreachable, HTTP status other than 2xx, time-out.
-bool TelechargeFichier(const QString& url, const QString& chemin);
+bool telechargeFichier(const QString& url, const QString& chemin);
 
 // True while a download waits for its answer: nothing may start another one meanwhile.
-bool telechargementEnCours();
+bool enCours();
 
 // The idle time after which a silent transfer is abandoned (60 s; tests shorten it).
-void definirDelaiInactivite(int millisecondes);
+void definitDelaiInactivite(int millisecondes);
 
-} // namespace Divers
+} // namespace telechargement

@@ -1,4 +1,4 @@
-// Globals shared by the whole browser, and the file operations its modules share.
+// The browser's two folders, and the file operations its modules share.
 #pragma once
 
 #include "texte.h"
@@ -8,12 +8,10 @@
 class QFileDevice;
 
 // The folder of the browser's executable, with a trailing "/": its resources live there.
-extern QString sCheminProgramme;
+QString cheminProgramme();
 // Where the browser writes its files (logs, favoris.ini, working files): the program folder
 // when it is writable, else the per-user data folder. Always ends with "/".
-extern QString sCheminFichiers;
-// The client name sent with every request; empty until the first Connexion.
-extern QString sNomClient;
+QString cheminFichiers();
 
 namespace fichiers {
 

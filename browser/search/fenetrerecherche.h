@@ -26,23 +26,26 @@ std::optional<LigneResultat> lisLigneResultat(const QString& ligne);
 // Every row of a whole answer, in its order.
 QList<LigneResultat> lisResultats(const QString& reponse);
 
-class FormRech : public QWidget {
+class FenetreRecherche : public QWidget {
     Q_OBJECT
 public:
-    explicit FormRech(QWidget* parent = nullptr);
+    explicit FenetreRecherche(QWidget* parent = nullptr);
 
-    void ValideRech_Click();
-    void ListView1_ColumnClick(int colonne);
-    void ListView1_DblClick();
+    // Runs the query of champRecherche and lists what was found.
+    void cherche();
+    // Sorts by that column; a second click on the same column reverses the order.
+    void trie(int colonne);
+    // Carries out the selected row as a link.
+    void ouvreResultat();
 
-    QLineEdit* TxtRech;
-    QPushButton* ValideRech;
-    QLabel* Resultats;
-    QTreeWidget* ListView1;
+    QLineEdit* champRecherche;
+    QPushButton* boutonRecherche;
+    QLabel* compteResultats;
+    QTreeWidget* listeResultats;
 
     // Sort state: off at first, "Nom", ascending.
-    bool bTriActif = false;
-    int lColonneTri = 0;
+    bool triActif = false;
+    int colonneTri = 0;
     Qt::SortOrder ordreTri = Qt::AscendingOrder;
 
 protected:
@@ -51,6 +54,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void Form_Resize();
-    bool m_placee = false;
+    void ajusteListe();
+    bool placee_ = false;
 };

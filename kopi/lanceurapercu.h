@@ -1,19 +1,19 @@
 // Entry point of a job: opens the print window on it.
 #pragma once
 
-#include "mdiformkopi.h"
+#include "fenetreapercu.h"
 
 #include <QPointer>
 #include <QString>
 
-class Imprime {
+class LanceurApercu {
 public:
     // Opens the print window with the job at 40 % in portrait, and returns once it shows.
-    void ImprimerASCII(QString& sTxt, QString& DefautPolice, float& DefautTaille);
+    void ouvre(const QString& texte, const QString& police, float taille);
 
     // The window opened, or null when it could not open (no printer) or was closed since.
-    MDIFormKopi* fenetre() const { return m_fenetre; }
+    FenetreApercu* fenetre() const { return fenetre_; }
 
 private:
-    QPointer<MDIFormKopi> m_fenetre;
+    QPointer<FenetreApercu> fenetre_;
 };

@@ -1,10 +1,10 @@
-#include "formgal.h"
+#include "fenetredessin.h"
 
-#include "accesgaleries.h"
 #include "boites.h"
-#include "globaux.h"
-#include "mdiform1.h"
+#include "fichiers.h"
+#include "hote.h"
 #include "plateforme.h"
+#include "serveur.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -15,11 +15,11 @@ const QString kEvaluation = QStringLiteral("Evaluation");
 
 } // namespace
 
-void FormGal::Note(long lNote) {
+void FenetreDessin::afficheNote(long note) {
     try {
-        const QString n = QString::number(lNote);
+        const QString n = QString::number(note);
         const QString chemin =
-            sCheminProgramme + QStringLiteral("doigt") + n + QStringLiteral(".gif");
+            cheminProgramme() + QStringLiteral("doigt") + n + QStringLiteral(".gif");
         QImageReader lecteur(chemin);
         const QImage image = lecteur.read();
         if (image.isNull()) {
@@ -29,34 +29,34 @@ void FormGal::Note(long lNote) {
             throw erreurs::fichier(chemin, lecteur.errorString());
         }
         const QPixmap pixmap = QPixmap::fromImage(image);
-        NoteImg->setPixmap(pixmap);
-        NoteImg->resize(pixmap.size());
-        NoteImg->setToolTip(QStringLiteral("Note : ") + n + QStringLiteral("/5"));
+        imageNote->setPixmap(pixmap);
+        imageNote->resize(pixmap.size());
+        imageNote->setToolTip(QStringLiteral("Note : ") + n + QStringLiteral("/5"));
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }
 }
 
-void FormGal::Vote_Click(int Index) {
-    if (Index < 0 || Index > 4)
+void FenetreDessin::vote(int indice) {
+    if (indice < 0 || indice > 4)
         return;
     try {
-        if (bDejaVote) {
+        if (dejaVote) {
             boites::message(this, QMessageBox::Warning, kEvaluation,
                             QStringLiteral("Vous avez déjà voté pour ce dessin !"));
             return;
         }
-        const QString n = QString::number(Index + 1);
-        journal(QStringLiteral("Envoi de la note '") + n + QStringLiteral("' pour '") + sFileName +
-                QStringLiteral("'..."));
-        plateforme::laisserEvenements();
-        const QString reponse = AccesGaleries::Requete(QStringLiteral("aff=vote&note=") + n +
-                                                       QStringLiteral("&filename=") +
-                                                       AccesGaleries::EncodeValeur(sFileName));
-        journal(QStringLiteral("Terminé."));
+        const QString n = QString::number(indice + 1);
+        journalise(QStringLiteral("Envoi de la note '") + n + QStringLiteral("' pour '") +
+                   nomFichier + QStringLiteral("'..."));
+        plateforme::traiteEvenements();
+        const QString reponse =
+            serveur::interroge(QStringLiteral("aff=vote&note=") + n + QStringLiteral("&filename=") +
+                               serveur::encodeValeur(nomFichier));
+        journalise(QStringLiteral("Terminé."));
         if (reponse.toLower().contains(QLatin1String("ok"))) {
             // Set before the box, so nothing that runs while it shows can vote again.
-            bDejaVote = true;
+            dejaVote = true;
             boites::message(this, QMessageBox::Information, kEvaluation,
                             QStringLiteral("Merci d'avoir voté pour ce dessin !"));
         } else {

@@ -1,17 +1,16 @@
-#include "accesgaleries.h"
 #include "boites.h"
 #include "demarreur.h"
-#include "formgal.h"
-#include "globaux.h"
-#include "mdiform1.h"
+#include "fenetredessin.h"
+#include "fichiers.h"
+#include "hote.h"
 #include "reglages.h"
+#include "serveur.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMenu>
 
 #include <cerrno>
 
@@ -40,15 +39,15 @@ void versPressePapiers(const QString& texte) {
 }
 } // namespace
 
-QString FormGal::lienDessin() const {
-    if (sFileName.size() < 4)
+QString FenetreDessin::lienDessin() const {
+    if (nomFichier.size() < 4)
         throw appelIncorrect();
-    return QStringLiteral("zaq://") + sFileName.left(sFileName.size() - 4);
+    return QStringLiteral("zaq://") + nomFichier.left(nomFichier.size() - 4);
 }
 
-QString FormGal::lienHtml() const {
-    const qsizetype chevron = Tag.lastIndexOf(QLatin1Char('>'));
-    QString nom = chevron >= 0 ? Tag.mid(chevron + 1) : Tag;
+QString FenetreDessin::lienHtml() const {
+    const qsizetype chevron = cheminAffiche.lastIndexOf(QLatin1Char('>'));
+    QString nom = chevron >= 0 ? cheminAffiche.mid(chevron + 1) : cheminAffiche;
     while (nom.startsWith(QLatin1Char(' ')))
         nom.remove(0, 1);
     while (nom.endsWith(QLatin1Char(' ')))
@@ -57,45 +56,43 @@ QString FormGal::lienHtml() const {
            entites(nom) + QStringLiteral("</a>");
 }
 
-void FormGal::Command1_Click() {
-    MDIForm1* m = fenetrePrincipale();
-    if (!m)
+void FenetreDessin::afficheMenuActions() {
+    Hote* hote = Hote::actif();
+    if (!hote)
         return;
-    m->lMenuActionIndex = -1;
-    m->action_mnu[5]->setEnabled(!reglages::lire(kGeneral, QStringLiteral("Chemin")).isEmpty());
-    m->gal_action->exec(Command1->mapToGlobal(QPoint(0, Command1->height())));
-    executeAction(m->lMenuActionIndex);
+    executeAction(
+        hote->choisitActionDessin(boutonActions->mapToGlobal(QPoint(0, boutonActions->height()))));
 }
 
-void FormGal::executeAction(long index) {
+void FenetreDessin::executeAction(long indice) {
     try {
-        switch (index) {
+        switch (indice) {
         case 0:
             versPressePapiers(texte());
             break;
         case 1:
         case 2: {
-            const QString t = index == 1 ? lienDessin() : lienHtml();
+            const QString t = indice == 1 ? lienDessin() : lienHtml();
             versPressePapiers(t);
             boites::message(this, QMessageBox::Information, boites::titreApplication(),
                             QStringLiteral("Copié. (") + t + QLatin1Char(')'));
             break;
         }
         case 3:
-            Enregistrer();
+            enregistre();
             break;
         case 4:
-            ImprimeASCII2(texte());
+            imprime(texte());
             break;
         case 5: {
-            const QString programme = reglages::lire(kGeneral, QStringLiteral("Chemin")) +
-                                      reglages::lire(kGeneral, QStringLiteral("NomEXE"));
-            const QString chemin = SauveDessinTemp(QString());
-            demarreur::demarrer(programme, {chemin});
+            const QString programme = reglages::lit(kGeneral, QStringLiteral("Chemin")) +
+                                      reglages::lit(kGeneral, QStringLiteral("NomEXE"));
+            const QString chemin = sauveDessin(QString());
+            demarreur::demarre(programme, {chemin});
             break;
         }
         case 6:
-            Notepad(SauveDessinTemp(QString()));
+            ouvreBlocNotes(sauveDessin(QString()));
             break;
         default:
             break;
@@ -105,7 +102,7 @@ void FormGal::executeAction(long index) {
     }
 }
 
-void FormGal::Enregistrer() {
+void FenetreDessin::enregistre() {
     try {
         QFileDialog d(this, QStringLiteral("Fichier texte destination..."));
         d.setAcceptMode(QFileDialog::AcceptSave);
@@ -117,7 +114,7 @@ void FormGal::Enregistrer() {
             return;
         const QString nom = d.selectedFiles().first();
         if (!nom.isEmpty())
-            SauveDessinTemp(nom);
+            sauveDessin(nom);
     } catch (const Erreur& e) {
         boites::message(this, QMessageBox::Critical,
                         QStringLiteral("Erreur n°") + QString::number(e.numero),
@@ -125,9 +122,9 @@ void FormGal::Enregistrer() {
     }
 }
 
-QString FormGal::SauveDessinTemp(const QString& sChemin) {
+QString FenetreDessin::sauveDessin(const QString& chemin) {
     const QString cible =
-        sChemin.isEmpty() ? sCheminFichiers + QStringLiteral("Dessin ASCII.txt") : sChemin;
+        chemin.isEmpty() ? cheminFichiers() + QStringLiteral("Dessin ASCII.txt") : chemin;
     try {
         fichiers::remplace(cible, texte() + QStringLiteral("\r\n"));
     } catch (const Erreur& e) {
@@ -137,12 +134,11 @@ QString FormGal::SauveDessinTemp(const QString& sChemin) {
     return cible;
 }
 
-void FormGal::ImprimeASCII2(const QString& sTxt) {
+void FenetreDessin::imprime(const QString& contenu) {
     QString chemin;
     try {
         // Two prints in the same second keep both jobs: the first free name is taken.
-        const QString base =
-            sCheminFichiers + QString::number(AccesGaleries::secondesDepuisMinuit());
+        const QString base = cheminFichiers() + QString::number(serveur::secondesDepuisMinuit());
         QFile job;
         for (int n = 1;; ++n) {
             chemin = base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) +
@@ -154,13 +150,13 @@ void FormGal::ImprimeASCII2(const QString& sTxt) {
             if (!job.exists() || n > 1000)
                 throw fichiers::erreurFichier(job, errno);
         }
-        const QByteArray octets =
-            texte::versAnsi(QStringLiteral("[Lucida Console:8]") + sTxt + QStringLiteral("\r\n"));
+        const QByteArray octets = texte::versAnsi(QStringLiteral("[Lucida Console:8]") + contenu +
+                                                  QStringLiteral("\r\n"));
         errno = 0;
         if (job.write(octets) != octets.size() || !job.flush())
             throw fichiers::erreurFichier(job, errno);
         job.close();
-        demarreur::demarrer(sCheminProgramme + QStringLiteral("kopi"), {chemin});
+        demarreur::demarre(cheminProgramme() + QStringLiteral("kopi"), {chemin});
     } catch (const Erreur& e) {
         boites::message(this, QMessageBox::Warning,
                         QStringLiteral("Erreur n°") + QString::number(e.numero),
@@ -168,9 +164,9 @@ void FormGal::ImprimeASCII2(const QString& sTxt) {
     }
 }
 
-void FormGal::Notepad(const QString& sChemin) {
+void FenetreDessin::ouvreBlocNotes(const QString& chemin) {
     try {
-        demarreur::editeurTexte(sChemin);
+        demarreur::ouvreDansEditeur(chemin);
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }

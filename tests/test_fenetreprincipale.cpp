@@ -1,8 +1,8 @@
 #include "banc.h"
-#include "formgal.h"
-#include "formrech.h"
-#include "globaux.h"
-#include "labelcliquable.h"
+#include "etiquettecliquable.h"
+#include "fenetredessin.h"
+#include "fenetrerecherche.h"
+#include "fichiers.h"
 #include "plateforme.h"
 #include "reglages.h"
 #include "testmain.h"
@@ -18,17 +18,17 @@
 
 namespace {
 const QString kL = QStringLiteral("Lumenar");
-QString lire(const QString& cle) {
-    return reglages::lire(kL, cle);
+QString litReglage(const QString& cle) {
+    return reglages::lit(kL, cle);
 }
 void effaceReglages() {
     for (const char* c : {"Ouvrir", "EXP", "LOG"})
-        reglages::ecrire(kL, QString::fromLatin1(c), QString());
+        reglages::ecrit(kL, QString::fromLatin1(c), QString());
     Banc::effaceReglages(kL);
 }
 } // namespace
 
-class TestMDIForm1 : public QObject {
+class TestFenetrePrincipale : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
@@ -53,84 +53,85 @@ private slots:
     void aPropos();
 };
 
-void TestMDIForm1::etatInitial() {
+void TestFenetrePrincipale::etatInitial() {
     Banc b;
     QCOMPARE(b.f().windowTitle(), QStringLiteral("Lumenar ASCII"));
-    QCOMPARE(b.f().panneaux[0]->text(), QStringLiteral("Cliquez sur Connexion..."));
-    QCOMPARE(b.f().panneaux[1]->text(), QStringLiteral("Déconnecté."));
-    QVERIFY(!b.f().panneaux[2]->text().isEmpty());
-    QVERIFY(!b.f().F1->isHidden());
-    QVERIFY(!b.f().F2->isHidden());
-    QVERIFY(b.f().aff_menu[0]->isChecked() && b.f().aff_menu[1]->isChecked());
-    QCOMPARE(b.f().Text1->text(), QStringLiteral("Recherche"));
-    QVERIFY(b.f().ResizeTm->isActive());
-    QCOMPARE(b.f().ResizeTm->interval(), 10);
-    QCOMPARE(sCheminProgramme, b.dossier());
+    QCOMPARE(b.f().casesEtat[0]->text(), QStringLiteral("Cliquez sur Connexion..."));
+    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
+    QVERIFY(!b.f().casesEtat[2]->text().isEmpty());
+    QVERIFY(!b.f().panneauExplorateur->isHidden());
+    QVERIFY(!b.f().panneauJournal->isHidden());
+    QVERIFY(b.f().actionsAffichage[0]->isChecked() && b.f().actionsAffichage[1]->isChecked());
+    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("Recherche"));
+    QVERIFY(b.f().minuterie->isActive());
+    QCOMPARE(b.f().minuterie->interval(), 10);
+    QCOMPARE(cheminProgramme(), b.dossier());
     // Controls keep their design places, in twips.
-    QCOMPARE(b.f().Command1->geometry(), QRect(plateforme::px(120), plateforme::px(200),
-                                               plateforme::px(1575), plateforme::px(315)));
-    QCOMPARE(b.f().F1->width(), plateforme::px(3615));
+    QCOMPARE(b.f().boutonConnexion->geometry(), QRect(plateforme::px(120), plateforme::px(200),
+                                                      plateforme::px(1575), plateforme::px(315)));
+    QCOMPARE(b.f().panneauExplorateur->width(), plateforme::px(3615));
     // The tree follows the explorer's height, 50 twips above its bottom.
-    QTRY_COMPARE(b.f().TreeView1->height(),
-                 b.f().F1->height() - b.f().TreeView1->y() - plateforme::px(50));
-    QCOMPARE(b.f().FermeLOG->x(), b.f().F2->width() - b.f().FermeLOG->width() - plateforme::px(50));
+    QTRY_COMPARE(b.f().arbre->height(),
+                 b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
+    QCOMPARE(b.f().croixJournal->x(),
+             b.f().panneauJournal->width() - b.f().croixJournal->width() - plateforme::px(50));
 }
 
-void TestMDIForm1::menus() {
+void TestFenetrePrincipale::menus() {
     Banc b;
     QStringList titres;
     for (QAction* a : b.f().menuBar()->actions())
         titres << a->text();
     QCOMPARE(titres, QStringList({QStringLiteral("&Serveur"), QStringLiteral("&Affichage"),
                                   QStringLiteral("Fe&nêtre"), QStringLiteral("&?")}));
-    QCOMPARE(b.f().serveur_mnu[0]->text(), QStringLiteral("&Connexion"));
-    QCOMPARE(b.f().serveur_mnu[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    QCOMPARE(b.f().serveur_mnu[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
-    QCOMPARE(b.f().serveur_mnu[5]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-    QCOMPARE(b.f().serveur_mnu[3]->text(), QStringLiteral("&Executer un lien..."));
-    QVERIFY(b.f().serveur_mnu[4]->isSeparator());
-    QCOMPARE(b.f().journaux_mnu[1]->text(), QStringLiteral("Galeries.log"));
-    QCOMPARE(b.f().fen_mnu[3]->text(), QStringLiteral("Réorganiser les icônes"));
-    QCOMPARE(b.f().action_mnu[6]->text(), QStringLiteral("Ouvrir avec le bloc-notes..."));
+    QCOMPARE(b.f().actionsServeur[0]->text(), QStringLiteral("&Connexion"));
+    QCOMPARE(b.f().actionsServeur[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(b.f().actionsServeur[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    QCOMPARE(b.f().actionsServeur[5]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(b.f().actionsServeur[3]->text(), QStringLiteral("&Executer un lien..."));
+    QVERIFY(b.f().actionsServeur[4]->isSeparator());
+    QCOMPARE(b.f().actionsJournaux[1]->text(), QStringLiteral("Galeries.log"));
+    QCOMPARE(b.f().actionsFenetre[3]->text(), QStringLiteral("Réorganiser les icônes"));
+    QCOMPARE(b.f().actionsDessin[6]->text(), QStringLiteral("Ouvrir avec le bloc-notes..."));
     // The drawing actions menu never shows in the menu bar.
-    QVERIFY(!b.f().menuBar()->actions().contains(b.f().gal_action->menuAction()));
-    b.f().action_mnu[4]->trigger();
-    QCOMPARE(b.f().lMenuActionIndex, 4L);
+    QVERIFY(!b.f().menuBar()->actions().contains(b.f().menuActionsDessin->menuAction()));
+    b.f().actionsDessin[4]->trigger();
+    QCOMPARE(b.f().actionChoisie, 4L);
 
     // A journal opens in the text editor, on the file's full path.
-    b.f().journaux_mnu[0]->trigger();
+    b.f().actionsJournaux[0]->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].arguments, QStringList{b.dossier() + QStringLiteral("Navigation.log")});
     b.demarrageReussi = false;
     b.repondeur.repondre();
-    b.f().journaux_mnu[1]->trigger();
+    b.f().actionsJournaux[1]->trigger();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
 }
 
-void TestMDIForm1::journalTronque() {
+void TestFenetrePrincipale::journalTronque() {
     Banc b;
-    MDIForm1& f = b.f();
-    f.LOG(QString(29997, QLatin1Char('a')));
+    FenetrePrincipale& f = b.f();
+    f.journalise(QString(29997, QLatin1Char('a')));
     QCOMPARE(f.texteJournal().size(), 30000);
-    f.LOG(QStringLiteral("b")); // exactly 30000: appended
+    f.journalise(QStringLiteral("b")); // exactly 30000: appended
     QCOMPARE(f.texteJournal().size(), 30004);
     QVERIFY(f.texteJournal().endsWith(QStringLiteral(">b\r\n")));
-    f.LOG(QStringLiteral("c")); // more than 30000: emptied first
+    f.journalise(QStringLiteral("c")); // more than 30000: emptied first
     QCOMPARE(f.texteJournal(), QStringLiteral(">c\r\n"));
-    QCOMPARE(f.LOGTxt->toPlainText(), QStringLiteral(">c\n"));
-    QCOMPARE(f.panneaux[0]->text(), QStringLiteral("c"));
+    QCOMPARE(f.zoneJournal->toPlainText(), QStringLiteral(">c\n"));
+    QCOMPARE(f.casesEtat[0]->text(), QStringLiteral("c"));
     // The file is never shortened.
-    QCOMPARE(b.lireFichier(QStringLiteral("Navigation.log")).count(QStringLiteral("\r\n")), 3);
+    QCOMPARE(b.litFichier(QStringLiteral("Navigation.log")).count(QStringLiteral("\r\n")), 3);
 }
 
-void TestMDIForm1::journalLigneDeFichier() {
+void TestFenetrePrincipale::journalLigneDeFichier() {
     Banc b;
-    b.f().F2->hide(); // still logged while the pane is hidden
-    b.f().LOG(QStringLiteral("Connexion..."));
-    b.f().LOG(QStringLiteral("Réception du dessin..."));
+    b.f().panneauJournal->hide(); // still logged while the pane is hidden
+    b.f().journalise(QStringLiteral("Connexion..."));
+    b.f().journalise(QStringLiteral("Réception du dessin..."));
     const QStringList lignes =
-        b.lireFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
+        b.litFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
     QCOMPARE(lignes.size(), 3);
     QCOMPARE(lignes[2], QString());
     static const QRegularExpression forme(
@@ -140,37 +141,37 @@ void TestMDIForm1::journalLigneDeFichier() {
     QVERIFY2(m0.hasMatch(), qPrintable(lignes[0]));
     QCOMPARE(m0.captured(1), QStringLiteral("Connexion..."));
     QCOMPARE(m1.captured(1), QStringLiteral("Réception du dessin..."));
-    QVERIFY(b.lireOctets(QStringLiteral("Navigation.log"))
+    QVERIFY(b.litOctets(QStringLiteral("Navigation.log"))
                 .contains("R\xe9"
                           "ception"));
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">Connexion...\r\n>Réception du dessin...\r\n"));
 }
 
-void TestMDIForm1::journalMessageVide() {
+void TestFenetrePrincipale::journalMessageVide() {
     Banc b;
-    b.f().LOG(QString());
+    b.f().journalise(QString());
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">\r\n"));
-    QCOMPARE(b.f().panneaux[0]->text(), QString());
-    QVERIFY(b.lireFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
+    QCOMPARE(b.f().casesEtat[0]->text(), QString());
+    QVERIFY(b.litFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
 }
 
-void TestMDIForm1::journalNonInscriptible() {
+void TestFenetrePrincipale::journalNonInscriptible() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Navigation.log")));
     b.repondeur.repondre();
-    b.f().LOG(QStringLiteral("un"));
+    b.f().journalise(QStringLiteral("un"));
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     // Said once; the pane and the status bar go on.
-    b.f().LOG(QStringLiteral("deux"));
+    b.f().journalise(QStringLiteral("deux"));
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">un\r\n>deux\r\n"));
-    QCOMPARE(b.f().panneaux[0]->text(), QStringLiteral("deux"));
+    QCOMPARE(b.f().casesEtat[0]->text(), QStringLiteral("deux"));
 }
 
-void TestMDIForm1::demarrageLigneDeCommande_data() {
+void TestFenetrePrincipale::demarrageLigneDeCommande_data() {
     QTest::addColumn<QString>("ligne");
     QTest::addColumn<QString>("ouvrir");
     QTest::newRow("vide") << ""
@@ -183,29 +184,29 @@ void TestMDIForm1::demarrageLigneDeCommande_data() {
                                            << "zaq://A B/C";
 }
 
-void TestMDIForm1::demarrageLigneDeCommande() {
+void TestFenetrePrincipale::demarrageLigneDeCommande() {
     QFETCH(QString, ligne);
     QFETCH(QString, ouvrir);
     Banc b(ligne, false);
     QVERIFY(b.chargee);
-    QCOMPARE(lire(QStringLiteral("Ouvrir")), ouvrir);
+    QCOMPARE(litReglage(QStringLiteral("Ouvrir")), ouvrir);
     // Once shown and activated, this instance's timer takes its own link.
     b.f().show();
-    b.f().Form_Activate();
-    QTRY_COMPARE(lire(QStringLiteral("Ouvrir")), QString());
+    b.f().initialisePanneaux();
+    QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
 }
 
-void TestMDIForm1::passageAInstanceEnCours() {
+void TestFenetrePrincipale::passageAInstanceEnCours() {
     Banc b;
-    MDIForm1 seconde;
-    QVERIFY(!seconde.Form_Load(QStringLiteral("\"zaq://Paysages/Montagnes/7\""), b.dossier()));
-    QVERIFY(seconde.bSansConfirmation);
+    FenetrePrincipale seconde;
+    QVERIFY(!seconde.demarre(QStringLiteral("\"zaq://Paysages/Montagnes/7\""), b.dossier()));
+    QVERIFY(seconde.sansConfirmation);
     QVERIFY(!seconde.isVisible());
     // The running instance takes the link within a tick.
-    QTRY_COMPARE(lire(QStringLiteral("Ouvrir")), QString());
+    QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
 }
 
-void TestMDIForm1::passageEntreDeuxProcessus() {
+void TestFenetrePrincipale::passageEntreDeuxProcessus() {
     QTemporaryDir dossier;
     const QString exe = dossier.filePath(QStringLiteral("lumenar-ascii"));
     QVERIFY(QFile::copy(lumenar::test::dossierBinaires() + QStringLiteral("/lumenar-ascii"), exe));
@@ -222,62 +223,62 @@ void TestMDIForm1::passageEntreDeuxProcessus() {
     QCOMPARE(seconde.exitStatus(), QProcess::NormalExit);
     QCOMPARE(seconde.exitCode(), 0);
     // A loaded machine (the sanitizer suite runs many programs at once) may take seconds.
-    QTRY_COMPARE_WITH_TIMEOUT(lire(QStringLiteral("Ouvrir")), QString(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 30000);
     QCOMPARE(premiere.state(), QProcess::Running);
     premiere.kill();
     premiere.waitForFinished();
 }
 
-void TestMDIForm1::panneauxBasculesEtRetenus() {
+void TestFenetrePrincipale::panneauxBasculesEtRetenus() {
     {
         Banc b;
-        const int avant = b.f().TreeView1->height();
-        QTest::mouseClick(b.f().FermeLOG, Qt::LeftButton);
-        QVERIFY(b.f().F2->isHidden());
-        QVERIFY(!b.f().aff_menu[1]->isChecked());
-        QCOMPARE(lire(QStringLiteral("LOG")), QStringLiteral("0"));
-        QCOMPARE(lire(QStringLiteral("EXP")), QStringLiteral("1"));
+        const int avant = b.f().arbre->height();
+        QTest::mouseClick(b.f().croixJournal, Qt::LeftButton);
+        QVERIFY(b.f().panneauJournal->isHidden());
+        QVERIFY(!b.f().actionsAffichage[1]->isChecked());
+        QCOMPARE(litReglage(QStringLiteral("LOG")), QStringLiteral("0"));
+        QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("1"));
         // The tree grows to the explorer's new height within a tick.
-        QTRY_VERIFY(b.f().TreeView1->height() > avant);
-        QTRY_COMPARE(b.f().TreeView1->height(),
-                     b.f().F1->height() - b.f().TreeView1->y() - plateforme::px(50));
-        b.f().aff_menu[0]->trigger();
-        QVERIFY(b.f().F1->isHidden());
-        QCOMPARE(lire(QStringLiteral("EXP")), QStringLiteral("0"));
-        b.f().aff_menu[0]->trigger();
-        QVERIFY(!b.f().F1->isHidden());
-        QVERIFY(b.f().aff_menu[0]->isChecked());
+        QTRY_VERIFY(b.f().arbre->height() > avant);
+        QTRY_COMPARE(b.f().arbre->height(),
+                     b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
+        b.f().actionsAffichage[0]->trigger();
+        QVERIFY(b.f().panneauExplorateur->isHidden());
+        QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("0"));
+        b.f().actionsAffichage[0]->trigger();
+        QVERIFY(!b.f().panneauExplorateur->isHidden());
+        QVERIFY(b.f().actionsAffichage[0]->isChecked());
     }
     Banc suivant;
-    QVERIFY(suivant.f().F2->isHidden());
-    QVERIFY(!suivant.f().F1->isHidden());
-    QVERIFY(!suivant.f().aff_menu[1]->isChecked());
+    QVERIFY(suivant.f().panneauJournal->isHidden());
+    QVERIFY(!suivant.f().panneauExplorateur->isHidden());
+    QVERIFY(!suivant.f().actionsAffichage[1]->isChecked());
 }
 
-void TestMDIForm1::expLettresCacheExplorateur() {
-    reglages::ecrire(kL, QStringLiteral("EXP"), QStringLiteral("abc"));
+void TestFenetrePrincipale::expLettresCacheExplorateur() {
+    reglages::ecrit(kL, QStringLiteral("EXP"), QStringLiteral("abc"));
     Banc b;
-    QVERIFY(b.f().F1->isHidden());
-    QVERIFY(!b.f().aff_menu[0]->isChecked());
-    QVERIFY(!b.f().F2->isHidden());
+    QVERIFY(b.f().panneauExplorateur->isHidden());
+    QVERIFY(!b.f().actionsAffichage[0]->isChecked());
+    QVERIFY(!b.f().panneauJournal->isHidden());
 }
 
-void TestMDIForm1::fermerTout() {
+void TestFenetrePrincipale::fermerTout() {
     Banc b;
     for (int i = 0; i < 3; ++i)
-        b.f().ajouteEnfant(new FormGal);
-    b.f().ajouteEnfant(new FormRech);
+        b.f().ajouteEnfant(new FenetreDessin);
+    b.f().ajouteEnfant(new FenetreRecherche);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 4);
-    b.f().fen_mnu[1]->trigger();
+    b.f().actionsFenetre[1]->trigger();
     const auto fenetres = b.f().zoneMdi()->subWindowList();
     QCOMPARE(fenetres[0]->width(), b.f().zoneMdi()->viewport()->width());
     QVERIFY(fenetres[1]->y() > fenetres[0]->y());
-    b.f().fen_mnu[5]->trigger();
+    b.f().actionsFenetre[5]->trigger();
     QTRY_COMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
     QVERIFY(b.f().isVisible());
 }
 
-void TestMDIForm1::quitterNonPuisOui() {
+void TestFenetrePrincipale::quitterNonPuisOui() {
     Banc b;
     b.repondeur.repondre(QMessageBox::No);
     QVERIFY(!b.f().close());
@@ -288,71 +289,71 @@ void TestMDIForm1::quitterNonPuisOui() {
     QCOMPARE(v.icone, QMessageBox::Question);
     QCOMPARE(v.boutons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(v.defaut, QMessageBox::No);
-    QVERIFY(b.f().ResizeTm->isActive());
+    QVERIFY(b.f().minuterie->isActive());
     b.repondeur.repondre(QMessageBox::Yes);
-    b.f().serveur_mnu[5]->trigger();
+    b.f().actionsServeur[5]->trigger();
     QVERIFY(!b.f().isVisible());
-    QVERIFY(!b.f().ResizeTm->isActive());
+    QVERIFY(!b.f().minuterie->isActive());
 }
 
-void TestMDIForm1::zoneRecherche() {
+void TestFenetrePrincipale::zoneRecherche() {
     Banc b;
     b.f().activateWindow();
-    b.f().Text1->setFocus();
-    QTRY_VERIFY(b.f().Text1->hasFocus());
-    QTRY_COMPARE(b.f().Text1->selectedText(), QStringLiteral("Recherche"));
-    QVERIFY(b.f().Command4->isDefault());
-    QTest::keyClicks(b.f().Text1, QStringLiteral("chat"));
-    QCOMPARE(b.f().Text1->text(), QStringLiteral("chat"));
+    b.f().champRecherche->setFocus();
+    QTRY_VERIFY(b.f().champRecherche->hasFocus());
+    QTRY_COMPARE(b.f().champRecherche->selectedText(), QStringLiteral("Recherche"));
+    QVERIFY(b.f().boutonRecherche->isDefault());
+    QTest::keyClicks(b.f().champRecherche, QStringLiteral("chat"));
+    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
 
     // Not connected: the box, nothing created.
     b.repondeur.repondre();
-    QTest::keyClick(b.f().Text1, Qt::Key_Return);
+    QTest::keyClick(b.f().champRecherche, Qt::Key_Return);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
 
     // Connected: each search opens a window of its own.
-    b.f().bConnecte = true;
-    QTest::keyClick(b.f().Text1, Qt::Key_Return);
-    QTest::keyClick(b.f().Text1, Qt::Key_Enter);
+    b.f().connexionEtablie = true;
+    QTest::keyClick(b.f().champRecherche, Qt::Key_Return);
+    QTest::keyClick(b.f().champRecherche, Qt::Key_Enter);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
-    auto* r = qobject_cast<FormRech*>(b.f().zoneMdi()->subWindowList().first()->widget());
+    auto* r = qobject_cast<FenetreRecherche*>(b.f().zoneMdi()->subWindowList().first()->widget());
     QVERIFY(r);
-    QCOMPARE(r->TxtRech->text(), QStringLiteral("chat"));
+    QCOMPARE(r->champRecherche->text(), QStringLiteral("chat"));
 
     // Enter elsewhere starts nothing.
-    b.f().TreeView1->setFocus();
-    QTRY_VERIFY(!b.f().Command4->isDefault());
-    QTest::keyClick(b.f().TreeView1, Qt::Key_Return);
+    b.f().arbre->setFocus();
+    QTRY_VERIFY(!b.f().boutonRecherche->isDefault());
+    QTest::keyClick(b.f().arbre, Qt::Key_Return);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
 }
 
-void TestMDIForm1::lienSaisiVide() {
+void TestFenetrePrincipale::lienSaisiVide() {
     Banc b;
     b.repondeur.repondreSaisie(QString());
-    b.f().serveur_mnu[3]->trigger();
+    b.f().actionsServeur[3]->trigger();
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Entrez le lien :"));
     QCOMPARE(v.titre, QStringLiteral("&Executer un lien..."));
     QCOMPARE(v.saisie, QStringLiteral("zaq://"));
     // No Connexion, no request.
-    QVERIFY(!b.f().bConnecte);
+    QVERIFY(!b.f().connexionEtablie);
     QCOMPARE(b.serveur.requetes().size(), 0);
     b.repondeur.repondreSaisie(QStringLiteral("zaq://x"), false);
-    b.f().serveur_mnu[3]->trigger();
-    QVERIFY(!b.f().bConnecte);
+    b.f().actionsServeur[3]->trigger();
+    QVERIFY(!b.f().connexionEtablie);
 }
 
-void TestMDIForm1::aPropos() {
+void TestFenetrePrincipale::aPropos() {
     Banc b;
     b.repondeur.repondre();
-    b.f().propos_mnu->trigger();
+    b.f().actionAPropos->trigger();
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("A propos de..."));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     QVERIFY(b.repondeur.derniere().texte.startsWith(QStringLiteral("Lumenar ASCII\r\n")));
 }
 
-LUMENAR_TEST_MAIN(TestMDIForm1)
-#include "test_mdiform1.moc"
+LUMENAR_TEST_MAIN(TestFenetrePrincipale)
+#include "test_fenetreprincipale.moc"

@@ -1,20 +1,30 @@
-#include "accesgaleries.h"
+#include "serveur.h"
 
-#include "divers.h"
-#include "globaux.h"
+#include "fichiers.h"
 #include "reglages.h"
+#include "telechargement.h"
 #include "texte.h"
 
 #include <QTime>
 
-namespace AccesGaleries {
+namespace serveur {
 
 namespace {
 std::function<int()>& horloge() {
     static std::function<int()> h;
     return h;
 }
+
+QString s_nomClient;
 } // namespace
+
+QString nomClient() {
+    return s_nomClient;
+}
+
+void definitNomClient(const QString& nom) {
+    s_nomClient = nom;
+}
 
 int secondesDepuisMinuit() {
     if (horloge())
@@ -22,11 +32,11 @@ int secondesDepuisMinuit() {
     return QTime(0, 0).secsTo(QTime::currentTime());
 }
 
-void remplacerHorloge(std::function<int()> h) {
+void remplaceHorloge(std::function<int()> h) {
     horloge() = std::move(h);
 }
 
-QString EncodeValeur(const QString& valeur) {
+QString encodeValeur(const QString& valeur) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const QByteArray octets = texte::versAnsi(valeur);
     QString sortie;
@@ -48,19 +58,19 @@ QString EncodeValeur(const QString& valeur) {
 QString urlBase() {
     QString hote = qEnvironmentVariable("LUMENAR_SERVEUR").trimmed();
     if (hote.isEmpty())
-        hote = reglages::lire(QStringLiteral("Lumenar"), QStringLiteral("Serveur")).trimmed();
+        hote = reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("Serveur")).trimmed();
     if (hote.isEmpty())
         hote = QStringLiteral("127.0.0.1:8642");
     return QStringLiteral("http://") + hote + QStringLiteral("/zaq/galeries/?");
 }
 
-QString Requete(const QString& requete) {
+QString interroge(const QString& requete) {
     const QString complete = requete + QStringLiteral("&tm=") +
                              QString::number(secondesDepuisMinuit()) +
-                             QStringLiteral("&protocole=1.2&client=") + EncodeValeur(sNomClient);
-    fichiers::ajouteLigne(sCheminFichiers + QStringLiteral("Galeries.log"),
+                             QStringLiteral("&protocole=1.2&client=") + encodeValeur(s_nomClient);
+    fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Galeries.log"),
                           QLatin1Char('>') + complete);
-    return Divers::LitURL(urlBase() + complete);
+    return telechargement::litUrl(urlBase() + complete);
 }
 
-} // namespace AccesGaleries
+} // namespace serveur

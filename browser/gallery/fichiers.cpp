@@ -1,4 +1,4 @@
-#include "globaux.h"
+#include "fichiers.h"
 
 #include "texte.h"
 
@@ -11,9 +11,18 @@
 
 #include <cerrno>
 
-QString sCheminProgramme;
-QString sCheminFichiers;
-QString sNomClient;
+namespace {
+QString s_cheminProgramme;
+QString s_cheminFichiers;
+} // namespace
+
+QString cheminProgramme() {
+    return s_cheminProgramme;
+}
+
+QString cheminFichiers() {
+    return s_cheminFichiers;
+}
 
 namespace fichiers {
 
@@ -31,12 +40,12 @@ bool inscriptible(const QString& dossier) {
 } // namespace
 
 void initialiseDossiers(const QString& dossierProgramme) {
-    sCheminProgramme = avecBarre(QDir::fromNativeSeparators(dossierProgramme));
-    sCheminFichiers = sCheminProgramme;
-    if (!inscriptible(sCheminProgramme)) {
+    s_cheminProgramme = avecBarre(QDir::fromNativeSeparators(dossierProgramme));
+    s_cheminFichiers = s_cheminProgramme;
+    if (!inscriptible(s_cheminProgramme)) {
         const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (!donnees.isEmpty() && QDir().mkpath(donnees))
-            sCheminFichiers = avecBarre(donnees);
+            s_cheminFichiers = avecBarre(donnees);
     }
 }
 

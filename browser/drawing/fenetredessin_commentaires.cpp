@@ -1,10 +1,10 @@
-#include "formgal.h"
+#include "fenetredessin.h"
 
-#include "accesgaleries.h"
 #include "balises.h"
 #include "boites.h"
-#include "mdiform1.h"
+#include "hote.h"
 #include "plateforme.h"
+#include "serveur.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,12 +15,12 @@ constexpr int kLongueurCommentaire = 255;
 
 } // namespace
 
-void FormGal::limiteCommentaire() {
+void FenetreDessin::limiteCommentaire() {
     // A plain-text box has no length limit of its own: whatever an edit adds past the limit
     // (typing, pasting, dropping) is cut back at once, from the end of what was added.
-    connect(Text3->document(), &QTextDocument::contentsChange, this,
+    connect(champCommentaire->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int ajoutes) {
-                QTextDocument* doc = Text3->document();
+                QTextDocument* doc = champCommentaire->document();
                 const int exces = doc->characterCount() - 1 - kLongueurCommentaire;
                 if (exces <= 0 || ajoutes <= 0)
                     return;
@@ -33,38 +33,38 @@ void FormGal::limiteCommentaire() {
             });
 }
 
-void FormGal::Label5_Click() {
-    Frame1->setVisible(Frame1->isHidden());
-    Form_Resize();
-    plateforme::laisserEvenements();
-    if (!Frame1->isHidden())
-        MAJComms();
+void FenetreDessin::basculeCommentaires() {
+    cadreCommentaires->setVisible(cadreCommentaires->isHidden());
+    disposeControles();
+    plateforme::traiteEvenements();
+    if (!cadreCommentaires->isHidden())
+        actualiseCommentaires();
 }
 
-void FormGal::MAJComms() {
+void FenetreDessin::actualiseCommentaires() {
     try {
-        Comments->clear();
-        Comments->setPlainText(QStringLiteral("Chargement..."));
-        journal(QStringLiteral("Chargement des commentaires pour '") + sFileName +
-                QStringLiteral("'..."));
-        plateforme::laisserEvenements();
-        const QString reponse = AccesGaleries::Requete(QStringLiteral("aff=comm&filename=") +
-                                                       AccesGaleries::EncodeValeur(sFileName));
-        journal(QStringLiteral("Terminé."));
-        Comments->setPlainText(reponse);
-        Divers::FormateBalises(Comments);
-        QTextCursor fin(Comments->document());
+        zoneCommentaires->clear();
+        zoneCommentaires->setPlainText(QStringLiteral("Chargement..."));
+        journalise(QStringLiteral("Chargement des commentaires pour '") + nomFichier +
+                   QStringLiteral("'..."));
+        plateforme::traiteEvenements();
+        const QString reponse = serveur::interroge(QStringLiteral("aff=comm&filename=") +
+                                                   serveur::encodeValeur(nomFichier));
+        journalise(QStringLiteral("Terminé."));
+        zoneCommentaires->setPlainText(reponse);
+        balises::formate(zoneCommentaires);
+        QTextCursor fin(zoneCommentaires->document());
         fin.movePosition(QTextCursor::End);
-        Comments->setTextCursor(fin);
+        zoneCommentaires->setTextCursor(fin);
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }
 }
 
-void FormGal::Command6_Click() {
+void FenetreDessin::envoieCommentaire() {
     try {
-        const QString nom = Text2->text();
-        QString commentaire = Text3->toPlainText();
+        const QString nom = champNom->text();
+        QString commentaire = champCommentaire->toPlainText();
         if (commentaire.trimmed().isEmpty() || nom.trimmed().isEmpty()) {
             boites::message(this, QMessageBox::Critical, QStringLiteral("Erreur"),
                             QStringLiteral("Tous les champs sont obligatoires !"));
@@ -77,21 +77,21 @@ void FormGal::Command6_Click() {
         commentaire.replace(QLatin1Char('\r'), QLatin1Char(' '));
         commentaire.replace(QLatin1Char('#'), QLatin1Char(' '));
         if (commentaire != avant)
-            Text3->setPlainText(commentaire);
-        journal(QStringLiteral("Envoi d'un commentaire pour '") + sFileName +
-                QStringLiteral("'..."));
-        plateforme::laisserEvenements();
-        const QString reponse = AccesGaleries::Requete(
-            QStringLiteral("aff=pcomm&filename=") + AccesGaleries::EncodeValeur(sFileName) +
-            QStringLiteral("&nom=") + AccesGaleries::EncodeValeur(nom) + QStringLiteral("&mess=") +
-            AccesGaleries::EncodeValeur(commentaire));
-        journal(QStringLiteral("Terminé."));
+            champCommentaire->setPlainText(commentaire);
+        journalise(QStringLiteral("Envoi d'un commentaire pour '") + nomFichier +
+                   QStringLiteral("'..."));
+        plateforme::traiteEvenements();
+        const QString reponse = serveur::interroge(
+            QStringLiteral("aff=pcomm&filename=") + serveur::encodeValeur(nomFichier) +
+            QStringLiteral("&nom=") + serveur::encodeValeur(nom) + QStringLiteral("&mess=") +
+            serveur::encodeValeur(commentaire));
+        journalise(QStringLiteral("Terminé."));
         if (reponse.toLower().contains(QLatin1String("ok"))) {
             boites::message(this, QMessageBox::Information, QStringLiteral("Commentaire"),
                             QStringLiteral("Commentaire ajouté"));
-            MAJComms();
-            Text3->clear();
-            Text3->setFocus();
+            actualiseCommentaires();
+            champCommentaire->clear();
+            champCommentaire->setFocus();
         } else {
             boites::message(this, QMessageBox::Critical, QStringLiteral("Evaluation"),
                             QStringLiteral("Erreur : ") + reponse);

@@ -1,6 +1,6 @@
-#include "module1.h"
+#include "demarrage.h"
 
-#include "imprime.h"
+#include "lanceurapercu.h"
 #include "outils.h"
 #include "texte.h"
 
@@ -10,25 +10,26 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace Module1 {
+namespace demarrage {
 
-float LitNombre(const QString& texte) {
+float litTaille(const QString& texte) {
     QString t = texte;
     t.replace(u',', u'.');
     return float(kopi::nombreEnTete(t));
 }
 
-TravailImpression DecoupeTravail(const QString& texte) {
+TravailImpression decoupeTravail(const QString& texte) {
     // A header opens the text: "[", the font name, ":", the size, "]". A "[" further on, or a
     // "]" before the ":", belongs to the drawing.
-    const qsizetype p = texte.startsWith(u'[') ? texte.indexOf(u']') : -1;
-    const qsizetype sep = p < 0 ? -1 : texte.left(p).indexOf(u':');
-    if (sep < 0)
+    const qsizetype fermant = texte.startsWith(u'[') ? texte.indexOf(u']') : -1;
+    const qsizetype deuxPoints = fermant < 0 ? -1 : texte.left(fermant).indexOf(u':');
+    if (deuxPoints < 0)
         return {QStringLiteral("Courier New"), 8.0f, texte};
-    return {texte.mid(1, sep - 1), LitNombre(texte.mid(sep + 1, p - sep - 1)), texte.mid(p + 1)};
+    return {texte.mid(1, deuxPoints - 1),
+            litTaille(texte.mid(deuxPoints + 1, fermant - deuxPoints - 1)), texte.mid(fermant + 1)};
 }
 
-QString CheminDepuisArguments(const QStringList& arguments) {
+QString extraitChemin(const QStringList& arguments) {
     QString chemin = arguments.join(u' ');
     // Only spaces are trimmed, as on the command line they come from.
     qsizetype debut = 0, fin = chemin.size();
@@ -41,14 +42,14 @@ QString CheminDepuisArguments(const QStringList& arguments) {
     return chemin;
 }
 
-bool TravailExiste(const QString& chemin) {
+bool travailExiste(const QString& chemin) {
     if (chemin.isEmpty())
         return false;
     const QFileInfo info(chemin);
     return info.isFile() && !info.isHidden();
 }
 
-TravailImpression LitEtSupprimeTravail(const QString& chemin) {
+TravailImpression litEtSupprimeTravail(const QString& chemin) {
     QByteArray octets;
     {
         QFile f(chemin);
@@ -62,20 +63,20 @@ TravailImpression LitEtSupprimeTravail(const QString& chemin) {
     const QString texte = texte::depuisAnsi(octets);
     if (::unlink(QFile::encodeName(chemin).constData()) != 0)
         throw kopi::erreurSysteme(chemin, errno);
-    return DecoupeTravail(texte);
+    return decoupeTravail(texte);
 }
 
-bool Main(const QString& chemin) {
+bool demarre(const QString& chemin) {
     TravailImpression travail;
     try {
-        travail = LitEtSupprimeTravail(chemin);
+        travail = litEtSupprimeTravail(chemin);
     } catch (const Erreur& e) {
-        kopi::boiteErreur(e);
+        kopi::afficheErreur(e);
         return false;
     }
-    Imprime imprime;
-    imprime.ImprimerASCII(travail.texte, travail.police, travail.taille);
-    return imprime.fenetre() != nullptr;
+    LanceurApercu lanceur;
+    lanceur.ouvre(travail.texte, travail.police, travail.taille);
+    return lanceur.fenetre() != nullptr;
 }
 
-} // namespace Module1
+} // namespace demarrage

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Module1 {
+namespace demarrage {
 
 // The job as the print window receives it.
 struct TravailImpression {
@@ -15,26 +15,26 @@ struct TravailImpression {
 
 // The number a size text stands for: commas read as points, the leading number, in
 // single precision ("8,5" gives 8.5, "1,000.5" gives 1).
-float LitNombre(const QString& texte);
+float litTaille(const QString& texte);
 
 // Font, size and body of a job text; without a "[font:size]" header opening it, the whole
 // text in "Courier New" at 8 points.
-TravailImpression DecoupeTravail(const QString& texte);
+TravailImpression decoupeTravail(const QString& texte);
 
 // The job file's path from the words after the program's name: one path, spaces kept,
 // surrounding blanks and every double quote removed.
-QString CheminDepuisArguments(const QStringList& arguments);
+QString extraitChemin(const QStringList& arguments);
 
 // True when a job file of that name exists (hidden files do not count).
-bool TravailExiste(const QString& chemin);
+bool travailExiste(const QString& chemin);
 
 // Reads the job file as Windows-1252 and deletes it before taking it apart.
 // Throws Erreur when it cannot be opened, read or deleted.
-TravailImpression LitEtSupprimeTravail(const QString& chemin);
+TravailImpression litEtSupprimeTravail(const QString& chemin);
 
 // The start-up procedure, once the path is known to name a job: reads and deletes the
 // job, then opens the print window. Reports its own failures in the error box.
 // Returns true when the print window stays open.
-bool Main(const QString& chemin);
+bool demarre(const QString& chemin);
 
-} // namespace Module1
+} // namespace demarrage

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-class LabelCliquable : public QLabel {
+class EtiquetteCliquable : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;

@@ -1,19 +1,20 @@
-#include "formrech.h"
+#include "fenetrerecherche.h"
 
-#include "accesgaleries.h"
 #include "boites.h"
+#include "hote.h"
 #include "icones.h"
 #include "liens.h"
-#include "mdiform1.h"
 #include "nombre.h"
 #include "plateforme.h"
+#include "serveur.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
 
-using plateforme::placer;
+using plateforme::place;
 using plateforme::px;
 
 QString LigneResultat::lien() const {
@@ -78,94 +79,94 @@ QList<LigneResultat> lisResultats(const QString& reponse) {
     return lignes;
 }
 
-FormRech::FormRech(QWidget* parent) : QWidget(parent) {
+FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Recherche"));
     setWindowIcon(icones::programme());
     resize(px(8310), px(4155));
-    TxtRech = new QLineEdit(this);
-    TxtRech->setAccessibleName(QStringLiteral("Recherche"));
-    placer(TxtRech, 120, 120, 2775, 285);
-    TxtRech->installEventFilter(this);
+    champRecherche = new QLineEdit(this);
+    champRecherche->setAccessibleName(QStringLiteral("Recherche"));
+    place(champRecherche, 120, 120, 2775, 285);
+    champRecherche->installEventFilter(this);
     // Enter runs the search only while the query box has the focus.
-    connect(TxtRech, &QLineEdit::returnPressed, this, &FormRech::ValideRech_Click);
-    ValideRech = new QPushButton(QStringLiteral("OK"), this);
-    ValideRech->setAccessibleName(QStringLiteral("OK (recherche)"));
-    placer(ValideRech, 3000, 120, 375, 255);
-    connect(ValideRech, &QPushButton::clicked, this, &FormRech::ValideRech_Click);
-    Resultats = new QLabel(this);
-    Resultats->setTextFormat(Qt::PlainText);
-    Resultats->move(px(3600), px(120));
-    ListView1 = new QTreeWidget(this);
-    ListView1->setAccessibleName(QStringLiteral("Résultats"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setIconSize(QSize(16, 16));
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Type"),
-                                QStringLiteral("Catégorie/Sous Catégorie")});
+    connect(champRecherche, &QLineEdit::returnPressed, this, &FenetreRecherche::cherche);
+    boutonRecherche = new QPushButton(QStringLiteral("OK"), this);
+    boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
+    place(boutonRecherche, 3000, 120, 375, 255);
+    connect(boutonRecherche, &QPushButton::clicked, this, &FenetreRecherche::cherche);
+    compteResultats = new QLabel(this);
+    compteResultats->setTextFormat(Qt::PlainText);
+    compteResultats->move(px(3600), px(120));
+    listeResultats = new QTreeWidget(this);
+    listeResultats->setAccessibleName(QStringLiteral("Résultats"));
+    listeResultats->setRootIsDecorated(false);
+    listeResultats->setIconSize(QSize(16, 16));
+    listeResultats->setSelectionMode(QAbstractItemView::SingleSelection);
+    listeResultats->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Type"),
+                                     QStringLiteral("Catégorie/Sous Catégorie")});
     for (int c = 0; c < 3; ++c)
-        ListView1->setColumnWidth(c, px(3000));
-    ListView1->header()->setSectionsClickable(true);
-    ListView1->header()->setSortIndicatorShown(false);
-    placer(ListView1, 120, 480, 8055, 3615);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-            &FormRech::ListView1_ColumnClick);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &FormRech::ListView1_DblClick);
+        listeResultats->setColumnWidth(c, px(3000));
+    listeResultats->header()->setSectionsClickable(true);
+    listeResultats->header()->setSortIndicatorShown(false);
+    place(listeResultats, 120, 480, 8055, 3615);
+    connect(listeResultats->header(), &QHeaderView::sectionClicked, this, &FenetreRecherche::trie);
+    connect(listeResultats, &QTreeWidget::itemDoubleClicked, this,
+            &FenetreRecherche::ouvreResultat);
 }
 
-void FormRech::showEvent(QShowEvent* e) {
+void FenetreRecherche::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // The frame window gets its design place once, in the frame's client area.
-    if (!m_placee) {
-        m_placee = true;
+    if (!placee_) {
+        placee_ = true;
         if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sw->setGeometry(px(60), px(450), px(8310), px(4155));
     }
 }
 
-bool FormRech::eventFilter(QObject* o, QEvent* e) {
-    if (o == TxtRech) {
+bool FenetreRecherche::eventFilter(QObject* o, QEvent* e) {
+    if (o == champRecherche) {
         if (e->type() == QEvent::FocusIn)
-            ValideRech->setDefault(true);
+            boutonRecherche->setDefault(true);
         else if (e->type() == QEvent::FocusOut)
-            ValideRech->setDefault(false);
+            boutonRecherche->setDefault(false);
     }
     return QWidget::eventFilter(o, e);
 }
 
-void FormRech::resizeEvent(QResizeEvent* e) {
+void FenetreRecherche::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    Form_Resize();
+    ajusteListe();
 }
 
-void FormRech::Form_Resize() {
-    const int gauche = ListView1->x();
+void FenetreRecherche::ajusteListe() {
+    const int gauche = listeResultats->x();
     const int largeur = width() - 2 * gauche;
-    const int hauteur = height() - ListView1->y() - gauche;
+    const int hauteur = height() - listeResultats->y() - gauche;
     // A minimised or tiny window keeps the list as it was.
     if (largeur > 0 && hauteur > 0)
-        ListView1->resize(largeur, hauteur);
+        listeResultats->resize(largeur, hauteur);
 }
 
-void FormRech::ValideRech_Click() {
-    const QString requete = TxtRech->text().trimmed();
-    TxtRech->setText(requete);
+void FenetreRecherche::cherche() {
+    const QString requete = champRecherche->text().trimmed();
+    champRecherche->setText(requete);
     if (requete.isEmpty())
         return;
-    QPointer<FormRech> moi(this);
+    QPointer<FenetreRecherche> moi(this);
     try {
-        ListView1->clear();
-        journal(QStringLiteral("Recherche de '") + requete + QStringLiteral("' en cours..."));
-        ListView1->addTopLevelItem(
+        listeResultats->clear();
+        journalise(QStringLiteral("Recherche de '") + requete + QStringLiteral("' en cours..."));
+        listeResultats->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QStringLiteral("Recherche en cours...")}));
-        plateforme::laisserEvenements();
+        plateforme::traiteEvenements();
         if (!moi)
             return;
-        const QString reponse = AccesGaleries::Requete(QStringLiteral("aff=rech&req=") +
-                                                       AccesGaleries::EncodeValeur(requete));
+        const QString reponse =
+            serveur::interroge(QStringLiteral("aff=rech&req=") + serveur::encodeValeur(requete));
         if (!moi)
             return;
         const QList<LigneResultat> lignes = lisResultats(reponse);
-        ListView1->clear();
+        listeResultats->clear();
         QList<QTreeWidgetItem*> rangs;
         rangs.reserve(lignes.size());
         for (const LigneResultat& l : lignes) {
@@ -173,40 +174,40 @@ void FormRech::ValideRech_Click() {
             rang->setIcon(0, icones::liste(l.icone));
             rangs.append(rang);
         }
-        ListView1->addTopLevelItems(rangs);
-        const qsizetype n = ListView1->topLevelItemCount();
+        listeResultats->addTopLevelItems(rangs);
+        const qsizetype n = listeResultats->topLevelItemCount();
         const QString nombre = QString::number(n);
-        Resultats->setText(nombre + (n < 2 ? QStringLiteral(" élément trouvé !")
-                                           : QStringLiteral(" éléments trouvés !")));
-        Resultats->adjustSize();
-        journal(QStringLiteral("Recherche terminée (") + nombre +
-                (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
+        compteResultats->setText(nombre + (n < 2 ? QStringLiteral(" élément trouvé !")
+                                                 : QStringLiteral(" éléments trouvés !")));
+        compteResultats->adjustSize();
+        journalise(QStringLiteral("Recherche terminée (") + nombre +
+                   (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
     } catch (const Erreur& e) {
-        boites::erreur(moi ? static_cast<QWidget*>(this) : fenetrePrincipale(), e);
+        boites::erreur(moi ? static_cast<QWidget*>(this) : fenetreHote(), e);
     }
 }
 
-void FormRech::ListView1_ColumnClick(int colonne) {
-    ListView1->setSortingEnabled(true);
-    bTriActif = true;
-    if (colonne == lColonneTri) {
+void FenetreRecherche::trie(int colonne) {
+    listeResultats->setSortingEnabled(true);
+    triActif = true;
+    if (colonne == colonneTri) {
         ordreTri = ordreTri == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
-        lColonneTri = colonne;
+        colonneTri = colonne;
         ordreTri = Qt::AscendingOrder;
     }
-    ListView1->header()->setSortIndicatorShown(true);
-    ListView1->sortItems(lColonneTri, ordreTri);
+    listeResultats->header()->setSortIndicatorShown(true);
+    listeResultats->sortItems(colonneTri, ordreTri);
 }
 
-void FormRech::ListView1_DblClick() {
-    const QList<QTreeWidgetItem*> choisis = ListView1->selectedItems();
+void FenetreRecherche::ouvreResultat() {
+    const QList<QTreeWidgetItem*> choisis = listeResultats->selectedItems();
     if (choisis.isEmpty())
         return;
     const QTreeWidgetItem* r = choisis.first();
     const LigneResultat l{r->text(0), r->text(1), r->text(2), 1};
     try {
-        Divers::ExecuteLien(l.lien());
+        liens::executeLien(l.lien());
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }

@@ -1,7 +1,7 @@
-#include "divers.h"
+#include "telechargement.h"
 
-#include "accesgaleries.h"
-#include "globaux.h"
+#include "fichiers.h"
+#include "serveur.h"
 #include "texte.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 
 #include <cerrno>
 
-namespace Divers {
+namespace telechargement {
 
 namespace {
 bool s_enCours = false;
@@ -37,15 +37,15 @@ struct Occupe {
 };
 } // namespace
 
-bool telechargementEnCours() {
+bool enCours() {
     return s_enCours;
 }
 
-void definirDelaiInactivite(int ms) {
+void definitDelaiInactivite(int ms) {
     s_delai = ms;
 }
 
-bool TelechargeFichier(const QString& url, const QString& chemin) {
+bool telechargeFichier(const QString& url, const QString& chemin) {
     if (s_enCours)
         return false;
     const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
@@ -91,11 +91,10 @@ bool TelechargeFichier(const QString& url, const QString& chemin) {
     return fichier.commit();
 }
 
-QString LitURL(const QString& url) {
-    const QString chemin = sCheminFichiers +
-                           QString::number(AccesGaleries::secondesDepuisMinuit()) +
-                           QStringLiteral(".dl");
-    TelechargeFichier(url, chemin);
+QString litUrl(const QString& url) {
+    const QString chemin =
+        cheminFichiers() + QString::number(serveur::secondesDepuisMinuit()) + QStringLiteral(".dl");
+    telechargeFichier(url, chemin);
     QFile f(chemin);
     errno = 0;
     if (!f.open(QIODevice::ReadWrite))
@@ -106,4 +105,4 @@ QString LitURL(const QString& url) {
     return texte::depuisAnsi(octets);
 }
 
-} // namespace Divers
+} // namespace telechargement

@@ -1,0 +1,228 @@
+#include "fenetredessin.h"
+
+#include "etiquettecliquable.h"
+#include "fichiers.h"
+#include "hote.h"
+#include "icones.h"
+#include "plateforme.h"
+
+#include <QButtonGroup>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+
+using plateforme::place;
+using plateforme::px;
+
+namespace {
+QFont gras() {
+    return plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true);
+}
+
+QLabel* etiquette(const QString& texte, QWidget* parent, bool enGras, double g, double h, double l,
+                  double ht) {
+    auto* e = new QLabel(texte, parent);
+    if (enGras)
+        e->setFont(gras());
+    e->setAttribute(Qt::WA_TranslucentBackground);
+    place(e, g, h, l, ht);
+    return e;
+}
+} // namespace
+
+FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(px(10035), px(7485));
+
+    barreOutils = new QWidget(this);
+    place(barreOutils, 0, 0, 9735, 975);
+    boutonActions = new QPushButton(QStringLiteral("Actions..."), barreOutils);
+    place(boutonActions, 240, 120, 1335, 255);
+    connect(boutonActions, &QPushButton::clicked, this, &FenetreDessin::afficheMenuActions);
+    boutonFavoris = new QPushButton(QStringLiteral("Ajouter favoris"), barreOutils);
+    boutonFavoris->setToolTip(QStringLiteral("Ajoute le dessin aux favoris..."));
+    place(boutonFavoris, 1680, 120, 1335, 255);
+    connect(boutonFavoris, &QPushButton::clicked, this, &FenetreDessin::ajouteAuxFavoris);
+    boutonFermer = new QPushButton(QStringLiteral("Fermer"), barreOutils);
+    place(boutonFermer, 3120, 120, 1335, 255);
+    connect(boutonFermer, &QPushButton::clicked, this, &FenetreDessin::ferme);
+    etiquetteZoom = etiquette(QStringLiteral("Zoom :"), barreOutils, true, 240, 600, 735, 255);
+    boutonZoomPlus = new QPushButton(QStringLiteral("+"), barreOutils);
+    boutonZoomPlus->setFont(gras());
+    boutonZoomPlus->setAccessibleName(QStringLiteral("Zoom +"));
+    place(boutonZoomPlus, 960, 555, 255, 255);
+    connect(boutonZoomPlus, &QPushButton::clicked, this, &FenetreDessin::augmenteZoom);
+    boutonZoomMoins = new QPushButton(QStringLiteral("-"), barreOutils);
+    boutonZoomMoins->setFont(gras());
+    boutonZoomMoins->setAccessibleName(QStringLiteral("Zoom -"));
+    place(boutonZoomMoins, 1320, 555, 255, 255);
+    connect(boutonZoomMoins, &QPushButton::clicked, this, &FenetreDessin::reduitZoom);
+    etiquetteNote =
+        etiquette(QStringLiteral("Note actuelle :"), barreOutils, true, 5040, 60, 1275, 195);
+    etiquetteNote->adjustSize();
+    imageNote = new QLabel(barreOutils);
+    place(imageNote, 6360, 60, 1560, 270);
+    etiquetteVotes =
+        etiquette(QStringLiteral("Chargement..."), barreOutils, false, 8040, 60, 990, 195);
+    etiquetteVotes->adjustSize();
+    etiquetteNoter = etiquette(QStringLiteral("Noter :"), barreOutils, true, 5040, 360, 600, 195);
+    auto* groupe = new QButtonGroup(this);
+    for (int i = 0; i < 5; ++i) {
+        boutonsVote[i] = new QRadioButton(QString::number(i + 1), barreOutils);
+        boutonsVote[i]->setAccessibleName(QStringLiteral("Noter : %1").arg(i + 1));
+        place(boutonsVote[i], 5880 + 480 * i, 360, 495, 255);
+        groupe->addButton(boutonsVote[i], i);
+        connect(boutonsVote[i], &QRadioButton::clicked, this, [this, i] { vote(i); });
+    }
+    etiquetteCommentaires =
+        etiquette(QStringLiteral("Commentaires (0) :"), barreOutils, true, 5040, 660, 1590, 195);
+    lienCommentaires = new EtiquetteCliquable(QStringLiteral("Voir/Déposer"), barreOutils);
+    lienCommentaires->setAttribute(Qt::WA_TranslucentBackground);
+    lienCommentaires->setCursor(Qt::UpArrowCursor);
+    place(lienCommentaires, 6720, 660, 945, 195);
+    connect(lienCommentaires, &EtiquetteCliquable::clic, this, &FenetreDessin::basculeCommentaires);
+
+    zoneDessin = new QTextEdit(this);
+    zoneDessin->setAccessibleName(QStringLiteral("Dessin"));
+    zoneDessin->setAcceptRichText(false);
+    zoneDessin->setLineWrapMode(QTextEdit::NoWrap);
+    zoneDessin->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    zoneDessin->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    {
+        QPalette p = zoneDessin->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        zoneDessin->setPalette(p);
+    }
+    place(zoneDessin, 120, 1080, 6615, 4095);
+
+    cadreCommentaires = new QGroupBox(QStringLiteral("Commentaires"), this);
+    place(cadreCommentaires, 5520, 960, 4455, 5175);
+    cadreCommentaires->hide();
+    etiquetteNom =
+        etiquette(QStringLiteral("Nom/Email :"), cadreCommentaires, true, 240, 360, 1050, 195);
+    champNom = new QLineEdit(cadreCommentaires);
+    champNom->setAccessibleName(etiquetteNom->text());
+    place(champNom, 1440, 360, 2775, 285);
+    etiquetteCommentaire =
+        etiquette(QStringLiteral("Commentaire :"), cadreCommentaires, true, 240, 600, 1215, 195);
+    champCommentaire = new QPlainTextEdit(cadreCommentaires);
+    champCommentaire->setAccessibleName(etiquetteCommentaire->text());
+    champCommentaire->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(champCommentaire, 240, 840, 3975, 735);
+    limiteCommentaire();
+    boutonEnvoyer = new QPushButton(QStringLiteral("=> Ajouter"), cadreCommentaires);
+    place(boutonEnvoyer, 3000, 1680, 1215, 255);
+    connect(boutonEnvoyer, &QPushButton::clicked, this, &FenetreDessin::envoieCommentaire);
+    zoneCommentaires = new QTextEdit(cadreCommentaires);
+    zoneCommentaires->setAccessibleName(QStringLiteral("Commentaires"));
+    zoneCommentaires->setAcceptRichText(false);
+    zoneCommentaires->setReadOnly(true);
+    zoneCommentaires->setLineWrapMode(QTextEdit::WidgetWidth);
+    zoneCommentaires->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(zoneCommentaires, 120, 2160, 4215, 2295);
+
+    initialise();
+}
+
+void FenetreDessin::initialise() {
+    zoneDessin->setFont(plateforme::police(QStringLiteral("Lucida Console"), 8.25));
+    definitTailleFenetre(10155, 0);
+    setWindowIcon(icones::programme());
+}
+
+void FenetreDessin::definitTitre(const QString& t) {
+    setWindowTitle(t);
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sw->setWindowTitle(t);
+}
+
+void FenetreDessin::definitTailleFenetre(double largeur, double hauteur) {
+    largeurVoulue_ = largeur;
+    if (hauteur > 0)
+        hauteurVoulue_ = hauteur;
+    appliqueTaille();
+}
+
+// The size is the whole child window's: applied to the frame's sub-window once there is one.
+void FenetreDessin::appliqueTaille() {
+    auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* fenetre = sw ? static_cast<QWidget*>(sw) : this;
+    int h = hauteurVoulue_ > 0 ? px(hauteurVoulue_) : fenetre->height();
+    if (hauteurVoulue_ <= 0 && sw) {
+        // A new child gets the frame's default height: three quarters of its workspace.
+        if (const Hote* hote = Hote::actif())
+            h = qMax(px(2000), hote->hauteurZoneEnfants() * 3 / 4);
+    }
+    fenetre->resize(px(largeurVoulue_), h);
+}
+
+void FenetreDessin::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!tailleAppliquee_ && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        tailleAppliquee_ = true;
+        appliqueTaille();
+    }
+}
+
+void FenetreDessin::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    disposeControles();
+}
+
+void FenetreDessin::disposeControles() {
+    const int l = width();
+    const int h = height();
+    barreOutils->setGeometry(0, 0, l, barreOutils->height());
+    const int haut = barreOutils->height();
+    // A move to a negative size is refused and the control stays where it was.
+    if (cadreCommentaires->isHidden()) {
+        if (h - haut >= 0)
+            zoneDessin->setGeometry(0, haut, l, h - haut);
+        return;
+    }
+    cadreCommentaires->move(l - cadreCommentaires->width() - px(75), cadreCommentaires->y());
+    if (l - cadreCommentaires->width() - px(150) >= 0 && h - haut >= 0)
+        zoneDessin->setGeometry(0, haut, l - cadreCommentaires->width() - px(150), h - haut);
+    cadreCommentaires->resize(cadreCommentaires->width(), zoneDessin->height());
+    const int hc = cadreCommentaires->height() - zoneCommentaires->y() - px(150);
+    if (hc >= 0)
+        zoneCommentaires->resize(zoneCommentaires->width(), hc);
+}
+
+namespace {
+// Sizes the font cannot take are refused and the size stays.
+void changeTaille(QTextEdit* t, double delta) {
+    QFont f = t->font();
+    const double taille = f.pointSizeF() + delta;
+    if (taille <= 0 || taille > 1638)
+        return;
+    f.setPointSizeF(taille);
+    t->setFont(f);
+}
+} // namespace
+
+void FenetreDessin::augmenteZoom() {
+    changeTaille(zoneDessin, 1);
+}
+
+void FenetreDessin::reduitZoom() {
+    changeTaille(zoneDessin, -1);
+}
+
+void FenetreDessin::ferme() {
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sw->close();
+    else
+        close();
+}
+
+void FenetreDessin::ajouteAuxFavoris() {
+    if (Hote* hote = Hote::actif())
+        hote->ajouteFavori(cheminAffiche);
+}
+
+QString FenetreDessin::texte() const {
+    QString t = zoneDessin->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}

@@ -1,0 +1,108 @@
+// The child window that shows one drawing: toolbar (actions, favourites, zoom, rating,
+// comments), the drawing in a fixed-pitch rich-text box, and the comments panel.
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <array>
+
+class EtiquetteCliquable;
+
+class FenetreDessin : public QWidget {
+    Q_OBJECT
+public:
+    explicit FenetreDessin(QWidget* parent = nullptr);
+
+    // --- display (window, layout, zoom, favourites)
+    // Places the toolbar, the drawing and the comments panel in the window's size.
+    void disposeControles();
+    void augmenteZoom();
+    void reduitZoom();
+    void ferme();
+    void ajouteAuxFavoris();
+    // Sets the size of the whole child window, in twips.
+    void definitTailleFenetre(double largeur, double hauteur);
+    // The window's caption (the frame's title bar).
+    void definitTitre(const QString& titre);
+    QString titre() const { return windowTitle(); }
+
+    // --- rating
+    void afficheNote(long note);
+    void vote(int indice);
+
+    // --- comments
+    void basculeCommentaires();
+    void actualiseCommentaires();
+    void envoieCommentaire();
+
+    // --- actions
+    void afficheMenuActions();
+    // Asks for a file and writes the drawing there.
+    void enregistre();
+    // Writes the drawing to `chemin`, or to "Dessin ASCII.txt" when it is empty; the path
+    // written, the empty text after a failure (already reported).
+    QString sauveDessin(const QString& chemin);
+    // Hands `contenu` to the print preview through a job file.
+    void imprime(const QString& contenu);
+    void ouvreBlocNotes(const QString& chemin);
+    // Runs the action of the popup's item `indice` (nothing for -1 or any other value).
+    void executeAction(long indice);
+    // "zaq://" + the file name less ".txt"; throws for a name shorter than four characters.
+    QString lienDessin() const;
+    // The HTML anchor to the drawing, its link and display name written with entities.
+    QString lienHtml() const;
+
+    // The drawing's text as the actions take it: what zoneDessin holds, lines ended by CR LF.
+    QString texte() const;
+
+    // Per-window values.
+    QString nomFichier;
+    QString cheminAffiche; // the display path
+    bool dejaVote = false;
+
+    // Controls.
+    QWidget* barreOutils;
+    QPushButton* boutonActions;
+    QPushButton* boutonFavoris;
+    QPushButton* boutonFermer;
+    QLabel* etiquetteZoom;
+    QPushButton* boutonZoomPlus;
+    QPushButton* boutonZoomMoins;
+    QLabel* etiquetteNote;
+    QLabel* imageNote;
+    QLabel* etiquetteVotes;
+    QLabel* etiquetteNoter;
+    std::array<QRadioButton*, 5> boutonsVote;
+    QLabel* etiquetteCommentaires;
+    EtiquetteCliquable* lienCommentaires;
+    QTextEdit* zoneDessin;
+    QGroupBox* cadreCommentaires;
+    QLabel* etiquetteNom;
+    QLineEdit* champNom;
+    QLabel* etiquetteCommentaire;
+    QPlainTextEdit* champCommentaire;
+    QPushButton* boutonEnvoyer;
+    QTextEdit* zoneCommentaires;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // Font, default width, icon.
+    void initialise();
+    void appliqueTaille();
+    double largeurVoulue_ = 0; // twips
+    double hauteurVoulue_ = 0; // twips; 0: the frame's default
+    bool tailleAppliquee_ = false;
+    // champCommentaire takes at most 255 characters, typed or pasted.
+    void limiteCommentaire();
+};

@@ -1,0 +1,42 @@
+// Requests to the gallery server, and the catalogue loaders.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace serveur {
+
+// Sends one command ("aff=..." with its values already encoded): appends the common
+// parameters, writes the request into Galeries.log and returns the whole answer, the empty
+// text when nothing could be fetched. Throws Erreur when Galeries.log or the temporary file
+// cannot be written.
+QString interroge(const QString& requete);
+
+// A value as it may stand in a query: Windows-1252 bytes, A-Z a-z 0-9 - . _ ~ / kept, every
+// other byte as %XX.
+QString encodeValeur(const QString& valeur);
+
+// "http://" + host + "/zaq/galeries/?"; the host is LUMENAR_SERVEUR, else the setting
+// Lumenar/"Serveur", else 127.0.0.1:8642.
+QString urlBase();
+
+// The client name sent with every request; empty until the first Connexion.
+QString nomClient();
+void definitNomClient(const QString& nom);
+
+// The catalogue loaders. Each logs its progress, logs a failure as "Erreur : " + its
+// description and ends normally; chargeInfos and chargeDessin then give the empty text.
+// The categories come one by one, in the answer's order: the display name and the identifier.
+void chargeCategories(const std::function<void(const QString&, const QString&)>& recoit);
+QString chargeInfos();
+// The drawings of one sub-category, by name, in the answer's order.
+void chargeCategorie(const QString& identifiant, const std::function<void(const QString&)>& recoit);
+QString chargeDessin(const QString& rubrique, const QString& dessin);
+QString supprimeZeros(const QString& texte);
+
+// Whole seconds since local midnight (0..86399). Tests replace the clock.
+int secondesDepuisMinuit();
+void remplaceHorloge(std::function<int()> horloge);
+
+} // namespace serveur

@@ -1,0 +1,94 @@
+#include "catalogue.h"
+#include "hote.h"
+#include "plateforme.h"
+#include "serveur.h"
+#include "texte.h"
+
+#include <exception>
+
+namespace serveur {
+
+namespace {
+
+// A loader's failure is logged, never shown; the rest of its steps are skipped.
+template <typename F> bool protege(F&& etapes) {
+    try {
+        etapes();
+        return true;
+    } catch (const Erreur& e) {
+        journalise(QStringLiteral("Erreur : ") + e.description);
+    } catch (const std::exception& e) {
+        journalise(QStringLiteral("Erreur : ") + QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+QString taille(const QString& reponse) {
+    return QStringLiteral(" (") + catalogue::tailleKo(reponse.size()) + QStringLiteral(" Ko).");
+}
+} // namespace
+
+QString supprimeZeros(const QString& texte) {
+    return catalogue::supprimeZeros(texte);
+}
+
+void chargeCategories(const std::function<void(const QString&, const QString&)>& recoit) {
+    protege([&] {
+        journalise(QStringLiteral("Connexion..."));
+        plateforme::traiteEvenements();
+        const QString reponse = interroge(QStringLiteral("aff=cat"));
+        const QStringList lignes = catalogue::lignes(reponse);
+        journalise(QStringLiteral("Connecté. Réception de la liste..."));
+        for (const QString& ligne : lignes) {
+            const catalogue::Entree e = catalogue::ligneCategorie(ligne);
+            recoit(e.nom, e.identifiant);
+        }
+        journalise(QStringLiteral("Liste reçue") + taille(reponse));
+    });
+}
+
+QString chargeInfos() {
+    QString resultat;
+    protege([&] {
+        journalise(QStringLiteral("Obtention des infos..."));
+        plateforme::traiteEvenements();
+        resultat = catalogue::compteurs(interroge(QStringLiteral("aff=cpt")));
+        journalise(QStringLiteral("Infos reçues."));
+    });
+    return resultat;
+}
+
+void chargeCategorie(const QString& identifiant,
+                     const std::function<void(const QString&)>& recoit) {
+    const QString id = catalogue::rogneEspaces(identifiant);
+    if (id.isEmpty() || id == QLatin1String("BASE"))
+        return;
+    protege([&] {
+        journalise(QStringLiteral("Réception de la liste..."));
+        plateforme::traiteEvenements();
+        const QString reponse = interroge(QStringLiteral("aff=aff_cat&cat=") + encodeValeur(id));
+        for (const QString& ligne : catalogue::lignes(reponse)) {
+            bool compte = false;
+            const QString nom = catalogue::ligneDessin(ligne, &compte);
+            if (compte)
+                recoit(nom);
+        }
+        journalise(QStringLiteral("Liste reçue") + taille(reponse));
+    });
+}
+
+QString chargeDessin(const QString& rubrique, const QString& dessin) {
+    QString texte;
+    const bool ok = protege([&] {
+        journalise(QStringLiteral("Réception du dessin..."));
+        plateforme::traiteEvenements();
+        const QString fichier =
+            rubrique + QLatin1Char('/') + supprimeZeros(dessin) + QStringLiteral(".txt");
+        texte = catalogue::normaliseFinsDeLigne(
+            interroge(QStringLiteral("aff=dessin&filename=") + encodeValeur(fichier)));
+        journalise(QStringLiteral("Dessin reçu") + taille(texte));
+    });
+    return ok ? texte : QString();
+}
+
+} // namespace serveur

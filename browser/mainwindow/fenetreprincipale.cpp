@@ -1,0 +1,545 @@
+#include "fenetreprincipale.h"
+
+#include "boites.h"
+#include "demarreur.h"
+#include "etiquettecliquable.h"
+#include "fenetrerecherche.h"
+#include "fichiers.h"
+#include "icones.h"
+#include "liens.h"
+#include "nombre.h"
+#include "plateforme.h"
+#include "protocole.h"
+#include "reglages.h"
+#include "telechargement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStandardPaths>
+
+using plateforme::place;
+using plateforme::px;
+
+namespace {
+const QString kLumenar = QStringLiteral("Lumenar");
+
+// The system's general date format: short date, a blank, the time with seconds.
+QString formatHorodatage() {
+    const QLocale l;
+    QString heure = l.timeFormat(QLocale::ShortFormat);
+    if (!heure.contains(QLatin1Char('s'))) {
+        const int m = heure.lastIndexOf(QLatin1String("mm"));
+        if (m >= 0)
+            heure.insert(m + 2, QStringLiteral(":ss"));
+        else
+            heure += QStringLiteral(":ss");
+    }
+    return l.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + heure;
+}
+} // namespace
+
+FenetrePrincipale::FenetrePrincipale() {
+    setWindowTitle(QStringLiteral("Lumenar ASCII"));
+    setWindowIcon(icones::programme());
+    resize(px(10635), px(8025));
+    for (int i = 0; i < 4; ++i)
+        imagesArbre[i] = icones::arbre(i + 1);
+    construitControles();
+    construitMenus();
+
+    minuterie = new QTimer(this);
+    minuterie->setInterval(10);
+    connect(minuterie, &QTimer::timeout, this, &FenetrePrincipale::surveille);
+    horloge_ = new QTimer(this);
+    horloge_->setInterval(1000);
+    connect(horloge_, &QTimer::timeout, this, &FenetrePrincipale::metAJourHorloge);
+    horloge_->start();
+    metAJourHorloge();
+}
+
+FenetrePrincipale::~FenetrePrincipale() = default;
+
+void FenetrePrincipale::construitControles() {
+    auto* centre = new QWidget(this);
+    auto* grille = new QGridLayout(centre);
+    grille->setContentsMargins(0, 0, 0, 0);
+    grille->setSpacing(0);
+    setCentralWidget(centre);
+
+    panneauExplorateur = new QWidget(centre);
+    panneauExplorateur->setObjectName(QStringLiteral("F1"));
+    panneauExplorateur->setFixedWidth(px(3615));
+    mdi_ = new QMdiArea(centre);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    panneauJournal = new QWidget(centre);
+    panneauJournal->setObjectName(QStringLiteral("F2"));
+    panneauJournal->setFixedHeight(px(1215));
+    grille->addWidget(panneauExplorateur, 0, 0);
+    grille->addWidget(mdi_, 0, 1);
+    grille->addWidget(panneauJournal, 1, 0, 1, 2);
+    panneauExplorateur->installEventFilter(this);
+    panneauJournal->installEventFilter(this);
+
+    boutonConnexion = new QPushButton(QStringLiteral("Connexion"), panneauExplorateur);
+    place(boutonConnexion, 120, 200, 1575, 315);
+    connect(boutonConnexion, &QPushButton::clicked, this, &FenetrePrincipale::connecte);
+    boutonStatistiques = new QPushButton(QStringLiteral("Stats serveur"), panneauExplorateur);
+    place(boutonStatistiques, 1920, 200, 1575, 315);
+    connect(boutonStatistiques, &QPushButton::clicked, this, [this] { ouvreStatistiques(); });
+    champRecherche = new QLineEdit(QStringLiteral("Recherche"), panneauExplorateur);
+    champRecherche->setAccessibleName(QStringLiteral("Recherche"));
+    place(champRecherche, 120, 600, 2655, 285);
+    champRecherche->installEventFilter(this);
+    // Enter starts a search only while the box has the focus.
+    connect(champRecherche, &QLineEdit::returnPressed, this, [this] { cherche(); });
+    boutonRecherche = new QPushButton(QStringLiteral("OK"), panneauExplorateur);
+    boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
+    place(boutonRecherche, 2880, 600, 495, 255);
+    connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
+    arbre = new QTreeWidget(panneauExplorateur);
+    arbre->setAccessibleName(QStringLiteral("Galeries"));
+    arbre->setHeaderHidden(true);
+    arbre->setIconSize(QSize(16, 16));
+    place(arbre, 120, 1080, 3375, 4935);
+    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
+    // The keyboard moves through the tree like clicks do.
+    connect(arbre, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
+    croixExplorateur = ajouteCroix(panneauExplorateur, 3480, 0);
+
+    zoneJournal = new QPlainTextEdit(panneauJournal);
+    zoneJournal->setAccessibleName(QStringLiteral("Journal"));
+    zoneJournal->setReadOnly(true);
+    zoneJournal->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    zoneJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    zoneJournal->setFont(plateforme::police(QStringLiteral("Courier New"), 8.25));
+    {
+        QPalette p = zoneJournal->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Button));
+        zoneJournal->setPalette(p);
+    }
+    place(zoneJournal, 120, 120, 6615, 975);
+    etiquetteHistorique = new QLabel(QStringLiteral("Historique :"), panneauJournal);
+    place(etiquetteHistorique, 6840, 0, 1215, 255);
+    etiquetteFavoris = new QLabel(QStringLiteral("Favoris :"), panneauJournal);
+    place(etiquetteFavoris, 6840, 600, 1215, 255);
+    // Created in this order, which is the keyboard's order too.
+    for (int i : {kHistorique, kFavoris}) {
+        QComboBox* l = new QComboBox(panneauJournal);
+        (i == kHistorique ? historique : favoris) = l;
+        l->setEditable(false);
+        place(l, 6840, i == kHistorique ? 240 : 840, 3255, 315);
+        l->setAccessibleName(i == kHistorique ? etiquetteHistorique->text()
+                                              : etiquetteFavoris->text());
+        connect(l, &QComboBox::currentIndexChanged, this, [this, i] { ouvreSelection(i); });
+        auto* b = new QPushButton(QStringLiteral("OK"), panneauJournal);
+        (i == kHistorique ? boutonHistorique : boutonFavoris) = b;
+        b->setAccessibleName(i == kHistorique ? QStringLiteral("OK (historique)")
+                                              : QStringLiteral("OK (favoris)"));
+        place(b, 10200, i == kHistorique ? 240 : 840, 375, 255);
+        connect(b, &QPushButton::clicked, this, [this, i] { valideSelection(i); });
+    }
+    croixJournal = ajouteCroix(panneauJournal, 9600, 1);
+
+    const QStringList initiaux{QStringLiteral("Cliquez sur Connexion..."),
+                               QStringLiteral("Déconnecté."), QString()};
+    const QStringList cles{QStringLiteral("kEtat"), QStringLiteral("kInfos"),
+                           QStringLiteral("kTps")};
+    for (int i = 0; i < 3; ++i) {
+        casesEtat[i] = new QLabel(initiaux[i], statusBar());
+        casesEtat[i]->setObjectName(cles[i]);
+        casesEtat[i]->setFrameShape(QFrame::StyledPanel);
+        casesEtat[i]->setFrameShadow(QFrame::Sunken);
+    }
+    casesEtat[0]->setFixedWidth(px(3500));
+    casesEtat[1]->setMinimumWidth(px(4500));
+    casesEtat[2]->setFixedWidth(px(1000));
+    casesEtat[2]->setAlignment(Qt::AlignCenter);
+    statusBar()->addWidget(casesEtat[0]);
+    statusBar()->addWidget(casesEtat[1], 1);
+    statusBar()->addPermanentWidget(casesEtat[2]);
+}
+
+EtiquetteCliquable* FenetrePrincipale::ajouteCroix(QWidget* panneau, double gauche,
+                                                   int indicePanneau) {
+    auto* croix = new EtiquetteCliquable(QStringLiteral("X"), panneau);
+    croix->setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true));
+    croix->move(px(gauche), 0);
+    croix->adjustSize();
+    croix->setCursor(Qt::PointingHandCursor);
+    connect(croix, &EtiquetteCliquable::clic, this,
+            [this, indicePanneau] { basculePanneau(indicePanneau); });
+    return croix;
+}
+
+void FenetrePrincipale::construitMenus() {
+    menuServeur = menuBar()->addMenu(QStringLiteral("&Serveur"));
+    const QStringList serveur{QStringLiteral("&Connexion"), QStringLiteral("&Stats serveur"),
+                              QStringLiteral("&Journaux"),  QStringLiteral("&Executer un lien..."),
+                              QStringLiteral("-"),          QStringLiteral("&Quitter")};
+    menuJournaux = new QMenu(serveur[2], this);
+    for (int i = 0; i < 6; ++i) {
+        if (i == 2) {
+            actionsServeur[i] = menuServeur->addMenu(menuJournaux);
+        } else if (serveur[i] == QLatin1String("-")) {
+            actionsServeur[i] = menuServeur->addSeparator();
+        } else {
+            actionsServeur[i] = menuServeur->addAction(serveur[i]);
+            connect(actionsServeur[i], &QAction::triggered, this,
+                    [this, i] { executeMenuServeur(i); });
+        }
+    }
+    actionsServeur[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    actionsServeur[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    actionsServeur[5]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    const QStringList journauxNoms{QStringLiteral("Navigation.log"),
+                                   QStringLiteral("Galeries.log")};
+    for (int i = 0; i < 2; ++i) {
+        actionsJournaux[i] = menuJournaux->addAction(journauxNoms[i]);
+        connect(actionsJournaux[i], &QAction::triggered, this, [this, i] { ouvreJournal(i); });
+    }
+
+    menuAffichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
+    const QStringList aff{QStringLiteral("Explorateur"), QStringLiteral("Journal")};
+    for (int i = 0; i < 2; ++i) {
+        actionsAffichage[i] = menuAffichage->addAction(aff[i]);
+        actionsAffichage[i]->setCheckable(true);
+        actionsAffichage[i]->setChecked(true);
+        // The check mark follows the pane, never the click alone.
+        connect(actionsAffichage[i], &QAction::triggered, this, [this, i] { basculePanneau(i); });
+    }
+
+    menuFenetre = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
+    const QStringList fen{QStringLiteral("Cascade"),
+                          QStringLiteral("Mosaïque horizontale"),
+                          QStringLiteral("Mosaïque verticale"),
+                          QStringLiteral("Réorganiser les icônes"),
+                          QStringLiteral("-"),
+                          QStringLiteral("Fermer tout")};
+    for (int i = 0; i < 6; ++i) {
+        if (fen[i] == QLatin1String("-")) {
+            actionsFenetre[i] = menuFenetre->addSeparator();
+            continue;
+        }
+        actionsFenetre[i] = menuFenetre->addAction(fen[i]);
+        connect(actionsFenetre[i], &QAction::triggered, this, [this, i] { executeMenuFenetre(i); });
+    }
+
+    menuAide = menuBar()->addMenu(QStringLiteral("&?"));
+    actionAPropos = menuAide->addAction(QStringLiteral("A &propos..."));
+    connect(actionAPropos, &QAction::triggered, this, &FenetrePrincipale::afficheAPropos);
+
+    menuActionsDessin = new QMenu(QStringLiteral("gal_action"), this);
+    const QStringList actions{QStringLiteral("Copier..."),
+                              QStringLiteral("Copier le lien..."),
+                              QStringLiteral("Copier le lien (HTML)..."),
+                              QStringLiteral("Enregistrer..."),
+                              QStringLiteral("Imprimer..."),
+                              QStringLiteral("Ouvrir avec ZAQ..."),
+                              QStringLiteral("Ouvrir avec le bloc-notes...")};
+    for (int i = 0; i < 7; ++i) {
+        actionsDessin[i] = menuActionsDessin->addAction(actions[i]);
+        connect(actionsDessin[i], &QAction::triggered, this, [this, i] { retientAction(i); });
+    }
+}
+
+bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
+    fichiers::initialiseDossiers(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                            : dossierProgramme);
+    chargeFavoris();
+    protocole::enregistre();
+
+    // The lock is held for the life of the window; a dead process's lock is taken over.
+    QString dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dossierVerrou.isEmpty())
+        dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    verrou_ = std::make_unique<QLockFile>(dossierVerrou + QStringLiteral("/lumenar-ascii.lock"));
+    verrou_->setStaleLockTime(0);
+    const bool autreInstance = !verrou_->tryLock(0);
+
+    QString lien = ligneCommande;
+    lien.remove(QLatin1Char('"'));
+    lien = lien.trimmed();
+    if (lien.isEmpty())
+        return true;
+    reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), lien);
+    if (autreInstance) {
+        sansConfirmation = true;
+        return false;
+    }
+    return true;
+}
+
+void FenetrePrincipale::initialisePanneaux() {
+    if (panneauxInitialises)
+        return;
+    panneauxInitialises = true;
+    const auto visible = [](const QString& cle) {
+        return nombre::lireDebut(reglages::lit(kLumenar, cle, QStringLiteral("1")).toStdString()) !=
+               0.0;
+    };
+    panneauExplorateur->setVisible(visible(QStringLiteral("EXP")));
+    panneauJournal->setVisible(visible(QStringLiteral("LOG")));
+    actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
+    actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
+    minuterie->start();
+    plateforme::traiteEvenements();
+}
+
+bool FenetrePrincipale::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        initialisePanneaux();
+    else if (e->type() == QEvent::Show && !panneauxInitialises)
+        QTimer::singleShot(0, this, &FenetrePrincipale::initialisePanneaux);
+    return QMainWindow::event(e);
+}
+
+bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
+    if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
+        ajustePanneaux();
+    } else if (o == champRecherche) {
+        if (e->type() == QEvent::FocusIn) {
+            // After the click that gave the focus, so the click does not undo the selection.
+            QTimer::singleShot(0, champRecherche, [this] {
+                champRecherche->setSelection(0, int(champRecherche->text().size()));
+            });
+            boutonRecherche->setDefault(true);
+        } else if (e->type() == QEvent::FocusOut) {
+            boutonRecherche->setDefault(false);
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void FenetrePrincipale::ajustePanneaux() {
+    const int hauteur = panneauExplorateur->height() - arbre->y() - px(50);
+    if (hauteur >= 0)
+        arbre->resize(arbre->width(), hauteur);
+    const int gauche = panneauJournal->width() - croixJournal->width() - px(50);
+    if (gauche >= 0)
+        croixJournal->move(gauche, croixJournal->y());
+}
+
+void FenetrePrincipale::surveille() {
+    if (arbre->height() != panneauExplorateur->height() - arbre->y() - px(50))
+        ajustePanneaux();
+    // A hand-off never starts a request inside a request.
+    if (telechargement::enCours())
+        return;
+    const QString lien = reglages::lit(kLumenar, QStringLiteral("Ouvrir"));
+    if (lien.isEmpty())
+        return;
+    reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), QString());
+    ouvreLienSaisi(lien);
+}
+
+void FenetrePrincipale::ouvreLienSaisi(const QString& lien) {
+    if (!connexionEtablie)
+        connecte();
+    plateforme::traiteEvenements();
+    liens::ouvreLien(lien);
+}
+
+void FenetrePrincipale::basculePanneau(int indice) {
+    if (indice == 0)
+        panneauExplorateur->setVisible(panneauExplorateur->isHidden());
+    else if (indice == 1)
+        panneauJournal->setVisible(panneauJournal->isHidden());
+    actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
+    actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
+    reglages::ecrit(kLumenar, QStringLiteral("EXP"),
+                    panneauExplorateur->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
+    reglages::ecrit(kLumenar, QStringLiteral("LOG"),
+                    panneauJournal->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void FenetrePrincipale::executeMenuFenetre(int indice) {
+    try {
+        const QList<QMdiSubWindow*> fenetres = mdi_->subWindowList(QMdiArea::CreationOrder);
+        QList<QMdiSubWindow*> normales, reduites;
+        for (QMdiSubWindow* f : fenetres)
+            (f->isMinimized() ? reduites : normales).append(f);
+        const QRect zone = mdi_->viewport()->rect();
+        switch (indice) {
+        case 0:
+            mdi_->cascadeSubWindows();
+            break;
+        case 1:
+        case 2: {
+            if (normales.isEmpty())
+                break;
+            const int n = int(normales.size());
+            for (int i = 0; i < n; ++i) {
+                QMdiSubWindow* f = normales[i];
+                f->showNormal();
+                if (indice == 1) {
+                    const int h = zone.height() / n;
+                    f->setGeometry(0, i * h, zone.width(), i == n - 1 ? zone.height() - i * h : h);
+                } else {
+                    const int w = zone.width() / n;
+                    f->setGeometry(i * w, 0, i == n - 1 ? zone.width() - i * w : w, zone.height());
+                }
+            }
+            break;
+        }
+        case 3: {
+            int x = 0;
+            for (QMdiSubWindow* f : reduites) {
+                const QSize t = f->size();
+                f->move(x, zone.height() - t.height());
+                x += t.width();
+            }
+            break;
+        }
+        case 5:
+            for (QMdiSubWindow* f : fenetres)
+                f->close();
+            break;
+        default:
+            break;
+        }
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    }
+}
+
+void FenetrePrincipale::executeMenuServeur(int indice) {
+    switch (indice) {
+    case 0:
+        connecte();
+        break;
+    case 1:
+        ouvreStatistiques();
+        break;
+    case 3: {
+        const QString lien = boites::saisie(this, QStringLiteral("Entrez le lien :"),
+                                            actionsServeur[3]->text(), QStringLiteral("zaq://"));
+        if (!lien.isEmpty())
+            ouvreLienSaisi(lien);
+        break;
+    }
+    case 5:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void FenetrePrincipale::ouvreJournal(int indice) {
+    if (indice < 0 || indice > 1)
+        return;
+    try {
+        demarreur::ouvreDansEditeur(cheminFichiers() + actionsJournaux[indice]->text());
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    }
+}
+
+void FenetrePrincipale::afficheAPropos() {
+    boites::message(this, QMessageBox::Information, QStringLiteral("A propos de..."),
+                    QStringLiteral("Lumenar ASCII\r\n"
+                                   "Navigateur des galeries de dessins ASCII — ZaqStudio."));
+}
+
+void FenetrePrincipale::closeEvent(QCloseEvent* e) {
+    if (!sansConfirmation &&
+        boites::message(this, QMessageBox::Question, QStringLiteral("Quitter ?"),
+                        QStringLiteral("Êtes-vous sûr ?"), QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) != QMessageBox::Yes) {
+        e->ignore();
+        return;
+    }
+    termine();
+    e->accept();
+}
+
+void FenetrePrincipale::termine() {
+    minuterie->stop();
+    mdi_->closeAllSubWindows();
+}
+
+void FenetrePrincipale::metAJourHorloge() {
+    casesEtat[2]->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {
+    QMdiSubWindow* sw = mdi_->addSubWindow(enfant);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    sw->show();
+}
+
+int FenetrePrincipale::hauteurZoneEnfants() const {
+    return mdi_->viewport()->height();
+}
+
+void FenetrePrincipale::afficheErreur(const Erreur& e) {
+    boites::erreur(this, e);
+}
+
+void FenetrePrincipale::journalise(const QString& message) {
+    if (texteJournal_.size() > 30000) {
+        texteJournal_.clear();
+        zoneJournal->clear();
+    }
+    const QString ligne = QLatin1Char('>') + message;
+    texteJournal_ += ligne + QStringLiteral("\r\n");
+    QTextCursor c(zoneJournal->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(ligne + QLatin1Char('\n'));
+    if (zoneJournal->isVisible()) {
+        zoneJournal->moveCursor(QTextCursor::End);
+        zoneJournal->ensureCursorVisible();
+    }
+    casesEtat[0]->setText(message);
+    static const QString format = formatHorodatage();
+    try {
+        fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Navigation.log"),
+                              QLocale().toString(QDateTime::currentDateTime(), format) +
+                                  QLatin1Char('>') + message);
+    } catch (const Erreur& e) {
+        // Said once per run; the pane and the status bar go on showing every message.
+        if (!erreurJournalSignalee_) {
+            erreurJournalSignalee_ = true;
+            afficheErreur(e);
+        }
+    }
+}
+
+void FenetrePrincipale::cherche() {
+    if (!connexionEtablie) {
+        boites::message(this, QMessageBox::Critical, boites::titreApplication(),
+                        QStringLiteral("Vous devez être connecté."));
+        return;
+    }
+    try {
+        auto* f = new FenetreRecherche();
+        ajouteEnfant(f);
+        plateforme::traiteEvenements();
+        f->champRecherche->setText(champRecherche->text());
+        f->cherche();
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    }
+}
+
+void FenetrePrincipale::cherche(const QString& texte) {
+    champRecherche->setText(texte);
+    cherche();
+}
+
+long FenetrePrincipale::choisitActionDessin(const QPoint& position) {
+    actionChoisie = -1;
+    // "Ouvrir avec ZAQ..." only once the editor has said where it lives.
+    actionsDessin[5]->setEnabled(
+        !reglages::lit(QStringLiteral("General"), QStringLiteral("Chemin")).isEmpty());
+    menuActionsDessin->exec(position);
+    return actionChoisie;
+}

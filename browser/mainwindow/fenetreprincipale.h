@@ -1,0 +1,170 @@
+// The browser's frame window: panes, menus, status bar, start-up and the single-instance
+// hand-off; it owns every drawing and search window.
+#pragma once
+
+#include "fenetredessin.h"
+#include "hote.h"
+#include "texte.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class EtiquetteCliquable;
+class FenetreRecherche;
+
+class FenetrePrincipale : public QMainWindow, public Hote {
+    Q_OBJECT
+public:
+    FenetrePrincipale();
+    ~FenetrePrincipale() override;
+
+    // Start-up: program folder, favourites, scheme registration, the command-line link and
+    // the previous-instance test. False when the link was handed to a running instance: the
+    // window must then not show. `dossierProgramme` empty means the executable's folder.
+    bool demarre(const QString& ligneCommande, const QString& dossierProgramme = {});
+
+    // --- activity log
+    void journalise(const QString& message) override;
+    QString texteJournal() const { return texteJournal_; }
+
+    // --- category explorer and drawings
+    void connecte();
+    void recoitCategorie(const QString& nomAffiche, const QString& identifiant);
+    void recoitDessin(const QString& nomAffiche);
+    void ouvreNoeud(QTreeWidgetItem* n);
+    void afficheInfosGaleries();
+    FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;
+    FenetreDessin* ouvreStatistiques() override;
+    // The first category named so, selected and expanded; only while the explorer shows.
+    void ouvreCategorie(const QString& categorie) override;
+    // The sub-category of that category, selected and opened; only while the explorer shows.
+    void ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) override;
+    // Tree nodes in the order added since the last clearing; index 1 is the first.
+    QTreeWidgetItem* noeud(long indice) const;
+    long nombreNoeuds() const { return long(noeuds_.size()); }
+    long indiceNoeud(const QTreeWidgetItem* n) const;
+
+    // --- search: the text of the search box, or `texte` put there first
+    void cherche();
+    void cherche(const QString& texte) override;
+
+    // --- history (kHistorique) and favourites (kFavoris)
+    static constexpr int kHistorique = 0;
+    static constexpr int kFavoris = 1;
+    QComboBox* liste(int indice) const;
+    QPushButton* boutonListe(int indice) const;
+    // Opens the drawing chosen in a list, unless the list is being filled.
+    void ouvreSelection(int indice);
+    void valideSelection(int indice);
+    void ajouteFavori(const QString& chemin) override;
+    void sauveFavoris();
+    void chargeFavoris();
+
+    // --- menus, by the item's index
+    void executeMenuServeur(int indice);
+    void ouvreJournal(int indice);
+    // 0 the explorer, 1 the log pane.
+    void basculePanneau(int indice);
+    void executeMenuFenetre(int indice);
+    void afficheAPropos();
+    void retientAction(int indice) { actionChoisie = indice; }
+    long choisitActionDessin(const QPoint& position) override;
+
+    // --- frame
+    void initialisePanneaux();
+    void ajustePanneaux();
+    // Every 10 ms: the explorer's height, and a link handed over by a second start.
+    void surveille();
+
+    QMdiArea* zoneMdi() const { return mdi_; }
+    void ajouteEnfant(QWidget* enfant) override;
+    int hauteurZoneEnfants() const override;
+    QWidget* fenetre() override { return this; }
+
+    // Public state used by the other windows.
+    bool remplissageListes = false; // the lists are being filled: a selection opens nothing
+    long actionChoisie = -1;
+    long noeudCourant = 0;
+    bool connexionEtablie = false;
+    bool sansConfirmation = false;
+    bool panneauxInitialises = false;
+
+    // Controls.
+    QTimer* minuterie;
+    QWidget* panneauExplorateur;
+    QPushButton* boutonConnexion;
+    QPushButton* boutonStatistiques;
+    QLineEdit* champRecherche;
+    QPushButton* boutonRecherche;
+    QTreeWidget* arbre;
+    std::array<QIcon, 4> imagesArbre;
+    EtiquetteCliquable* croixExplorateur;
+    QWidget* panneauJournal;
+    QPlainTextEdit* zoneJournal;
+    QLabel* etiquetteHistorique;
+    QComboBox* historique;
+    QPushButton* boutonHistorique;
+    QLabel* etiquetteFavoris;
+    QComboBox* favoris;
+    QPushButton* boutonFavoris;
+    EtiquetteCliquable* croixJournal;
+    std::array<QLabel*, 3> casesEtat; // status bar: kEtat, kInfos, kTps
+
+    QMenu* menuServeur;
+    std::array<QAction*, 6> actionsServeur;
+    QMenu* menuJournaux;
+    std::array<QAction*, 2> actionsJournaux;
+    QMenu* menuAffichage;
+    std::array<QAction*, 2> actionsAffichage;
+    QMenu* menuFenetre;
+    std::array<QAction*, 6> actionsFenetre;
+    QMenu* menuAide;
+    QAction* actionAPropos;
+    QMenu* menuActionsDessin; // never in the menu bar: the drawing window's popup
+    std::array<QAction*, 7> actionsDessin;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void construitControles();
+    void construitMenus();
+    // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
+    EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
+    void termine();
+    void metAJourHorloge();
+    void ouvreLienSaisi(const QString& lien);
+    void afficheErreur(const Erreur& e);
+    void deplieNoeuds();
+    void donneFocusArbre();
+    QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
+                                 const QString& etiquette, int image);
+
+    QMdiArea* mdi_;
+    QTimer* horloge_;
+    std::unique_ptr<QLockFile> verrou_;
+    std::vector<QTreeWidgetItem*> noeuds_;
+    QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
+    QString texteJournal_;
+    bool erreurJournalSignalee_ = false;
+};
+
+// A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".
+QString etiquetteNoeud(const QTreeWidgetItem* n);

@@ -1,0 +1,219 @@
+#include "boites.h"
+#include "catalogue.h"
+#include "fenetredessin.h"
+#include "fenetreprincipale.h"
+#include "fichiers.h"
+#include "plateforme.h"
+#include "serveur.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+constexpr int kRoleEtiquette = Qt::UserRole;
+constexpr int kRoleIndice = Qt::UserRole + 1;
+const QString kBase = QStringLiteral("BASE");
+const QString kDessin = QStringLiteral("DESSIN");
+} // namespace
+
+QString etiquetteNoeud(const QTreeWidgetItem* n) {
+    return n->data(0, kRoleEtiquette).toString();
+}
+
+QTreeWidgetItem* FenetrePrincipale::noeud(long indice) const {
+    if (indice < 1 || indice > long(noeuds_.size()))
+        throw erreurs::indiceHorsLimites();
+    return noeuds_[size_t(indice - 1)];
+}
+
+long FenetrePrincipale::indiceNoeud(const QTreeWidgetItem* n) const {
+    return n ? n->data(0, kRoleIndice).toLongLong() : 0;
+}
+
+// Nodes are only ever added as the last child of their parent.
+QTreeWidgetItem* FenetrePrincipale::ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
+                                                const QString& etiquette, int image) {
+    auto* n = new QTreeWidgetItem;
+    n->setText(0, texte);
+    n->setData(0, kRoleEtiquette, etiquette);
+    n->setData(0, kRoleIndice, qlonglong(noeuds_.size() + 1));
+    n->setIcon(0, imagesArbre[size_t(image - 1)]);
+    if (parent)
+        parent->addChild(n);
+    else
+        arbre->addTopLevelItem(n);
+    noeuds_.push_back(n);
+    return n;
+}
+
+void FenetrePrincipale::connecte() {
+    arbre->clear();
+    noeuds_.clear();
+    aDeplier_.clear();
+    ajouteNoeud(nullptr, QStringLiteral("Galeries ZAQ"), QStringLiteral("GalZAQ"), 3)
+        ->setExpanded(true);
+    serveur::definitNomClient(QStringLiteral("Lumenar ASCII"));
+    serveur::chargeCategories([this](const QString& nom, const QString& identifiant) {
+        recoitCategorie(nom, identifiant);
+    });
+    connexionEtablie = true;
+    afficheInfosGaleries();
+}
+
+void FenetrePrincipale::recoitCategorie(const QString& nomAffiche, const QString& identifiant) {
+    if (catalogue::rogneEspaces(identifiant).isEmpty() ||
+        catalogue::rogneEspaces(nomAffiche).isEmpty())
+        return;
+    if (identifiant == kBase) {
+        const QString texte =
+            nomAffiche.startsWith(QLatin1Char('_')) ? nomAffiche.mid(1) : nomAffiche;
+        QTreeWidgetItem* n = ajouteNoeud(noeud(1), texte, kBase, 1);
+        noeudCourant = indiceNoeud(n);
+        return;
+    }
+    const QString texte =
+        nomAffiche.startsWith(QLatin1String(" |_")) ? nomAffiche.mid(3) : nomAffiche;
+    ajouteNoeud(noeud(noeudCourant), texte, identifiant, 2);
+}
+
+void FenetrePrincipale::recoitDessin(const QString& nomAffiche) {
+    QTreeWidgetItem* parent = noeud(noeudCourant);
+    ajouteNoeud(parent, nomAffiche, kDessin, 4);
+    // Expanded once the list is in: the view re-indexes its rows at every insertion under an
+    // open node, which made a long list quadratic. Nothing is painted in between.
+    if (!parent->isExpanded() && !aDeplier_.contains(parent)) {
+        aDeplier_.append(parent);
+        if (aDeplier_.size() == 1)
+            QTimer::singleShot(0, this, &FenetrePrincipale::deplieNoeuds);
+    }
+}
+
+void FenetrePrincipale::deplieNoeuds() {
+    const QList<QTreeWidgetItem*> noeuds = std::exchange(aDeplier_, {});
+    for (QTreeWidgetItem* n : noeuds)
+        n->setExpanded(true);
+}
+
+void FenetrePrincipale::ouvreNoeud(QTreeWidgetItem* n) {
+    if (!n)
+        return;
+    const QString etiquette = etiquetteNoeud(n);
+    if (etiquette != kBase && etiquette != kDessin) {
+        // A sub-category is loaded once per Connexion: when it has no child yet.
+        if (n->childCount() == 0) {
+            try {
+                noeudCourant = indiceNoeud(n);
+                serveur::chargeCategorie(etiquette,
+                                         [this](const QString& nom) { recoitDessin(nom); });
+            } catch (...) {
+            }
+        }
+    } else if (etiquette == kDessin && n->parent()) {
+        QPointer<QTreeWidget> vue = arbre;
+        ouvreDessin(etiquetteNoeud(n->parent()), n->text(0));
+        if (vue)
+            vue->setFocus();
+    }
+}
+
+// Paints the tree's selection, then hands the keyboard to the tree in this window.
+void FenetrePrincipale::donneFocusArbre() {
+    plateforme::traiteEvenements();
+    arbre->setFocus();
+    activateWindow();
+}
+
+void FenetrePrincipale::ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) {
+    if (panneauExplorateur->isHidden())
+        return;
+    for (long i = 1; i <= nombreNoeuds(); ++i) {
+        QTreeWidgetItem* n = noeud(i);
+        QTreeWidgetItem* parent = n->parent();
+        if (n->text(0) != sousCategorie || !parent || parent->text(0) != categorie)
+            continue;
+        arbre->setCurrentItem(parent);
+        parent->setExpanded(true);
+        ouvreNoeud(n);
+        donneFocusArbre();
+        return;
+    }
+}
+
+void FenetrePrincipale::ouvreCategorie(const QString& categorie) {
+    if (panneauExplorateur->isHidden())
+        return;
+    for (long i = 1; i <= nombreNoeuds(); ++i) {
+        QTreeWidgetItem* n = noeud(i);
+        if (etiquetteNoeud(n) != kBase || n->text(0) != categorie)
+            continue;
+        arbre->setCurrentItem(n);
+        n->setExpanded(true);
+        donneFocusArbre();
+        return;
+    }
+}
+
+void FenetrePrincipale::afficheInfosGaleries() {
+    try {
+        const QStringList morceaux = serveur::chargeInfos().split(QLatin1Char(','));
+        if (morceaux.size() >= 3)
+            casesEtat[1]->setText(morceaux[0] + QStringLiteral(" catégories et ") + morceaux[1] +
+                                  QStringLiteral(" sous catégories pour un total de ") +
+                                  morceaux[2] + QStringLiteral(" dessins !"));
+    } catch (...) {
+    }
+}
+
+FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QString& dessin) {
+    // The user may close the window while it loads: stop there, quietly.
+    QPointer<FenetreDessin> f;
+    try {
+        QString chemin = rubrique;
+        chemin.replace(QLatin1Char('/'), QStringLiteral(" > "));
+        chemin += QStringLiteral(" > ") + dessin;
+
+        f = new FenetreDessin;
+        f->definitTitre(QStringLiteral("Visualisation de : ") + chemin);
+        ajouteEnfant(f);
+        plateforme::traiteEvenements();
+        if (!f)
+            return nullptr;
+        f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
+        plateforme::traiteEvenements();
+        if (!f)
+            return nullptr;
+        f->cheminAffiche = chemin;
+        f->nomFichier =
+            rubrique + QLatin1Char('/') + catalogue::supprimeZeros(dessin) + QStringLiteral(".txt");
+
+        // chargeDessin gives the text with its line ends already normalised.
+        const QString texte = serveur::chargeDessin(rubrique, dessin);
+        if (!f)
+            return nullptr;
+        const catalogue::Entete e = catalogue::entete(texte);
+        if (e.present) {
+            f->afficheNote(long(qBound(-2147483648.0, e.note, 2147483647.0)));
+            if (!f)
+                return nullptr;
+            f->etiquetteVotes->setText(QStringLiteral("(basé sur ") + catalogue::entier(e.votes) +
+                                       QStringLiteral(" votes)"));
+            f->etiquetteVotes->adjustSize();
+            f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (") +
+                                              catalogue::entier(e.comms) + QStringLiteral(") :"));
+            f->etiquetteCommentaires->adjustSize();
+        }
+        f->zoneDessin->setPlainText(e.dessin);
+
+        remplissageListes = true;
+        historique->insertItem(0, chemin);
+        historique->setCurrentIndex(0);
+        remplissageListes = false;
+        f->zoneDessin->setFocus();
+    } catch (const Erreur& e) {
+        remplissageListes = false;
+        afficheErreur(e);
+    }
+    return f;
+}

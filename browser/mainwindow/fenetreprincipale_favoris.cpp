@@ -1,0 +1,82 @@
+#include "fenetreprincipale.h"
+
+#include "fichiers.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+QString cheminFavoris() {
+    return cheminFichiers() + QStringLiteral("favoris.ini");
+}
+} // namespace
+
+QComboBox* FenetrePrincipale::liste(int indice) const {
+    return indice == kHistorique ? historique : favoris;
+}
+
+QPushButton* FenetrePrincipale::boutonListe(int indice) const {
+    return indice == kHistorique ? boutonHistorique : boutonFavoris;
+}
+
+void FenetrePrincipale::ouvreSelection(int indice) {
+    if (indice != kHistorique && indice != kFavoris)
+        return;
+    const QComboBox* choix = liste(indice);
+    if (choix->currentText().isEmpty() || choix->currentIndex() < 0 || remplissageListes)
+        return;
+    try {
+        if (!connexionEtablie)
+            throw erreurs::nonConnecte();
+        const QStringList pieces = choix->currentText().split(
+            QStringLiteral(" > "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+        if (pieces.size() < 3)
+            throw erreurs::indiceHorsLimites();
+        ouvreDessin(pieces[0] + QLatin1Char('/') + pieces[1], pieces[2]);
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    }
+}
+
+void FenetrePrincipale::valideSelection(int indice) {
+    ouvreSelection(indice);
+}
+
+void FenetrePrincipale::chargeFavoris() {
+    remplissageListes = true;
+    QFile f(cheminFavoris());
+    // A missing or unreadable file is normal: the list simply starts empty.
+    if (f.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression finDeLigne(QStringLiteral("\r\n|\r|\n"));
+        const QStringList lignes = texte::depuisAnsi(f.readAll()).split(finDeLigne);
+        f.close();
+        // The file holds the list top to bottom, as sauveFavoris wrote it.
+        for (const QString& l : lignes) {
+            const QString entree = l.trimmed();
+            if (!entree.isEmpty())
+                favoris->addItem(entree);
+        }
+        if (favoris->count() > 0)
+            favoris->setCurrentIndex(0);
+    }
+    remplissageListes = false;
+}
+
+void FenetrePrincipale::ajouteFavori(const QString& chemin) {
+    remplissageListes = true;
+    favoris->insertItem(0, chemin);
+    favoris->setCurrentIndex(0);
+    remplissageListes = false;
+    sauveFavoris();
+}
+
+void FenetrePrincipale::sauveFavoris() {
+    try {
+        QString contenu;
+        for (int i = 0; i < favoris->count(); ++i)
+            contenu += favoris->itemText(i) + QStringLiteral("\r\n");
+        fichiers::remplace(cheminFavoris(), contenu);
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    }
+}

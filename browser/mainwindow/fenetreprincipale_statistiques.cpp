@@ -1,0 +1,36 @@
+#include "fenetreprincipale.h"
+
+#include "balises.h"
+#include "catalogue.h"
+#include "fenetredessin.h"
+#include "plateforme.h"
+#include "serveur.h"
+
+#include <QApplication>
+#include <new>
+
+FenetreDessin* FenetrePrincipale::ouvreStatistiques() {
+    FenetreDessin* f = nullptr;
+    try {
+        f = new FenetreDessin();
+        f->definitTitre(QStringLiteral("Statistiques et infos sur le serveur des galeries"));
+        f->barreOutils->resize(f->barreOutils->width(), 0);
+        f->barreOutils->hide();
+        QPalette p = f->zoneDessin->palette();
+        p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+        f->zoneDessin->setPalette(p);
+        f->definitTailleFenetre(13200, 7800);
+        f->disposeControles();
+        f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
+        ajouteEnfant(f);
+        plateforme::traiteEvenements();
+        f->zoneDessin->setPlainText(catalogue::normaliseFinsDeLigne(
+            serveur::interroge(QStringLiteral("aff=cpt&complet=1"))));
+        balises::formate(f->zoneDessin);
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    } catch (const std::bad_alloc&) {
+        afficheErreur({7, QStringLiteral("Mémoire insuffisante.")});
+    }
+    return f;
+}

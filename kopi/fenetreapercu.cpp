@@ -1,0 +1,292 @@
+#include "fenetreapercu.h"
+
+#include "feuilleapercu.h"
+#include "outils.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+FenetreApercu::ListeImprimantes& sourceImprimantes() {
+    static FenetreApercu::ListeImprimantes liste;
+    return liste;
+}
+
+// Restores the cursor and the button however the print ends.
+class ImpressionEnCours {
+public:
+    explicit ImpressionEnCours(QPushButton* bouton) : bouton_(bouton) {
+        bouton_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~ImpressionEnCours() {
+        QApplication::restoreOverrideCursor();
+        bouton_->setEnabled(true);
+    }
+    ImpressionEnCours(const ImpressionEnCours&) = delete;
+    ImpressionEnCours& operator=(const ImpressionEnCours&) = delete;
+
+private:
+    QPushButton* bouton_;
+};
+
+QPushButton* boutonBlanc(const QString& texte, QWidget* parent) {
+    auto* b = new QPushButton(texte, parent);
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, Qt::white);
+    b->setPalette(p);
+    return b;
+}
+
+} // namespace
+
+void FenetreApercu::definitImprimantes(ListeImprimantes liste) {
+    sourceImprimantes() = std::move(liste);
+}
+
+QStringList FenetreApercu::imprimantesInstallees() {
+    if (sourceImprimantes())
+        return sourceImprimantes()();
+    QStringList noms;
+    for (const QPrinterInfo& i : QPrinterInfo::availablePrinters())
+        noms.append(i.printerName());
+    return noms;
+}
+
+FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Aperçu avant  impression"));
+    setWindowIcon(kopi::iconeProgramme());
+    const int dx = logicalDpiX(), dy = logicalDpiY();
+    auto tx = [dx](double t) { return kopi::twipsVersPixels(t, dx); };
+    auto ty = [dy](double t) { return kopi::twipsVersPixels(t, dy); };
+    auto place = [&](QWidget* w, double x, double y, double l, double h) {
+        w->setGeometry(tx(x), ty(y), tx(l), ty(h));
+    };
+
+    auto* pile = new QVBoxLayout(this);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(0);
+
+    barreOutils = new QWidget(this);
+    barreOutils->setAutoFillBackground(true);
+    QPalette blanc = barreOutils->palette();
+    blanc.setColor(QPalette::Window, Qt::white);
+    barreOutils->setPalette(blanc);
+    barreOutils->setFixedHeight(ty(975));
+    pile->addWidget(barreOutils);
+
+    imageZoom = new QLabel(barreOutils);
+    imageZoom->setPixmap(kopi::imageApercu());
+    place(imageZoom, 240, 120, 240, 225);
+
+    boutonZoomAvant = boutonBlanc(QStringLiteral("+"), barreOutils);
+    boutonZoomAvant->setAccessibleName(QStringLiteral("Zoom avant"));
+    place(boutonZoomAvant, 720, 120, 255, 255);
+
+    etiquetteZoom = new QLabel(QStringLiteral("40%"), barreOutils);
+    etiquetteZoom->setAlignment(Qt::AlignCenter);
+    place(etiquetteZoom, 960, 150, 540, 195);
+
+    boutonZoomArriere = boutonBlanc(QStringLiteral("-"), barreOutils);
+    boutonZoomArriere->setAccessibleName(QStringLiteral("Zoom arrière"));
+    place(boutonZoomArriere, 1440, 120, 255, 255);
+
+    etiquetteTaille = new QLabel(QStringLiteral("Taille de la police :"), barreOutils);
+    etiquetteTaille->move(tx(2040), ty(150));
+    etiquetteTaille->adjustSize();
+
+    listeTailles = new QComboBox(barreOutils);
+    listeTailles->setEditable(true);
+    listeTailles->setInsertPolicy(QComboBox::NoInsert);
+    listeTailles->setCompleter(nullptr);
+    listeTailles->setAccessibleName(etiquetteTaille->text());
+    etiquetteTaille->setBuddy(listeTailles);
+    place(listeTailles, 3480, 120, 735, 315);
+
+    etiquetteOrientation = new QLabel(QStringLiteral("Orientation :"), barreOutils);
+    etiquetteOrientation->move(tx(4440), ty(150));
+    etiquetteOrientation->adjustSize();
+
+    listeOrientations = new QComboBox(barreOutils);
+    listeOrientations->addItems({QStringLiteral("Portrait"), QStringLiteral("Paysage")});
+    listeOrientations->setCurrentIndex(-1);
+    listeOrientations->setAccessibleName(etiquetteOrientation->text());
+    etiquetteOrientation->setBuddy(listeOrientations);
+    place(listeOrientations, 5400, 120, 1095, 315);
+
+    imageImprimante = new QLabel(barreOutils);
+    imageImprimante->setPixmap(kopi::imageImprimante());
+    place(imageImprimante, 240, 630, 240, 210);
+
+    listeImprimantes = new QComboBox(barreOutils);
+    listeImprimantes->setAccessibleName(QStringLiteral("Imprimante"));
+    place(listeImprimantes, 600, 600, 3615, 315);
+
+    boutonImprimer = boutonBlanc(QStringLiteral("Imprimer"), barreOutils);
+    QFont gras = boutonImprimer->font();
+    gras.setBold(true);
+    gras.setPointSizeF(8.25);
+    boutonImprimer->setFont(gras);
+    place(boutonImprimer, 5160, 600, 1335, 315);
+
+    imageEssai = new QWidget(barreOutils);
+    place(imageEssai, -9120, 240, 735, 255);
+    imageEssai->hide();
+
+    espace = new QWidget(this);
+    espace->setAutoFillBackground(true);
+    QPalette fond = espace->palette();
+    fond.setColor(QPalette::Window, fond.color(QPalette::Dark));
+    espace->setPalette(fond);
+    pile->addWidget(espace, 1);
+    espace->installEventFilter(this);
+
+    page = new FeuilleApercu(espace);
+    page->hide();
+
+    connect(boutonImprimer, &QPushButton::clicked, this, &FenetreApercu::imprime);
+    connect(boutonZoomAvant, &QPushButton::clicked, this, &FenetreApercu::agranditZoom);
+    connect(boutonZoomArriere, &QPushButton::clicked, this, &FenetreApercu::reduitZoom);
+    connect(listeOrientations, &QComboBox::activated, this, &FenetreApercu::changeOrientation);
+    connect(listeTailles, &QComboBox::activated, this, &FenetreApercu::choisitTaille);
+    listeTailles->installEventFilter(this);
+
+    // When restored: 9870 × 6915 twips, centred on the screen.
+    resize(tx(9870), ty(6915));
+    if (const QScreen* ecran = screen())
+        move(ecran->availableGeometry().center() - rect().center());
+}
+
+bool FenetreApercu::charge() {
+    if (charge_)
+        return true;
+    QStringList tailles;
+    for (int i = 1; i <= 72; ++i)
+        tailles.append(QString::number(i));
+    listeTailles->addItems(tailles);
+    listeTailles->setCurrentIndex(-1);
+
+    listeImprimantes->addItems(imprimantesInstallees());
+    if (listeImprimantes->count() == 0) {
+        kopi::avertit(windowTitle(), QStringLiteral("Aucune imrimante trouvée !"));
+        close();
+        return false;
+    }
+    listeImprimantes->setCurrentIndex(0);
+    charge_ = true;
+    return true;
+}
+
+bool FenetreApercu::eventFilter(QObject* objet, QEvent* e) {
+    if (objet == espace && e->type() == QEvent::Resize) {
+        centreEnLargeur();
+    } else if (objet == listeTailles && e->type() == QEvent::FocusOut) {
+        // A list opening or another program taking the focus is not leaving the box.
+        const auto raison = static_cast<QFocusEvent*>(e)->reason();
+        if (raison != Qt::PopupFocusReason && raison != Qt::ActiveWindowFocusReason)
+            valideTailleTapee();
+    }
+    return QWidget::eventFilter(objet, e);
+}
+
+void FenetreApercu::changeOrientation() {
+    const bool paysage = listeOrientations->currentIndex() == 1;
+    page->largeurCm = paysage ? 29.7 : 21.0;
+    page->hauteurCm = paysage ? 21.0 : 29.7;
+    page->dimensionne(zoom);
+    page->dessine(page->papier, zoom);
+    page->move((espace->width() - page->width()) / 2, (espace->height() - page->height()) / 2);
+}
+
+void FenetreApercu::choisitTaille() {
+    if (listeTailles->currentIndex() < 0)
+        return;
+    page->taille = float(listeTailles->currentIndex() + 1);
+    page->dessine(page->papier, zoom);
+}
+
+void FenetreApercu::valideTailleTapee() {
+    const QString texte = listeTailles->currentText();
+    bool nombre = false;
+    QLocale().toDouble(texte.trimmed(), &nombre);
+    const double taille = kopi::nombreEnTete(texte);
+    if (!nombre || !(taille > 0.0 && taille < 73.0)) {
+        kopi::avertit(windowTitle(), QStringLiteral("Taille incorrecte !"), this);
+        return;
+    }
+    page->taille = float(taille);
+    page->dessine(page->papier, zoom);
+}
+
+void FenetreApercu::agranditZoom() {
+    zoom += 0.05;
+    redessineZoom();
+}
+
+void FenetreApercu::reduitZoom() {
+    if ((zoom - 0.05) * 100.0 > 15.0)
+        zoom -= 0.05;
+    redessineZoom();
+}
+
+void FenetreApercu::redessineZoom() {
+    page->dimensionne(zoom);
+    page->dessine(page->papier, zoom);
+    // The steps of 0.05 pile up remainders that 15 digits show after some 60 presses
+    // ("374.999999999999%"); a millionth of a percent is far below what the label means.
+    etiquetteZoom->setText(QString::number(std::round(zoom * 100.0 * 1e6) / 1e6, 'g', 15) + u'%');
+}
+
+void FenetreApercu::imprime() {
+    try {
+        QString nom;
+        {
+            ImpressionEnCours enCours(boutonImprimer);
+            if (listeImprimantes->currentIndex() < 0)
+                throw erreurs::indiceHorsLimites();
+            nom = listeImprimantes->currentText();
+            const QPrinterInfo info = QPrinterInfo::printerInfo(nom);
+            if (info.isNull())
+                throw Erreur{erreurs::kImpression,
+                             QStringLiteral("L'imprimante « %1 » est introuvable.").arg(nom)};
+            imprimanteCourante_ = nom;
+            QPrinter imprimante(info, QPrinter::HighResolution);
+            imprimante.setDocName(QStringLiteral("kopi"));
+            imprimante.setPageOrientation(listeOrientations->currentIndex() == 1
+                                              ? QPageLayout::Landscape
+                                              : QPageLayout::Portrait);
+            QPainter peintre;
+            if (!peintre.begin(&imprimante))
+                throw Erreur{
+                    erreurs::kImpression,
+                    QStringLiteral("L'impression sur « %1 » n'a pas pu commencer.").arg(nom)};
+            page->dessine(peintre, 1.0);
+            if (!peintre.end())
+                throw Erreur{
+                    erreurs::kImpression,
+                    QStringLiteral("Le document n'a pas pu être remis à « %1 ».").arg(nom)};
+        }
+        kopi::informe(windowTitle(),
+                      QStringLiteral("Impression lancée sur '") + nom + QStringLiteral("' !"),
+                      this);
+    } catch (const Erreur& e) {
+        kopi::afficheErreur(e, this);
+    }
+}
+
+void FenetreApercu::centreEnLargeur() {
+    page->move((espace->width() - page->width()) / 2, page->y());
+}

@@ -1,0 +1,66 @@
+// The print window: toolbar (zoom, font size, orientation, printer, "Imprimer") above the
+// workspace that holds the page window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class FeuilleApercu;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class FenetreApercu : public QWidget {
+    Q_OBJECT
+public:
+    // The installed printers' names, in the system's order. Tests put their own list here.
+    using ListeImprimantes = std::function<QStringList()>;
+    static void definitImprimantes(ListeImprimantes liste);
+    static QStringList imprimantesInstallees();
+
+    explicit FenetreApercu(QWidget* parent = nullptr);
+
+    double zoom = 0.4; // of the preview, 0.4 for 40 %
+
+    QWidget* barreOutils;
+    QLabel* imageZoom;
+    QPushButton* boutonZoomAvant;
+    QLabel* etiquetteZoom;
+    QPushButton* boutonZoomArriere;
+    QLabel* etiquetteTaille;
+    QComboBox* listeTailles;
+    QLabel* etiquetteOrientation;
+    QComboBox* listeOrientations;
+    QLabel* imageImprimante;
+    QComboBox* listeImprimantes;
+    QPushButton* boutonImprimer;
+    QWidget* imageEssai; // hidden, never used
+    QWidget* espace;
+    FeuilleApercu* page;
+
+    // Fills the lists; false when there is no printer: the window then closed itself.
+    bool charge();
+    bool estCharge() const { return charge_; }
+    // The printer the last print went to, empty before the first one.
+    QString imprimanteCourante() const { return imprimanteCourante_; }
+
+    void changeOrientation();
+    void choisitTaille();
+    void valideTailleTapee();
+    void imprime();
+    void agranditZoom();
+    void reduitZoom();
+    void centreEnLargeur();
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override;
+
+private:
+    void redessineZoom();
+
+    bool charge_ = false;
+    QString imprimanteCourante_;
+};
