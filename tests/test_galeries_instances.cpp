@@ -188,6 +188,7 @@ private slots:
     void baseArretee();
     void baseInjoignable();
     void indexPartage();
+    void memesResultatsQueSqlite();
 
 private:
     // Runs scripts/postgresql.sh with one command; its exit code.
@@ -515,6 +516,89 @@ void TestGaleriesInstances::indexPartage() {
     }
     QCOMPARE(compte("SELECT count(*) FROM index_recherche"), QStringLiteral("2"));
     QCOMPARE(compte("SELECT count(*) FROM recherche"), QStringLiteral("31"));
+}
+
+// The bundled sample gallery searched through both storages: the same lines, in the same
+// order of kinds (within a kind, each storage ranks by its own measure of relevance).
+void TestGaleriesInstances::memesResultatsQueSqlite() {
+    const QString exemple = qEnvironmentVariable("LUMENAR_GALERIE_EXEMPLE");
+    QVERIFY2(QFileInfo(exemple).isDir(), "LUMENAR_GALERIE_EXEMPLE : galerie d'exemple attendue");
+    Instances postgresql, sqlite;
+    QString erreur;
+    QVERIFY2(postgresql.demarre(exemple, base_->uri(), *dossier_, 1, &erreur), qPrintable(erreur));
+    QTemporaryDir autre;
+    QVERIFY2(
+        sqlite.demarre(exemple, autre.filePath(QStringLiteral("base.sqlite")), autre, 1, &erreur),
+        qPrintable(erreur));
+    auto lignes = [](const QByteArray& corps) {
+        QList<QByteArray> l = corps.split('\n');
+        std::stable_sort(l.begin(), l.end(), [](const QByteArray& a, const QByteArray& b) {
+            const QByteArray ga = a.mid(a.lastIndexOf(',') + 1), gb = b.mid(b.lastIndexOf(',') + 1);
+            return ga != gb ? ga < gb : a < b;
+        });
+        return l;
+    };
+    int trouvees = 0;
+    for (const char* mots : {"chat",
+                             "ch",
+                             "a",
+                             "e",
+                             "o",
+                             "le",
+                             "de%20la",
+                             "noel",
+                             "No%EBl",
+                             "NO%CBL",
+                             "%E9t%E9",
+                             "ete",
+                             "1",
+                             "00",
+                             "3",
+                             "sapin",
+                             "neige",
+                             "mer",
+                             "mer%20plage",
+                             "plages%20mer",
+                             "c'est",
+                             "l'arbre",
+                             "(o.o)",
+                             "%5C_/",
+                             "%22",
+                             "chat%20chien",
+                             "ma%20mai",
+                             "x",
+                             "z",
+                             "paysages",
+                             "for",
+                             "for%EAt",
+                             "g%E9om%E9trie",
+                             "geo",
+                             "cuisine",
+                             "v%E9hicules",
+                             "vehic",
+                             "p",
+                             "s",
+                             "m",
+                             "soleil",
+                             "%AB",
+                             "%80",
+                             "objets-du",
+                             "du%20quotidien",
+                             "quotidien%20du"}) {
+        const QByteArray q =
+            "aff=rech&req=" + QByteArray::fromPercentEncoding(mots).toPercentEncoding();
+        const Reponse pg = demande(postgresql.port(0), "127.0.0.1", requete(q));
+        const Reponse lite = demande(sqlite.port(0), "127.0.0.1", requete(q));
+        QCOMPARE(pg.statut, 200);
+        QCOMPARE(lite.statut, 200);
+        QVERIFY2(lignes(pg.corps) == lignes(lite.corps),
+                 qPrintable(QStringLiteral("%1 :\n%2\n--- SQLite :\n%3")
+                                .arg(mots, QString::fromLatin1(pg.corps),
+                                     QString::fromLatin1(lite.corps))));
+        trouvees += lite.corps.count('\n');
+    }
+    // The list finds things: it is no comparison of two empty answers.
+    QVERIFY2(trouvees > 100, qPrintable(QString::number(trouvees)));
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesInstances)
