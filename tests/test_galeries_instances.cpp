@@ -4,6 +4,9 @@
 // (LUMENAR_TEST_POSTGRESQL, LUMENAR_PG_DOSSIER) and the script itself
 // (LUMENAR_SCRIPT_POSTGRESQL) to restart it.
 #include "basedetest.h"
+#include "basepostgresql.h"
+#include "catalogue.h"
+#include "reponses.h"
 #include "serveurreel.h"
 #include "testmain.h"
 
@@ -189,6 +192,8 @@ private slots:
     void baseInjoignable();
     void indexPartage();
     void memesResultatsQueSqlite();
+    void indexAbandonneReconstruit();
+    void limitesDansLaBase();
 
 private:
     // Runs scripts/postgresql.sh with one command; its exit code.
@@ -599,6 +604,45 @@ void TestGaleriesInstances::memesResultatsQueSqlite() {
     }
     // The list finds things: it is no comparison of two empty answers.
     QVERIFY2(trouvees > 100, qPrintable(QString::number(trouvees)));
+}
+
+// Straight on the storage: a search finds its index dropped meanwhile (another server's
+// cleaning of indexes unused for a day) and builds it again.
+void TestGaleriesInstances::indexAbandonneReconstruit() {
+    galeries::BasePostgresql base(base_->uri().toStdString(), 2, std::chrono::seconds(0));
+    base.indexe(galeries::lisGalerie(galerie_.toStdString()));
+    const std::string chat = galeries::expressionRecherche("chat");
+    QCOMPARE(base.cherche(chat, 50).size(), std::size_t(9));
+    QString erreur;
+    QCOMPARE(base_->valeur("WITH d AS (DELETE FROM index_recherche RETURNING 1)"
+                           " SELECT count(*) FROM d",
+                           &erreur),
+             QStringLiteral("1"));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM recherche", &erreur), QStringLiteral("0"));
+    QCOMPARE(base.cherche(chat, 50).size(), std::size_t(9));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM recherche", &erreur), QStringLiteral("15"));
+}
+
+// The limits hold in the database itself, whichever server (or version of it) writes.
+void TestGaleriesInstances::limitesDansLaBase() {
+    galeries::BasePostgresql base(base_->uri().toStdString(), 1);
+    const std::string dessin = "Animaux/Chats/1.txt";
+    std::string e255;
+    for (int i = 0; i < 255; ++i)
+        e255 += "\xc3\xa9"; // 255 characters, 510 bytes
+    base.commente({dessin, std::string(64, 'n'), e255, 1}, "127.0.0.1");
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             base.commente({dessin, "n", e255 + "e", 1}, "127.0.0.1"));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             base.commente({dessin, std::string(65, 'n'), "m", 1}, "127.0.0.1"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, base.commente({dessin, "n", "", 1}, "127.0.0.1"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, base.vote(dessin, "127.0.0.1", 6, 1));
+    QVERIFY_THROWS_EXCEPTION(std::exception, base.vote(dessin, "127.0.0.1", 0, 1));
+    QVERIFY(base.vote(dessin, "127.0.0.1", 5, 1));
+    QVERIFY(!base.vote(dessin, "127.0.0.1", 4, 1));
+    QCOMPARE(base.nbCommentaires(dessin), 1);
+    QCOMPARE(base.note(dessin).votes, 1);
+    QCOMPARE(base.note(dessin).somme, 5);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesInstances)

@@ -127,8 +127,6 @@ CREATE INDEX recherche_document ON recherche USING gin (document);
 
 // Rows sent per statement while an index is built.
 constexpr std::size_t kLignesParEnvoi = 200;
-// How often a server tells the others that its index is still in use.
-constexpr auto kSignalIndex = std::chrono::minutes(10);
 
 using Lignes = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -319,8 +317,9 @@ private:
 };
 } // namespace
 
-BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions)
-    : uri_(uri), maximum_(connexions == 0 ? 1 : connexions) {
+BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
+                               std::chrono::seconds signalIndex)
+    : uri_(uri), maximum_(connexions == 0 ? 1 : connexions), signalIndex_(signalIndex) {
     auto b = emprunte();
     migre(*b);
 }
@@ -575,7 +574,7 @@ std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int
     {
         std::lock_guard v(verrouIndex_);
         empreinte = empreinte_;
-        if (std::chrono::steady_clock::now() - signale_ > kSignalIndex) {
+        if (std::chrono::steady_clock::now() - signale_ >= signalIndex_) {
             signale_ = std::chrono::steady_clock::now();
             aReconstruire = lignes_;
         }

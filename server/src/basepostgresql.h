@@ -21,7 +21,10 @@ class BasePostgresql : public Stockage {
 public:
     // `uri`: a libpq connection URI. Creates or updates the tables; throws when the
     // database cannot be reached or is not fit (std::runtime_error, French text).
-    BasePostgresql(const std::string& uri, std::size_t connexions);
+    // `signalIndex`: how often a search tells the other servers its index is still in use
+    // (and builds it again if it was dropped meanwhile).
+    BasePostgresql(const std::string& uri, std::size_t connexions,
+                   std::chrono::seconds signalIndex = std::chrono::minutes(10));
     ~BasePostgresql() override;
 
     NoteDessin note(const std::string& fichier) override;
@@ -63,6 +66,7 @@ private:
 
     const std::string uri_;
     const std::size_t maximum_;
+    const std::chrono::seconds signalIndex_;
     std::mutex verrou_;
     std::condition_variable libre_;
     std::vector<std::unique_ptr<Lien>> libres_;
