@@ -314,7 +314,7 @@ std::string note(const NoteDessin& n) {
            ")</span></p>\n";
 }
 
-PageWeb pageDessin(const Catalogue& cat, Base& base, const Dessin& d) {
+PageWeb pageDessin(const Catalogue& cat, Stockage& base, const Dessin& d) {
     const auto [nomCategorie, nomSous] = placeDuDessin(d);
     const Categorie* categorie = categorieNommee(cat, nomCategorie);
     const SousCategorie* sc = cat.sousCategorie(nomCategorie + "/" + nomSous);
@@ -394,7 +394,7 @@ std::string sansEspacesAutour(std::string s) {
     return s.substr(debut, s.find_last_not_of(" \t\r\n") - debut + 1);
 }
 
-PageWeb pageRecherche(const Catalogue& cat, Base& base, std::string_view requete) {
+PageWeb pageRecherche(const Catalogue& cat, Stockage& base, std::string_view requete) {
     const std::string q = sansEspacesAutour(valeurFormulaire(requete, "q").value_or(""));
     const Fil fil{{"Accueil", "/"}, {"Recherche", ""}};
     if (q.empty())
@@ -622,7 +622,7 @@ std::string lienZaq(const Dessin& d, bool pourHref) {
 }
 
 namespace {
-PageWeb repond(const Catalogue& catalogue, Base& base, std::string_view cible) {
+PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     const std::size_t point = cible.find('?');
     const std::string_view chemin = cible.substr(0, point);
     const std::string_view requete =
@@ -682,7 +682,7 @@ PageWeb repond(const Catalogue& catalogue, Base& base, std::string_view cible) {
 
 } // namespace
 
-PageWeb pageWeb(const Catalogue& catalogue, Base& base, std::string_view cible) {
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     try {
         return repond(catalogue, base, cible);
     } catch (const std::exception&) {

@@ -4,8 +4,8 @@
 // sends back what comes out. Pages are UTF-8; the browser's answers stay Windows-1252.
 #pragma once
 
-#include "base.h"
 #include "catalogue.h"
+#include "stockage.h"
 
 #include <string>
 #include <string_view>
@@ -31,7 +31,7 @@ struct PageWeb {
 //   /recherche?q=…                      the search of the browser
 //   /style.css                          the one stylesheet
 // Names are percent-encoded UTF-8. Anything else is a 404 page.
-PageWeb pageWeb(const Catalogue& catalogue, Base& base, std::string_view cible);
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible);
 
 // --- the pieces, for the tests
 
