@@ -100,6 +100,7 @@ void TestLiens::corps_data() {
     QTest::newRow("pour-cent sans échappement")
         << "zaq://100% coton/a/1" << true << "100% coton/a/1";
     QTest::newRow("échappement hors UTF-8") << "zaq://F%EAtes/a/1" << true << "F%EAtes/a/1";
+    QTest::newRow("barre inverse échappée") << "zaq://a%5Cb/c/1" << true << "a/b/c/1";
     QTest::newRow("seul") << "zaq://" << true << "";
     QTest::newRow("zaq: seul") << "zaq:" << true << "";
     QTest::newRow("http") << "http://exemple.org/a" << false << "";

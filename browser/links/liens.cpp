@@ -52,7 +52,9 @@ std::optional<QString> corpsDuLien(const QString& lien) {
         corps = l.mid(l.indexOf(QLatin1Char(':')) + 1);
     else
         return std::nullopt;
+    // After decoding, as an escaped backslash is one too.
     corps = sansEchappements(corps);
+    corps.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (corps.endsWith(QLatin1Char('/')))
         corps.chop(1);
     // Only a drawing's file name loses its extension; "a/b.txt" names a sub-category.
