@@ -117,15 +117,15 @@ private slots:
     void baseEnPanne();
 
 private:
-    PageWeb page(const char* cible) { return pageWeb(m_catalogue, *m_base, cible); }
+    PageWeb page(const char* cible) { return pageWeb(catalogue_, *base_, cible); }
 
-    QTemporaryDir m_dossier;
-    Catalogue m_catalogue;
-    std::unique_ptr<Base> m_base;
+    QTemporaryDir dossier_;
+    Catalogue catalogue_;
+    std::unique_ptr<Base> base_;
 };
 
 void TestPagesWeb::initTestCase() {
-    const QString g = m_dossier.filePath("galerie");
+    const QString g = dossier_.filePath("galerie");
     ecrit(g + "/Animaux/Chats/1.txt", " /\\_/\\\n( o.o )\n");
     ecrit(g + "/Animaux/Chats/12.txt", "<b>chat noir</b> & \"co\"\r\n</pre><script>x</script>\n");
     ecrit(g + "/Animaux/Chats/13.txt", "\n\ndébut blanc\rCR seul");
@@ -133,9 +133,9 @@ void TestPagesWeb::initTestCase() {
     ecrit(g + "/Motifs/Vide/lisezmoi", "pas un dessin");
     for (int n = 1; n <= 100; ++n)
         ecrit(g + QStringLiteral("/Motifs/Nombreux/%1.txt").arg(n), "motif\n");
-    m_catalogue = lisGalerie(g.toStdString());
-    m_base = std::make_unique<Base>(m_dossier.filePath("base.sqlite").toStdString(), 2);
-    m_base->indexe(m_catalogue);
+    catalogue_ = lisGalerie(g.toStdString());
+    base_ = std::make_unique<Base>(dossier_.filePath("base.sqlite").toStdString(), 2);
+    base_->indexe(catalogue_);
 }
 
 void TestPagesWeb::echappement_data() {
@@ -234,22 +234,21 @@ void TestPagesWeb::encodage() {
 }
 
 void TestPagesWeb::adressesEtLiens() {
-    const Dessin* chat = m_catalogue.dessin("Animaux/Chats/12.txt");
-    const Dessin* noel = m_catalogue.dessin("Fêtes et saisons/Noël/3.txt");
+    const Dessin* chat = catalogue_.dessin("Animaux/Chats/12.txt");
+    const Dessin* noel = catalogue_.dessin("Fêtes et saisons/Noël/3.txt");
     QVERIFY(chat && noel);
     QCOMPARE(b(adresseDessin(*chat)), QByteArray("/dessin/Animaux/Chats/12"));
     QCOMPARE(b(adresseDessin(*noel)), QByteArray("/dessin/F%C3%AAtes%20et%20saisons/No%C3%ABl/3"));
-    QCOMPARE(b(adresseSousCategorie(*m_catalogue.sousCategorie("Fêtes et saisons/Noël"))),
+    QCOMPARE(b(adresseSousCategorie(*catalogue_.sousCategorie("Fêtes et saisons/Noël"))),
              QByteArray("/categorie/F%C3%AAtes%20et%20saisons/No%C3%ABl/"));
-    QCOMPARE(b(adresseCategorie(m_catalogue.categories.front())),
-             QByteArray("/categorie/Animaux/"));
+    QCOMPARE(b(adresseCategorie(catalogue_.categories.front())), QByteArray("/categorie/Animaux/"));
     // The browser's own link of a drawing: its file name without ".txt".
     QCOMPARE(b(lienZaq(*chat, false)), QByteArray("zaq://Animaux/Chats/12"));
     QCOMPARE(b(lienZaq(*chat, true)), QByteArray("zaq://Animaux/Chats/12"));
     QCOMPARE(b(lienZaq(*noel, false)), QByteArray("zaq://Fêtes et saisons/Noël/3"));
     QCOMPARE(b(lienZaq(*noel, true)), QByteArray("zaq://F%C3%AAtes%20et%20saisons/No%C3%ABl/3"));
     // Every address of a page leads back to that page.
-    for (const auto& c : m_catalogue.categories) {
+    for (const auto& c : catalogue_.categories) {
         QCOMPARE(page(adresseCategorie(c).c_str()).statut, 200);
         for (const auto& sc : c.sous) {
             QCOMPARE(page(adresseSousCategorie(sc).c_str()).statut, 200);
@@ -424,9 +423,9 @@ void TestPagesWeb::pageDessin() {
             std::string::npos);
 
     // Votes: the cut average, the count, neighbours in the sub-category.
-    QVERIFY(m_base->vote("Animaux/Chats/1.txt", "10.0.0.1", 4, 1));
-    QVERIFY(m_base->vote("Animaux/Chats/1.txt", "10.0.0.2", 5, 1));
-    QVERIFY(m_base->vote("Animaux/Chats/1.txt", "10.0.0.3", 5, 1));
+    QVERIFY(base_->vote("Animaux/Chats/1.txt", "10.0.0.1", 4, 1));
+    QVERIFY(base_->vote("Animaux/Chats/1.txt", "10.0.0.2", 5, 1));
+    QVERIFY(base_->vote("Animaux/Chats/1.txt", "10.0.0.3", 5, 1));
     const PageWeb note = page("/dessin/Animaux/Chats/1");
     QVERIFY(note.corps.find("Note : <strong>4,66</strong> sur 5") != std::string::npos);
     QVERIFY(note.corps.find("★★★★☆") != std::string::npos);
@@ -437,9 +436,9 @@ void TestPagesWeb::pageDessin() {
 
 void TestPagesWeb::commentaires() {
     const std::string fichier = "Animaux/Chats/12.txt";
-    m_base->commente({fichier, "<g>Zoé</g> & Cie", "<script>alert(1)</script> <g>gras</g> <i>", 1},
-                     "10.0.0.1");
-    m_base->commente({fichier, "Léo", "<s>deux</s>", 2}, "10.0.0.2");
+    base_->commente({fichier, "<g>Zoé</g> & Cie", "<script>alert(1)</script> <g>gras</g> <i>", 1},
+                    "10.0.0.1");
+    base_->commente({fichier, "Léo", "<s>deux</s>", 2}, "10.0.0.2");
     const std::string corps = page("/dessin/Animaux/Chats/12").corps;
     QVERIFY(corps.find("Commentaires (2)") != std::string::npos);
     // The author in bold as the server lays a comment out; the visitor's own tags stay text.
@@ -490,19 +489,19 @@ void TestPagesWeb::recherche() {
 
 // A base that cannot answer gives a page that says so; the pages without it still work.
 void TestPagesWeb::baseEnPanne() {
-    const std::string chemin = m_dossier.filePath("panne.sqlite").toStdString();
+    const std::string chemin = dossier_.filePath("panne.sqlite").toStdString();
     Base panne(chemin, 1);
-    panne.indexe(m_catalogue);
+    panne.indexe(catalogue_);
     sqlite::Connexion(chemin).executeSql("DROP TABLE votes; DROP TABLE recherche");
     for (const char* cible : {"/dessin/Animaux/Chats/1", "/recherche?q=chat"}) {
-        const PageWeb p = pageWeb(m_catalogue, panne, cible);
+        const PageWeb p = pageWeb(catalogue_, panne, cible);
         QCOMPARE(p.statut, 503);
         QCOMPARE(b(p.type), QByteArray("text/html; charset=utf-8"));
         QVERIFY(p.corps.find("réessayez plus tard") != std::string::npos);
         QVERIFY(p.corps.find("votes") == std::string::npos);
     }
-    QCOMPARE(pageWeb(m_catalogue, panne, "/").statut, 200);
-    QCOMPARE(pageWeb(m_catalogue, panne, "/categorie/Animaux/Chats/").statut, 200);
+    QCOMPARE(pageWeb(catalogue_, panne, "/").statut, 200);
+    QCOMPARE(pageWeb(catalogue_, panne, "/categorie/Animaux/Chats/").statut, 200);
 }
 
 LUMENAR_TEST_MAIN(TestPagesWeb)

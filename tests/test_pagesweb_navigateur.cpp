@@ -107,21 +107,21 @@ QList<DessinExemple> dessinsExemple() {
 class Pilote {
 public:
     Pilote(const QString& chromium, const QString& chromedriver, const QJsonObject& mobile = {}) {
-        m_driver.setProgram(chromedriver);
-        m_driver.setArguments({QStringLiteral("--port=0")});
-        m_driver.start();
+        driver_.setProgram(chromedriver);
+        driver_.setArguments({QStringLiteral("--port=0")});
+        driver_.start();
         const QByteArray marque = "ChromeDriver was started successfully on port ";
         QByteArray sortie;
         QElapsedTimer t;
         t.start();
-        while (m_port == 0 && t.elapsed() < 30000 && m_driver.state() != QProcess::NotRunning) {
-            m_driver.waitForReadyRead(100);
-            sortie += m_driver.readAllStandardOutput();
+        while (port_ == 0 && t.elapsed() < 30000 && driver_.state() != QProcess::NotRunning) {
+            driver_.waitForReadyRead(100);
+            sortie += driver_.readAllStandardOutput();
             const qsizetype i = sortie.indexOf(marque);
             if (i >= 0 && sortie.indexOf('\n', i) > 0)
-                m_port = sortie.mid(i + marque.size()).split('.').first().toUShort();
+                port_ = sortie.mid(i + marque.size()).split('.').first().toUShort();
         }
-        if (m_port == 0)
+        if (port_ == 0)
             throw std::runtime_error("chromedriver ne démarre pas : " + sortie.toStdString());
         QJsonArray arguments{"--headless",
                              "--disable-gpu",
@@ -130,7 +130,7 @@ public:
                              "--disable-background-networking",
                              "--disable-component-update",
                              "--disable-sync",
-                             "--user-data-dir=" + m_profil.path()};
+                             "--user-data-dir=" + profil_.path()};
         // chromium's sandbox refuses root; anyone else keeps it.
         if (geteuid() == 0)
             arguments.append(QStringLiteral("--no-sandbox"));
@@ -139,17 +139,17 @@ public:
             options.insert(QStringLiteral("mobileEmulation"), mobile);
         const QJsonObject capacites{{"alwaysMatch", QJsonObject{{"browserName", "chrome"},
                                                                 {"goog:chromeOptions", options}}}};
-        m_session = commande("POST", "/session", QJsonObject{{"capabilities", capacites}})
-                        .toObject()
-                        .value("sessionId")
-                        .toString();
+        session_ = commande("POST", "/session", QJsonObject{{"capabilities", capacites}})
+                       .toObject()
+                       .value("sessionId")
+                       .toString();
     }
     ~Pilote() {
-        if (!m_session.isEmpty())
-            http("DELETE", base() + "/session/" + m_session);
-        m_driver.terminate();
-        if (!m_driver.waitForFinished(10000))
-            m_driver.kill();
+        if (!session_.isEmpty())
+            http("DELETE", base() + "/session/" + session_);
+        driver_.terminate();
+        if (!driver_.waitForFinished(10000))
+            driver_.kill();
     }
 
     void va(const QString& url) { commande("POST", session("/url"), QJsonObject{{"url", url}}); }
@@ -193,8 +193,8 @@ public:
     }
 
 private:
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    QString session(const QString& suite) const { return "/session/" + m_session + suite; }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString session(const QString& suite) const { return "/session/" + session_ + suite; }
     QJsonValue commande(const QByteArray& methode, const QString& chemin,
                         const QJsonObject& corps = {}) {
         const ReponseHttp r = http(
@@ -210,10 +210,10 @@ private:
         return valeur;
     }
 
-    QProcess m_driver;
-    QTemporaryDir m_profil;
-    quint16 m_port = 0;
-    QString m_session;
+    QProcess driver_;
+    QTemporaryDir profil_;
+    quint16 port_ = 0;
+    QString session_;
 };
 
 } // namespace
@@ -233,20 +233,20 @@ private slots:
 
 private:
     QString adresse(const QString& chemin) const {
-        return QStringLiteral("http://127.0.0.1:%1").arg(m_port) + chemin;
+        return QStringLiteral("http://127.0.0.1:%1").arg(port_) + chemin;
     }
 
-    QTemporaryDir m_dossier;
-    QProcess m_serveur;
-    quint16 m_port = 0;
-    QString m_chromium, m_chromedriver;
-    std::unique_ptr<Pilote> m_pilote;
+    QTemporaryDir dossier_;
+    QProcess serveur_;
+    quint16 port_ = 0;
+    QString chromium_, chromedriver_;
+    std::unique_ptr<Pilote> pilote_;
 };
 
 void TestPagesWebNavigateur::initTestCase() {
-    m_chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    m_chromedriver = QStandardPaths::findExecutable(QStringLiteral("chromedriver"));
-    if (m_chromium.isEmpty() || m_chromedriver.isEmpty()) {
+    chromium_ = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    chromedriver_ = QStandardPaths::findExecutable(QStringLiteral("chromedriver"));
+    if (chromium_.isEmpty() || chromedriver_.isEmpty()) {
         const char* raison = "chromium ou chromedriver introuvable dans le PATH "
                              "(apt-get install chromium chromium-driver)";
         if (qgetenv("CI") == "true")
@@ -254,9 +254,9 @@ void TestPagesWebNavigateur::initTestCase() {
         QSKIP(raison);
     }
     QString erreur;
-    m_port = lanceGaleriesServeur(
-        m_serveur, {"--galerie", kGalerie, "--base", m_dossier.filePath("base.sqlite")}, &erreur);
-    QVERIFY2(m_port > 0, qPrintable(erreur));
+    port_ = lanceGaleriesServeur(
+        serveur_, {"--galerie", kGalerie, "--base", dossier_.filePath("base.sqlite")}, &erreur);
+    QVERIFY2(port_ > 0, qPrintable(erreur));
     // A comment and a vote through the browser's own protocol (Windows-1252 values).
     const ReponseHttp c = http(
         "GET", QUrl(adresse("/zaq/galeries/?aff=pcomm&filename=Animaux/Chats/1.txt&nom=Zo%E9"
@@ -266,13 +266,13 @@ void TestPagesWebNavigateur::initTestCase() {
     const ReponseHttp v =
         http("GET", QUrl(adresse("/zaq/galeries/?aff=vote&note=4&filename=Animaux/Chats/1.txt")));
     QCOMPARE(v.corps, QByteArray("OK\n"));
-    m_pilote = std::make_unique<Pilote>(m_chromium, m_chromedriver);
+    pilote_ = std::make_unique<Pilote>(chromium_, chromedriver_);
 }
 
 void TestPagesWebNavigateur::cleanupTestCase() {
-    m_pilote.reset();
-    m_serveur.terminate();
-    m_serveur.waitForFinished(10000);
+    pilote_.reset();
+    serveur_.terminate();
+    serveur_.waitForFinished(10000);
 }
 
 void TestPagesWebNavigateur::accueil() {
@@ -289,7 +289,7 @@ void TestPagesWebNavigateur::accueil() {
     QCOMPARE(ailleurs.statut, 404);
     QCOMPARE(ailleurs.corps, QByteArray("Introuvable.\n"));
 
-    Pilote& p = *m_pilote;
+    Pilote& p = *pilote_;
     p.va(adresse("/"));
     QStringList categories, sousCategories, attendues, sousAttendues;
     for (const QString& id : p.elements(".grille > li.carte > h2 > a"))
@@ -321,7 +321,7 @@ void TestPagesWebNavigateur::accueil() {
 }
 
 void TestPagesWebNavigateur::dessinsExacts() {
-    Pilote& p = *m_pilote;
+    Pilote& p = *pilote_;
     const QList<DessinExemple> dessins = dessinsExemple();
     QCOMPARE(dessins.size(), 42);
     for (const DessinExemple& d : dessins) {
@@ -337,7 +337,7 @@ void TestPagesWebNavigateur::dessinsExacts() {
 }
 
 void TestPagesWebNavigateur::commentaire() {
-    Pilote& p = *m_pilote;
+    Pilote& p = *pilote_;
     p.va(adresse("/dessin/Animaux/Chats/1"));
     QCOMPARE(p.texte(p.element("#titre-commentaires")), QStringLiteral("Commentaires (1)"));
     const QString commentaire = p.element("p.commentaire");
@@ -365,7 +365,7 @@ void TestPagesWebNavigateur::rechercheParLeFormulaire_data() {
 void TestPagesWebNavigateur::rechercheParLeFormulaire() {
     QFETCH(QString, mot);
     QFETCH(QString, dessin);
-    Pilote& p = *m_pilote;
+    Pilote& p = *pilote_;
     p.va(adresse("/"));
     // The form as a visitor uses it: type the word, press its button.
     const QString champ = p.element("form[role=search] input[type=search]");
@@ -385,9 +385,9 @@ void TestPagesWebNavigateur::rechercheParLeFormulaire() {
 }
 
 void TestPagesWebNavigateur::lienZaq() {
-    Pilote& p = *m_pilote;
+    Pilote& p = *pilote_;
     Banc b;
-    qputenv("LUMENAR_SERVEUR", QStringLiteral("127.0.0.1:%1").arg(m_port).toLatin1());
+    qputenv("LUMENAR_SERVEUR", QStringLiteral("127.0.0.1:%1").arg(port_).toLatin1());
     for (const DessinExemple& d : dessinsExemple()) {
         p.va(adresse(d.adresse()));
         const QString a = p.element("a.ouvrir");
@@ -419,7 +419,7 @@ void TestPagesWebNavigateur::lienZaq() {
 
 void TestPagesWebNavigateur::surUnTelephone() {
     // A phone's screen: 390 CSS pixels wide, the page laid out for that width.
-    Pilote telephone(m_chromium, m_chromedriver,
+    Pilote telephone(chromium_, chromedriver_,
                      QJsonObject{{"deviceMetrics", QJsonObject{{"width", 390},
                                                                {"height", 844},
                                                                {"pixelRatio", 3},
