@@ -108,10 +108,19 @@ void FenetrePrincipale::construitControles() {
     arbre->setHeaderHidden(true);
     arbre->setIconSize(QSize(16, 16));
     place(arbre, 120, 1080, 3375, 4935);
-    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
-    // The keyboard moves through the tree like clicks do.
-    connect(arbre, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
+    // A double-click is one node click: its second half opens nothing more. Activation
+    // counts only from the keyboard (Enter); the mouse's clicks are the clicks.
+    vueArbre_ = arbre->viewport();
+    vueArbre_->installEventFilter(this);
+    arbre->installEventFilter(this);
+    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) {
+        if (!doubleClicArbre_)
+            ouvreNoeud(n);
+    });
+    connect(arbre, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) {
+        if (!sourisArbre_)
+            ouvreNoeud(n);
+    });
     croixExplorateur = ajouteCroix(panneauExplorateur, 3480, 0);
 
     zoneJournal = new QPlainTextEdit(panneauJournal);
@@ -302,7 +311,14 @@ bool FenetrePrincipale::event(QEvent* e) {
 }
 
 bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
-    if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
+    if (o == vueArbre_) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            doubleClicArbre_ = e->type() == QEvent::MouseButtonDblClick;
+            sourisArbre_ = true;
+        }
+    } else if (o == arbre && e->type() == QEvent::KeyPress) {
+        sourisArbre_ = false;
+    } else if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
         ajustePanneaux();
     } else if (o == champRecherche) {
         if (e->type() == QEvent::FocusIn) {

@@ -111,7 +111,7 @@ public:
     QPushButton* boutonStatistiques;
     QLineEdit* champRecherche;
     QPushButton* boutonRecherche;
-    QTreeWidget* arbre;
+    QTreeWidget* arbre = nullptr;
     std::array<QIcon, 4> imagesArbre;
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
@@ -164,6 +164,9 @@ private:
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
+    QObject* vueArbre_ = nullptr;
+    bool doubleClicArbre_ = false; // from a double-click on the tree to the next press
+    bool sourisArbre_ = false;     // the tree's last input came from the mouse
 };
 
 // A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".
