@@ -39,6 +39,7 @@ private slots:
     void journalTronque();
     void journalLigneDeFichier();
     void journalMessageVide();
+    void journalSautsDeLigne();
     void journalNonInscriptible();
     void demarrageLigneDeCommande_data();
     void demarrageLigneDeCommande();
@@ -153,6 +154,23 @@ void TestFenetrePrincipale::journalMessageVide() {
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">\r\n"));
     QCOMPARE(b.f().casesEtat[0]->text(), QString());
     QVERIFY(b.litFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
+}
+
+void TestFenetrePrincipale::journalSautsDeLigne() {
+    Banc b;
+    const QString message = QStringLiteral("zaq://a\nNomEXE=x\r\nb\rc");
+    b.f().journalise(message);
+    b.f().journalise(QStringLiteral("suite"));
+    // One time-stamped line per message in the file; the pane keeps the message as it is.
+    const QStringList lignes =
+        b.litFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
+    QCOMPARE(lignes.size(), 3);
+    static const QRegularExpression forme(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d>(.*)$"));
+    QCOMPARE(forme.match(lignes[0]).captured(1), QStringLiteral("zaq://a NomEXE=x b c"));
+    QCOMPARE(forme.match(lignes[1]).captured(1), QStringLiteral("suite"));
+    QCOMPARE(b.f().texteJournal(), QLatin1Char('>') + message + QStringLiteral("\r\n>suite\r\n"));
+    QVERIFY(b.f().zoneJournal->toPlainText().startsWith(QStringLiteral(">zaq://a\nNomEXE=x\n")));
 }
 
 void TestFenetrePrincipale::journalNonInscriptible() {

@@ -516,10 +516,15 @@ void FenetrePrincipale::journalise(const QString& message) {
     }
     casesEtat[0]->setText(message);
     static const QString format = formatHorodatage();
+    // One entry, one line in the file, whatever a link or a server put in the message.
+    QString enLigne = message;
+    enLigne.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    enLigne.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    enLigne.replace(QLatin1Char('\n'), QLatin1Char(' '));
     try {
         fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Navigation.log"),
                               QLocale().toString(QDateTime::currentDateTime(), format) +
-                                  QLatin1Char('>') + message);
+                                  QLatin1Char('>') + enLigne);
     } catch (const Erreur& e) {
         // Said once per run; the pane and the status bar go on showing every message.
         if (!erreurJournalSignalee_) {
