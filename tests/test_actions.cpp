@@ -82,6 +82,8 @@ private slots:
     void imprimerSansKopi();
     void editeurZaq();
     void editeurZaqSansNomExe();
+    void editeurZaqReglagesDeLEditeur_data();
+    void editeurZaqReglagesDeLEditeur();
     void blocNotes();
 };
 
@@ -314,6 +316,63 @@ void TestActions::editeurZaqSansNomExe() {
     QCOMPARE(b.demarres.size(), 0);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
+}
+
+void TestActions::editeurZaqReglagesDeLEditeur_data() {
+    QTest::addColumn<QByteArray>("groupe");
+    // What the editor writes, and what the settings store itself writes for "General".
+    QTest::newRow("[General]") << QByteArray("[General]");
+    QTest::newRow("[%General]") << QByteArray("[%General]");
+}
+
+// The editor writes its keys into the file itself, while the browser runs.
+void TestActions::editeurZaqReglagesDeLEditeur() {
+    QFETCH(QByteArray, groupe);
+    Banc b;
+    executable(b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
+    const QString fichier = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                      QStringLiteral("ZaqStudio"), QStringLiteral("ZaqStudio"))
+                                .fileName();
+    QFile f(fichier);
+    QByteArray avant;
+    if (f.open(QIODevice::ReadOnly))
+        avant = f.readAll();
+    f.close();
+    QVERIFY(QDir().mkpath(QFileInfo(fichier).absolutePath()));
+    const QByteArray ecrit = avant + "\n" + groupe + "\nChemin=" + QFile::encodeName(b.dossier()) +
+                             "zaq/\nNomEXE=Editeur ZAQ\n";
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ecrit);
+    f.close();
+    // A later modification time, so a store that caches the file sees the change.
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    f.close();
+
+    QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), b.dossier() + QStringLiteral("zaq/"));
+    QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
+    FenetreDessin* g = fenetre(b);
+    g->executeAction(5);
+    QCOMPARE(b.demarres.size(), 1);
+    QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
+    // Reading wrote nothing.
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), ecrit);
+    f.close();
+    // A setting of the browser's own, written after, leaves the editor's keys readable.
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("EXP"), QStringLiteral("1"));
+    QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
+
+    // The editor's keys are the editor's: gone from the file before the next test.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(avant);
+    f.close();
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    f.close();
+    QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), QString());
 }
 
 void TestActions::blocNotes() {
