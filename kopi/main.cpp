@@ -1,5 +1,6 @@
 #include "demarrage.h"
 #include "outils.h"
+#include "traduction.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kopi"));
+    traduction::installeFrancais();
     QApplication::setWindowIcon(kopi::iconeProgramme());
     if (!demarrage::demarre(chemin))
         return 0;

@@ -307,6 +307,12 @@ void TestFenetrePrincipale::quitterNonPuisOui() {
     QCOMPARE(v.icone, QMessageBox::Question);
     QCOMPARE(v.boutons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(v.defaut, QMessageBox::No);
+    // Qt's own buttons speak French too, whatever the system's language.
+    QStringList textes = v.textesBoutons;
+    for (QString& t : textes)
+        t.remove(QLatin1Char('&'));
+    textes.sort();
+    QCOMPARE(textes, QStringList({"Non", "Oui"}));
     QVERIFY(b.f().minuterie->isActive());
     b.repondeur.repondre(QMessageBox::Yes);
     b.f().actionsServeur[5]->trigger();

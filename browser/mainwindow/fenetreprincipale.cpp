@@ -12,6 +12,7 @@
 #include "protocole.h"
 #include "reglages.h"
 #include "telechargement.h"
+#include "traduction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -260,6 +261,7 @@ void FenetrePrincipale::construitMenus() {
 }
 
 bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
+    traduction::installeFrancais();
     fichiers::initialiseDossiers(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath()
                                                             : dossierProgramme);
     chargeFavoris();

@@ -33,9 +33,10 @@ public:
     FenetrePrincipale();
     ~FenetrePrincipale() override;
 
-    // Start-up: program folder, favourites, scheme registration, the command-line link and
-    // the previous-instance test. False when the link was handed to a running instance: the
-    // window must then not show. `dossierProgramme` empty means the executable's folder.
+    // Start-up: Qt's texts in French, program folder, favourites, scheme registration, the
+    // command-line link and the previous-instance test. False when the link was handed to a running
+    // instance: the window must then not show. `dossierProgramme` empty means the executable's
+    // folder.
     bool demarre(const QString& ligneCommande, const QString& dossierProgramme = {});
 
     // --- activity log
