@@ -59,6 +59,7 @@ private slots:
     void sousCategorieAvantToutCategorie();
     void ouvertureDessin();
     void ouvertureDeuxFois();
+    void sixDessinsDansLEspaceDeTravail();
     void ouvertureDoubleClic_data();
     void ouvertureDoubleClic();
     void dessinSansEntete();
@@ -236,6 +237,32 @@ void TestExplorateur::ouvertureDoubleClic() {
     QCOMPARE(fenetresDessin(f).size(), 1);
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 1);
     QCOMPARE(f.historique->count(), 1);
+}
+
+// Each new window is placed at its final size: none reaches out of the workspace.
+void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
+    Banc b;
+    prepare(b);
+    b.f().resize(1600, 1200);
+    QTRY_COMPARE(b.f().width(), 1600);
+    const QRect zone = b.f().zoneMdi()->viewport()->rect();
+    for (int i = 0; i < 6; ++i) {
+        b.repondeur.repondre();
+        QVERIFY(b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
+    }
+    const QList<QMdiSubWindow*> fenetres = b.f().zoneMdi()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(fenetres.size(), 6);
+    for (QMdiSubWindow* s : fenetres) {
+        QCOMPARE(s->width(), plateforme::px(10155));
+        QVERIFY2(zone.contains(s->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 hors de %5x%6")
+                                .arg(s->x())
+                                .arg(s->y())
+                                .arg(s->width())
+                                .arg(s->height())
+                                .arg(zone.width())
+                                .arg(zone.height())));
+    }
 }
 
 void TestExplorateur::dessinSansEntete() {

@@ -156,6 +156,16 @@ void FenetreDessin::appliqueTaille() {
     fenetre->resize(px(largeurVoulue_), h);
 }
 
+bool FenetreDessin::event(QEvent* e) {
+    // Sized when the frame first shows it, before the frame places it: placed at its size.
+    if (e->type() == QEvent::Polish && !tailleAppliquee_ &&
+        qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        tailleAppliquee_ = true;
+        appliqueTaille();
+    }
+    return QWidget::event(e);
+}
+
 void FenetreDessin::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!tailleAppliquee_ && qobject_cast<QMdiSubWindow*>(parentWidget())) {

@@ -492,6 +492,16 @@ void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {
     QMdiSubWindow* sw = mdi_->addSubWindow(enfant);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     sw->show();
+    // Wholly inside the workspace when it fits: its top-left moved in as far as needed.
+    const QRect zone = mdi_->viewport()->rect();
+    QRect g = sw->geometry();
+    if (g.right() > zone.right())
+        g.moveRight(zone.right());
+    if (g.bottom() > zone.bottom())
+        g.moveBottom(zone.bottom());
+    g.moveTopLeft(QPoint(qMax(g.left(), 0), qMax(g.top(), 0)));
+    if (g.topLeft() != sw->pos())
+        sw->move(g.topLeft());
 }
 
 int FenetrePrincipale::hauteurZoneEnfants() const {
