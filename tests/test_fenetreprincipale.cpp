@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -25,6 +26,10 @@ void effaceReglages() {
     for (const char* c : {"Ouvrir", "EXP", "LOG"})
         reglages::ecrit(kL, QString::fromLatin1(c), QString());
     Banc::effaceReglages(kL);
+}
+// The height of a child window's title bar.
+int hauteurTitre(QMdiSubWindow* s) {
+    return s->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, s);
 }
 } // namespace
 
@@ -48,6 +53,7 @@ private slots:
     void panneauxBasculesEtRetenus();
     void expLettresCacheExplorateur();
     void fermerTout();
+    void arrangementFenetres();
     void quitterNonPuisOui();
     void zoneRecherche();
     void lienSaisiVide();
@@ -294,6 +300,67 @@ void TestFenetrePrincipale::fermerTout() {
     b.f().actionsFenetre[5]->trigger();
     QTRY_COMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
     QVERIFY(b.f().isVisible());
+}
+
+// Cascade keeps each window's size, or the largest that fits; the tiles fill the workspace;
+// the icons line up along its bottom.
+void TestFenetrePrincipale::arrangementFenetres() {
+    Banc b;
+    b.f().resize(1600, 1200);
+    QTRY_COMPARE(b.f().width(), 1600);
+    for (int i = 0; i < 3; ++i)
+        b.f().ajouteEnfant(new FenetreDessin);
+    b.f().ajouteEnfant(new FenetreRecherche);
+    QMdiArea* mdi = b.f().zoneMdi();
+    const QList<QMdiSubWindow*> fenetres = mdi->subWindowList(QMdiArea::CreationOrder);
+    QList<QSize> tailles;
+    for (QMdiSubWindow* s : fenetres)
+        tailles << s->size();
+    const QRect zone = mdi->viewport()->rect();
+
+    b.f().actionsFenetre[0]->trigger();
+    QPoint avant(-1, -1);
+    for (int i = 0; i < fenetres.size(); ++i) {
+        QMdiSubWindow* s = fenetres[i];
+        QCOMPARE(s->size(), tailles[i]);
+        QVERIFY(zone.contains(s->geometry()));
+        QVERIFY(s->x() > avant.x() && s->y() > avant.y());
+        avant = s->pos();
+    }
+    // Each title bar stays in view below the one before.
+    const int pas = fenetres[1]->y() - fenetres[0]->y();
+    QVERIFY(pas >= hauteurTitre(fenetres[0]));
+
+    // A workspace smaller than the windows: the largest size that fits.
+    b.f().resize(700, 500);
+    QTRY_COMPARE(b.f().width(), 700);
+    const QRect petite = mdi->viewport()->rect();
+    b.f().actionsFenetre[0]->trigger();
+    for (int i = 0; i < fenetres.size(); ++i) {
+        QMdiSubWindow* s = fenetres[i];
+        QVERIFY(petite.contains(s->geometry()));
+        QVERIFY(s->width() <= tailles[i].width() && s->height() <= tailles[i].height());
+        QVERIFY2(s->height() > hauteurTitre(s) * 3, qPrintable(QString::number(s->height())));
+    }
+
+    b.f().resize(1600, 1200);
+    QTRY_COMPARE(b.f().width(), 1600);
+    b.f().actionsFenetre[2]->trigger();
+    const QRect grande = mdi->viewport()->rect();
+    int largeurs = 0;
+    for (QMdiSubWindow* s : fenetres) {
+        QCOMPARE(s->height(), grande.height());
+        largeurs += s->width();
+    }
+    QCOMPARE(largeurs, grande.width());
+
+    fenetres[0]->showMinimized();
+    fenetres[2]->showMinimized();
+    b.f().actionsFenetre[3]->trigger();
+    QCOMPARE(fenetres[0]->geometry().bottom(), grande.bottom());
+    QCOMPARE(fenetres[2]->geometry().bottom(), grande.bottom());
+    QCOMPARE(fenetres[0]->x(), 0);
+    QCOMPARE(fenetres[2]->x(), fenetres[0]->width());
 }
 
 void TestFenetrePrincipale::quitterNonPuisOui() {

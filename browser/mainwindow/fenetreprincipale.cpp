@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 
 using plateforme::place;
 using plateforme::px;
@@ -387,7 +388,7 @@ void FenetrePrincipale::executeMenuFenetre(int indice) {
         const QRect zone = mdi_->viewport()->rect();
         switch (indice) {
         case 0:
-            mdi_->cascadeSubWindows();
+            cascade(normales, zone);
             break;
         case 1:
         case 2: {
@@ -426,6 +427,28 @@ void FenetrePrincipale::executeMenuFenetre(int indice) {
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
+}
+
+// As a desktop frame does: each window a title bar lower and further right than the one
+// before, the active one last and on top, each at its own size or the largest that fits.
+void FenetrePrincipale::cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone) {
+    if (QMdiSubWindow* active = mdi_->activeSubWindow(); fenetres.removeOne(active))
+        fenetres.append(active);
+    QPoint position;
+    for (QMdiSubWindow* f : fenetres) {
+        f->showNormal();
+        const int pas = f->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, f) +
+                        f->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, f);
+        // Back to the corner before a window would be left with little more than its title.
+        if (position.x() + 4 * pas > zone.width() || position.y() + 4 * pas > zone.height())
+            position = QPoint();
+        const QSize taille = f->size().boundedTo(zone.size() - QSize(position.x(), position.y()));
+        f->setGeometry(QRect(position, taille));
+        f->raise();
+        position += QPoint(pas, pas);
+    }
+    if (!fenetres.isEmpty())
+        mdi_->setActiveSubWindow(fenetres.last());
 }
 
 void FenetrePrincipale::executeMenuServeur(int indice) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 class EtiquetteCliquable;
+class QMdiSubWindow;
 class FenetreRecherche;
 
 class FenetrePrincipale : public QMainWindow, public Hote {
@@ -150,6 +151,7 @@ private:
     // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
+    void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void afficheErreur(const Erreur& e);
