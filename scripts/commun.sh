@@ -10,7 +10,7 @@ PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools qt6-transla
     libgl-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev pkg-config fonts-dejavu-core
     fonts-liberation)
 PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
-    imagemagick xdg-utils)
+    imagemagick xdg-utils libglib2.0-bin)
 # CI also builds the sanitizer suite (g++) and the fuzz targets, which need clang.
 PAQUETS_CI=(clang-14 libclang-rt-14-dev)
 

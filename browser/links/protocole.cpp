@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace protocole {
 
 namespace {
@@ -46,6 +48,31 @@ QString cle(const QString& ligne) {
     return egal < 0 ? QString() : ligne.left(egal).trimmed();
 }
 
+#ifndef Q_OS_WIN
+// The executable itself when its path needs no quoting, else the link to it, pointed at it
+// again (a new link renamed over the old one); the executable when the link cannot be made.
+QString cheminSansGuillemets(const QString& executable) {
+    const QString lien = cheminLien();
+    if (argumentExec(executable) == executable || argumentExec(lien) != lien)
+        return executable;
+    const QFileInfo actuel(lien);
+    if (actuel.isSymLink() && actuel.symLinkTarget() == QFileInfo(executable).absoluteFilePath())
+        return lien;
+    if (!QDir().mkpath(actuel.absolutePath()))
+        return executable;
+    const QString nouveau = lien + QStringLiteral(".nouveau");
+    QFile::remove(nouveau);
+    if (!QFile::link(executable, nouveau))
+        return executable;
+    if (std::rename(QFile::encodeName(nouveau).constData(), QFile::encodeName(lien).constData()) !=
+        0) {
+        QFile::remove(nouveau);
+        return executable;
+    }
+    return lien;
+}
+#endif
+
 bool estGroupe(const QString& ligne) {
     const QString t = ligne.trimmed();
     return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
@@ -54,6 +81,11 @@ bool estGroupe(const QString& ligne) {
 
 QString nomEntreeBureau() {
     return QStringLiteral("lumenar-ascii.desktop");
+}
+
+QString cheminLien() {
+    return dossierXdg("XDG_DATA_HOME", QStringLiteral(".local/share")) +
+           QStringLiteral("/lumenar-ascii/lumenar-ascii");
 }
 
 QString argumentExec(const QString& argument) {
@@ -161,7 +193,7 @@ void enregistre(const QString& executable) {
     const QString applications = dossierXdg("XDG_DATA_HOME", QStringLiteral(".local/share")) +
                                  QStringLiteral("/applications");
     ecritSiDifferent(applications + QLatin1Char('/') + nomEntreeBureau(),
-                     entreeBureau(executable).toUtf8());
+                     entreeBureau(cheminSansGuillemets(executable)).toUtf8());
 
     const QString mimeapps =
         dossierXdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/mimeapps.list");
