@@ -48,6 +48,8 @@ QString formatHorodatage() {
 
 FenetrePrincipale::FenetrePrincipale() {
     setWindowTitle(QStringLiteral("Lumenar ASCII"));
+    // The face and size every caption of the window was laid out for.
+    setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowIcon(icones::programme());
     resize(px(10635), px(8025));
     for (int i = 0; i < 4; ++i)
@@ -176,6 +178,7 @@ void FenetrePrincipale::construitControles() {
     statusBar()->addWidget(casesEtat[0]);
     statusBar()->addWidget(casesEtat[1], 1);
     statusBar()->addPermanentWidget(casesEtat[2]);
+    plateforme::elargitAuxTextes(this);
 }
 
 EtiquetteCliquable* FenetrePrincipale::ajouteCroix(QWidget* panneau, double gauche,
