@@ -53,6 +53,21 @@ FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\
     return g;
 }
 
+// Writes `contenu` as another program would, dated `secondes` ahead so that a store caching
+// the file by date sees the change.
+bool remplace(QFile& f, const QByteArray& contenu, int secondes) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool ecrit = f.write(contenu) == contenu.size();
+    f.close();
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const bool date = f.setFileTime(QDateTime::currentDateTime().addSecs(secondes),
+                                    QFileDevice::FileModificationTime);
+    f.close();
+    return ecrit && date;
+}
+
 void effaceReglagesEditeur() {
     Banc::effaceReglages(kG);
     Banc::effaceReglages(QStringLiteral("Lumenar/BlocNotes"));
@@ -341,14 +356,7 @@ void TestActions::editeurZaqReglagesDeLEditeur() {
     QVERIFY(QDir().mkpath(QFileInfo(fichier).absolutePath()));
     const QByteArray ecrit = avant + "\n" + groupe + "\nChemin=" + QFile::encodeName(b.dossier()) +
                              "zaq/\nNomEXE=Editeur ZAQ\n";
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(ecrit);
-    f.close();
-    // A later modification time, so a store that caches the file sees the change.
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(
-        f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
-    f.close();
+    QVERIFY(remplace(f, ecrit, 5));
 
     QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), b.dossier() + QStringLiteral("zaq/"));
     QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
@@ -365,13 +373,7 @@ void TestActions::editeurZaqReglagesDeLEditeur() {
     QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
 
     // The editor's keys are the editor's: gone from the file before the next test.
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(avant);
-    f.close();
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(
-        f.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
-    f.close();
+    QVERIFY(remplace(f, avant, 10));
     QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), QString());
 }
 

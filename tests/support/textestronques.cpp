@@ -70,13 +70,17 @@ QRect partVisible(QWidget* w, const QRect& zone, QWidget* fenetre) {
     return r;
 }
 
-QString decrit(const QString& texte, const QSize& voulu, const QSize& reel) {
-    return QStringLiteral("\"%1\" : %2×%3 dans %4×%5")
-        .arg(texte)
-        .arg(voulu.width())
-        .arg(voulu.height())
-        .arg(reel.width())
-        .arg(reel.height());
+// Adds `texte` to `tronques` when it needs more than `zone` gives.
+void signale(QStringList& tronques, const QString& texte, const QSize& voulu, const QRect& zone,
+             bool tronque = false) {
+    if (!tronque && voulu.width() <= zone.width() && voulu.height() <= zone.height())
+        return;
+    tronques << QStringLiteral("\"%1\" : %2×%3 dans %4×%5")
+                    .arg(texte)
+                    .arg(voulu.width())
+                    .arg(voulu.height())
+                    .arg(zone.width())
+                    .arg(zone.height());
 }
 } // namespace
 
@@ -87,22 +91,17 @@ QStringList textesTronques(QWidget* fenetre) {
     for (QWidget* w : widgets) {
         if (!w->isVisibleTo(fenetre) && w != fenetre)
             continue;
-        if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->text().isEmpty() || l->wordWrap())
+        auto* l = qobject_cast<QLabel*>(w);
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (l || b) {
+            if (l && l->wordWrap())
                 continue;
-            const QString t = l->text();
-            const QSize voulu = etendue(l, t);
-            const QRect zone = partVisible(l, zoneTexte(l), fenetre);
-            if (voulu.width() > zone.width() || voulu.height() > zone.height())
-                tronques << decrit(t, voulu, zone.size());
-        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-            const QString t = sansMnemonique(b->text());
+            const QString t = l ? l->text() : sansMnemonique(b->text());
             if (t.isEmpty())
                 continue;
-            const QSize voulu = etendue(b, t);
-            const QRect zone = partVisible(b, zoneTexte(b), fenetre);
-            if (voulu.width() > zone.width() || voulu.height() > zone.height())
-                tronques << decrit(t, voulu, zone.size());
+            const QSize voulu = etendue(w, t);
+            const QRect zone = partVisible(w, zoneTexte(w), fenetre);
+            signale(tronques, t, voulu, zone);
         } else if (auto* o = qobject_cast<QAbstractButton*>(w)) {
             // Radio buttons and check boxes: the text in the place the style gives it beside
             // the indicator, and the indicator itself whole.
@@ -119,10 +118,9 @@ QStringList textesTronques(QWidget* fenetre) {
                 radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, o);
             const QRect zone = partVisible(o, contenu & o->rect(), fenetre);
             const QSize voulu = etendue(o, t);
-            if (voulu.width() > zone.width() || voulu.height() > zone.height() ||
-                partVisible(o, indicateur, fenetre) !=
-                    indicateur.translated(o->mapTo(fenetre, QPoint())))
-                tronques << decrit(t, voulu, zone.size());
+            signale(tronques, t, voulu, zone,
+                    partVisible(o, indicateur, fenetre) !=
+                        indicateur.translated(o->mapTo(fenetre, QPoint())));
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             if (c->currentText().isEmpty())
                 continue;
@@ -136,8 +134,7 @@ QStringList textesTronques(QWidget* fenetre) {
                                                        QStyle::SC_ComboBoxEditField, c),
                             fenetre);
             const QSize voulu = etendue(c, c->currentText());
-            if (voulu.width() > zone.width() || voulu.height() > zone.height())
-                tronques << decrit(c->currentText(), voulu, zone.size());
+            signale(tronques, c->currentText(), voulu, zone);
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             if (g->title().isEmpty())
                 continue;
@@ -150,8 +147,7 @@ QStringList textesTronques(QWidget* fenetre) {
                 g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
             const QRect zone = partVisible(g, titre & g->rect(), fenetre);
             const QSize voulu = etendue(g, sansMnemonique(g->title()));
-            if (voulu.width() > zone.width() || voulu.height() > zone.height())
-                tronques << decrit(g->title(), voulu, zone.size());
+            signale(tronques, g->title(), voulu, zone);
         }
     }
     return tronques;
