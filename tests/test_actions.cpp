@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -225,8 +226,12 @@ void TestActions::enregistrer() {
     QStringList filtres;
     bool enregistrement = false, confirme = false;
     QString suffixe = QStringLiteral("?");
+    QStringList boutons;
     quand<QFileDialog>([&](QFileDialog* d) {
         titre = d->windowTitle();
+        if (auto* boite = d->findChild<QDialogButtonBox*>())
+            for (QAbstractButton* bouton : boite->buttons())
+                boutons << bouton->text().remove(QLatin1Char('&'));
         filtres = d->nameFilters();
         enregistrement = d->acceptMode() == QFileDialog::AcceptSave;
         confirme = !d->testOption(QFileDialog::DontConfirmOverwrite);
@@ -248,6 +253,9 @@ void TestActions::enregistrer() {
     QVERIFY(enregistrement);
     QVERIFY(confirme);
     QCOMPARE(suffixe, QString());
+    // Qt's own dialog speaks French.
+    boutons.sort();
+    QCOMPARE(boutons, QStringList({"Annuler", "Enregistrer"}));
     // Exactly the chosen name, no extension added; Windows-1252 and CR LF.
     QCOMPARE(b.litOctets(QStringLiteral("mon dessin")), QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
     QVERIFY(!QFile::exists(cible + QStringLiteral(".txt")));
