@@ -16,12 +16,15 @@ QByteArray versAnsi(const QString& texte) {
 }
 
 QString depuisAnsi(const QByteArray& octets) {
+    // One UTF-16 unit per byte, written in place: appending them one by one costs ten times
+    // as much on a large job or drawing.
     QString texte;
     texte.reserve(octets.size());
-    for (char o : octets) {
-        const char32_t p = cp1252::versUnicode(static_cast<unsigned char>(o));
-        texte.append(QChar(static_cast<char16_t>(p)));
-    }
+    texte.resize(octets.size());
+    char16_t* unites = reinterpret_cast<char16_t*>(texte.data());
+    for (qsizetype i = 0; i < octets.size(); ++i)
+        unites[i] =
+            static_cast<char16_t>(cp1252::versUnicode(static_cast<unsigned char>(octets[i])));
     return texte;
 }
 

@@ -2,22 +2,19 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace traduction {
 
-bool installeFrancais() {
-    static QTranslator* qt = nullptr;
-    if (qt)
-        return true;
-    auto* t = new QTranslator(QCoreApplication::instance());
-    if (!t->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+bool installeQtFrancais(QCoreApplication& application) {
+    auto* t = new QTranslator(&application);
+    if (!t->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;
         return false;
     }
-    QCoreApplication::installTranslator(t);
-    qt = t;
-    return true;
+    return QCoreApplication::installTranslator(t);
 }
 
 } // namespace traduction

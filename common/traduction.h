@@ -1,11 +1,13 @@
-// The interface is French: Qt's own texts (standard buttons, file dialogs) are too, whatever
-// the system's language.
+// Qt's own texts (standard buttons, file and print dialogs) in French, like the rest of the
+// interface, whatever the system's language.
 #pragma once
+
+class QCoreApplication;
 
 namespace traduction {
 
-// Loads Qt's French translation of its base module into the running application, once.
-// False when the translation is not installed: Qt's texts then stay in English.
-bool installeFrancais();
+// Installs qtbase_fr from Qt's translations folder (Debian: qt6-translations-l10n); false
+// when it is not there, and Qt's texts stay in English.
+bool installeQtFrancais(QCoreApplication& application);
 
 } // namespace traduction

@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kopi"));
-    traduction::installeFrancais();
     QApplication::setWindowIcon(kopi::iconeProgramme());
+    traduction::installeQtFrancais(app);
     if (!demarrage::demarre(chemin))
         return 0;
     return app.exec();

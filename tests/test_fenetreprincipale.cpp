@@ -49,6 +49,7 @@ private slots:
     void demarrageLigneDeCommande_data();
     void demarrageLigneDeCommande();
     void passageAInstanceEnCours();
+    void reveilParLeFichierDesReglages();
     void passageEntreDeuxProcessus();
     void panneauxBasculesEtRetenus();
     void expLettresCacheExplorateur();
@@ -70,8 +71,10 @@ void TestFenetrePrincipale::etatInitial() {
     QVERIFY(!b.f().panneauJournal->isHidden());
     QVERIFY(b.f().actionsAffichage[0]->isChecked() && b.f().actionsAffichage[1]->isChecked());
     QCOMPARE(b.f().champRecherche->text(), QStringLiteral("Recherche"));
-    QVERIFY(b.f().minuterie->isActive());
     QCOMPARE(b.f().minuterie->interval(), 10);
+    // Nothing handed over: the tick sleeps, only the slow safety poll is left.
+    QTRY_VERIFY(!b.f().minuterie->isActive());
+    QVERIFY(b.f().filetReglages->isActive());
     QCOMPARE(cheminProgramme(), b.dossier());
     // Controls keep their design places, in twips.
     QCOMPARE(b.f().boutonConnexion->geometry(), QRect(plateforme::px(120), plateforme::px(200),
@@ -230,6 +233,25 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
     QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
 }
 
+void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
+    Banc b;
+    QTRY_VERIFY(!b.f().minuterie->isActive());
+    // Only the file watch may wake it here.
+    b.f().filetReglages->stop();
+    for (int tour = 0; tour < 2; ++tour) {
+        {
+            // Another process's view of the store, as a second start writes it.
+            QSettings autre(QSettings::NativeFormat, QSettings::UserScope,
+                            QStringLiteral("ZaqStudio"), QStringLiteral("ZaqStudio"));
+            autre.setValue(QStringLiteral("Lumenar/Ouvrir"),
+                           QStringLiteral("zaq://Animaux/Chats/%1").arg(tour + 1));
+            autre.sync();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 1000);
+        QTRY_VERIFY(!b.f().minuterie->isActive());
+    }
+}
+
 void TestFenetrePrincipale::passageEntreDeuxProcessus() {
     QTemporaryDir dossier;
     const QString exe = dossier.filePath(QStringLiteral("lumenar-ascii"));
@@ -380,11 +402,12 @@ void TestFenetrePrincipale::quitterNonPuisOui() {
         t.remove(QLatin1Char('&'));
     textes.sort();
     QCOMPARE(textes, QStringList({"Non", "Oui"}));
-    QVERIFY(b.f().minuterie->isActive());
+    QVERIFY(b.f().filetReglages->isActive());
     b.repondeur.repondre(QMessageBox::Yes);
     b.f().actionsServeur[5]->trigger();
     QVERIFY(!b.f().isVisible());
     QVERIFY(!b.f().minuterie->isActive());
+    QVERIFY(!b.f().filetReglages->isActive());
 }
 
 void TestFenetrePrincipale::zoneRecherche() {

@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cerrno>
@@ -57,15 +56,23 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
     if (!adresse.isValid())
         return false;
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly))
+    // A short-lived file read back at once: no disk sync, removed whenever the transfer fails.
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    const auto abandonne = [&fichier] {
+        fichier.close();
+        fichier.remove();
+        return false;
+    };
 
     Occupe occupe;
     QNetworkRequest requete(adresse);
     requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     requete.setTransferTimeout(s_delai);
+    // The answers are small text: no compressed coding offered (Qt's stack offers several).
+    requete.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     QNetworkReply* reponse = reseau().get(requete);
     bool ecritureOk = true;
     QObject::connect(reponse, &QNetworkReply::readyRead, reponse, [&] {
@@ -92,14 +99,13 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     if (reussi)
         fichier.write(reponse->readAll());
     reponse->deleteLater();
-    if (!reussi) {
-        fichier.cancelWriting();
-        return false;
-    }
-    // A failed final flush (full disk) would otherwise be committed as a cut file.
+    if (!reussi)
+        return abandonne();
+    // A failed final flush (full disk) would otherwise leave a cut file read as the answer.
     if (!fichier.flush())
-        return false;
-    return fichier.commit();
+        return abandonne();
+    fichier.close();
+    return true;
 }
 
 QString litUrl(const QString& url) {

@@ -5,9 +5,10 @@
 
 namespace protocole {
 
-// Writes the registration for the running executable at every start; silent on failure. A
-// program path that needs quoting is named through cheminLien(), pointed at it anew: the
-// generic mode of xdg-open splits Exec at every blank, quoted or not.
+// Writes the registration for the running executable at every start; silent on failure. The
+// desktop entry is left to a package's when one is installed. A program path that needs
+// quoting is named through cheminLien(), pointed at it anew: the generic mode of xdg-open
+// splits Exec at every blank, quoted or not.
 void enregistre();
 // The same for a given executable (an absolute path).
 void enregistre(const QString& executable);

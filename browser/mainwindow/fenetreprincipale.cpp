@@ -12,11 +12,11 @@
 #include "protocole.h"
 #include "reglages.h"
 #include "telechargement.h"
-#include "traduction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMdiSubWindow>
@@ -60,6 +60,9 @@ FenetrePrincipale::FenetrePrincipale() {
     minuterie = new QTimer(this);
     minuterie->setInterval(10);
     connect(minuterie, &QTimer::timeout, this, &FenetrePrincipale::surveille);
+    filetReglages = new QTimer(this);
+    filetReglages->setInterval(2000);
+    connect(filetReglages, &QTimer::timeout, this, &FenetrePrincipale::reveille);
     horloge_ = new QTimer(this);
     horloge_->setInterval(1000);
     connect(horloge_, &QTimer::timeout, this, &FenetrePrincipale::metAJourHorloge);
@@ -265,7 +268,6 @@ void FenetrePrincipale::construitMenus() {
 }
 
 bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
-    traduction::installeFrancais();
     fichiers::initialiseDossiers(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath()
                                                             : dossierProgramme);
     chargeFavoris();
@@ -304,7 +306,7 @@ void FenetrePrincipale::initialisePanneaux() {
     panneauJournal->setVisible(visible(QStringLiteral("LOG")));
     actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
     actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
-    minuterie->start();
+    commenceVeille();
     plateforme::traiteEvenements();
 }
 
@@ -349,15 +351,49 @@ void FenetrePrincipale::ajustePanneaux() {
         croixJournal->move(gauche, croixJournal->y());
 }
 
+void FenetrePrincipale::commenceVeille() {
+    // The store is rewritten by rename, which ends a watch on the file itself: the folder's
+    // watch sees every new file.
+    const QString fichier = reglages::cheminFichier();
+    const QString dossier = QFileInfo(fichier).absolutePath();
+    QDir().mkpath(dossier);
+    if (!veilleReglages_) {
+        veilleReglages_ = new QFileSystemWatcher(this);
+        connect(veilleReglages_, &QFileSystemWatcher::directoryChanged, this,
+                &FenetrePrincipale::reveille);
+        connect(veilleReglages_, &QFileSystemWatcher::fileChanged, this,
+                &FenetrePrincipale::reveille);
+    }
+    veilleReglages_->addPath(dossier);
+    if (QFileInfo::exists(fichier))
+        veilleReglages_->addPath(fichier);
+    filetReglages->start();
+    // A link written before this instance was watching.
+    minuterie->start();
+}
+
+void FenetrePrincipale::reveille() {
+    const QString fichier = reglages::cheminFichier();
+    if (veilleReglages_ && !veilleReglages_->files().contains(fichier) &&
+        QFileInfo::exists(fichier))
+        veilleReglages_->addPath(fichier);
+    if (!minuterie->isActive())
+        minuterie->start();
+    // At once: the next tick only if this one finds the hand-off still to do.
+    surveille();
+}
+
 void FenetrePrincipale::surveille() {
     if (arbre->height() != panneauExplorateur->height() - arbre->y() - px(50))
         ajustePanneaux();
-    // A hand-off never starts a request inside a request.
+    // A hand-off never starts a request inside a request: ticks go on until it is over.
     if (telechargement::enCours())
         return;
     const QString lien = reglages::lit(kLumenar, QStringLiteral("Ouvrir"));
-    if (lien.isEmpty())
+    if (lien.isEmpty()) {
+        minuterie->stop();
         return;
+    }
     reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), QString());
     ouvreLienSaisi(lien);
 }
@@ -507,11 +543,17 @@ void FenetrePrincipale::closeEvent(QCloseEvent* e) {
 
 void FenetrePrincipale::termine() {
     minuterie->stop();
+    filetReglages->stop();
+    delete veilleReglages_;
+    veilleReglages_ = nullptr;
     mdi_->closeAllSubWindows();
 }
 
 void FenetrePrincipale::metAJourHorloge() {
-    casesEtat[2]->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+    // Ticks every second, the text changes once a minute: an unchanged text relays nothing out.
+    const QString heure = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+    if (casesEtat[2]->text() != heure)
+        casesEtat[2]->setText(heure);
 }
 
 void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {

@@ -7,6 +7,7 @@
 #include "texte.h"
 
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,10 +35,9 @@ public:
     FenetrePrincipale();
     ~FenetrePrincipale() override;
 
-    // Start-up: Qt's texts in French, program folder, favourites, scheme registration, the
-    // command-line link and the previous-instance test. False when the link was handed to a running
-    // instance: the window must then not show. `dossierProgramme` empty means the executable's
-    // folder.
+    // Start-up: program folder, favourites, scheme registration, the command-line link and
+    // the previous-instance test. False when the link was handed to a running instance: the
+    // window must then not show. `dossierProgramme` empty means the executable's folder.
     bool demarre(const QString& ligneCommande, const QString& dossierProgramme = {});
 
     // --- activity log
@@ -90,8 +90,10 @@ public:
     // --- frame
     void initialisePanneaux();
     void ajustePanneaux();
-    // Every 10 ms: the explorer's height, and a link handed over by a second start.
+    // Every 10 ms while awake: the explorer's height, and a link handed over by a second
+    // start. Asleep once a tick finds nothing; a change of the settings file wakes it.
     void surveille();
+    void reveille();
 
     QMdiArea* zoneMdi() const { return mdi_; }
     void ajouteEnfant(QWidget* enfant) override;
@@ -108,6 +110,7 @@ public:
 
     // Controls.
     QTimer* minuterie;
+    QTimer* filetReglages; // slow safety poll, for file systems that report no change
     QWidget* panneauExplorateur;
     QPushButton* boutonConnexion;
     QPushButton* boutonStatistiques;
@@ -152,6 +155,7 @@ private:
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
     void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
+    void commenceVeille();
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void afficheErreur(const Erreur& e);
@@ -162,6 +166,7 @@ private:
 
     QMdiArea* mdi_;
     QTimer* horloge_;
+    QFileSystemWatcher* veilleReglages_ = nullptr;
     std::unique_ptr<QLockFile> verrou_;
     std::vector<QTreeWidgetItem*> noeuds_;
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in

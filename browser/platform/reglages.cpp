@@ -16,7 +16,7 @@ QString chemin(const QString& section, const QString& cle) {
     return section + QLatin1Char('/') + cle;
 }
 
-// Reloaded only when the file changed since: the hand-off is polled every 10 ms.
+// Reloaded only when the file changed since: reading a key costs one stat otherwise.
 void recharge(QSettings& s) {
     static QDateTime dateVue;
     static qint64 tailleVue = -1;
@@ -46,6 +46,10 @@ void ecrit(const QString& section, const QString& cle, const QString& valeur) {
     QSettings& s = magasin();
     s.setValue(chemin(section, cle), valeur);
     s.sync();
+}
+
+QString cheminFichier() {
+    return magasin().fileName();
 }
 
 } // namespace reglages

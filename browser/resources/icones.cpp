@@ -65,6 +65,10 @@ QPixmap galerie(int cote) {
 }
 } // namespace
 
+QPixmap imageProgramme(int cote) {
+    return galerie(cote);
+}
+
 QIcon programme() {
     QIcon i;
     for (int cote : {16, 32, 48})
