@@ -66,19 +66,20 @@ QFont police(const QString& nom, double points, bool gras) {
 }
 
 namespace {
-// The room a push button's caption takes: the text, the frame on both sides, the margin the
+// The width a push button's caption takes: the text, the frame on both sides, the margin the
 // style keeps around the label.
-QSize taillePourBouton(QPushButton* b) {
+int largeurPourBouton(QPushButton* b) {
+    // A mnemonic's "&" takes no room; "&&" shows as one "&".
     QString t = b->text();
     t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
     const QFontMetricsF fm(b->font(), b);
     QStyleOptionButton o;
     o.initFrom(b);
     const int cadre = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, b);
     const int marge = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
-    return {int(std::ceil(fm.horizontalAdvance(t))) + 2 * cadre + marge,
-            int(std::ceil(fm.height())) + 2 * cadre};
+    return int(std::ceil(fm.horizontalAdvance(t))) + 2 * cadre + marge;
 }
 } // namespace
 
@@ -92,7 +93,7 @@ void elargitAuxTextes(QWidget* fenetre) {
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             if (b->text().isEmpty())
                 continue;
-            voulu = taillePourBouton(b);
+            voulu = QSize(largeurPourBouton(b), 0);
         } else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
             // Their size hint asks for focus room above and below the text: the width only.
             voulu = QSize(w->sizeHint().width(), 0);
