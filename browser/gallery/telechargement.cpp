@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -18,6 +19,7 @@ namespace telechargement {
 namespace {
 bool s_enCours = false;
 int s_delai = 60000;
+int s_delaiTotal = 120000;
 
 QNetworkAccessManager& reseau() {
     static auto* nam = new QNetworkAccessManager(qApp);
@@ -42,6 +44,10 @@ bool enCours() {
 
 void definitDelaiInactivite(int ms) {
     s_delai = ms;
+}
+
+void definitDelaiTotal(int ms) {
+    s_delaiTotal = ms;
 }
 
 bool telechargeFichier(const QString& url, const QString& chemin) {
@@ -78,6 +84,11 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     });
     QEventLoop boucle;
     QObject::connect(reponse, &QNetworkReply::finished, &boucle, &QEventLoop::quit);
+    // The idle limit alone lets a trickling server hold the user for ever.
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, reponse, &QNetworkReply::abort);
+    limite.start(s_delaiTotal);
     // Windows repaint meanwhile; the user cannot act until the answer is in.
     if (reponse->isRunning())
         boucle.exec(QEventLoop::ExcludeUserInputEvents);

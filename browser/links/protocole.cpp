@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace protocole {
 
 namespace {
@@ -44,6 +46,29 @@ void ecritSiDifferent(const QString& chemin, const QByteArray& contenu) {
 QString cle(const QString& ligne) {
     const qsizetype egal = ligne.indexOf(QLatin1Char('='));
     return egal < 0 ? QString() : ligne.left(egal).trimmed();
+}
+
+// The executable itself when its path needs no quoting, else the link to it, pointed at it
+// again (a new link renamed over the old one); the executable when the link cannot be made.
+QString cheminSansGuillemets(const QString& executable) {
+    const QString lien = cheminLien();
+    if (argumentExec(executable) == executable || argumentExec(lien) != lien)
+        return executable;
+    const QFileInfo actuel(lien);
+    if (actuel.isSymLink() && actuel.symLinkTarget() == QFileInfo(executable).absoluteFilePath())
+        return lien;
+    if (!QDir().mkpath(actuel.absolutePath()))
+        return executable;
+    const QString nouveau = lien + QStringLiteral(".nouveau");
+    QFile::remove(nouveau);
+    if (!QFile::link(executable, nouveau))
+        return executable;
+    if (std::rename(QFile::encodeName(nouveau).constData(), QFile::encodeName(lien).constData()) !=
+        0) {
+        QFile::remove(nouveau);
+        return executable;
+    }
+    return lien;
 }
 
 bool estGroupe(const QString& ligne) {
@@ -86,12 +111,17 @@ void ecritEntreeUtilisateur(const QString& chemin, const QString& executable) {
         return;
     }
     if (!existe || notre)
-        ecritSiDifferent(chemin, entreeBureau(executable).toUtf8());
+        ecritSiDifferent(chemin, entreeBureau(cheminSansGuillemets(executable)).toUtf8());
 }
 } // namespace
 
 QString nomEntreeBureau() {
     return QStringLiteral("lumenar-ascii.desktop");
+}
+
+QString cheminLien() {
+    return dossierXdg("XDG_DATA_HOME", QStringLiteral(".local/share")) +
+           QStringLiteral("/lumenar-ascii/lumenar-ascii");
 }
 
 QString argumentExec(const QString& argument) {

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 
 using plateforme::place;
 using plateforme::px;
@@ -47,6 +48,8 @@ QString formatHorodatage() {
 
 FenetrePrincipale::FenetrePrincipale() {
     setWindowTitle(QStringLiteral("Lumenar ASCII"));
+    // The face and size every caption of the window was laid out for.
+    setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowIcon(icones::programme());
     resize(px(10635), px(8025));
     for (int i = 0; i < 4; ++i)
@@ -112,10 +115,19 @@ void FenetrePrincipale::construitControles() {
     arbre->setHeaderHidden(true);
     arbre->setIconSize(QSize(16, 16));
     place(arbre, 120, 1080, 3375, 4935);
-    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
-    // The keyboard moves through the tree like clicks do.
-    connect(arbre, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
+    // A double-click is one node click: its second half opens nothing more. Activation
+    // counts only from the keyboard (Enter); the mouse's clicks are the clicks.
+    vueArbre_ = arbre->viewport();
+    vueArbre_->installEventFilter(this);
+    arbre->installEventFilter(this);
+    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) {
+        if (!doubleClicArbre_)
+            ouvreNoeud(n);
+    });
+    connect(arbre, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) {
+        if (!sourisArbre_)
+            ouvreNoeud(n);
+    });
     croixExplorateur = ajouteCroix(panneauExplorateur, 3480, 0);
 
     zoneJournal = new QPlainTextEdit(panneauJournal);
@@ -169,6 +181,7 @@ void FenetrePrincipale::construitControles() {
     statusBar()->addWidget(casesEtat[0]);
     statusBar()->addWidget(casesEtat[1], 1);
     statusBar()->addPermanentWidget(casesEtat[2]);
+    plateforme::elargitAuxTextes(this);
 }
 
 EtiquetteCliquable* FenetrePrincipale::ajouteCroix(QWidget* panneau, double gauche,
@@ -306,7 +319,14 @@ bool FenetrePrincipale::event(QEvent* e) {
 }
 
 bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
-    if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
+    if (o == vueArbre_) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            doubleClicArbre_ = e->type() == QEvent::MouseButtonDblClick;
+            sourisArbre_ = true;
+        }
+    } else if (o == arbre && e->type() == QEvent::KeyPress) {
+        sourisArbre_ = false;
+    } else if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
         ajustePanneaux();
     } else if (o == champRecherche) {
         if (e->type() == QEvent::FocusIn) {
@@ -407,7 +427,7 @@ void FenetrePrincipale::executeMenuFenetre(int indice) {
         const QRect zone = mdi_->viewport()->rect();
         switch (indice) {
         case 0:
-            mdi_->cascadeSubWindows();
+            cascade(normales, zone);
             break;
         case 1:
         case 2: {
@@ -446,6 +466,28 @@ void FenetrePrincipale::executeMenuFenetre(int indice) {
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
+}
+
+// As a desktop frame does: each window a title bar lower and further right than the one
+// before, the active one last and on top, each at its own size or the largest that fits.
+void FenetrePrincipale::cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone) {
+    if (QMdiSubWindow* active = mdi_->activeSubWindow(); fenetres.removeOne(active))
+        fenetres.append(active);
+    QPoint position;
+    for (QMdiSubWindow* f : fenetres) {
+        f->showNormal();
+        const int pas = f->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, f) +
+                        f->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, f);
+        // Back to the corner before a window would be left with little more than its title.
+        if (position.x() + 4 * pas > zone.width() || position.y() + 4 * pas > zone.height())
+            position = QPoint();
+        const QSize taille = f->size().boundedTo(zone.size() - QSize(position.x(), position.y()));
+        f->setGeometry(QRect(position, taille));
+        f->raise();
+        position += QPoint(pas, pas);
+    }
+    if (!fenetres.isEmpty())
+        mdi_->setActiveSubWindow(fenetres.last());
 }
 
 void FenetrePrincipale::executeMenuServeur(int indice) {
@@ -518,6 +560,16 @@ void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {
     QMdiSubWindow* sw = mdi_->addSubWindow(enfant);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     sw->show();
+    // Wholly inside the workspace when it fits: its top-left moved in as far as needed.
+    const QRect zone = mdi_->viewport()->rect();
+    QRect g = sw->geometry();
+    if (g.right() > zone.right())
+        g.moveRight(zone.right());
+    if (g.bottom() > zone.bottom())
+        g.moveBottom(zone.bottom());
+    g.moveTopLeft(QPoint(qMax(g.left(), 0), qMax(g.top(), 0)));
+    if (g.topLeft() != sw->pos())
+        sw->move(g.topLeft());
 }
 
 int FenetrePrincipale::hauteurZoneEnfants() const {
@@ -544,10 +596,15 @@ void FenetrePrincipale::journalise(const QString& message) {
     }
     casesEtat[0]->setText(message);
     static const QString format = formatHorodatage();
+    // One entry, one line in the file, whatever a link or a server put in the message.
+    QString enLigne = message;
+    enLigne.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    enLigne.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    enLigne.replace(QLatin1Char('\n'), QLatin1Char(' '));
     try {
         fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Navigation.log"),
                               QLocale().toString(QDateTime::currentDateTime(), format) +
-                                  QLatin1Char('>') + message);
+                                  QLatin1Char('>') + enLigne);
     } catch (const Erreur& e) {
         // Said once per run; the pane and the status bar go on showing every message.
         if (!erreurJournalSignalee_) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 class EtiquetteCliquable;
+class QMdiSubWindow;
 class FenetreRecherche;
 
 class FenetrePrincipale : public QMainWindow, public Hote {
@@ -115,7 +116,7 @@ public:
     QPushButton* boutonStatistiques;
     QLineEdit* champRecherche;
     QPushButton* boutonRecherche;
-    QTreeWidget* arbre;
+    QTreeWidget* arbre = nullptr;
     std::array<QIcon, 4> imagesArbre;
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
@@ -153,6 +154,7 @@ private:
     // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
+    void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
     void commenceVeille();
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
@@ -170,6 +172,9 @@ private:
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
+    QObject* vueArbre_ = nullptr;
+    bool doubleClicArbre_ = false; // from a double-click on the tree to the next press
+    bool sourisArbre_ = false;     // the tree's last input came from the mouse
 };
 
 // A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".

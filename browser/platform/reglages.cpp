@@ -34,7 +34,12 @@ void recharge(QSettings& s) {
 QString lit(const QString& section, const QString& cle, const QString& defaut) {
     QSettings& s = magasin();
     recharge(s);
-    return s.value(chemin(section, cle), defaut).toString();
+    const QString c = chemin(section, cle);
+    // The store keeps its own "General" group as [%General] and takes a literal [General],
+    // which other programs write, for keys without a group: both forms are that section.
+    if (!s.contains(c) && section == QLatin1String("General") && s.contains(cle))
+        return s.value(cle, defaut).toString();
+    return s.value(c, defaut).toString();
 }
 
 void ecrit(const QString& section, const QString& cle, const QString& valeur) {
