@@ -7,7 +7,7 @@
 
 namespace nombre {
 
-double lireDebut(std::string_view texte) {
+double litDebut(std::string_view texte) {
     std::size_t i = 0;
     const std::size_t n = texte.size();
     while (i < n && (texte[i] == ' ' || texte[i] == '\t'))

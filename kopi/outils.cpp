@@ -22,7 +22,7 @@ double nombreEnTete(const QString& texte) {
     octets.reserve(texte.size());
     for (QChar c : texte)
         octets.append(c.unicode() < 0x80 ? char(c.unicode()) : '\x01');
-    return nombre::lireDebut(std::string_view(octets.constData(), size_t(octets.size())));
+    return nombre::litDebut(std::string_view(octets.constData(), size_t(octets.size())));
 }
 
 QFont policeFixe(const QString& nom, double points) {

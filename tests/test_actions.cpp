@@ -19,18 +19,18 @@
 namespace {
 const QString kG = QStringLiteral("General");
 
-// Runs `agir` on the next modal dialog or popup of kind T, from the event loop.
-template <typename T> void quand(std::function<void(T*)> agir) {
+// Runs `action` on the next modal dialog or popup of kind T, from the event loop.
+template <typename T> void quand(std::function<void(T*)> action) {
     auto* minuterie = new QTimer;
     minuterie->setInterval(20);
-    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, agir] {
+    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, action] {
         QWidget* w = QApplication::activePopupWidget();
         if (!w)
             w = QApplication::activeModalWidget();
         if (auto* t = qobject_cast<T*>(w)) {
             minuterie->stop();
             minuterie->deleteLater();
-            agir(t);
+            action(t);
         }
     });
     minuterie->start();
@@ -90,12 +90,12 @@ private slots:
     void etatDuMenu_data();
     void etatDuMenu();
     void choixDansLeMenu();
-    void copierTexteApresZoom();
-    void enregistrer();
-    void enregistrerAnnule();
+    void copieTexteApresZoom();
+    void enregistre();
+    void enregistreAnnule();
     void fichierTemporaireEchoue();
-    void imprimer();
-    void imprimerSansKopi();
+    void imprime();
+    void imprimeSansKopi();
     void editeurZaq();
     void editeurZaqSansNomExe();
     void editeurZaqReglagesDeLEditeur_data();
@@ -132,13 +132,13 @@ void TestActions::liens() {
     FenetreDessin* g = fenetre(b);
     g->nomFichier = fichier;
     g->cheminAffiche = tag;
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->executeAction(1);
     QCOMPARE(QGuiApplication::clipboard()->text(), lien);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + lien + QLatin1Char(')'));
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->executeAction(2);
     QCOMPARE(QGuiApplication::clipboard()->text(), html);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + html + QLatin1Char(')'));
@@ -148,7 +148,7 @@ void TestActions::lienNomTropCourt() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     g->nomFichier = QStringLiteral("abc");
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->executeAction(1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°5"));
@@ -201,14 +201,14 @@ void TestActions::choixDansLeMenu() {
         m->setActiveAction(b.f().actionsDessin[1]);
         QTest::keyClick(m, Qt::Key_Return);
     });
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->boutonActions->click();
     QCOMPARE(b.f().actionChoisie, 1L);
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("zaq://Paysages/Montagnes/7"));
 }
 
-void TestActions::copierTexteApresZoom() {
+void TestActions::copieTexteApresZoom() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     g->boutonZoomPlus->click();
@@ -218,7 +218,7 @@ void TestActions::copierTexteApresZoom() {
     QCOMPARE(b.repondeur.vues().size(), 0);
 }
 
-void TestActions::enregistrer() {
+void TestActions::enregistre() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     const QString cible = b.dossier() + QStringLiteral("mon dessin");
@@ -261,7 +261,7 @@ void TestActions::enregistrer() {
     QVERIFY(!QFile::exists(cible + QStringLiteral(".txt")));
 }
 
-void TestActions::enregistrerAnnule() {
+void TestActions::enregistreAnnule() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     quand<QFileDialog>([](QFileDialog* d) { d->reject(); });
@@ -274,13 +274,13 @@ void TestActions::fichierTemporaireEchoue() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Dessin ASCII.txt")));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     QCOMPARE(g->sauveDessin(QString()), QString());
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
 }
 
-void TestActions::imprimer() {
+void TestActions::imprime() {
     Banc b;
     executable(b.dossier() + QStringLiteral("kopi"));
     FenetreDessin* g = fenetre(b);
@@ -301,10 +301,10 @@ void TestActions::imprimer() {
     QCOMPARE(b.repondeur.vues().size(), 0);
 }
 
-void TestActions::imprimerSansKopi() {
+void TestActions::imprimeSansKopi() {
     Banc b;
     FenetreDessin* g = fenetre(b);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->executeAction(4);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Impossible de lancer l'impression !"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Warning);
@@ -334,7 +334,7 @@ void TestActions::editeurZaqSansNomExe() {
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("zaq")));
     reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
     FenetreDessin* g = fenetre(b);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->executeAction(5);
     QCOMPARE(b.demarres.size(), 0);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);

@@ -96,10 +96,10 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(g->imageNote->toolTip(), QStringLiteral("Note : 0/5"));
 
     // A vote, accepted once.
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->boutonsVote[3]->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Merci d'avoir voté pour ce dessin !"));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->boutonsVote[4]->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous avez déjà voté pour ce dessin !"));
 
@@ -108,7 +108,7 @@ void TestBoutEnBout::parcoursComplet() {
     QVERIFY(!g->cadreCommentaires->isHidden());
     g->champNom->setText(QStringLiteral("Zoé"));
     g->champCommentaire->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     g->envoieCommentaire();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Commentaire ajouté"));
     const QString comms = g->zoneCommentaires->toPlainText();
@@ -190,7 +190,7 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
 
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     k->boutonImprimer->click();
     QTRY_COMPARE(b.repondeur.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
 

@@ -10,8 +10,8 @@ class TestCommun : public QObject {
 private slots:
     void codecAllerRetour();
     void codecNonRepresentable();
-    void lireDebut_data();
-    void lireDebut();
+    void litDebut_data();
+    void litDebut();
     void arrondiPair_data();
     void arrondiPair();
 };
@@ -36,7 +36,7 @@ void TestCommun::codecNonRepresentable() {
     QCOMPARE(cp1252::depuisUtf8("\xff\xc3"), std::string("??"));
 }
 
-void TestCommun::lireDebut_data() {
+void TestCommun::litDebut_data() {
     QTest::addColumn<QString>("texte");
     QTest::addColumn<double>("attendu");
     QTest::newRow("entier") << "8" << 8.0;
@@ -55,10 +55,10 @@ void TestCommun::lireDebut_data() {
     QTest::newRow("minuscule") << "1e-999" << 0.0;
 }
 
-void TestCommun::lireDebut() {
+void TestCommun::litDebut() {
     QFETCH(QString, texte);
     QFETCH(double, attendu);
-    QCOMPARE(nombre::lireDebut(texte.toStdString()), attendu);
+    QCOMPARE(nombre::litDebut(texte.toStdString()), attendu);
 }
 
 void TestCommun::arrondiPair_data() {

@@ -67,7 +67,7 @@ private slots:
     void grandeListeEntiere();
     void dispositionFenetreDessin();
     void zoom();
-    void ajouterFavoris();
+    void ajouteFavoris();
 };
 
 void TestExplorateur::connexion() {
@@ -158,7 +158,7 @@ void TestExplorateur::ouvertureDessin() {
     FenetrePrincipale& f = b.f();
     f.connecte();
     f.ouvreNoeud(f.noeud(3));
-    b.repondeur.repondre(); // a missing rating picture may be reported
+    b.repondeur.repond(); // a missing rating picture may be reported
     QTreeWidgetItem* dessin = f.noeud(3)->child(0);
     f.arbre->setCurrentItem(dessin);
     f.ouvreNoeud(dessin);
@@ -191,8 +191,8 @@ void TestExplorateur::ouvertureDessin() {
 void TestExplorateur::ouvertureDeuxFois() {
     Banc b;
     prepare(b);
-    b.repondeur.repondre();
-    b.repondeur.repondre();
+    b.repondeur.repond();
+    b.repondeur.repond();
     b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
     b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
     QCOMPARE(fenetresDessin(b.f()).size(), 2);
@@ -213,8 +213,8 @@ void TestExplorateur::ouvertureDoubleClic() {
     QFETCH(bool, clavier);
     Banc b;
     prepare(b);
-    b.repondeur.repondre();
-    b.repondeur.repondre();
+    b.repondeur.repond();
+    b.repondeur.repond();
     FenetrePrincipale& f = b.f();
     f.connecte();
     f.ouvreNoeud(f.noeud(3));
@@ -247,7 +247,7 @@ void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
     QTRY_COMPARE(b.f().width(), 1600);
     const QRect zone = b.f().zoneMdi()->viewport()->rect();
     for (int i = 0; i < 6; ++i) {
-        b.repondeur.repondre();
+        b.repondeur.repond();
         QVERIFY(b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
     }
     const QList<QMdiSubWindow*> fenetres = b.f().zoneMdi()->subWindowList(QMdiArea::CreationOrder);
@@ -354,7 +354,7 @@ void TestExplorateur::zoom() {
     QCOMPARE(g->texte(), QStringLiteral("ab\r\ncd"));
 }
 
-void TestExplorateur::ajouterFavoris() {
+void TestExplorateur::ajouteFavoris() {
     Banc b;
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);

@@ -115,7 +115,7 @@ void TestFavoris::fichierNonInscriptible() {
     b.f().chargeFavoris();
     QFile::remove(b.dossier() + QStringLiteral("favoris.ini"));
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("favoris.ini")));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     b.f().sauveFavoris();
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.icone, QMessageBox::Critical);
@@ -167,7 +167,7 @@ void TestFavoris::ouverture() {
         QCOMPARE(b.serveur.requetes().size(), 0);
     }
     if (requete.isEmpty())
-        b.repondeur.repondre(); // the index error
+        b.repondeur.repond(); // the index error
     if (parBouton)
         b.f().boutonListe(liste)->click();
     else
@@ -196,7 +196,7 @@ void TestFavoris::avantConnexion() {
     b.f().historique->addItem(QStringLiteral("x > y > 1"));
     b.f().historique->addItem(QStringLiteral("Paysages > Montagnes > 007"));
     b.f().remplissageListes = false;
-    b.repondeur.repondre();
+    b.repondeur.repond();
     b.f().historique->setCurrentIndex(1);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Vous devez être connecté."));

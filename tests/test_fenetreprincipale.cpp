@@ -53,9 +53,9 @@ private slots:
     void passageEntreDeuxProcessus();
     void panneauxBasculesEtRetenus();
     void expLettresCacheExplorateur();
-    void fermerTout();
+    void fermeTout();
     void arrangementFenetres();
-    void quitterNonPuisOui();
+    void quitteNonPuisOui();
     void zoneRecherche();
     void lienSaisiVide();
     void aPropos();
@@ -113,7 +113,7 @@ void TestFenetrePrincipale::menus() {
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].arguments, QStringList{b.dossier() + QStringLiteral("Navigation.log")});
     b.demarrageReussi = false;
-    b.repondeur.repondre();
+    b.repondeur.repond();
     b.f().actionsJournaux[1]->trigger();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -185,7 +185,7 @@ void TestFenetrePrincipale::journalSautsDeLigne() {
 void TestFenetrePrincipale::journalNonInscriptible() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Navigation.log")));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     b.f().journalise(QStringLiteral("un"));
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -309,7 +309,7 @@ void TestFenetrePrincipale::expLettresCacheExplorateur() {
     QVERIFY(!b.f().panneauJournal->isHidden());
 }
 
-void TestFenetrePrincipale::fermerTout() {
+void TestFenetrePrincipale::fermeTout() {
     Banc b;
     for (int i = 0; i < 3; ++i)
         b.f().ajouteEnfant(new FenetreDessin);
@@ -385,9 +385,9 @@ void TestFenetrePrincipale::arrangementFenetres() {
     QCOMPARE(fenetres[2]->x(), fenetres[0]->width());
 }
 
-void TestFenetrePrincipale::quitterNonPuisOui() {
+void TestFenetrePrincipale::quitteNonPuisOui() {
     Banc b;
-    b.repondeur.repondre(QMessageBox::No);
+    b.repondeur.repond(QMessageBox::No);
     QVERIFY(!b.f().close());
     QVERIFY(b.f().isVisible());
     const BoiteVue v = b.repondeur.derniere();
@@ -403,7 +403,7 @@ void TestFenetrePrincipale::quitterNonPuisOui() {
     textes.sort();
     QCOMPARE(textes, QStringList({"Non", "Oui"}));
     QVERIFY(b.f().filetReglages->isActive());
-    b.repondeur.repondre(QMessageBox::Yes);
+    b.repondeur.repond(QMessageBox::Yes);
     b.f().actionsServeur[5]->trigger();
     QVERIFY(!b.f().isVisible());
     QVERIFY(!b.f().minuterie->isActive());
@@ -421,7 +421,7 @@ void TestFenetrePrincipale::zoneRecherche() {
     QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
 
     // Not connected: the box, nothing created.
-    b.repondeur.repondre();
+    b.repondeur.repond();
     QTest::keyClick(b.f().champRecherche, Qt::Key_Return);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
@@ -446,7 +446,7 @@ void TestFenetrePrincipale::zoneRecherche() {
 
 void TestFenetrePrincipale::lienSaisiVide() {
     Banc b;
-    b.repondeur.repondreSaisie(QString());
+    b.repondeur.repondSaisie(QString());
     b.f().actionsServeur[3]->trigger();
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Entrez le lien :"));
@@ -455,14 +455,14 @@ void TestFenetrePrincipale::lienSaisiVide() {
     // No Connexion, no request.
     QVERIFY(!b.f().connexionEtablie);
     QCOMPARE(b.serveur.requetes().size(), 0);
-    b.repondeur.repondreSaisie(QStringLiteral("zaq://x"), false);
+    b.repondeur.repondSaisie(QStringLiteral("zaq://x"), false);
     b.f().actionsServeur[3]->trigger();
     QVERIFY(!b.f().connexionEtablie);
 }
 
 void TestFenetrePrincipale::aPropos() {
     Banc b;
-    b.repondeur.repondre();
+    b.repondeur.repond();
     b.f().actionAPropos->trigger();
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("A propos de..."));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);

@@ -139,7 +139,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
 
     Montage ro(b.dossier(), Montage::lectureSeule(b.dossier()));
     EXIGE_MONTAGE(ro);
-    b.repondeur.repondre(QMessageBox::Ok);
+    b.repondeur.repond(QMessageBox::Ok);
     b.f().connecte();
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
@@ -201,7 +201,7 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
     {
         Banc b;
         fichiers::initialiseDossiers(dossier);
-        b.repondeur.repondre(QMessageBox::Ok);
+        b.repondeur.repond(QMessageBox::Ok);
         b.f().connecte();
         QTRY_COMPARE(b.repondeur.vues().size(), 1);
         QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°70"));
@@ -246,7 +246,7 @@ void TestFichiersHostiles::disquePlein() {
     // Not a byte left. A short line may still fit in the log's last block; a long one not.
     remplit(b.dossier(), 0);
     const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
-    b.repondeur.repondre(QMessageBox::Ok);
+    b.repondeur.repond(QMessageBox::Ok);
     b.f().journalise(QString(9000, QLatin1Char('m')));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -308,7 +308,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
     g->cheminAffiche = QStringLiteral("E > F > 003");
-    b.repondeur.repondre(QMessageBox::Ok);
+    b.repondeur.repond(QMessageBox::Ok);
     g->boutonFavoris->click();
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);

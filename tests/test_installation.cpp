@@ -22,7 +22,7 @@ bool ecrit(const QString& chemin, const QByteArray& contenu) {
     return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
 }
 
-QString lire(const QString& chemin) {
+QString lit(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
@@ -174,15 +174,15 @@ void TestInstallation::entreeDuPaquet() {
 
     protocole::enregistre(exe);
     if (gardee)
-        QCOMPARE(lire(utilisateur_).toUtf8(), avant);
+        QCOMPARE(lit(utilisateur_).toUtf8(), avant);
     else if (notre)
-        QCOMPARE(lire(utilisateur_), protocole::entreeBureau(exe));
+        QCOMPARE(lit(utilisateur_), protocole::entreeBureau(exe));
     else
         QVERIFY(!QFileInfo::exists(utilisateur_));
     const QString mimeapps =
         qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list");
     QVERIFY(
-        lire(mimeapps).contains(QStringLiteral("\nx-scheme-handler/zaq=lumenar-ascii.desktop;\n")));
+        lit(mimeapps).contains(QStringLiteral("\nx-scheme-handler/zaq=lumenar-ascii.desktop;\n")));
 }
 
 void TestInstallation::boutonsEnFrancais() {

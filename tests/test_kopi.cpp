@@ -123,8 +123,8 @@ private slots:
     void textePlusHautQueLaFeuille();
     void zoomDoubleFeuilleEtPolice();
     void portraitPaysage();
-    void glisser_data();
-    void glisser();
+    void glisse_data();
+    void glisse();
 
     void etatInitial();
     void tailleHorsListe_data();
@@ -342,7 +342,7 @@ void TestKopi::echecDeLecture() {
             QFile::setPermissions(chemin, {});
     }
     Repondeur r;
-    r.repondre();
+    r.repond();
     QVERIFY(!demarrage::demarre(chemin));
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Critical);
@@ -526,7 +526,7 @@ void TestKopi::portraitPaysage() {
     QVERIFY(qAbs((b[0].haut - zone.top()) - (zone.bottom() - b[2].bas)) <= 4);
 }
 
-void TestKopi::glisser_data() {
+void TestKopi::glisse_data() {
     QTest::addColumn<Qt::MouseButtons>("boutons");
     QTest::addColumn<bool>("bouge");
     QTest::newRow("gauche") << Qt::MouseButtons(Qt::LeftButton) << true;
@@ -534,7 +534,7 @@ void TestKopi::glisser_data() {
     QTest::newRow("les deux") << (Qt::LeftButton | Qt::RightButton) << false;
 }
 
-void TestKopi::glisser() {
+void TestKopi::glisse() {
     QFETCH(Qt::MouseButtons, boutons);
     QFETCH(bool, bouge);
     LanceurApercu i;
@@ -622,7 +622,7 @@ void TestKopi::tailleHorsListe() {
     QFETCH(bool, boite);
     Repondeur r;
     if (boite)
-        r.repondre();
+        r.repond();
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, "XXXX", "Courier New", taille);
     QVERIFY(f);
@@ -686,7 +686,7 @@ void TestKopi::tailleTapee() {
     QTest::keyClicks(f->listeTailles->lineEdit(), texte);
     Repondeur r;
     if (attendu == 0.0f)
-        r.repondre();
+        r.repond();
     f->listeOrientations->setFocus();
     if (attendu == 0.0f) {
         QTRY_COMPARE(r.vues().size(), 1);
@@ -757,7 +757,7 @@ void TestKopi::agranditZoom() {
 void TestKopi::aucuneImprimante() {
     imprimantes_.clear();
     Repondeur r;
-    r.repondre();
+    r.repond();
     LanceurApercu i;
     QVERIFY(!ouvre(i, "x"));
     QTRY_COMPARE(r.vues().size(), 1);
@@ -774,7 +774,7 @@ void TestKopi::imprimanteIntrouvable() {
     FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
     Repondeur r;
-    r.repondre();
+    r.repond();
     f->boutonImprimer->click();
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Critical);

@@ -67,7 +67,7 @@ void TestKopiImpression::imprime() {
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
     Repondeur r;
-    r.repondre();
+    r.repond();
     f->boutonImprimer->click();
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Information);
@@ -91,11 +91,10 @@ void TestKopiImpression::imprime() {
 
     // One sheet; in landscape the text runs across its long side, so the words stand upright
     // on the portrait sheet that comes out.
-    const QString infos =
-        QString::fromUtf8(pdfcups::executer(QStringLiteral("pdfinfo"), {fichier}));
+    const QString infos = QString::fromUtf8(pdfcups::execute(QStringLiteral("pdfinfo"), {fichier}));
     QVERIFY2(infos.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
              qPrintable(infos));
-    const QString boites = QString::fromUtf8(pdfcups::executer(
+    const QString boites = QString::fromUtf8(pdfcups::execute(
         QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), fichier, QStringLiteral("-")}));
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "

@@ -24,7 +24,7 @@ void lienTape(Banc& b, const QString& lien) {
     b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
-    b.repondeur.repondreSaisie(lien);
+    b.repondeur.repondSaisie(lien);
     b.f().actionsServeur[3]->trigger();
 }
 
@@ -315,7 +315,7 @@ void TestLiens::syntaxeIncorrecte() {
     b.f().connecte();
     const QString avant = b.f().texteJournal();
     const int requetes = int(b.serveur.requetes().size());
-    b.repondeur.repondre();
+    b.repondeur.repond();
     liens::ouvreLien(lien);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Syntaxe du lien incorrecte !"));
@@ -344,7 +344,7 @@ void TestLiens::lienAvantConnexion() {
 void TestLiens::rechercheDirecteSansConnexion() {
     // A body that reaches the execution directly still meets the search box's own check.
     Banc b;
-    b.repondeur.repondre();
+    b.repondeur.repond();
     liens::executeLien(QStringLiteral("|rech|chat"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));

@@ -80,7 +80,7 @@ private slots:
     void nomDeFichierIntact();
     void voteJournalImpossible();
 
-    void voirCacherVoir();
+    void basculeDuPanneau();
     void champsObligatoires_data();
     void champsObligatoires();
     void commentaireSurUneLigne_data();
@@ -127,7 +127,7 @@ void TestNotesComms::imageManquante() {
     Banc b;
     copieImages(b);
     FenetreDessin* f = ouvreDessin(b);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->afficheNote(7);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -137,7 +137,7 @@ void TestNotesComms::imageManquante() {
     QCOMPARE(f->imageNote->toolTip(), QString());
     // A shown rating stays when the next picture is missing.
     f->afficheNote(3);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->afficheNote(-1);
     QCOMPARE(b.repondeur.vues().size(), 2);
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("doigt-1.gif")));
@@ -152,7 +152,7 @@ void TestNotesComms::imageIllisible() {
     abimee.write("GIF89a pas une image");
     abimee.close();
     FenetreDessin* f = ouvreDessin(b);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->afficheNote(2);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -176,7 +176,7 @@ void TestNotesComms::vote() {
     b.serveur.definitReponse(QStringLiteral("aff=vote"), reponse);
     FenetreDessin* f = ouvreDessin(b);
     const qsizetype debutJournal = b.f().texteJournal().size();
-    b.repondeur.repondre();
+    b.repondeur.repond();
     QTest::mouseClick(f->boutonsVote[2], Qt::LeftButton);
     QCOMPARE(b.serveur.requetes(),
              QStringList{QStringLiteral("aff=vote&note=3&filename=Animaux/Chats/7.txt") + kCommun});
@@ -199,7 +199,7 @@ void TestNotesComms::vote() {
     // A second vote from the same window.
     b.serveur.effaceRequetes();
     const qsizetype avantSecond = b.f().texteJournal().size();
-    b.repondeur.repondre();
+    b.repondeur.repond();
     QTest::mouseClick(f->boutonsVote[4], Qt::LeftButton);
     QCOMPARE(b.repondeur.vues().size(), 2);
     if (accepte) {
@@ -221,7 +221,7 @@ void TestNotesComms::nomDeFichierIntact() {
     b.serveur.definitReponse(QStringLiteral("aff=vote"), "ok");
     const QString fichier = QStringLiteral("Mes dessins/Chats & chiens/12.txt");
     FenetreDessin* f = ouvreDessin(b, fichier);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->vote(0);
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
@@ -235,7 +235,7 @@ void TestNotesComms::voteJournalImpossible() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     FenetreDessin* f = ouvreDessin(b);
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->vote(1);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -244,7 +244,7 @@ void TestNotesComms::voteJournalImpossible() {
     QVERIFY(!f->dejaVote);
 }
 
-void TestNotesComms::voirCacherVoir() {
+void TestNotesComms::basculeDuPanneau() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=comm"),
                              "<g>Zo\xe9</g> (21/12/2003) :\nJoli <i>chat</i> !\n"
@@ -299,7 +299,7 @@ void TestNotesComms::champsObligatoires() {
     f->champNom->setText(nom);
     f->champCommentaire->setPlainText(commentaire);
     const qsizetype debutJournal = b.f().texteJournal().size();
-    b.repondeur.repondre();
+    b.repondeur.repond();
     QTest::mouseClick(f->boutonEnvoyer, Qt::LeftButton);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -330,7 +330,7 @@ void TestNotesComms::commentaireSurUneLigne() {
     f->champNom->setText(QStringLiteral("Zoé"));
     f->champCommentaire->setPlainText(saisi);
     const qsizetype debutJournal = b.f().texteJournal().size();
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->envoieCommentaire();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
@@ -354,7 +354,7 @@ void TestNotesComms::valeursIntactes() {
     FenetreDessin* f = ouvreDessin(b, QStringLiteral("A&B/C=D/1.txt"));
     f->champNom->setText(QStringLiteral("a&b=c+d%20"));
     f->champCommentaire->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->envoieCommentaire();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
@@ -376,7 +376,7 @@ void TestNotesComms::commentaireAccepte() {
     b.serveur.effaceRequetes();
     f->champNom->setText(QStringLiteral("Zoé"));
     f->champCommentaire->setPlainText(QStringLiteral("Joli"));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->envoieCommentaire();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
@@ -422,7 +422,7 @@ void TestNotesComms::commentairesEchec() {
     Banc b;
     FenetreDessin* f = ouvreDessin(b);
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     f->basculeCommentaires();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -498,7 +498,7 @@ void TestNotesComms::statsParMenuEtBouton() {
 void TestNotesComms::statsEchec() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
-    b.repondeur.repondre();
+    b.repondeur.repond();
     FenetreDessin* f = b.f().ouvreStatistiques();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);

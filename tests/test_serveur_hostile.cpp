@@ -262,7 +262,7 @@ void TestServeurHostile::enteteAuxNombresEnormes() {
     ServeurHostile hostile;
     hostile.definitCorps("99999999999999999999999999|1e999|-" + QByteArray(400, '9') + "|[F]\nX");
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
-    b.repondeur.repondre(QMessageBox::Ok);
+    b.repondeur.repond(QMessageBox::Ok);
 
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
 

@@ -52,7 +52,7 @@ void verifie(Vue quoi, double echelle) {
         break;
     case Vue::Dessin:
     case Vue::Commentaires:
-        b.repondeur.repondre(); // a missing rating picture may be reported
+        b.repondeur.repond(); // a missing rating picture may be reported
         vue = g = b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
         if (g && quoi == Vue::Commentaires)
             g->basculeCommentaires();

@@ -91,7 +91,7 @@ QString tailleKo(qsizetype caracteres, const QLocale& locale) {
 
 namespace {
 double plancher(const QString& morceau) {
-    return std::floor(nombre::lireDebut(morceau.toStdString()));
+    return std::floor(nombre::litDebut(morceau.toStdString()));
 }
 } // namespace
 

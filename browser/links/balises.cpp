@@ -88,7 +88,7 @@ public:
             note(i);
     }
 
-    void executer() {
+    void execute() {
         while (!minuscules_.empty()) {
             const int p = *ouvrantes_.begin();
             ouvrantes_.erase(p);
@@ -152,7 +152,7 @@ TexteFormate calcule(const QString& texte) {
     std::array<std::vector<int>, 3> marques;
     for (size_t k = 0; k < kLettres.size(); ++k) {
         marques[k].assign(size_t(n) + 1, 0);
-        Passe(c, kLettres[k], marques[k]).executer();
+        Passe(c, kLettres[k], marques[k]).execute();
     }
 
     TexteFormate r;

@@ -299,7 +299,7 @@ void FenetrePrincipale::initialisePanneaux() {
         return;
     panneauxInitialises = true;
     const auto visible = [](const QString& cle) {
-        return nombre::lireDebut(reglages::lit(kLumenar, cle, QStringLiteral("1")).toStdString()) !=
+        return nombre::litDebut(reglages::lit(kLumenar, cle, QStringLiteral("1")).toStdString()) !=
                0.0;
     };
     panneauExplorateur->setVisible(visible(QStringLiteral("EXP")));

@@ -36,7 +36,7 @@ std::optional<LigneResultat> lisLigneResultat(const QString& ligne) {
     const QString chemin = ligne.left(virgule);
     const QByteArray reste = ligne.mid(virgule + 1).toUtf8();
     const long long genre =
-        nombre::arrondiPair(nombre::lireDebut(std::string_view(reste.constData(), reste.size())));
+        nombre::arrondiPair(nombre::litDebut(std::string_view(reste.constData(), reste.size())));
     const qsizetype barre = chemin.lastIndexOf(QLatin1Char('/'));
     LigneResultat r;
     switch (genre) {

@@ -49,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     for (QChar c : texte)
         ascii.append(c == QLatin1Char(',') ? '.' : c.unicode() < 0x80 ? char(c.unicode()) : '\x01');
     VERIFIE(n ==
-            float(nombre::lireDebut(std::string_view(ascii.constData(), size_t(ascii.size())))));
+            float(nombre::litDebut(std::string_view(ascii.constData(), size_t(ascii.size())))));
     return 0;
 }

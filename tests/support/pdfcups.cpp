@@ -49,7 +49,7 @@ QStringList pdfs(const QString& d) {
     return QDir(d).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
-QByteArray executer(const QString& programme, const QStringList& arguments, bool* ok) {
+QByteArray execute(const QString& programme, const QStringList& arguments, bool* ok) {
     QProcess p;
     p.start(programme, arguments);
     const bool fini = p.waitForFinished(30000);
@@ -86,10 +86,10 @@ bool nouveau(const QString& d, const QStringList& avant, double pas, QString* fi
         if (avant.contains(nom))
             continue;
         bool ok = false;
-        *texte = executer(QStringLiteral("pdftotext"),
-                          {QStringLiteral("-layout"), QStringLiteral("-fixed"),
-                           QString::number(pas), QDir(d).filePath(nom), QStringLiteral("-")},
-                          &ok);
+        *texte = execute(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-layout"), QStringLiteral("-fixed"), QString::number(pas),
+                          QDir(d).filePath(nom), QStringLiteral("-")},
+                         &ok);
         if (ok && !texte->trimmed().isEmpty()) {
             *fichier = QDir(d).filePath(nom);
             return true;

@@ -14,7 +14,7 @@ QString absence();
 // Where cups-pdf writes this user's files.
 QString dossier();
 QStringList pdfs(const QString& dossier);
-QByteArray executer(const QString& programme, const QStringList& arguments, bool* ok = nullptr);
+QByteArray execute(const QString& programme, const QStringList& arguments, bool* ok = nullptr);
 // The lines that hold text, right blanks cut and the indent they share removed.
 QStringList lignesAlignees(const QStringList& lignes);
 // A PDF of `dossier` not in `avant` that reads back (pdftotext -layout, with the font's pitch

@@ -8,20 +8,20 @@
 
 Repondeur::Repondeur(QObject* parent) : QObject(parent) {
     minuterie_.setInterval(20);
-    connect(&minuterie_, &QTimer::timeout, this, &Repondeur::examiner);
+    connect(&minuterie_, &QTimer::timeout, this, &Repondeur::examine);
 }
 
-void Repondeur::repondre(QMessageBox::StandardButton bouton) {
+void Repondeur::repond(QMessageBox::StandardButton bouton) {
     file_.append({false, bouton, {}, true});
     minuterie_.start();
 }
 
-void Repondeur::repondreSaisie(const QString& texte, bool accepter) {
-    file_.append({true, QMessageBox::NoButton, texte, accepter});
+void Repondeur::repondSaisie(const QString& texte, bool accepte) {
+    file_.append({true, QMessageBox::NoButton, texte, accepte});
     minuterie_.start();
 }
 
-void Repondeur::examiner() {
+void Repondeur::examine() {
     if (file_.isEmpty()) {
         minuterie_.stop();
         return;
@@ -57,7 +57,7 @@ void Repondeur::examiner() {
         vue.saisie = saisie->textValue();
         vues_.append(vue);
         saisie->setTextValue(rep.texte);
-        if (rep.accepter)
+        if (rep.accepte)
             saisie->accept();
         else
             saisie->reject();

@@ -22,23 +22,23 @@ public:
     explicit Repondeur(QObject* parent = nullptr);
 
     // Queue the answer for the next message box (the button to press).
-    void repondre(QMessageBox::StandardButton bouton = QMessageBox::Ok);
+    void repond(QMessageBox::StandardButton bouton = QMessageBox::Ok);
     // Queue the answer for the next input box: the text to type, then OK or Cancel.
-    void repondreSaisie(const QString& texte, bool accepter = true);
+    void repondSaisie(const QString& texte, bool accepte = true);
 
     const QList<BoiteVue>& vues() const { return vues_; }
     BoiteVue derniere() const { return vues_.isEmpty() ? BoiteVue{} : vues_.last(); }
     int enAttente() const { return int(file_.size()); }
-    void effacer() { vues_.clear(); }
+    void efface() { vues_.clear(); }
 
 private:
-    void examiner();
+    void examine();
 
     struct Reponse {
         bool saisie = false;
         QMessageBox::StandardButton bouton = QMessageBox::Ok;
         QString texte;
-        bool accepter = true;
+        bool accepte = true;
     };
     QList<Reponse> file_;
     QList<BoiteVue> vues_;
