@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang in a build folder of their own and runs each for the
 # given number of seconds (default 60), several at once. The committed seeds are copied to
 # a scratch corpus first, so they stay small. Exits non-zero on any finding.
-#   tests/fuzz/lancer.sh [secondes] [cible...]
+#   tests/fuzz/lance.sh [secondes] [cible...]
 # LUMENAR_FUZZ_BUILD: the build folder (default build-fuzz at the root);
 # LUMENAR_FUZZ_TRAVAIL: where corpora, logs and crash files go (default a temporary folder);
 # LUMENAR_FUZZ_JOBS: targets run at once (default the number of processors).
