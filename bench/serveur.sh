@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Requests per second of galeries-serveur (aff=dessin, aff=cat) and, for scale, of nginx
-# serving the same drawing as a static file, on this machine, in the same run.
-# Needs wrk and nginx (apt-get install wrk nginx-light); not run by CI.
+# Requests per second of galeries-serveur (aff=dessin, aff=cat, aff=aff_cat, aff=rech) and,
+# side by side, of nginx serving each answer's very bytes as a static file, on this machine,
+# in the same run. Needs wrk and nginx (apt-get install wrk nginx-light); not run by CI.
 # Usage: bench/serveur.sh [connections] [seconds]   (defaults: 100 10)
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,7 +24,7 @@ NGINX="$(command -v nginx || echo /usr/sbin/nginx)"
 }
 
 TRAVAIL="$(mktemp -d)"
-# nginx workers run as another user and must read the page.
+# nginx workers run as another user and must read the pages.
 chmod 755 "$TRAVAIL"
 PIDS=()
 nettoie() {
@@ -37,13 +37,22 @@ nettoie() {
 trap nettoie EXIT
 
 cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
-DESSIN_ID="Animaux/Chats/1.txt"
-# The browser's form of the same request: values percent-encoded, common parameters last.
+# The browser's form of the requests: values percent-encoded, common parameters last.
 COMMUN="&tm=45296&protocole=1.2&client=Lumenar%20ASCII"
+declare -A REQUETES=(
+    [dessin]="aff=dessin&filename=Animaux%2FChats%2F1.txt$COMMUN"
+    [cat]="aff=cat$COMMUN"
+    [aff_cat]="aff=aff_cat&cat=Animaux%2FChats$COMMUN"
+    [rech]="aff=rech&req=chat$COMMUN"
+)
+CAS=(dessin cat aff_cat rech)
 
+# wrk's connections all come from 127.0.0.1: the per-address cap is lifted for the bench.
 "$SERVEUR" --galerie "$TRAVAIL/galerie" --base "$TRAVAIL/base.sqlite" --ecoute 127.0.0.1:0 \
-    ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} 2>"$TRAVAIL/serveur.log" &
+    --max-par-client 100000 ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} \
+    ${FILS_RESEAU:+--fils-reseau "$FILS_RESEAU"} 2>"$TRAVAIL/serveur.log" &
 PIDS+=($!)
+PID_SERVEUR=$!
 port=""
 for _ in $(seq 100); do
     ligne=$(head -n 1 "$TRAVAIL/serveur.log")
@@ -55,10 +64,11 @@ done
     exit 1
 }
 
-# nginx on a free port, its own prefix, the drawing as served by aff=dessin (header included).
+# nginx on a free port, its own prefix, each answer as a file (the drawing with its header).
 mkdir -p "$TRAVAIL/nginx/www" "$TRAVAIL/nginx/logs"
-curl -fsS "http://127.0.0.1:$port/zaq/galeries/?aff=dessin&filename=$DESSIN_ID$COMMUN" \
-    >"$TRAVAIL/nginx/www/dessin.txt"
+for c in "${CAS[@]}"; do
+    curl -fsS "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}" >"$TRAVAIL/nginx/www/$c.txt"
+done
 port_nginx=""
 for essai in $(seq 50); do
     p=$((20000 + (RANDOM * 7 + essai) % 40000))
@@ -93,18 +103,32 @@ mesure() { # url -> requests per second
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +99%' "$TRAVAIL/wrk.txt" | sed 's/^/    /' >&2
     awk '/Requests\/sec/ {print int($2)}' "$TRAVAIL/wrk.txt"
 }
+cpu() { # CPU seconds (user + system) used so far by a process
+    awk -v t="$(getconf CLK_TCK)" '{print ($14 + $15) / t}' "/proc/$1/stat"
+}
 
 echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, wrk -t$FILS_WRK" >&2
-echo "galeries-serveur aff=dessin :" >&2
-r_dessin=$(mesure "http://127.0.0.1:$port/zaq/galeries/?aff=dessin&filename=$DESSIN_ID$COMMUN")
-echo "galeries-serveur aff=cat :" >&2
-r_cat=$(mesure "http://127.0.0.1:$port/zaq/galeries/?aff=cat$COMMUN")
-echo "nginx, le même dessin en fichier statique :" >&2
-r_nginx=$(mesure "http://127.0.0.1:$port_nginx/dessin.txt")
+declare -A R_SERVEUR R_NGINX CPU_REQ
+for c in "${CAS[@]}"; do
+    echo "galeries-serveur aff=$c :" >&2
+    avant=$(cpu "$PID_SERVEUR")
+    R_SERVEUR[$c]=$(mesure "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}")
+    apres=$(cpu "$PID_SERVEUR")
+    CPU_REQ[$c]=$(awk -v a="$avant" -v b="$apres" -v r="${R_SERVEUR[$c]}" -v d="$DUREE" \
+        'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
+    echo "nginx, la même réponse en fichier statique :" >&2
+    R_NGINX[$c]=$(mesure "http://127.0.0.1:$port_nginx/$c.txt")
+done
 
-printf '\n%-40s %10s %8s\n' "" "requêtes/s" "/ nginx"
-printf '%-40s %10d %8s\n' "galeries-serveur aff=dessin" "$r_dessin" \
-    "$(awk -v a="$r_dessin" -v b="$r_nginx" 'BEGIN {printf "%.2f", a / b}')"
-printf '%-40s %10d %8s\n' "galeries-serveur aff=cat" "$r_cat" \
-    "$(awk -v a="$r_cat" -v b="$r_nginx" 'BEGIN {printf "%.2f", a / b}')"
-printf '%-40s %10d %8s\n' "nginx, fichier statique" "$r_nginx" "1.00"
+printf '\n%-12s %14s %14s %8s %16s\n' "" "serveur req/s" "nginx req/s" "/ nginx" "µs CPU / requête"
+for c in "${CAS[@]}"; do
+    printf '%-12s %14d %14d %8s %16s\n' "aff=$c" "${R_SERVEUR[$c]}" "${R_NGINX[$c]}" \
+        "$(awk -v a="${R_SERVEUR[$c]}" -v b="${R_NGINX[$c]}" 'BEGIN {printf "%.2f", a / b}')" \
+        "${CPU_REQ[$c]}"
+done
+
+# The CPU a search costs on a large generated gallery has a bench of its own.
+if [ -x "$RACINE/bench/recherche.sh" ]; then
+    echo
+    "$RACINE/bench/recherche.sh"
+fi

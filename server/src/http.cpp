@@ -328,21 +328,37 @@ private:
         http10_ = analyseur_->version < 11;
         analyseur_.reset();
         occupe_ = true;
-        asio::post(partage_.travail, [self = shared_from_this()] { self->travaille(); });
+        if (estBreve()) {
+            const ReponseHttp r = reponse();
+            occupe_ = false;
+            ajoute(r, false);
+            return;
+        }
+        asio::post(partage_.travail, [self = shared_from_this()] {
+            ReponseHttp r = self->reponse();
+            asio::post(self->socket_.get_executor(),
+                       [self, r = std::move(r)]() mutable { self->termine(std::move(r)); });
+        });
     }
 
-    // On a worker thread: the connection's thread leaves the request's fields alone
-    // while `occupe_` is set.
-    void travaille() {
-        ReponseHttp r;
+    // Handing a request to the pool and back costs two thread wake-ups, more than the
+    // whole of a request answered from memory: those run here.
+    bool estBreve() const {
+        const std::string_view cible = cible_;
+        return cible.size() > kCheminGaleries.size() && cible.starts_with(kCheminGaleries) &&
+               cible[kCheminGaleries.size()] == '?' && methode_ == "GET" &&
+               Service::estBreve(cible.substr(kCheminGaleries.size() + 1));
+    }
+
+    // On a worker thread or this one: the connection's thread leaves the request's fields
+    // alone while `occupe_` is set.
+    ReponseHttp reponse() {
         try {
-            r = route();
+            return route();
         } catch (const std::exception&) {
-            r = {503, cp1252::depuisUtf8("Le serveur n'a pas pu répondre, réessayez plus tard.\n")};
+            return {503,
+                    cp1252::depuisUtf8("Le serveur n'a pas pu répondre, réessayez plus tard.\n")};
         }
-        asio::post(socket_.get_executor(), [self = shared_from_this(), r = std::move(r)]() mutable {
-            self->termine(std::move(r));
-        });
     }
 
     ReponseHttp route() {

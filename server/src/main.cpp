@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -167,6 +168,10 @@ int main(int argc, char** argv) {
     const unsigned coeurs = std::max(1u, std::thread::hardware_concurrency());
     const int fils = o.fils > 0 ? o.fils : static_cast<int>(std::clamp(2 * coeurs, 8u, 64u));
     agranditLimiteFichiers();
+    // Each database connection is lent to one thread at a time, and no one reads SQLite's
+    // memory statistics: without these, every query takes locks shared by all threads.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     // Signals are taken by one thread of ours (sigwait), never in the middle of a request.
     sigset_t signaux;
