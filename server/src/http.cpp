@@ -431,7 +431,7 @@ private:
         ligne += ' ';
         ajouteNombre(ligne, r.corps.size());
         ligne += ' ';
-        ligne += pourJournal(cible_);
+        ajoutePourJournal(ligne, cible_);
         journal(ligne);
     }
 
@@ -612,7 +612,7 @@ private:
         socket.send(asio::buffer(reponse), 0, ec);
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
-        journal(horodatage() + " " + adresse + " 503 " + std::to_string(corps.size()) +
+        journal(std::string(horodatage()) + " " + adresse + " 503 " + std::to_string(corps.size()) +
                 " (trop de connexions)");
     }
 

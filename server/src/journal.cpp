@@ -103,7 +103,7 @@ void videJournal() {
     ecrivain().vide();
 }
 
-std::string horodatage() {
+std::string_view horodatage() {
     thread_local std::time_t derniere = -1;
     thread_local char tampon[32];
     const std::time_t t = std::time(nullptr);
@@ -116,17 +116,14 @@ std::string horodatage() {
     return tampon;
 }
 
-std::string pourJournal(std::string_view brut) {
+void ajoutePourJournal(std::string& s, std::string_view brut) {
     constexpr std::size_t kMax = 300;
-    std::string s;
-    s.reserve(std::min(brut.size(), kMax) + 3);
     for (std::size_t i = 0; i < brut.size() && i < kMax; ++i) {
         const auto c = static_cast<unsigned char>(brut[i]);
         s += (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c);
     }
     if (brut.size() > kMax)
         s += "…";
-    return s;
 }
 
 } // namespace galeries

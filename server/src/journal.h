@@ -14,10 +14,11 @@ void journal(std::string_view ligne);
 // Writes what is queued and waits until it is written.
 void videJournal();
 
-// "2026-12-22 14:03:07", local time; the text is made once per second.
-std::string horodatage();
-// What a request asked for, fit for a log line: controls and non-ASCII bytes become "?",
-// cut after 300 characters.
-std::string pourJournal(std::string_view brut);
+// "2026-12-22 14:03:07", local time; the text is made once per second and per thread, and
+// stays valid until the thread's next call.
+std::string_view horodatage();
+// Appends what a request asked for, fit for a log line: controls and non-ASCII bytes
+// become "?", cut after 300 characters.
+void ajoutePourJournal(std::string& ligne, std::string_view brut);
 
 } // namespace galeries
