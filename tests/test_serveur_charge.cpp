@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -161,6 +162,7 @@ private slots:
     void pipeline_data();
     void pipeline();
     void plafondParAdresse();
+    void lecturesPendantEcrituresBloquees();
     void lienEchangeSousRelecture();
 
 private:
@@ -475,6 +477,45 @@ void TestServeurCharge::plafondParAdresse() {
     QVERIFY(servie);
     for (int fd : ouvertes)
         ::close(fd);
+}
+
+// Votes stuck behind a write lock held by someone else, more of them than there are worker
+// threads: reads are still answered at once, and the votes go through once the lock is gone.
+void TestServeurCharge::lecturesPendantEcrituresBloquees() {
+    QVERIFY(demarre({"--fils", "2"}));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(dossier_->filePath("base.sqlite")).constData(), &db),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    constexpr int kVotes = 6;
+    std::vector<int> votes;
+    for (int i = 0; i < kVotes; ++i) {
+        const int fd =
+            connecte(QByteArray("127.0.4." + QByteArray::number(i + 1)).constData(), port_, true);
+        QVERIFY(fd >= 0);
+        QVERIFY(envoie(fd, demande("aff=vote&note=5&filename=Animaux/Chats/2.txt", true)));
+        votes.push_back(fd);
+    }
+    QThread::msleep(300); // the votes are waiting for the lock
+    double pire = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connecte("127.0.0.1", port_, true);
+        const auto t = Horloge::now();
+        QVERIFY(envoie(
+            fd, demande(i % 2 ? "aff=cat" : "aff=dessin&filename=Animaux/Chats/1.txt", true)));
+        const QList<Reponse> r = litReponses(fd, 1, 5000);
+        pire = std::max(pire, secondesDepuis(t) * 1000);
+        ::close(fd);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].statut, 200);
+    }
+    QVERIFY2(pire < 100, qPrintable(QStringLiteral("slowest read: %1 ms").arg(pire)));
+    QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    for (int fd : votes) {
+        QCOMPARE(litReponses(fd, 1, 15000).value(0).corps, QByteArray("OK\n"));
+        ::close(fd);
+    }
 }
 
 // A drawing keeps being swapped for a link to a file outside the gallery, and its folder for

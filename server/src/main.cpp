@@ -182,13 +182,17 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    const int filsReseau =
+        o.filsReseau > 0 ? o.filsReseau : static_cast<int>(std::clamp(coeurs / 2, 1u, 8u));
     std::unique_ptr<galeries::Base> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
     try {
         premier = galeries::lisGalerie(o.galerie);
-        // One connection per worker, and one for the rescans.
-        base = std::make_unique<galeries::Base>(o.base, static_cast<std::size_t>(fils) + 1);
+        // One connection for each thread that may query at once, the rescans included: a
+        // network thread never waits for a connection held by a long search.
+        base = std::make_unique<galeries::Base>(o.base,
+                                                static_cast<std::size_t>(fils + filsReseau) + 1);
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
@@ -198,8 +202,7 @@ int main(int argc, char** argv) {
     reglages.hote = hote;
     reglages.port = port;
     reglages.filsTravail = fils;
-    reglages.filsReseau =
-        o.filsReseau > 0 ? o.filsReseau : static_cast<int>(std::clamp(coeurs / 2, 1u, 8u));
+    reglages.filsReseau = filsReseau;
     reglages.maxParClient = o.maxParClient;
     reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
     reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
