@@ -2,12 +2,15 @@
 # Requests per second of galeries-serveur (aff=dessin, aff=cat, aff=aff_cat, aff=rech) and,
 # side by side, of nginx serving each answer's very bytes as a static file, on this machine,
 # in the same run. Needs wrk and nginx (apt-get install wrk nginx-light); not run by CI.
-# Usage: bench/serveur.sh [connections] [seconds]   (defaults: 100 10)
+# Usage: bench/serveur.sh [connections] [seconds] [rounds]   (defaults: 100 5 3)
+# Each case alternates the two servers for the given rounds and keeps the best of each, so
+# that a burst of other work on the machine weighs on neither figure alone.
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 CONNEXIONS="${1:-100}"
-DUREE="${2:-10}"
+DUREE="${2:-5}"
+TOURS="${3:-3}"
 FILS_WRK="${FILS_WRK:-4}"
 SERVEUR="$BUILD/bin/galeries-serveur"
 
@@ -45,7 +48,7 @@ declare -A REQUETES=(
     [aff_cat]="aff=aff_cat&cat=Animaux%2FChats$COMMUN"
     [rech]="aff=rech&req=chat$COMMUN"
 )
-CAS=(dessin cat aff_cat rech)
+read -r -a CAS <<<"${CAS_BENCH:-dessin cat aff_cat rech}"
 
 # wrk's connections all come from 127.0.0.1: the per-address cap is lifted for the bench.
 "$SERVEUR" --galerie "$TRAVAIL/galerie" --base "$TRAVAIL/base.sqlite" --ecoute 127.0.0.1:0 \
@@ -93,6 +96,7 @@ http {
 CONF
 "$NGINX" -p "$TRAVAIL/nginx" -c "$TRAVAIL/nginx/nginx.conf" -g "daemon off;" &
 PIDS+=($!)
+PID_NGINX=$!
 for _ in $(seq 50); do
     curl -fsS -o /dev/null "http://127.0.0.1:$port_nginx/dessin.txt" 2>/dev/null && break
     sleep 0.1
@@ -103,28 +107,50 @@ mesure() { # url -> requests per second
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +99%' "$TRAVAIL/wrk.txt" | sed 's/^/    /' >&2
     awk '/Requests\/sec/ {print int($2)}' "$TRAVAIL/wrk.txt"
 }
-cpu() { # CPU seconds (user + system) used so far by a process
-    awk -v t="$(getconf CLK_TCK)" '{print ($14 + $15) / t}' "/proc/$1/stat"
+cpu() { # CPU seconds (user + system) used so far by processes
+    local p total=0
+    for p in "$@"; do
+        total=$(awk -v t="$(getconf CLK_TCK)" -v s="$total" '{print s + ($14 + $15) / t}' \
+            "/proc/$p/stat")
+    done
+    echo "$total"
 }
 
-echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, wrk -t$FILS_WRK" >&2
-declare -A R_SERVEUR R_NGINX CPU_REQ
+echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, $TOURS tours," \
+    "wrk -t$FILS_WRK" >&2
+PIDS_NGINX=("$PID_NGINX" $(pgrep -P "$PID_NGINX"))
+declare -A R_SERVEUR R_NGINX CPU_REQ CPU_NGINX
 for c in "${CAS[@]}"; do
-    echo "galeries-serveur aff=$c :" >&2
-    avant=$(cpu "$PID_SERVEUR")
-    R_SERVEUR[$c]=$(mesure "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}")
-    apres=$(cpu "$PID_SERVEUR")
-    CPU_REQ[$c]=$(awk -v a="$avant" -v b="$apres" -v r="${R_SERVEUR[$c]}" -v d="$DUREE" \
-        'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
-    echo "nginx, la même réponse en fichier statique :" >&2
-    R_NGINX[$c]=$(mesure "http://127.0.0.1:$port_nginx/$c.txt")
+    R_SERVEUR[$c]=0
+    R_NGINX[$c]=0
+    for tour in $(seq "$TOURS"); do
+        echo "galeries-serveur aff=$c, tour $tour :" >&2
+        avant=$(cpu "$PID_SERVEUR")
+        r=$(mesure "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}")
+        apres=$(cpu "$PID_SERVEUR")
+        if [ "$r" -gt "${R_SERVEUR[$c]}" ]; then
+            R_SERVEUR[$c]=$r
+            CPU_REQ[$c]=$(awk -v a="$avant" -v b="$apres" -v r="$r" -v d="$DUREE" \
+                'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
+        fi
+        echo "nginx, la même réponse en fichier statique, tour $tour :" >&2
+        avant=$(cpu "${PIDS_NGINX[@]}")
+        r=$(mesure "http://127.0.0.1:$port_nginx/$c.txt")
+        apres=$(cpu "${PIDS_NGINX[@]}")
+        if [ "$r" -gt "${R_NGINX[$c]}" ]; then
+            R_NGINX[$c]=$r
+            CPU_NGINX[$c]=$(awk -v a="$avant" -v b="$apres" -v r="$r" -v d="$DUREE" \
+                'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
+        fi
+    done
 done
 
-printf '\n%-12s %14s %14s %8s %16s\n' "" "serveur req/s" "nginx req/s" "/ nginx" "µs CPU / requête"
+printf '\n%-12s %14s %14s %8s %20s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
+    "µs CPU/req (nginx)"
 for c in "${CAS[@]}"; do
-    printf '%-12s %14d %14d %8s %16s\n' "aff=$c" "${R_SERVEUR[$c]}" "${R_NGINX[$c]}" \
+    printf '%-12s %14d %14d %8s %20s\n' "aff=$c" "${R_SERVEUR[$c]}" "${R_NGINX[$c]}" \
         "$(awk -v a="${R_SERVEUR[$c]}" -v b="${R_NGINX[$c]}" 'BEGIN {printf "%.2f", a / b}')" \
-        "${CPU_REQ[$c]}"
+        "${CPU_REQ[$c]} (${CPU_NGINX[$c]})"
 done
 
 # The CPU a search costs on a large generated gallery has a bench of its own.

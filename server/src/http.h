@@ -1,6 +1,7 @@
-// The HTTP front end of the gallery server: a few threads wait on every socket at once
-// (Boost.Asio), requests are read with Boost.Beast's parser, and the work of a request runs
-// on a pool of its own, so a slow client or a slow query holds no thread that others need.
+// The HTTP front end of the gallery server: a thread per core waits on every socket at once
+// (Boost.Asio), requests are read with Boost.Beast's parser, and the requests that may take
+// long run on a pool of their own, so neither a slow client nor a slow query holds a thread
+// that others need.
 #pragma once
 
 #include <chrono>

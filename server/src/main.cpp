@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     const int filsReseau =
-        o.filsReseau > 0 ? o.filsReseau : static_cast<int>(std::clamp(coeurs / 2, 1u, 8u));
+        o.filsReseau > 0 ? o.filsReseau : static_cast<int>(std::clamp(coeurs, 1u, 32u));
     std::unique_ptr<galeries::Base> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
