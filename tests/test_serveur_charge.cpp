@@ -159,6 +159,8 @@ private slots:
     void init();
     void cleanup();
     void clientsLentsEtInactifs();
+    void octetPourOctet_data();
+    void octetPourOctet();
     void pipeline_data();
     void pipeline();
     void plafondParAdresse();
@@ -378,6 +380,74 @@ void TestServeurCharge::clientsLentsEtInactifs() {
              QByteArray::number(viesInactives.size()).constData());
     for (double v : viesInactives)
         QVERIFY2(v > 4.5 && v < 7, qPrintable(QStringLiteral("idle one closed after %1 s").arg(v)));
+}
+
+void TestServeurCharge::octetPourOctet_data() {
+    QTest::addColumn<QByteArray>("envoi");
+    QTest::addColumn<QByteArray>("attendu");
+    const QByteArray type = "Content-Type: text/plain; charset=windows-1252\r\n";
+    const QByteArray refus = "Requ\xeate refus\xe9"
+                             "e.\n";
+    auto ferme = [&](const QByteArray& statut, const QByteArray& corps, bool avecCorps = true) {
+        return "HTTP/1.1 " + statut +
+               "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(corps.size()) +
+               "\r\n" + type + "\r\n" + (avecCorps ? corps : QByteArray());
+    };
+    // The client's HTTP stack offers compression: the answer stays plain.
+    QTest::newRow("compression offerte")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip, "
+                      "deflate, br\r\nConnection: close\r\n\r\n")
+        << ferme("200 OK", "1\n2\n3\n");
+    QTest::newRow("gardée ouverte")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n\r\n")
+        << "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n" + type +
+               "Keep-Alive: timeout=5, max=100\r\n\r\n1\n2\n3\n";
+    QTest::newRow("HEAD") << QByteArray("HEAD /zaq/galeries/?aff=cpt HTTP/1.1\r\nConnection: "
+                                        "close\r\n\r\n")
+                          << ferme("200 OK", "1\n2\n3\n", false);
+    QTest::newRow("autre chemin")
+        << QByteArray("GET /ailleurs?aff=cpt HTTP/1.1\r\nConnection: close\r\n\r\n")
+        << ferme("404 Not Found", "Introuvable.\n");
+    QTest::newRow("requête invalide")
+        << QByteArray("GET /zaq/galeries/?tm=1 HTTP/1.1\r\nConnection: close\r\n\r\n")
+        << ferme("400 Bad Request", "Requ\xeate invalide : param\xe8tre \xab aff \xbb manquant.\n");
+    QTest::newRow("illisible") << QByteArray("BONJOUR\r\n\r\n") << ferme("400 Bad Request", refus);
+    QTest::newRow("méthode inconnue") << QByteArray("FAIS /zaq/galeries/?aff=cpt HTTP/1.1\r\n\r\n")
+                                      << ferme("400 Bad Request", refus);
+    QTest::newRow("cible trop longue")
+        << "GET /zaq/galeries/?aff=rech&req=" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n"
+        << ferme("414 URI Too Long", refus);
+    QTest::newRow("champ trop long")
+        << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nX-A: " + QByteArray(20000, 'b') + "\r\n\r\n"
+        << ferme("400 Bad Request", refus);
+    QTest::newRow("corps trop grand")
+        << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nContent-Length: 100000\r\n\r\n") +
+               QByteArray(100000, 'x')
+        << ferme("413 Payload Too Large", refus);
+}
+
+// Whole answers, headers included, as the browser has always received them.
+void TestServeurCharge::octetPourOctet() {
+    QFETCH(QByteArray, envoi);
+    QFETCH(QByteArray, attendu);
+    QVERIFY(demarre());
+    const int fd = connecte("127.0.0.1", port_, true);
+    QVERIFY(fd >= 0);
+    QVERIFY(envoie(fd, envoi));
+    QByteArray recu;
+    const auto debut = Horloge::now();
+    while (recu.size() < attendu.size() && secondesDepuis(debut) < 5) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char tampon[4096];
+        const ssize_t n = ::recv(fd, tampon, sizeof tampon, 0);
+        if (n <= 0)
+            break;
+        recu.append(tampon, n);
+    }
+    ::close(fd);
+    QCOMPARE(recu, attendu);
 }
 
 void TestServeurCharge::pipeline_data() {
