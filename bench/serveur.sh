@@ -120,28 +120,28 @@ echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure,
     "wrk -t$FILS_WRK" >&2
 PIDS_NGINX=("$PID_NGINX" $(pgrep -P "$PID_NGINX"))
 declare -A R_SERVEUR R_NGINX CPU_REQ CPU_NGINX
+# One round of `url` for one server: keeps it in the tables `nom` (requests per second) and
+# `nom_cpu` (µs of CPU per request of the processes given) when it beats the best so far.
+tour() { # nom nom_cpu cas url pid...
+    local -n meilleur=$1 cpuReq=$2
+    local cas=$3 url=$4 avant apres r
+    shift 4
+    avant=$(cpu "$@")
+    r=$(mesure "$url")
+    apres=$(cpu "$@")
+    if [ "$r" -gt "${meilleur[$cas]:-0}" ]; then
+        meilleur[$cas]=$r
+        cpuReq[$cas]=$(awk -v a="$avant" -v b="$apres" -v r="$r" -v d="$DUREE" \
+            'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
+    fi
+}
 for c in "${CAS[@]}"; do
-    R_SERVEUR[$c]=0
-    R_NGINX[$c]=0
-    for tour in $(seq "$TOURS"); do
-        echo "galeries-serveur aff=$c, tour $tour :" >&2
-        avant=$(cpu "$PID_SERVEUR")
-        r=$(mesure "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}")
-        apres=$(cpu "$PID_SERVEUR")
-        if [ "$r" -gt "${R_SERVEUR[$c]}" ]; then
-            R_SERVEUR[$c]=$r
-            CPU_REQ[$c]=$(awk -v a="$avant" -v b="$apres" -v r="$r" -v d="$DUREE" \
-                'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
-        fi
-        echo "nginx, la même réponse en fichier statique, tour $tour :" >&2
-        avant=$(cpu "${PIDS_NGINX[@]}")
-        r=$(mesure "http://127.0.0.1:$port_nginx/$c.txt")
-        apres=$(cpu "${PIDS_NGINX[@]}")
-        if [ "$r" -gt "${R_NGINX[$c]}" ]; then
-            R_NGINX[$c]=$r
-            CPU_NGINX[$c]=$(awk -v a="$avant" -v b="$apres" -v r="$r" -v d="$DUREE" \
-                'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
-        fi
+    for t in $(seq "$TOURS"); do
+        echo "galeries-serveur aff=$c, tour $t :" >&2
+        tour R_SERVEUR CPU_REQ "$c" "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}" \
+            "$PID_SERVEUR"
+        echo "nginx, la même réponse en fichier statique, tour $t :" >&2
+        tour R_NGINX CPU_NGINX "$c" "http://127.0.0.1:$port_nginx/$c.txt" "${PIDS_NGINX[@]}"
     done
 done
 
