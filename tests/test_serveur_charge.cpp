@@ -164,6 +164,7 @@ private slots:
     void pipeline_data();
     void pipeline();
     void plafondParAdresse();
+    void visiteurNommeParLeMandataire();
     void lecturesPendantEcrituresBloquees();
     void lienEchangeSousRelecture();
 
@@ -552,6 +553,59 @@ void TestServeurCharge::plafondParAdresse() {
 
 // Votes stuck behind a write lock held by someone else, more of them than there are worker
 // threads: reads are still answered at once, and the votes go through once the lock is gone.
+// Behind nginx every request comes from nginx's address: the trusted proxy's X-Forwarded-For
+// names the voter (its last address), an untrusted peer's is ignored, and the proxy is not
+// held to the per-address cap.
+void TestServeurCharge::visiteurNommeParLeMandataire() {
+    QVERIFY(demarre({"--mandataire", "127.0.0.1", "--max-par-client", "2"}));
+    const auto vote = [this](const char* source, const QByteArray& transmis) {
+        const int fd = connecte(source, port_, true);
+        if (fd < 0)
+            return QByteArray("pas de connexion");
+        const QByteArray q =
+            "GET /zaq/galeries/?aff=vote&note=4&filename=Animaux/Chats/1.txt"
+            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+            (transmis.isEmpty() ? QByteArray() : "X-Forwarded-For: " + transmis + "\r\n") + "\r\n";
+        QByteArray corps = "pas de réponse";
+        if (envoie(fd, q))
+            if (const QList<Reponse> r = litReponses(fd, 1, 5000); r.size() == 1)
+                corps = r[0].corps;
+        ::close(fd);
+        return corps;
+    };
+    // Through the proxy: one vote per visitor, whatever the proxy's own address.
+    QCOMPARE(vote("127.0.0.1", "203.0.113.9, 10.0.0.5"), QByteArray("OK\n"));
+    QVERIFY(vote("127.0.0.1", "10.0.0.5") != "OK\n");
+    QCOMPARE(vote("127.0.0.1", "10.0.0.6"), QByteArray("OK\n"));
+    QCOMPARE(vote("127.0.0.1", "  2001:db8::7 "), QByteArray("OK\n"));
+    // A name that is no address: the proxy itself votes.
+    QCOMPARE(vote("127.0.0.1", "inconnu"), QByteArray("OK\n"));
+    QVERIFY(vote("127.0.0.1", "") != "OK\n");
+    // Anyone else cannot choose who votes.
+    QCOMPARE(vote("127.0.0.2", "10.0.0.8"), QByteArray("OK\n"));
+    QVERIFY(vote("127.0.0.2", "10.0.0.9") != "OK\n");
+
+    // The proxy keeps more connections open than one visitor may.
+    std::vector<int> ouvertes;
+    for (int i = 0; i < 6; ++i)
+        ouvertes.push_back(connecte("127.0.0.1", port_, true));
+    for (int fd : ouvertes) {
+        QVERIFY(fd >= 0);
+        QVERIFY(envoie(fd, demande("aff=cpt")));
+        const QList<Reponse> r = litReponses(fd, 1, 5000);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].statut, 200);
+    }
+    for (int fd : ouvertes)
+        ::close(fd);
+    // The log names the visitor (written a few milliseconds later).
+    const auto journal = [this] {
+        QFile f(dossier_->filePath("serveur.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_VERIFY(journal().contains(" 10.0.0.6 200 "));
+}
+
 void TestServeurCharge::lecturesPendantEcrituresBloquees() {
     QVERIFY(demarre({"--fils", "2"}));
     sqlite3* db = nullptr;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <boost/asio.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/basic_parser.hpp>
 #include <boost/beast/http/error.hpp>
 
@@ -23,6 +24,18 @@
 #include <vector>
 
 namespace galeries {
+
+std::string derniereAdresseTransmise(std::string_view valeur) {
+    const std::size_t virgule = valeur.rfind(',');
+    std::string_view a = virgule == std::string_view::npos ? valeur : valeur.substr(virgule + 1);
+    while (!a.empty() && (a.front() == ' ' || a.front() == '\t'))
+        a.remove_prefix(1);
+    while (!a.empty() && (a.back() == ' ' || a.back() == '\t'))
+        a.remove_suffix(1);
+    boost::system::error_code ec;
+    const auto ip = boost::asio::ip::make_address(std::string(a), ec);
+    return ec ? std::string() : ip.to_string();
+}
 
 ReponseHttp reponseAutreChemin(const Demande& d, Service& service) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin.starts_with(kCheminGaleries))
@@ -107,7 +120,9 @@ bool methodeConnue(std::string_view m) {
 // body's length and whether the connection stays open.
 class Analyseur : public http::basic_parser<true> {
 public:
-    Analyseur(std::string& methode, std::string& cible) : methode_(methode), cible_(cible) {
+    // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's).
+    Analyseur(std::string& methode, std::string& cible, std::string* transmis)
+        : methode_(methode), cible_(cible), transmis_(transmis) {
         header_limit(kMaxEntetes);
         body_limit(kMaxCorps);
         eager(true);
@@ -131,8 +146,14 @@ private:
         }
     }
     void on_response_impl(int, boost::beast::string_view, int, error_code&) override {}
-    void on_field_impl(http::field, boost::beast::string_view, boost::beast::string_view,
-                       error_code&) override {}
+    void on_field_impl(http::field, boost::beast::string_view nom,
+                       boost::beast::string_view valeur, error_code&) override {
+        if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-For")) {
+            if (!transmis_->empty())
+                *transmis_ += ',';
+            transmis_->append(valeur.data(), valeur.size());
+        }
+    }
     void on_header_impl(error_code&) override {}
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
     std::size_t on_body_impl(boost::beast::string_view corps, error_code&) override {
@@ -147,6 +168,7 @@ private:
 
     std::string& methode_;
     std::string& cible_;
+    std::string* transmis_;
 };
 
 // Connections open per client address, over all threads.
@@ -201,8 +223,9 @@ std::string chemindecode(std::string_view brut) {
 
 class Connexion : public std::enable_shared_from_this<Connexion> {
 public:
-    Connexion(Socket socket, std::string adresse, Fil& fil, Partage& partage)
-        : socket_(std::move(socket)), adresse_(std::move(adresse)), fil_(fil), partage_(partage) {
+    Connexion(Socket socket, std::string adresse, bool mandataire, Fil& fil, Partage& partage)
+        : socket_(std::move(socket)), adresse_(std::move(adresse)), mandataire_(mandataire),
+          fil_(fil), partage_(partage), visiteur_(adresse_) {
         entree_.resize(kTamponInitial);
         fil_.connexions.push_back(this);
     }
@@ -213,7 +236,8 @@ public:
             *it = v.back();
             v.pop_back();
         }
-        partage_.compteurs.rend(adresse_);
+        if (!mandataire_)
+            partage_.compteurs.rend(adresse_);
     }
 
     void demarre() {
@@ -281,7 +305,8 @@ private:
         while (!occupe_ && !fermeApres_ && sortie_.size() < kMaxSortie && debut_ < fin_) {
             if (!analyseur_) {
                 cible_.clear();
-                analyseur_.emplace(methode_, cible_);
+                transmis_.clear();
+                analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr);
             }
             error_code ec;
             const std::size_t pris =
@@ -336,6 +361,10 @@ private:
 
     void lance() {
         ++requetes_;
+        visiteur_ = adresse_;
+        if (mandataire_)
+            if (std::string a = derniereAdresseTransmise(transmis_); !a.empty())
+                visiteur_ = std::move(a);
         garde_ = analyseur_->keep_alive() && requetes_ < partage_.reglages.maxRequetesParConnexion;
         http10_ = analyseur_->version < 11;
         analyseur_.reset();
@@ -383,13 +412,13 @@ private:
         if (requete.find('?') != std::string_view::npos)
             return {400, kRefusee};
         const std::string chemin = chemindecode(cible.substr(0, point));
-        const Demande d{methode_, chemin, requete, adresse_, cible};
+        const Demande d{methode_, chemin, requete, visiteur_, cible};
         if (chemin != kCheminGaleries || (methode_ != "GET" && methode_ != "HEAD"))
             return reponseAutreChemin(d, *partage_.service);
         const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
-        Reponse r = partage_.service->traite(requete, adresse_, quand);
+        Reponse r = partage_.service->traite(requete, visiteur_, quand);
         return {r.statut, std::move(r.corps)};
     }
 
@@ -438,7 +467,7 @@ private:
         thread_local std::string ligne;
         ligne = horodatage();
         ligne += ' ';
-        ligne += adresse_;
+        ligne += visiteur_;
         ligne += ' ';
         ajouteNombre(ligne, static_cast<std::size_t>(r.statut));
         ligne += ' ';
@@ -486,8 +515,10 @@ private:
 
     Socket socket_;
     const std::string adresse_;
+    const bool mandataire_; // a trusted proxy: X-Forwarded-For names each request's visitor
     Fil& fil_;
     Partage& partage_;
+    std::string transmis_, visiteur_;
 
     std::vector<char> entree_;
     std::size_t debut_ = 0, fin_ = 0;
@@ -603,14 +634,17 @@ private:
         if (ec)
             return;
         std::string adresse = distant.address().to_string();
-        if (!partage_.compteurs.prend(adresse)) {
+        const auto& m = partage_.reglages.mandataires;
+        const bool mandataire = std::find(m.begin(), m.end(), adresse) != m.end();
+        if (!mandataire && !partage_.compteurs.prend(adresse)) {
             refuseTropDeConnexions(socket, adresse);
             return;
         }
-        asio::post(
-            fil.contexte, [s = std::move(socket), a = std::move(adresse), &fil, this]() mutable {
-                std::make_shared<Connexion>(std::move(s), std::move(a), fil, partage_)->demarre();
-            });
+        asio::post(fil.contexte, [s = std::move(socket), a = std::move(adresse), mandataire, &fil,
+                                  this]() mutable {
+            std::make_shared<Connexion>(std::move(s), std::move(a), mandataire, fil, partage_)
+                ->demarre();
+        });
     }
 
     static void refuseTropDeConnexions(Socket& socket, const std::string& adresse) {

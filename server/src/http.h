@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace galeries {
 
@@ -48,7 +49,15 @@ struct ReglagesHttp {
     // The commands answered from memory or a few local reads run on the network thread;
     // off when the database is across the network.
     bool brevesSurFilReseau = true;
+    // Reverse proxies (nginx in front of several servers) whose connections are trusted to
+    // name the visitor in X-Forwarded-For: its last address is the visitor's, for the
+    // one-vote rule and the log. They are not held to `maxParClient`.
+    std::vector<std::string> mandataires;
 };
+
+// The last address of an X-Forwarded-For value (the one the nearest proxy added), when it is
+// an IPv4 or IPv6 address; empty otherwise.
+std::string derniereAdresseTransmise(std::string_view valeur);
 
 class ServeurHttp {
 public:

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,13 +26,15 @@ struct Options {
     int maxParClient = 32;
     int delaiEntetes = 10;
     int delaiInactif = 5;
+    std::vector<std::string> mandataires;
 };
 
 void aide() {
     std::cout << "Usage : galeries-serveur [--galerie DOSSIER] [--base FICHIER] "
                  "[--ecoute HÔTE:PORT] [--fils N]\n"
                  "                         [--fils-reseau N] [--max-par-client N]\n"
-                 "                         [--delai-entetes S] [--delai-inactif S]\n\n"
+                 "                         [--delai-entetes S] [--delai-inactif S]\n"
+                 "                         [--mandataire ADRESSE]...\n\n"
                  "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
                  "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
                  "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
@@ -50,6 +53,10 @@ void aide() {
                  "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"
                  "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
                  "                     (défaut : 5)\n"
+                 "  --mandataire ADRESSE  adresse d'un mandataire inverse de confiance (nginx\n"
+                 "                     devant plusieurs serveurs) ; ses requêtes nomment le\n"
+                 "                     visiteur dans X-Forwarded-For (la dernière adresse),\n"
+                 "                     qui vote et figure au journal ; répétable\n"
                  "  --help             cette aide\n\n"
                  "Une ligne par requête est écrite sur la sortie d'erreur. SIGINT ou SIGTERM\n"
                  "arrêtent le serveur.\n";
@@ -85,11 +92,13 @@ bool litOptions(int argc, char** argv, Options& o) {
         for (const auto& n : nombres)
             if (arg == n.nom)
                 nombre = &n;
-        std::string* cible = arg == "--galerie"  ? &o.galerie
-                             : arg == "--base"   ? &o.base
-                             : arg == "--ecoute" ? &o.ecoute
-                             : nombre            ? &valeur
-                                                 : nullptr;
+        std::string mandataire;
+        std::string* cible = arg == "--galerie"      ? &o.galerie
+                             : arg == "--base"       ? &o.base
+                             : arg == "--ecoute"     ? &o.ecoute
+                             : arg == "--mandataire" ? &mandataire
+                             : nombre                ? &valeur
+                                                     : nullptr;
         if (!cible) {
             std::cerr << "Option inconnue : " << arg << " (voir --help)\n";
             return false;
@@ -115,6 +124,13 @@ bool litOptions(int argc, char** argv, Options& o) {
                 return false;
             }
             *nombre->cible = n;
+        } else if (cible == &mandataire) {
+            const std::string a = galeries::derniereAdresseTransmise(valeur);
+            if (a.empty() || valeur.find(',') != std::string::npos) {
+                std::cerr << "--mandataire attend une adresse IP : " << valeur << "\n";
+                return false;
+            }
+            o.mandataires.push_back(a);
         } else {
             *cible = valeur;
         }
@@ -207,6 +223,7 @@ int main(int argc, char** argv) {
     reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
     reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
     reglages.brevesSurFilReseau = !galeries::estAdressePostgresql(o.base);
+    reglages.mandataires = o.mandataires;
     std::unique_ptr<galeries::ServeurHttp> serveur;
     try {
         serveur = std::make_unique<galeries::ServeurHttp>(reglages);
