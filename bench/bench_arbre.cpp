@@ -1,6 +1,8 @@
 // The category tree: a 100,000-line category list (Connexion) and a sub-category of 50,000
 // drawings loaded into the real main window through a local stub server, against a bare
-// QTreeWidget filled with the same items as they come (the floor).
+// QTreeWidget filled with the same items as they come (the floor; the project's figure has
+// the requests, the log and the parsing on top). Connexion is also set against a bare tree
+// filled the fastest way Qt offers.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_arbre [repetitions]
 #include "banc.h"
 #include "mesure.h"
@@ -16,6 +18,20 @@ constexpr int kDessins = 50000;
 void montre(QTreeWidget* t) {
     QCoreApplication::processEvents();
     t->viewport()->repaint();
+}
+
+// The best Qt alone does: the categories built outside the tree, handed to it at once.
+void remplitNuDetache(QTreeWidget& nu) {
+    auto* racine = new QTreeWidgetItem(&nu, {QStringLiteral("Galeries ZAQ")});
+    racine->setExpanded(true);
+    QList<QTreeWidgetItem*> categories;
+    for (int c = 0; c < kCategories; ++c) {
+        auto* cat = new QTreeWidgetItem({QStringLiteral("C%1").arg(c)});
+        for (int s = 0; s < kParCategorie; ++s)
+            new QTreeWidgetItem(cat, {QStringLiteral("S%1").arg(s)});
+        categories.append(cat);
+    }
+    racine->addChildren(categories);
 }
 
 void remplitNu(QTreeWidget& nu) {
@@ -54,17 +70,31 @@ int main(int argc, char** argv) {
     nu.resize(f.arbre->size());
     nu.show();
 
-    mesure::affiche("Connexion, 100 000 lignes (requêtes comprises)", mesure::compare(
-                                                                          fois,
-                                                                          [&] {
-                                                                              f.connecte();
-                                                                              montre(f.arbre);
-                                                                          },
-                                                                          [&] {
-                                                                              remplitNu(nu);
-                                                                              montre(&nu);
-                                                                          },
-                                                                          {}, [&] { nu.clear(); }));
+    mesure::affiche("Connexion, 100 000 lignes (requêtes comprises)",
+                    mesure::compare(
+                        fois,
+                        [&] {
+                            f.connecte();
+                            montre(f.arbre);
+                        },
+                        [&] {
+                            remplitNu(nu);
+                            montre(&nu);
+                        },
+                        [&] { f.arbre->clear(); }, [&] { nu.clear(); }));
+
+    mesure::affiche("Connexion, contre un arbre nu rempli hors de la vue",
+                    mesure::compare(
+                        fois,
+                        [&] {
+                            f.connecte();
+                            montre(f.arbre);
+                        },
+                        [&] {
+                            remplitNuDetache(nu);
+                            montre(&nu);
+                        },
+                        [&] { f.arbre->clear(); }, [&] { nu.clear(); }));
 
     QTreeWidgetItem* sc = nullptr;
     mesure::affiche("Sous-catégorie de 50 000 dessins (requête comprise)",

@@ -16,11 +16,16 @@ QByteArray versAnsi(const QString& texte) {
 }
 
 QString depuisAnsi(const QByteArray& octets) {
-    QString texte;
-    texte.reserve(octets.size());
-    for (char o : octets) {
-        const char32_t p = cp1252::versUnicode(static_cast<unsigned char>(o));
-        texte.append(QChar(static_cast<char16_t>(p)));
+    // Latin-1 is Windows-1252 but for 0x80..0x9F: decode in bulk, then mend those few.
+    QString texte = QString::fromLatin1(octets);
+    const auto* o = reinterpret_cast<const unsigned char*>(octets.constData());
+    char16_t* c = nullptr;
+    for (qsizetype i = 0, n = octets.size(); i < n; ++i) {
+        if (o[i] < 0x80 || o[i] >= 0xA0)
+            continue;
+        if (!c)
+            c = reinterpret_cast<char16_t*>(texte.data());
+        c[i] = static_cast<char16_t>(cp1252::versUnicode(o[i]));
     }
     return texte;
 }

@@ -12,7 +12,7 @@ QStringList lignes(const QString& reponse) {
     return reponse.split(QLatin1Char('\n'));
 }
 
-QString rogneEspaces(const QString& s) {
+QStringView rogneEspaces(QStringView s) {
     qsizetype debut = 0;
     qsizetype fin = s.size();
     while (debut < fin && s.at(debut) == QLatin1Char(' '))
@@ -22,20 +22,34 @@ QString rogneEspaces(const QString& s) {
     return s.mid(debut, fin - debut);
 }
 
-Entree ligneCategorie(const QString& ligne) {
+QString rogneEspaces(const QString& s) {
+    const QStringView r = rogneEspaces(QStringView(s));
+    return r.size() == s.size() ? s : r.toString();
+}
+
+EntreeVue decoupeCategorie(QStringView ligne) {
+    static const QString kBase = QStringLiteral("BASE");
     const qsizetype premier = ligne.indexOf(QLatin1Char(':'));
     if (premier < 0)
-        return {ligne, QStringLiteral("BASE")};
+        return {ligne, kBase};
     return {ligne.left(premier), ligne.mid(ligne.lastIndexOf(QLatin1Char(':')) + 1)};
 }
 
-QString ligneDessin(const QString& ligne, bool* compte) {
+Entree ligneCategorie(const QString& ligne) {
+    const EntreeVue e = decoupeCategorie(ligne);
+    return {e.nom.toString(), e.identifiant.toString()};
+}
+
+QString ligneDessin(QStringView ligne, bool* compte) {
     const qsizetype point = ligne.indexOf(QLatin1Char('.'));
     *compte = point >= 0;
     if (point < 0)
         return {};
-    const QString numero = ligne.left(point);
-    return numero.size() > 3 ? numero : numero.rightJustified(3, QLatin1Char('0'));
+    const QStringView numero = ligne.left(point);
+    if (numero.size() >= 3)
+        return numero.toString();
+    QString nom(3 - numero.size(), QLatin1Char('0'));
+    return nom += numero;
 }
 
 QString compteurs(const QString& reponse) {

@@ -48,8 +48,6 @@ FenetrePrincipale::FenetrePrincipale() {
     setWindowTitle(QStringLiteral("Lumenar ASCII"));
     setWindowIcon(icones::programme());
     resize(px(10635), px(8025));
-    for (int i = 0; i < 4; ++i)
-        imagesArbre[i] = icones::arbre(i + 1);
     construitControles();
     construitMenus();
 
