@@ -1,6 +1,7 @@
 // Markup of a large comments text, as a comments load does it (the text set, the markup
-// applied), against a plain setPlainText of the final text (the floor). The one-pass
-// computation alone is shown too.
+// applied), against a plain setPlainText of the final text (the floor): in boxes not shown
+// (the document alone), then in boxes shown (the layout and the first paint included). The
+// one-pass computation alone is shown too.
 // Run: build/bin/bench_balises [repetitions]   (offscreen by default)
 #include "balises.h"
 #include "mesure.h"
@@ -42,17 +43,33 @@ int main(int argc, char** argv) {
     for (const bool ouvertes : {false, true}) {
         const QString t = commentaires(ouvertes);
         const QString final = balises::calcule(t).texte;
-        QTextEdit boite, nue;
-        const auto p = mesure::compare(
-            fois,
-            [&] {
-                boite.setPlainText(t);
-                balises::formate(&boite);
-            },
-            [&] { nue.setPlainText(final); });
-        mesure::affiche(ouvertes ? "Commentaires 1 Mo, 10 000 balises ouvrantes seules"
-                                 : "Commentaires 1 Mo, 10 000 balises : texte + mise en forme",
-                        p);
+        for (const bool montrees : {false, true}) {
+            QTextEdit boite, nue;
+            if (montrees) {
+                boite.show();
+                nue.show();
+            }
+            const auto montre = [montrees](QTextEdit& b) {
+                if (montrees) {
+                    QCoreApplication::processEvents();
+                    b.viewport()->repaint();
+                }
+            };
+            const auto p = mesure::compare(
+                fois,
+                [&] {
+                    balises::affiche(&boite, t);
+                    montre(boite);
+                },
+                [&] {
+                    nue.setPlainText(final);
+                    montre(nue);
+                });
+            const char* quoi[2][2] = {
+                {"Commentaires 1 Mo, 10 000 balises", "Commentaires 1 Mo, 10 000 balises, montrés"},
+                {"Balises ouvrantes seules", "Balises ouvrantes seules, montrées"}};
+            mesure::affiche(quoi[ouvertes][montrees], p);
+        }
         std::vector<double> calcul;
         for (int i = 0; i < fois; ++i)
             calcul.push_back(mesure::duree([&] { (void)balises::calcule(t); }));
