@@ -71,7 +71,8 @@ struct Entete {
     double comms = 0; // rounded down
     QString dessin;   // the text after the first "[F]" (any case); the whole text without header
 };
-Entete entete(const QString& texte);
+// Taken by value: a text moved in is cut in place.
+Entete entete(QString texte);
 
 // A rounded-down count written in plain decimal digits.
 QString entier(double valeur);

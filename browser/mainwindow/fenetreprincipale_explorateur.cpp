@@ -221,10 +221,10 @@ FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QSt
             rubrique + QLatin1Char('/') + catalogue::supprimeZeros(dessin) + QStringLiteral(".txt");
 
         // chargeDessin gives the text with its line ends already normalised.
-        const QString texte = serveur::chargeDessin(rubrique, dessin);
+        QString texte = serveur::chargeDessin(rubrique, dessin);
         if (!f)
             return nullptr;
-        const catalogue::Entete e = catalogue::entete(texte);
+        const catalogue::Entete e = catalogue::entete(std::move(texte));
         if (e.present) {
             f->afficheNote(long(qBound(-2147483648.0, e.note, 2147483647.0)));
             if (!f)
