@@ -1,7 +1,8 @@
 // Start-up to the first frame: the browser's program start (as main.cpp does it) against a Qt
 // hello-world main window (the floor). Each start is a fresh process of this program; the
 // time runs from the start of the process to its line "image" written once the window's first
-// paint is done.
+// paint is done. The processor time the start used (user and system, as the process counts
+// it) is shown too: it moves less with the load of the machine.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_demarrage [repetitions]
 #include "fenetreprincipale.h"
 #include "mesure.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QStatusBar>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +30,11 @@ public:
             QMetaObject::invokeMethod(
                 qApp,
                 [] {
-                    std::fputs("image\n", stdout);
+                    rusage r{};
+                    getrusage(RUSAGE_SELF, &r);
+                    const double ms = (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
+                                      (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+                    std::printf("image %.3f\n", ms);
                     std::fflush(stdout);
                     _exit(0);
                 },
@@ -67,19 +73,27 @@ int plancher(int argc, char** argv) {
     return QApplication::exec();
 }
 
-// Milliseconds from the start of a new process in `mode` to its first frame, or -1.
-double demarrage(const QString& mode) {
+struct Demarrage {
+    double ms = -1;         // from the start of the process to its first frame
+    double processeur = -1; // the processor time it used until then
+};
+
+Demarrage demarrage(const QString& mode) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
     p.start(QCoreApplication::applicationFilePath(), {mode});
-    while (p.waitForReadyRead(30000))
-        if (p.readAllStandardOutput().contains("image"))
-            break;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    QByteArray sortie;
+    while (!sortie.contains('\n') && p.waitForReadyRead(30000))
+        sortie += p.readAllStandardOutput();
+    Demarrage d;
+    d.ms = double(t.nsecsElapsed()) / 1e6;
     p.waitForFinished(30000);
-    return p.exitCode() == 0 ? ms : -1;
+    if (!sortie.startsWith("image ") || p.exitCode() != 0)
+        return {};
+    d.processeur = sortie.mid(6).trimmed().toDouble();
+    return d;
 }
 
 } // namespace
@@ -92,13 +106,18 @@ int main(int argc, char** argv) {
     lumenar::test::prepareEnvironnement(); // inherited by the starts: private settings
     QCoreApplication app(argc, argv);
     const int fois = mesure::repetitions(argc, argv, 15);
-    std::vector<double> a, b;
+    std::vector<double> a, b, pa, pb;
     demarrage(QStringLiteral("--projet")); // the first start warms the disk cache for both
     demarrage(QStringLiteral("--plancher"));
     for (int i = 0; i < fois; ++i) {
-        a.push_back(demarrage(QStringLiteral("--projet")));
-        b.push_back(demarrage(QStringLiteral("--plancher")));
+        const Demarrage x = demarrage(QStringLiteral("--projet"));
+        const Demarrage y = demarrage(QStringLiteral("--plancher"));
+        a.push_back(x.ms);
+        b.push_back(y.ms);
+        pa.push_back(x.processeur);
+        pb.push_back(y.processeur);
     }
     mesure::affiche("Démarrage jusqu'à la première image", mesure::mediane(a), mesure::mediane(b));
+    mesure::affiche("    temps processeur jusque-là", mesure::mediane(pa), mesure::mediane(pb));
     return 0;
 }
