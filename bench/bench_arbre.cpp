@@ -70,31 +70,21 @@ int main(int argc, char** argv) {
     nu.resize(f.arbre->size());
     nu.show();
 
-    mesure::affiche("Connexion, 100 000 lignes (requêtes comprises)",
-                    mesure::compare(
-                        fois,
-                        [&] {
-                            f.connecte();
-                            montre(f.arbre);
-                        },
-                        [&] {
-                            remplitNu(nu);
-                            montre(&nu);
-                        },
-                        [&] { f.arbre->clear(); }, [&] { nu.clear(); }));
-
-    mesure::affiche("Connexion, contre un arbre nu rempli hors de la vue",
-                    mesure::compare(
-                        fois,
-                        [&] {
-                            f.connecte();
-                            montre(f.arbre);
-                        },
-                        [&] {
-                            remplitNuDetache(nu);
-                            montre(&nu);
-                        },
-                        [&] { f.arbre->clear(); }, [&] { nu.clear(); }));
+    const std::pair<const char*, void (*)(QTreeWidget&)> planchers[] = {
+        {"Connexion, 100 000 lignes (requêtes comprises)", remplitNu},
+        {"Connexion, contre un arbre nu rempli hors de la vue", remplitNuDetache}};
+    for (const auto& [quoi, remplit] : planchers)
+        mesure::affiche(quoi, mesure::compare(
+                                  fois,
+                                  [&] {
+                                      f.connecte();
+                                      montre(f.arbre);
+                                  },
+                                  [&] {
+                                      remplit(nu);
+                                      montre(&nu);
+                                  },
+                                  [&] { f.arbre->clear(); }, [&] { nu.clear(); }));
 
     QTreeWidgetItem* sc = nullptr;
     mesure::affiche("Sous-catégorie de 50 000 dessins (requête comprise)",
