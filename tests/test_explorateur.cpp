@@ -174,8 +174,10 @@ void TestExplorateur::sousCategorieSousLaRacine() {
     QCOMPARE(enfants(f.noeud(4)), QStringList({"001", "002"}));
     const auto image = [](QTreeWidgetItem* n) { return n->icon(0).pixmap(16, 16).toImage(); };
     const int attendues[] = {3, 2, 1, 2, 1, 4, 4};
-    for (long i = 1; i <= f.nombreNoeuds(); ++i)
+    for (long i = 1; i <= f.nombreNoeuds(); ++i) {
         QCOMPARE(image(f.noeud(i)), icones::arbre(attendues[i - 1]).pixmap(16, 16).toImage());
+        QCOMPARE(f.noeud(i)->icon(0).cacheKey(), icones::arbre(attendues[i - 1]).cacheKey());
+    }
     QVERIFY(image(f.noeud(1)) != image(f.noeud(2)));
     // The view shows what the nodes hold.
     const QAbstractItemModel* m = f.arbre->model();
