@@ -1,4 +1,5 @@
 #include "fenetreprincipale.h"
+#include "traduction.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumenar ASCII"));
     QApplication::setOrganizationName(QStringLiteral("ZaqStudio"));
+    traduction::installeQtFrancais(app);
 
     // The command line is one link; the desktop may split it at spaces.
     QStringList arguments = QApplication::arguments();

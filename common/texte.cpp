@@ -16,8 +16,12 @@ QByteArray versAnsi(const QString& texte) {
 }
 
 QString depuisAnsi(const QByteArray& octets) {
-    // Latin-1 is Windows-1252 but for 0x80..0x9F: decode in bulk, then mend those few.
+    // Latin-1 is Windows-1252 but for 0x80..0x9F: decoded in bulk, then those few mended in
+    // place; appending the units one by one costs ten times as much on a large text. An empty
+    // input still gives an empty, non-null text.
     QString texte = QString::fromLatin1(octets);
+    if (texte.isNull())
+        return QStringLiteral("");
     const auto* o = reinterpret_cast<const unsigned char*>(octets.constData());
     char16_t* c = nullptr;
     for (qsizetype i = 0, n = octets.size(); i < n; ++i) {

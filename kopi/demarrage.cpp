@@ -12,21 +12,31 @@
 
 namespace demarrage {
 
+namespace {
+constexpr qint64 kMorceau = 1 << 20;
+} // namespace
+
 float litTaille(const QString& texte) {
     QString t = texte;
     t.replace(u',', u'.');
     return float(kopi::nombreEnTete(t));
 }
 
-TravailImpression decoupeTravail(const QString& texte) {
+TravailImpression decoupeTravail(QString texte) {
     // A header opens the text: "[", the font name, ":", the size, "]". A "[" further on, or a
     // "]" before the ":", belongs to the drawing.
-    const qsizetype fermant = texte.startsWith(u'[') ? texte.indexOf(u']') : -1;
-    const qsizetype deuxPoints = fermant < 0 ? -1 : texte.left(fermant).indexOf(u':');
+    const QStringView vue(texte);
+    const qsizetype fermant = vue.startsWith(u'[') ? vue.indexOf(u']') : -1;
+    const qsizetype deuxPoints = fermant < 0 ? -1 : vue.left(fermant).indexOf(u':');
     if (deuxPoints < 0)
-        return {QStringLiteral("Courier New"), 8.0f, texte};
-    return {texte.mid(1, deuxPoints - 1),
-            litTaille(texte.mid(deuxPoints + 1, fermant - deuxPoints - 1)), texte.mid(fermant + 1)};
+        return {QStringLiteral("Courier New"), 8.0f, std::move(texte)};
+    TravailImpression t{vue.mid(1, deuxPoints - 1).toString(),
+                        litTaille(vue.mid(deuxPoints + 1, fermant - deuxPoints - 1).toString()),
+                        {}};
+    // The body stays where it is: a job may be hundreds of megabytes.
+    texte.remove(0, fermant + 1);
+    t.texte = std::move(texte);
+    return t;
 }
 
 QString extraitChemin(const QStringList& arguments) {
@@ -37,9 +47,13 @@ QString extraitChemin(const QStringList& arguments) {
         ++debut;
     while (fin > debut && chemin.at(fin - 1) == u' ')
         --fin;
-    chemin = chemin.mid(debut, fin - debut);
-    chemin.remove(u'"');
-    return chemin;
+    // One pair of quotes around the whole path is the command line's; a quote inside is
+    // part of a name.
+    if (fin - debut >= 2 && chemin.at(debut) == u'"' && chemin.at(fin - 1) == u'"') {
+        ++debut;
+        --fin;
+    }
+    return chemin.mid(debut, fin - debut);
 }
 
 bool travailExiste(const QString& chemin) {
@@ -50,20 +64,27 @@ bool travailExiste(const QString& chemin) {
 }
 
 TravailImpression litEtSupprimeTravail(const QString& chemin) {
-    QByteArray octets;
+    QString texte;
     {
         QFile f(chemin);
         errno = 0;
         if (!f.open(QIODevice::ReadOnly))
             throw kopi::erreurSysteme(chemin, errno ? errno : EACCES);
-        octets = f.readAll();
+        // Decoded a piece at a time, one character per byte: the file's bytes are never held
+        // beside the whole text.
+        texte.reserve(qsizetype(f.size()));
+        for (;;) {
+            const QByteArray morceau = f.read(kMorceau);
+            if (morceau.isEmpty())
+                break;
+            texte.append(texte::depuisAnsi(morceau));
+        }
         if (f.error() != QFileDevice::NoError)
             throw erreurs::fichier(chemin, f.errorString());
     }
-    const QString texte = texte::depuisAnsi(octets);
     if (::unlink(QFile::encodeName(chemin).constData()) != 0)
         throw kopi::erreurSysteme(chemin, errno);
-    return decoupeTravail(texte);
+    return decoupeTravail(std::move(texte));
 }
 
 bool demarre(const QString& chemin) {

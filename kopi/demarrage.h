@@ -19,10 +19,10 @@ float litTaille(const QString& texte);
 
 // Font, size and body of a job text; without a "[font:size]" header opening it, the whole
 // text in "Courier New" at 8 points.
-TravailImpression decoupeTravail(const QString& texte);
+TravailImpression decoupeTravail(QString texte);
 
 // The job file's path from the words after the program's name: one path, spaces kept,
-// surrounding blanks and every double quote removed.
+// surrounding blanks removed, then one pair of double quotes around the whole of it.
 QString extraitChemin(const QStringList& arguments);
 
 // True when a job file of that name exists (hidden files do not count).

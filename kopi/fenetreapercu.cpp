@@ -69,6 +69,8 @@ QStringList FenetreApercu::imprimantesInstallees() {
 FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Aperçu avant  impression"));
     setWindowIcon(kopi::iconeProgramme());
+    // Before any control exists: the labels are sized to their text in this face.
+    setFont(kopi::policeFenetre());
     const int dx = logicalDpiX(), dy = logicalDpiY();
     auto tx = [dx](double t) { return kopi::twipsVersPixels(t, dx); };
     auto ty = [dy](double t) { return kopi::twipsVersPixels(t, dy); };
@@ -136,10 +138,7 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     place(listeImprimantes, 600, 600, 3615, 315);
 
     boutonImprimer = boutonBlanc(QStringLiteral("Imprimer"), barreOutils);
-    QFont gras = boutonImprimer->font();
-    gras.setBold(true);
-    gras.setPointSizeF(8.25);
-    boutonImprimer->setFont(gras);
+    boutonImprimer->setFont(kopi::policeFenetre(true));
     place(boutonImprimer, 5160, 600, 1335, 315);
 
     imageEssai = new QWidget(barreOutils);
@@ -192,7 +191,7 @@ bool FenetreApercu::charge() {
 
 bool FenetreApercu::eventFilter(QObject* objet, QEvent* e) {
     if (objet == espace && e->type() == QEvent::Resize) {
-        centreEnLargeur();
+        suitEspace();
     } else if (objet == listeTailles && e->type() == QEvent::FocusOut) {
         // A list opening or another program taking the focus is not leaving the box.
         const auto raison = static_cast<QFocusEvent*>(e)->reason();
@@ -208,7 +207,27 @@ void FenetreApercu::changeOrientation() {
     page->hauteurCm = paysage ? 21.0 : 29.7;
     page->dimensionne(zoom);
     page->dessine(page->papier, zoom);
+    centre();
+}
+
+void FenetreApercu::centre() {
     page->move((espace->width() - page->width()) / 2, (espace->height() - page->height()) / 2);
+    placeCentree_ = page->pos();
+}
+
+void FenetreApercu::attendTailleFinale() {
+    tailleFinaleAttendue_ = true;
+}
+
+void FenetreApercu::suitEspace() {
+    // The window system gives a window shown maximised its size later: until then the page
+    // was centred in the restored window, and its top would lie under the toolbar.
+    if (tailleFinaleAttendue_ && isMaximized() && page->pos() == placeCentree_) {
+        centre();
+        return;
+    }
+    tailleFinaleAttendue_ = false;
+    centreEnLargeur();
 }
 
 void FenetreApercu::choisitTaille() {
@@ -243,6 +262,7 @@ void FenetreApercu::reduitZoom() {
 }
 
 void FenetreApercu::redessineZoom() {
+    tailleFinaleAttendue_ = false;
     page->dimensionne(zoom);
     page->dessine(page->papier, zoom);
     // The steps of 0.05 pile up remainders that 15 digits show after some 60 presses

@@ -2,6 +2,7 @@
 // workspace that holds the page window.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -54,13 +55,24 @@ public:
     void agranditZoom();
     void reduitZoom();
     void centreEnLargeur();
+    // Centres the page in the workspace, across and down.
+    void centre();
+    // Until the user resizes the window, zooms or drags the page, a new size of the workspace
+    // of the maximised window centres the page across and down: the size the window system
+    // gives it once shown.
+    void attendTailleFinale();
 
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
     void redessineZoom();
+    // A new size of the workspace: the page follows the size the window was shown at, or
+    // the rule of a resize.
+    void suitEspace();
 
     bool charge_ = false;
     QString imprimanteCourante_;
+    bool tailleFinaleAttendue_ = false;
+    QPoint placeCentree_; // where centre() last put the page
 };

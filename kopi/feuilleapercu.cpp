@@ -31,7 +31,7 @@ void Papier::paintEvent(QPaintEvent* e) {
         return;
     QPainter p(this);
     try {
-        page_->disposeTexte(p, page_->zoomPapier_);
+        page_->disposeTexte(p, page_->zoomPapier_, e->rect());
     } catch (const Erreur&) {
         // Already reported when the paper was asked to draw; a repaint stays silent.
     }
@@ -122,7 +122,7 @@ void FeuilleApercu::dessine(QPainter& peintre, double zoom) {
     }
 }
 
-void FeuilleApercu::disposeTexte(QPainter& peintre, double zoom) const {
+void FeuilleApercu::disposeTexte(QPainter& peintre, double zoom, const QRectF& visible) const {
     QPaintDevice* surface = peintre.device();
     const bool surPapier = surface == papier;
     QRectF zone(0, 0, surface->width(), surface->height());
@@ -140,22 +140,27 @@ void FeuilleApercu::disposeTexte(QPainter& peintre, double zoom) const {
     peintre.setPen(surPapier ? papier->palette().color(QPalette::WindowText) : QColor(Qt::black));
     const QFontMetricsF mesure(fonte, surface);
 
-    const QStringList lignes = texte.split(QStringLiteral("\r\n"));
-    double largeurMax = 0.0;
-    for (const QString& l : lignes)
-        largeurMax = std::max(largeurMax, mesure.horizontalAdvance(l));
-
+    lignes_.prend(texte);
+    const double largeurMax = lignes_.largeurMax(fonte, surface);
     const kopi::Placement place =
         kopi::disposeBloc(zone.width() / pxParCmX, zone.height() / pxParCmY, largeurMax / pxParCmX,
-                          mesure.lineSpacing() / pxParCmY, int(lignes.size()));
+                          mesure.lineSpacing() / pxParCmY, int(lignes_.nombre()));
 
     const double x = zone.left() + place.x * pxParCmX;
-    double y = zone.top() + place.yPremiere * pxParCmY;
+    const double y0 = zone.top() + place.yPremiere * pxParCmY;
     const double pas = place.pas * pxParCmY;
-    for (const QString& l : lignes) {
-        // Lines wholly outside the surface are skipped: nothing of them would show.
-        if (y + pas >= zone.top() && y <= zone.bottom())
-            peintre.drawText(QPointF(x, y + mesure.ascent()), l);
-        y += pas;
+    const QRectF montre = visible.isEmpty() ? zone : zone.intersected(visible);
+    if (montre.isEmpty() || pas <= 0.0)
+        return;
+    // Only the lines that reach into the part shown, and of them only what shows.
+    const qsizetype premiere = std::clamp<qsizetype>(
+        qsizetype(std::floor((montre.top() - y0) / pas)) - 1, 0, lignes_.nombre());
+    for (qsizetype i = premiere; i < lignes_.nombre(); ++i) {
+        const double y = y0 + double(i) * pas;
+        if (y > montre.bottom())
+            break;
+        if (y + pas >= montre.top())
+            lignes_.dessineLigne(peintre, fonte, i, x, y + mesure.ascent(), montre.left(),
+                                 montre.right());
     }
 }

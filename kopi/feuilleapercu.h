@@ -2,8 +2,11 @@
 // shared by the sheet and the printer.
 #pragma once
 
+#include "lignestravail.h"
+
 #include <QFrame>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -56,12 +59,17 @@ public:
 
     // The zoom the paper is drawn at.
     double zoomPapier() const { return zoomPapier_; }
+    // How many times the text's lines were measured: once per font, size and surface.
+    int mesuresFaites() const { return lignes_.mesuresFaites(); }
 
 private:
     friend class Papier;
-    // The layout itself; throws Erreur when the surface cannot take the font.
-    void disposeTexte(QPainter& peintre, double zoom) const;
+    // The layout itself, drawing what falls inside `visible` (the whole surface when empty);
+    // throws Erreur when the surface cannot take the font.
+    void disposeTexte(QPainter& peintre, double zoom, const QRectF& visible = {}) const;
     void verifiePolice(double zoom) const;
 
     double zoomPapier_ = 0.0; // 0: nothing drawn yet
+    // The text cut into lines and measured, kept from one repaint to the next.
+    mutable LignesTravail lignes_;
 };

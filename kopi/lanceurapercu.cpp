@@ -32,6 +32,7 @@ void LanceurApercu::ouvre(const QString& texte, const QString& police, float tai
             f->listeTailles->setEditText(QString::number(double(taille), 'g', 7));
         }
         f->page->show();
+        f->attendTailleFinale();
     } catch (const Erreur& e) {
         kopi::afficheErreur(e, fenetre_);
     }

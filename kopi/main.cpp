@@ -1,5 +1,6 @@
 #include "demarrage.h"
 #include "outils.h"
+#include "traduction.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kopi"));
     QApplication::setWindowIcon(kopi::iconeProgramme());
+    traduction::installeQtFrancais(app);
     if (!demarrage::demarre(chemin))
         return 0;
     return app.exec();

@@ -33,6 +33,16 @@ QFont policeFixe(const QString& nom, double points) {
     return f;
 }
 
+QFont policeFenetre(bool gras) {
+    QFont f;
+    f.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    f.setBold(gras);
+    return f;
+}
+
 namespace {
 void afficheBoite(QMessageBox::Icon icone, const QString& titre, const QString& texte,
                   QWidget* parent) {

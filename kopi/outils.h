@@ -26,6 +26,10 @@ double nombreEnTete(const QString& texte);
 // ("Lucida Console", "Courier New") still give a monospace font: drawings keep their columns.
 QFont policeFixe(const QString& nom, double points);
 
+// The face the windows' captions were laid out for: a narrow sans serif at 8.25 points
+// (Liberation Sans has Arial's widths). A wider face runs the labels under their lists.
+QFont policeFenetre(bool gras = false);
+
 // The error box: stop icon, OK, the description as text, "Erreur n°" + number as title.
 void afficheErreur(const Erreur& e, QWidget* parent = nullptr);
 void avertit(const QString& titre, const QString& texte, QWidget* parent = nullptr);

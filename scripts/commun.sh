@@ -6,11 +6,14 @@ RACINE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 
 PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev
-    libcpp-httplib-dev libsqlite3-dev pkg-config fonts-dejavu-core fonts-liberation)
+    libcpp-httplib-dev libsqlite3-dev libpq-dev pkg-config fonts-dejavu-core fonts-liberation
+    qt6-translations-l10n)
 PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
-    imagemagick xdg-utils)
+    imagemagick xdg-utils libglib2.0-bin chromium chromium-driver postgresql-15)
 # CI also builds the sanitizer suite (g++) and the fuzz targets, which need clang.
 PAQUETS_CI=(clang-14 libclang-rt-14-dev)
+# The Debian packages and their checks (packaging/teste-paquets.sh).
+PAQUETS_PAQUETAGE=(dpkg-dev file lintian desktop-file-utils appstream systemd)
 
 installe_paquets() {
     local manquants=()
@@ -38,4 +41,13 @@ installe_paquets() {
 construit() {
     cmake -S "$RACINE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$BUILD" --parallel
+}
+
+# A private PostgreSQL cluster for the server's tests (scripts/postgresql.sh), unless the
+# caller gave one already (LUMENAR_TEST_POSTGRESQL). The caller stops it:
+# trap 'scripts/postgresql.sh stop' EXIT, set before this is called.
+demarre_postgresql() {
+    [ -n "${LUMENAR_TEST_POSTGRESQL:-}" ] && return 0
+    LUMENAR_TEST_POSTGRESQL="$("$RACINE/scripts/postgresql.sh" start)"
+    export LUMENAR_TEST_POSTGRESQL
 }

@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -53,6 +54,21 @@ FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\
     return g;
 }
 
+// Writes `contenu` as another program would, dated `secondes` ahead so that a store caching
+// the file by date sees the change.
+bool remplace(QFile& f, const QByteArray& contenu, int secondes) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool ecrit = f.write(contenu) == contenu.size();
+    f.close();
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const bool date = f.setFileTime(QDateTime::currentDateTime().addSecs(secondes),
+                                    QFileDevice::FileModificationTime);
+    f.close();
+    return ecrit && date;
+}
+
 void effaceReglagesEditeur() {
     Banc::effaceReglages(kG);
     Banc::effaceReglages(QStringLiteral("Lumenar/BlocNotes"));
@@ -82,6 +98,8 @@ private slots:
     void imprimerSansKopi();
     void editeurZaq();
     void editeurZaqSansNomExe();
+    void editeurZaqReglagesDeLEditeur_data();
+    void editeurZaqReglagesDeLEditeur();
     void blocNotes();
 };
 
@@ -208,8 +226,12 @@ void TestActions::enregistrer() {
     QStringList filtres;
     bool enregistrement = false, confirme = false;
     QString suffixe = QStringLiteral("?");
+    QStringList boutons;
     quand<QFileDialog>([&](QFileDialog* d) {
         titre = d->windowTitle();
+        if (auto* boite = d->findChild<QDialogButtonBox*>())
+            for (QAbstractButton* bouton : boite->buttons())
+                boutons << bouton->text().remove(QLatin1Char('&'));
         filtres = d->nameFilters();
         enregistrement = d->acceptMode() == QFileDialog::AcceptSave;
         confirme = !d->testOption(QFileDialog::DontConfirmOverwrite);
@@ -231,6 +253,9 @@ void TestActions::enregistrer() {
     QVERIFY(enregistrement);
     QVERIFY(confirme);
     QCOMPARE(suffixe, QString());
+    // Qt's own dialog speaks French.
+    boutons.sort();
+    QCOMPARE(boutons, QStringList({"Annuler", "Enregistrer"}));
     // Exactly the chosen name, no extension added; Windows-1252 and CR LF.
     QCOMPARE(b.litOctets(QStringLiteral("mon dessin")), QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
     QVERIFY(!QFile::exists(cible + QStringLiteral(".txt")));
@@ -314,6 +339,50 @@ void TestActions::editeurZaqSansNomExe() {
     QCOMPARE(b.demarres.size(), 0);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
+}
+
+void TestActions::editeurZaqReglagesDeLEditeur_data() {
+    QTest::addColumn<QByteArray>("groupe");
+    // What the editor writes, and what the settings store itself writes for "General".
+    QTest::newRow("[General]") << QByteArray("[General]");
+    QTest::newRow("[%General]") << QByteArray("[%General]");
+}
+
+// The editor writes its keys into the file itself, while the browser runs.
+void TestActions::editeurZaqReglagesDeLEditeur() {
+    QFETCH(QByteArray, groupe);
+    Banc b;
+    executable(b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
+    const QString fichier = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                      QStringLiteral("ZaqStudio"), QStringLiteral("ZaqStudio"))
+                                .fileName();
+    QFile f(fichier);
+    QByteArray avant;
+    if (f.open(QIODevice::ReadOnly))
+        avant = f.readAll();
+    f.close();
+    QVERIFY(QDir().mkpath(QFileInfo(fichier).absolutePath()));
+    const QByteArray ecrit = avant + "\n" + groupe + "\nChemin=" + QFile::encodeName(b.dossier()) +
+                             "zaq/\nNomEXE=Editeur ZAQ\n";
+    QVERIFY(remplace(f, ecrit, 5));
+
+    QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), b.dossier() + QStringLiteral("zaq/"));
+    QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
+    FenetreDessin* g = fenetre(b);
+    g->executeAction(5);
+    QCOMPARE(b.demarres.size(), 1);
+    QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
+    // Reading wrote nothing.
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), ecrit);
+    f.close();
+    // A setting of the browser's own, written after, leaves the editor's keys readable.
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("EXP"), QStringLiteral("1"));
+    QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
+
+    // The editor's keys are the editor's: gone from the file before the next test.
+    QVERIFY(remplace(f, avant, 10));
+    QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), QString());
 }
 
 void TestActions::blocNotes() {

@@ -61,6 +61,9 @@ private slots:
     void sousCategorieSousLaRacine();
     void ouvertureDessin();
     void ouvertureDeuxFois();
+    void sixDessinsDansLEspaceDeTravail();
+    void ouvertureDoubleClic_data();
+    void ouvertureDoubleClic();
     void dessinSansEntete();
     void dessinJournalNonInscriptible();
     void grandeListeEntiere();
@@ -234,6 +237,70 @@ void TestExplorateur::ouvertureDeuxFois() {
     QCOMPARE(b.f().historique->count(), 2);
     QCOMPARE(b.f().historique->itemText(1), b.f().historique->itemText(0));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 2);
+}
+
+void TestExplorateur::ouvertureDoubleClic_data() {
+    QTest::addColumn<bool>("clavier");
+    QTest::newRow("double-clic") << false;
+    QTest::newRow("Entrée") << true;
+}
+
+// A double-click, as the system sends it (press, release, press, double-click, release), or
+// Enter on the node: one window, one request, one history entry.
+void TestExplorateur::ouvertureDoubleClic() {
+    QFETCH(bool, clavier);
+    Banc b;
+    prepare(b);
+    b.repondeur.repondre();
+    b.repondeur.repondre();
+    FenetrePrincipale& f = b.f();
+    f.connecte();
+    f.ouvreNoeud(f.noeud(3));
+    QTRY_VERIFY(f.noeud(3)->isExpanded());
+    QTreeWidgetItem* dessin = f.noeud(3)->child(0);
+    f.arbre->scrollToItem(dessin);
+    const QPoint p = f.arbre->visualItemRect(dessin).center();
+    QVERIFY(f.arbre->itemAt(p) == dessin);
+    if (clavier) {
+        f.arbre->setCurrentItem(dessin);
+        f.arbre->setFocus();
+        QTest::keyClick(f.arbre, Qt::Key_Return);
+    } else {
+        QWidget* vue = f.arbre->viewport();
+        QTest::mouseClick(vue, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(vue, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(vue, Qt::LeftButton, {}, p);
+    }
+    QTest::qWait(50);
+    QCOMPARE(fenetresDessin(f).size(), 1);
+    QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 1);
+    QCOMPARE(f.historique->count(), 1);
+}
+
+// Each new window is placed at its final size: none reaches out of the workspace.
+void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
+    Banc b;
+    prepare(b);
+    b.f().resize(1600, 1200);
+    QTRY_COMPARE(b.f().width(), 1600);
+    const QRect zone = b.f().zoneMdi()->viewport()->rect();
+    for (int i = 0; i < 6; ++i) {
+        b.repondeur.repondre();
+        QVERIFY(b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
+    }
+    const QList<QMdiSubWindow*> fenetres = b.f().zoneMdi()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(fenetres.size(), 6);
+    for (QMdiSubWindow* s : fenetres) {
+        QCOMPARE(s->width(), plateforme::px(10155));
+        QVERIFY2(zone.contains(s->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 hors de %5x%6")
+                                .arg(s->x())
+                                .arg(s->y())
+                                .arg(s->width())
+                                .arg(s->height())
+                                .arg(zone.width())
+                                .arg(zone.height())));
+    }
 }
 
 void TestExplorateur::dessinSansEntete() {

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -25,6 +26,10 @@ void effaceReglages() {
     for (const char* c : {"Ouvrir", "EXP", "LOG"})
         reglages::ecrit(kL, QString::fromLatin1(c), QString());
     Banc::effaceReglages(kL);
+}
+// The height of a child window's title bar.
+int hauteurTitre(QMdiSubWindow* s) {
+    return s->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, s);
 }
 } // namespace
 
@@ -39,14 +44,17 @@ private slots:
     void journalTronque();
     void journalLigneDeFichier();
     void journalMessageVide();
+    void journalSautsDeLigne();
     void journalNonInscriptible();
     void demarrageLigneDeCommande_data();
     void demarrageLigneDeCommande();
     void passageAInstanceEnCours();
+    void reveilParLeFichierDesReglages();
     void passageEntreDeuxProcessus();
     void panneauxBasculesEtRetenus();
     void expLettresCacheExplorateur();
     void fermerTout();
+    void arrangementFenetres();
     void quitterNonPuisOui();
     void zoneRecherche();
     void lienSaisiVide();
@@ -63,8 +71,10 @@ void TestFenetrePrincipale::etatInitial() {
     QVERIFY(!b.f().panneauJournal->isHidden());
     QVERIFY(b.f().actionsAffichage[0]->isChecked() && b.f().actionsAffichage[1]->isChecked());
     QCOMPARE(b.f().champRecherche->text(), QStringLiteral("Recherche"));
-    QVERIFY(b.f().minuterie->isActive());
     QCOMPARE(b.f().minuterie->interval(), 10);
+    // Nothing handed over: the tick sleeps, only the slow safety poll is left.
+    QTRY_VERIFY(!b.f().minuterie->isActive());
+    QVERIFY(b.f().filetReglages->isActive());
     QCOMPARE(cheminProgramme(), b.dossier());
     // Controls keep their design places, in twips.
     QCOMPARE(b.f().boutonConnexion->geometry(), QRect(plateforme::px(120), plateforme::px(200),
@@ -155,6 +165,23 @@ void TestFenetrePrincipale::journalMessageVide() {
     QVERIFY(b.litFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
 }
 
+void TestFenetrePrincipale::journalSautsDeLigne() {
+    Banc b;
+    const QString message = QStringLiteral("zaq://a\nNomEXE=x\r\nb\rc");
+    b.f().journalise(message);
+    b.f().journalise(QStringLiteral("suite"));
+    // One time-stamped line per message in the file; the pane keeps the message as it is.
+    const QStringList lignes =
+        b.litFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
+    QCOMPARE(lignes.size(), 3);
+    static const QRegularExpression forme(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d>(.*)$"));
+    QCOMPARE(forme.match(lignes[0]).captured(1), QStringLiteral("zaq://a NomEXE=x b c"));
+    QCOMPARE(forme.match(lignes[1]).captured(1), QStringLiteral("suite"));
+    QCOMPARE(b.f().texteJournal(), QLatin1Char('>') + message + QStringLiteral("\r\n>suite\r\n"));
+    QVERIFY(b.f().zoneJournal->toPlainText().startsWith(QStringLiteral(">zaq://a\nNomEXE=x\n")));
+}
+
 void TestFenetrePrincipale::journalNonInscriptible() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Navigation.log")));
@@ -204,6 +231,25 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
     QVERIFY(!seconde.isVisible());
     // The running instance takes the link within a tick.
     QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
+}
+
+void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
+    Banc b;
+    QTRY_VERIFY(!b.f().minuterie->isActive());
+    // Only the file watch may wake it here.
+    b.f().filetReglages->stop();
+    for (int tour = 0; tour < 2; ++tour) {
+        {
+            // Another process's view of the store, as a second start writes it.
+            QSettings autre(QSettings::NativeFormat, QSettings::UserScope,
+                            QStringLiteral("ZaqStudio"), QStringLiteral("ZaqStudio"));
+            autre.setValue(QStringLiteral("Lumenar/Ouvrir"),
+                           QStringLiteral("zaq://Animaux/Chats/%1").arg(tour + 1));
+            autre.sync();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 1000);
+        QTRY_VERIFY(!b.f().minuterie->isActive());
+    }
 }
 
 void TestFenetrePrincipale::passageEntreDeuxProcessus() {
@@ -278,6 +324,67 @@ void TestFenetrePrincipale::fermerTout() {
     QVERIFY(b.f().isVisible());
 }
 
+// Cascade keeps each window's size, or the largest that fits; the tiles fill the workspace;
+// the icons line up along its bottom.
+void TestFenetrePrincipale::arrangementFenetres() {
+    Banc b;
+    b.f().resize(1600, 1200);
+    QTRY_COMPARE(b.f().width(), 1600);
+    for (int i = 0; i < 3; ++i)
+        b.f().ajouteEnfant(new FenetreDessin);
+    b.f().ajouteEnfant(new FenetreRecherche);
+    QMdiArea* mdi = b.f().zoneMdi();
+    const QList<QMdiSubWindow*> fenetres = mdi->subWindowList(QMdiArea::CreationOrder);
+    QList<QSize> tailles;
+    for (QMdiSubWindow* s : fenetres)
+        tailles << s->size();
+    const QRect zone = mdi->viewport()->rect();
+
+    b.f().actionsFenetre[0]->trigger();
+    QPoint avant(-1, -1);
+    for (int i = 0; i < fenetres.size(); ++i) {
+        QMdiSubWindow* s = fenetres[i];
+        QCOMPARE(s->size(), tailles[i]);
+        QVERIFY(zone.contains(s->geometry()));
+        QVERIFY(s->x() > avant.x() && s->y() > avant.y());
+        avant = s->pos();
+    }
+    // Each title bar stays in view below the one before.
+    const int pas = fenetres[1]->y() - fenetres[0]->y();
+    QVERIFY(pas >= hauteurTitre(fenetres[0]));
+
+    // A workspace smaller than the windows: the largest size that fits.
+    b.f().resize(700, 500);
+    QTRY_COMPARE(b.f().width(), 700);
+    const QRect petite = mdi->viewport()->rect();
+    b.f().actionsFenetre[0]->trigger();
+    for (int i = 0; i < fenetres.size(); ++i) {
+        QMdiSubWindow* s = fenetres[i];
+        QVERIFY(petite.contains(s->geometry()));
+        QVERIFY(s->width() <= tailles[i].width() && s->height() <= tailles[i].height());
+        QVERIFY2(s->height() > hauteurTitre(s) * 3, qPrintable(QString::number(s->height())));
+    }
+
+    b.f().resize(1600, 1200);
+    QTRY_COMPARE(b.f().width(), 1600);
+    b.f().actionsFenetre[2]->trigger();
+    const QRect grande = mdi->viewport()->rect();
+    int largeurs = 0;
+    for (QMdiSubWindow* s : fenetres) {
+        QCOMPARE(s->height(), grande.height());
+        largeurs += s->width();
+    }
+    QCOMPARE(largeurs, grande.width());
+
+    fenetres[0]->showMinimized();
+    fenetres[2]->showMinimized();
+    b.f().actionsFenetre[3]->trigger();
+    QCOMPARE(fenetres[0]->geometry().bottom(), grande.bottom());
+    QCOMPARE(fenetres[2]->geometry().bottom(), grande.bottom());
+    QCOMPARE(fenetres[0]->x(), 0);
+    QCOMPARE(fenetres[2]->x(), fenetres[0]->width());
+}
+
 void TestFenetrePrincipale::quitterNonPuisOui() {
     Banc b;
     b.repondeur.repondre(QMessageBox::No);
@@ -289,11 +396,18 @@ void TestFenetrePrincipale::quitterNonPuisOui() {
     QCOMPARE(v.icone, QMessageBox::Question);
     QCOMPARE(v.boutons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(v.defaut, QMessageBox::No);
-    QVERIFY(b.f().minuterie->isActive());
+    // Qt's own buttons speak French too, whatever the system's language.
+    QStringList textes = v.textesBoutons;
+    for (QString& t : textes)
+        t.remove(QLatin1Char('&'));
+    textes.sort();
+    QCOMPARE(textes, QStringList({"Non", "Oui"}));
+    QVERIFY(b.f().filetReglages->isActive());
     b.repondeur.repondre(QMessageBox::Yes);
     b.f().actionsServeur[5]->trigger();
     QVERIFY(!b.f().isVisible());
     QVERIFY(!b.f().minuterie->isActive());
+    QVERIFY(!b.f().filetReglages->isActive());
 }
 
 void TestFenetrePrincipale::zoneRecherche() {

@@ -1,5 +1,8 @@
 // The real galeries-serveur, started on a free loopback port with a small gallery written
-// by the test, queried over raw sockets so the exact bytes are seen.
+// by the test, queried over raw sockets so the exact bytes are seen. Run as is on an SQLite
+// file; with LUMENAR_TEST_STOCKAGE=postgresql the same tests run on a PostgreSQL database of
+// their own, made in the cluster LUMENAR_TEST_POSTGRESQL names.
+#include "basedetest.h"
 #include "serveurreel.h"
 #include "testmain.h"
 
@@ -55,6 +58,7 @@ const QByteArray kSecret = "SECRET-HORS-GALERIE";
 class TestGaleriesServeur : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void reponsesExactes_data();
@@ -84,7 +88,20 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> serveur_;
     quint16 port_ = 0;
+    std::unique_ptr<lumenar::test::BaseDeTest> postgresql_;
+    QString base_; // --base: the SQLite file or the database's URI
 };
+
+void TestGaleriesServeur::initTestCase() {
+    if (!lumenar::test::surPostgresql())
+        return;
+    const QString absent = lumenar::test::postgresqlAbsent();
+    if (absent.isEmpty())
+        return;
+    if (lumenar::test::exigeTout())
+        QFAIL(qPrintable(absent));
+    QSKIP(qPrintable(absent));
+}
 
 void TestGaleriesServeur::init() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -96,11 +113,19 @@ void TestGaleriesServeur::init() {
     ecrit(g + QStringLiteral("/Été: plage/Sable, mer/7.txt"), "ch\xe2teau de sable\n");
     ecrit(dir_->filePath("secret.txt"), kSecret);
     ecrit(g + "/Animaux/secret.txt", kSecret);
+    base_ = dir_->filePath("base.sqlite");
+    if (lumenar::test::surPostgresql()) {
+        postgresql_ = std::make_unique<lumenar::test::BaseDeTest>();
+        QString erreur;
+        QVERIFY2(postgresql_->cree(&erreur), qPrintable(erreur));
+        base_ = postgresql_->uri();
+    }
     demarre();
 }
 
 void TestGaleriesServeur::cleanup() {
     arrete();
+    postgresql_.reset();
     dir_.reset();
 }
 
@@ -110,10 +135,9 @@ void TestGaleriesServeur::demarre() {
     env.insert("TZ", "UTC");
     serveur_->setProcessEnvironment(env);
     QString erreur;
-    port_ = lanceGaleriesServeur(*serveur_,
-                                 {"--galerie", dir_->filePath("galerie"), "--base",
-                                  dir_->filePath("base.sqlite"), "--fils", "8"},
-                                 &erreur);
+    port_ = lanceGaleriesServeur(
+        *serveur_, {"--galerie", dir_->filePath("galerie"), "--base", base_, "--fils", "8"},
+        &erreur);
     QVERIFY2(port_ > 0, qPrintable(erreur));
 }
 

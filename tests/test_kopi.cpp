@@ -4,9 +4,12 @@
 #include "feuilleapercu.h"
 #include "kopi_fenetres.h"
 #include "lanceurapercu.h"
+#include "lignestravail.h"
 #include "outils.h"
 #include "repondeur.h"
 #include "testmain.h"
+#include "texte.h"
+#include "textesentiers.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -102,6 +106,7 @@ private slots:
     void extraitChemin();
     void travailExiste();
     void lectureEtSuppression();
+    void lectureDUnGrandTravail();
     void demarrageOuvreLApercu();
     void echecDeLecture_data();
     void echecDeLecture();
@@ -132,6 +137,14 @@ private slots:
     void aucuneImprimante();
     void imprimanteIntrouvable();
     void redimensionnement();
+    void centreUneFoisAgrandie();
+    void mesureUneFoisParTaille();
+    void largeurDesLignes_data();
+    void largeurDesLignes();
+    void partieVisible_data();
+    void partieVisible();
+    void textesEntiers_data();
+    void textesEntiers();
 
 private:
     QStringList imprimantes_{QStringLiteral("Alpha"), QStringLiteral("Beta")};
@@ -220,7 +233,14 @@ void TestKopi::extraitChemin_data() {
     QTest::newRow("sans guillemets, coupé aux espaces")
         << QStringList{"/tmp/mes", "travaux/a", "b.kopi"} << "/tmp/mes travaux/a b.kopi";
     QTest::newRow("blancs autour") << QStringList{"  \"/tmp/x.kopi\"  "} << "/tmp/x.kopi";
-    QTest::newRow("guillemets au milieu") << QStringList{"/tmp/\"x\".kopi"} << "/tmp/x.kopi";
+    QTest::newRow("guillemets au milieu") << QStringList{"/tmp/\"x\".kopi"} << "/tmp/\"x\".kopi";
+    QTest::newRow("guillemet dans le nom") << QStringList{"a\"b.kopi"} << "a\"b.kopi";
+    QTest::newRow("guillemet dans le nom, entre guillemets")
+        << QStringList{"\"a\"b.kopi\""} << "a\"b.kopi";
+    QTest::newRow("guillemet ouvrant seul") << QStringList{"\"/tmp/x.kopi"} << "\"/tmp/x.kopi";
+    QTest::newRow("guillemet fermant seul") << QStringList{"/tmp/x.kopi\""} << "/tmp/x.kopi\"";
+    QTest::newRow("entre guillemets, coupé aux espaces")
+        << QStringList{"\"/tmp/mes", "travaux/a", "b.kopi\""} << "/tmp/mes travaux/a b.kopi";
     QTest::newRow("aucun argument") << QStringList{} << "";
     QTest::newRow("guillemets seuls") << QStringList{"\"\""} << "";
 }
@@ -253,6 +273,25 @@ void TestKopi::lectureEtSuppression() {
     QCOMPARE(t.police, QStringLiteral("Lucida Console"));
     QCOMPARE(t.taille, 8.0f);
     QCOMPARE(t.texte, QStringLiteral("café €\r\n_|_\r\n"));
+    QVERIFY(!QFile::exists(chemin));
+}
+
+void TestKopi::lectureDUnGrandTravail() {
+    // Read a piece at a time: every byte value, across the pieces' edges, decodes as it would
+    // whole.
+    QByteArray octets("[Lucida Console:9]");
+    for (int i = 0; i < 3 * 1024 * 1024 + 77; ++i)
+        octets.append(char((i * 131 + i / 256) % 256));
+    QTemporaryDir d;
+    const QString chemin = d.filePath("grand.kopi");
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+    f.close();
+    const TravailImpression t = demarrage::litEtSupprimeTravail(chemin);
+    QCOMPARE(t.police, QStringLiteral("Lucida Console"));
+    QCOMPARE(t.taille, 9.0f);
+    QCOMPARE(t.texte, texte::depuisAnsi(octets.mid(18)));
     QVERIFY(!QFile::exists(chemin));
 }
 
@@ -339,20 +378,27 @@ void TestKopi::programmeSansTravail() {
 }
 
 void TestKopi::programmeAvecTravail_data() {
+    QTest::addColumn<QString>("nom");
     QTest::addColumn<bool>("guillemets");
-    QTest::newRow("entre guillemets") << true;
-    QTest::newRow("sans guillemets") << false;
+    QTest::newRow("entre guillemets") << "dessin 1.kopi" << true;
+    QTest::newRow("sans guillemets") << "dessin 1.kopi" << false;
+    QTest::newRow("guillemet dans le nom") << "a\"b.kopi" << false;
+    QTest::newRow("guillemet dans le nom, entre guillemets") << "a\"b.kopi" << true;
 }
 
 void TestKopi::programmeAvecTravail() {
+    QFETCH(QString, nom);
     QFETCH(bool, guillemets);
     QTemporaryDir d;
     QVERIFY(QDir(d.path()).mkdir("mes travaux"));
-    const QString chemin = d.filePath("mes travaux/dessin 1.kopi");
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Lucida Console:8]ab\r\n");
-    f.close();
+    const QString chemin = d.filePath("mes travaux/" + nom);
+    // The name with its quotes dropped is another file, which must be left alone.
+    const QString autre = d.filePath("mes travaux/" + QString(nom).remove(u'"'));
+    for (const QString& c : {chemin, autre}) {
+        QFile f(c);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Lucida Console:8]ab\r\n");
+    }
     const QStringList arguments = guillemets ? QStringList{'"' + chemin + '"'} : chemin.split(u' ');
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -364,6 +410,7 @@ void TestKopi::programmeAvecTravail() {
     // (or its "no printer" warning, on a machine without any).
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(chemin), 20000);
     QVERIFY(!p.waitForFinished(500));
+    QCOMPARE(QFile::exists(autre), autre != chemin);
     p.kill();
     p.waitForFinished();
 }
@@ -748,6 +795,185 @@ void TestKopi::redimensionnement() {
     f->resize(700, 500);
     QTRY_COMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
     QCOMPARE(f->page->y(), haut);
+}
+
+void TestKopi::centreUneFoisAgrandie() {
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x");
+    QVERIFY(f);
+    // The maximised size comes from the window system after the job is opened.
+    const QSize ecran = f->screen()->availableGeometry().size();
+    QTRY_COMPARE(f->frameGeometry().size(), ecran);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QApplication::processEvents();
+    FeuilleApercu* page = f->page;
+    QVERIFY(page->height() < f->espace->height());
+    QCOMPARE(page->x(), (f->espace->width() - page->width()) / 2);
+    QCOMPARE(page->y(), (f->espace->height() - page->height()) / 2);
+    QVERIFY(page->y() > 0);
+    // Once the user resizes the window, only the width recentres.
+    const int haut = page->y();
+    f->showNormal();
+    f->resize(900, 560);
+    QTRY_COMPARE(page->x(), (f->espace->width() - page->width()) / 2);
+    QCOMPARE(page->y(), haut);
+}
+
+void TestKopi::mesureUneFoisParTaille() {
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, lignes({10, 3000, 20}), "Courier New", 8);
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    FeuilleApercu* page = f->page;
+    page->papier->repaint();
+    const int aOuverture = page->mesuresFaites();
+    QVERIFY(aOuverture >= 1);
+    // Repaints and drags of the sheet measure nothing again.
+    for (int n = 0; n < 3; ++n) {
+        page->papier->repaint();
+        page->move(page->pos() + QPoint(5, 3));
+        QApplication::processEvents();
+    }
+    QCOMPARE(page->mesuresFaites(), aOuverture);
+    // A new size is measured once; a size already measured is not measured again.
+    f->boutonZoomAvant->click();
+    page->papier->repaint();
+    page->papier->repaint();
+    QCOMPARE(page->mesuresFaites(), aOuverture + 1);
+    f->boutonZoomArriere->click();
+    page->papier->repaint();
+    QCOMPARE(page->mesuresFaites(), aOuverture + 1);
+}
+
+namespace {
+// Every printable character of Windows-1252, in lines of 1 to 60 characters.
+QString toutCp1252() {
+    QByteArray octets;
+    for (int o = 0x20; o <= 0xFF; ++o)
+        if (o != 0x7F && o != 0x81 && o != 0x8D && o != 0x8F && o != 0x90 && o != 0x9D && o != 0xAD)
+            octets.append(char(o));
+    const QString tout = texte::depuisAnsi(octets);
+    QStringList l;
+    for (qsizetype debut = 0, n = 1; debut < tout.size(); debut += n, n += 7)
+        l.append(tout.mid(debut, n));
+    l.append(tout + tout); // the widest
+    return l.join(QStringLiteral("\r\n"));
+}
+} // namespace
+
+void TestKopi::largeurDesLignes_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QFont>("police");
+    const QString tout = toutCp1252();
+    for (const char* nom : {"Lucida Console", "Courier New"})
+        for (double points : {1.2, 3.6, 8.0, 20.25, 216.0})
+            QTest::addRow("%s %g", nom, points) << tout << kopi::policeFixe(nom, points);
+    QFont proportionnelle(QStringLiteral("DejaVu Sans"));
+    proportionnelle.setPointSizeF(11);
+    QTest::newRow("police proportionnelle") << tout << proportionnelle;
+    const QFont fixe = kopi::policeFixe(QStringLiteral("Courier New"), 8);
+    // Lines whose characters do not simply add up are measured whole.
+    QTest::newRow("tabulations") << "abc\r\n\t\tx\tyz\r\nab" << fixe;
+    QTest::newRow("marques combinantes")
+        << QString::fromUtf8("e\u0301\u0301\u0301tat\r\nabc") << fixe;
+    QTest::newRow("hors du code") << QString::fromUtf8("ab\r\n中文字符\r\nabc") << fixe;
+    QTest::newRow("trait d'union conditionnel")
+        << QString::fromUtf8("a\u00ad\u00ad\u00adb\r\nab") << fixe;
+    QTest::newRow("contrôles et CR seul") << QString::fromUtf8("a\rb\u0085c\r\nabc") << fixe;
+    QTest::newRow("vide") << QString() << fixe;
+}
+
+void TestKopi::largeurDesLignes() {
+    QFETCH(QString, texte);
+    QFETCH(QFont, police);
+    QWidget surface;
+    const QFont f(police, &surface);
+    const QFontMetricsF fm(f, &surface);
+    double attendue = 0.0;
+    const QStringList l = texte.split(QStringLiteral("\r\n"));
+    for (const QString& ligne : l)
+        attendue = std::max(attendue, fm.horizontalAdvance(ligne));
+    LignesTravail lignes;
+    lignes.prend(texte);
+    QCOMPARE(lignes.nombre(), l.size());
+    for (qsizetype i = 0; i < l.size(); ++i)
+        QCOMPARE(lignes.ligne(i).toString(), l[i]);
+    QVERIFY2(
+        qAbs(lignes.largeurMax(f, &surface) - attendue) < 1e-6,
+        qPrintable(QStringLiteral("%1 pour %2").arg(lignes.largeurMax(f, &surface)).arg(attendue)));
+    QCOMPARE(lignes.mesuresFaites(), 1);
+}
+
+void TestKopi::partieVisible_data() {
+    QTest::addColumn<QFont>("police");
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<double>("x");
+    QString longue;
+    for (int i = 0; i < 400; ++i)
+        longue += QStringLiteral("%1/\\_/\\ ( o.o ) > ^ < éà€ ").arg(i);
+    const QFont fixe = kopi::policeFixe(QStringLiteral("Courier New"), 14);
+    QFont proportionnelle(QStringLiteral("DejaVu Sans"));
+    proportionnelle.setPointSizeF(13);
+    QTest::newRow("chasse fixe, milieu de la ligne") << fixe << longue << -12345.3;
+    QTest::newRow("chasse fixe, début de la ligne") << fixe << longue << 170.6;
+    QTest::newRow("chasse fixe, fin de la ligne") << fixe << longue << -(longue.size() * 8.4) + 300;
+    QTest::newRow("proportionnelle, milieu") << proportionnelle << longue << -9876.5;
+    QTest::newRow("proportionnelle, début") << proportionnelle << longue << 160.25;
+    QTest::newRow("tabulations") << fixe << QString(longue).replace(u'/', u'\t') << -4321.7;
+}
+
+void TestKopi::partieVisible() {
+    // The part of a long line that is drawn lies pixel for pixel where the whole line puts it.
+    QFETCH(QFont, police);
+    QFETCH(QString, ligne);
+    QFETCH(double, x);
+    const QRectF montre(150, 0, 200, 40);
+    auto peint = [&](auto&& dessine) {
+        QImage image(500, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        const QFont f(police, &image);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.setClipRect(montre);
+        dessine(p, f);
+        p.end();
+        return image;
+    };
+    LignesTravail lignes;
+    lignes.prend(ligne);
+    const QImage partie = peint([&](QPainter& p, const QFont& f) {
+        lignes.dessineLigne(p, f, 0, x, 30, montre.left(), montre.right());
+    });
+    const QImage entiere =
+        peint([&](QPainter& p, const QFont&) { p.drawText(QPointF(x, 30), ligne); });
+    int encreVue = 0;
+    for (int py = 0; py < partie.height(); ++py)
+        for (int px = 0; px < partie.width(); ++px)
+            encreVue += qGray(entiere.pixel(px, py)) < 128;
+    QVERIFY(encreVue > 100);
+    QCOMPARE(partie, entiere);
+}
+
+void TestKopi::textesEntiers_data() {
+    textesentiers::ajouteEchelles();
+}
+
+void TestKopi::textesEntiers() {
+    QFETCH(double, echelle);
+    TEXTESENTIERS_A_L_ECHELLE(echelle);
+    LanceurApercu lanceur;
+    FenetreApercu* f = ouvre(lanceur, "x");
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->devicePixelRatio(), echelle);
+    const QList<textesentiers::TexteCoupe> coupes = textesentiers::chercheTextesCoupes(f);
+    QVERIFY2(coupes.isEmpty(), qPrintable(textesentiers::decrit(coupes)));
+    // Sized to their text, and still where they were placed.
+    QCOMPARE(f->etiquetteTaille->size(), f->etiquetteTaille->sizeHint());
+    QCOMPARE(f->etiquetteOrientation->size(), f->etiquetteOrientation->sizeHint());
+    QCOMPARE(f->etiquetteTaille->pos(), QPoint(136, 10));
+    QCOMPARE(f->etiquetteOrientation->pos(), QPoint(296, 10));
 }
 
 LUMENAR_TEST_MAIN(TestKopi)

@@ -91,6 +91,16 @@ void TestLiens::corps_data() {
     QTest::newRow("une seule barre finale") << "zaq://a/b//" << true << "a/b/";
     QTest::newRow("quatre champs") << "zaq://a/b/c/d" << true << "a/b/c/d";
     QTest::newRow("recherche") << "zaq://|RECH|chat noir" << true << "|RECH|chat noir";
+    QTest::newRow("encodé par un navigateur web")
+        << "zaq://F%C3%AAtes%20et%20saisons/No%C3%ABl/1" << true
+        << QStringLiteral("Fêtes et saisons/Noël/1");
+    QTest::newRow("encodé, minuscules et .txt")
+        << "zaq:a%2fb/c%c3%a9/7.txt" << true << QStringLiteral("a/b/cé/7");
+    QTest::newRow("recherche encodée") << "zaq:|rech|chat%20noir" << true << "|rech|chat noir";
+    QTest::newRow("pour-cent sans échappement")
+        << "zaq://100% coton/a/1" << true << "100% coton/a/1";
+    QTest::newRow("échappement hors UTF-8") << "zaq://F%EAtes/a/1" << true << "F%EAtes/a/1";
+    QTest::newRow("barre inverse échappée") << "zaq://a%5Cb/c/1" << true << "a/b/c/1";
     QTest::newRow("seul") << "zaq://" << true << "";
     QTest::newRow("zaq: seul") << "zaq:" << true << "";
     QTest::newRow("http") << "http://exemple.org/a" << false << "";

@@ -226,7 +226,12 @@ void TestProtocole::enregistrement() {
     }
     const QString exe = QStringLiteral("/tmp/Jeux ASCII/lumenar-ascii");
     protocole::enregistre(exe);
-    QCOMPARE(litFichier(entree()), protocole::entreeBureau(exe));
+    // A path with a blank is named through the link, which has none.
+    const QString lien = protocole::cheminLien();
+    QVERIFY(!lien.contains(QLatin1Char(' ')));
+    QCOMPARE(litFichier(entree()), protocole::entreeBureau(lien));
+    QCOMPARE(ligneExec(litFichier(entree())), lien + QStringLiteral(" %u"));
+    QCOMPARE(QFileInfo(lien).symLinkTarget(), exe);
     QCOMPARE(litFichier(cheminMimeapps()),
              QStringLiteral("[Default Applications]\n"
                             "x-scheme-handler/zaq=lumenar-ascii.desktop;\n"
@@ -236,7 +241,10 @@ void TestProtocole::enregistrement() {
     protocole::enregistre(exe);
     QCOMPARE(litFichier(entree()), e1);
     QCOMPARE(litFichier(cheminMimeapps()), m1);
-    // A moved program points the scheme at its new place.
+    // A moved program points the scheme at its new place: the link follows it.
+    protocole::enregistre(QStringLiteral("/tmp/Autres jeux/lumenar-ascii"));
+    QCOMPARE(litFichier(entree()), e1);
+    QCOMPARE(QFileInfo(lien).symLinkTarget(), QStringLiteral("/tmp/Autres jeux/lumenar-ascii"));
     protocole::enregistre(QStringLiteral("/opt/ailleurs/lumenar-ascii"));
     QCOMPARE(ligneExec(litFichier(entree())), QStringLiteral("/opt/ailleurs/lumenar-ascii %u"));
     QCOMPARE(litFichier(cheminMimeapps()), m1);
@@ -267,27 +275,43 @@ void TestProtocole::silencieuxSiImpossible() {
 }
 
 void TestProtocole::xdgOpen_data() {
+    QTest::addColumn<QString>("outil");  // the command that opens the link
     QTest::addColumn<QString>("bureau"); // XDG_CURRENT_DESKTOP for xdg-open
     QTest::addColumn<QString>("dossier");
     QTest::addColumn<bool>("dejaOuvert");
-    // A GNOME session opens through gio, which reads the quoting.
-    QTest::newRow("gio, espaces, pas ouvert") << "GNOME"
+    // A GNOME session opens through gio.
+    QTest::newRow("gio, espaces, pas ouvert") << "xdg-open"
+                                              << "GNOME"
                                               << "dossier avec espace" << false;
-    QTest::newRow("gio, espaces, deja ouvert") << "GNOME"
+    QTest::newRow("gio, espaces, deja ouvert") << "xdg-open"
+                                               << "GNOME"
                                                << "dossier avec espace" << true;
-    // The generic mode of xdg-utils 1.1 does not undo quoting: a plain path.
-    QTest::newRow("generique, pas ouvert") << ""
+    // The generic mode of xdg-utils splits Exec at every blank, quotes or not.
+    QTest::newRow("generique, pas ouvert") << "xdg-open"
+                                           << ""
                                            << "dossier" << false;
-    QTest::newRow("generique, deja ouvert") << ""
+    QTest::newRow("generique, deja ouvert") << "xdg-open"
+                                            << ""
                                             << "dossier" << true;
+    QTest::newRow("generique, espaces, pas ouvert") << "xdg-open"
+                                                    << ""
+                                                    << "dossier avec espace" << false;
+    QTest::newRow("generique, espaces, deja ouvert") << "xdg-open"
+                                                     << ""
+                                                     << "dossier avec espace" << true;
+    QTest::newRow("gio open, espaces, pas ouvert") << "gio"
+                                                   << ""
+                                                   << "dossier avec espace" << false;
 }
 
 void TestProtocole::xdgOpen() {
+    QFETCH(QString, outil);
     QFETCH(QString, bureau);
     QFETCH(QString, dossier);
     QFETCH(bool, dejaOuvert);
+    const bool gio = outil == QLatin1String("gio") || !bureau.isEmpty();
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
-        (!bureau.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()))
+        (gio && QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()))
         QSKIP("xdg-utils or gio missing");
     ServeurBouchon serveur;
     serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
@@ -304,6 +328,7 @@ void TestProtocole::xdgOpen() {
     env.remove(QStringLiteral("BROWSER"));
     if (bureau.isEmpty()) {
         env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        env.insert(QStringLiteral("DE"), QStringLiteral("generic"));
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99")); // any display will do
     } else {
         env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), bureau);
@@ -321,10 +346,14 @@ void TestProtocole::xdgOpen() {
     // The browser the desktop starts keeps xdg-open's output: it must not be a pipe that
     // closes under it.
     ouvre.setProcessChannelMode(QProcess::ForwardedChannels);
-    ouvre.start(QStringLiteral("xdg-open"), {QStringLiteral("zaq://Animaux/Chats/7")});
+    const QString lien = QStringLiteral("zaq://Animaux/Chats/7");
+    if (outil == QLatin1String("gio"))
+        ouvre.start(QStringLiteral("gio"), {QStringLiteral("open"), lien});
+    else
+        ouvre.start(QStringLiteral("xdg-open"), {lien});
     QVERIFY(ouvre.waitForStarted());
     // The generic mode waits for the program it starts; gio and a hand-off return at once.
-    const bool attendFin = dejaOuvert || !bureau.isEmpty();
+    const bool attendFin = dejaOuvert || gio;
     if (attendFin) {
         QVERIFY(ouvre.waitForFinished(20000));
         QCOMPARE(ouvre.exitCode(), 0);

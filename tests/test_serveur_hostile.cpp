@@ -35,6 +35,11 @@ void configure(ServeurHostile& s, const QString& cas) {
         s.definitStatut(404, "_Introuvable\n3|4|5|[F]introuvable");
     else if (cas == QLatin1String("redirection"))
         s.definitMode(Mode::Redirection);
+    else if (cas == QLatin1String("goutte")) {
+        // Well inside the idle limit, far beyond the whole-request limit.
+        s.definitGoutte("_Animaux\n |_Chats:Animaux/Chats\n3.7|12|4|[F]\n", kDelai / 5);
+        telechargement::definitDelaiTotal(kDelai * 2);
+    }
 }
 
 // Counts the paint events a widget receives.
@@ -60,6 +65,7 @@ private slots:
     void cleanup() {
         serveur::remplaceHorloge({});
         telechargement::definitDelaiInactivite(60000);
+        telechargement::definitDelaiTotal(120000);
     }
 
     void connexionSansReponseUtile_data();
@@ -76,7 +82,7 @@ private slots:
 
 void TestServeurHostile::connexionSansReponseUtile_data() {
     QTest::addColumn<QString>("cas");
-    for (const char* cas : {"silence", "coupure", "500", "404", "redirection"})
+    for (const char* cas : {"silence", "coupure", "500", "404", "redirection", "goutte"})
         QTest::newRow(cas) << QString::fromLatin1(cas);
 }
 

@@ -19,6 +19,7 @@ private slots:
     void encodeValeur_data();
     void encodeValeur();
     void requeteEtJournal();
+    void aucuneCompressionDemandee();
     void marqueurTemps_data();
     void marqueurTemps();
     void valeurHostileResteUneValeur();
@@ -76,6 +77,18 @@ void TestTransport::requeteEtJournal() {
              QByteArray(">aff=cat&tm=45296&protocole=1.2&client=\r\n"
                         ">aff=cpt&tm=45296&protocole=1.2&client=Lumenar%20ASCII\r\n"));
     QVERIFY(!QFile::exists(b.dossier() + QStringLiteral("45296.dl")));
+}
+
+void TestTransport::aucuneCompressionDemandee() {
+    Banc b;
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), QByteArray("1\n2\n3"));
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("1\n2\n3"));
+    QStringList codages;
+    for (const QByteArray& e : b.serveur.derniersEntetes())
+        if (e.toLower().startsWith("accept-encoding:"))
+            codages << QString::fromLatin1(e.mid(16).trimmed());
+    // A server that honours the offer would answer compressed text otherwise.
+    QCOMPARE(codages, QStringList{QStringLiteral("identity")});
 }
 
 void TestTransport::marqueurTemps_data() {

@@ -32,6 +32,8 @@ QLabel* etiquette(const QString& texte, QWidget* parent, bool enGras, double g, 
 FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(px(10035), px(7485));
+    // The face and size every caption of the window was laid out for.
+    setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
 
     barreOutils = new QWidget(this);
     place(barreOutils, 0, 0, 9735, 975);
@@ -120,6 +122,7 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     zoneCommentaires->setLineWrapMode(QTextEdit::WidgetWidth);
     zoneCommentaires->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     place(zoneCommentaires, 120, 2160, 4215, 2295);
+    plateforme::elargitAuxTextes(this);
 
     initialise();
 }
@@ -154,6 +157,16 @@ void FenetreDessin::appliqueTaille() {
             h = qMax(px(2000), hote->hauteurZoneEnfants() * 3 / 4);
     }
     fenetre->resize(px(largeurVoulue_), h);
+}
+
+bool FenetreDessin::event(QEvent* e) {
+    // Sized when the frame first shows it, before the frame places it: placed at its size.
+    if (e->type() == QEvent::Polish && !tailleAppliquee_ &&
+        qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        tailleAppliquee_ = true;
+        appliqueTaille();
+    }
+    return QWidget::event(e);
 }
 
 void FenetreDessin::showEvent(QShowEvent* e) {

@@ -93,6 +93,7 @@ public:
     QTextEdit* zoneCommentaires;
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

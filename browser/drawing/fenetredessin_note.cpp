@@ -19,7 +19,7 @@ void FenetreDessin::afficheNote(long note) {
     try {
         const QString n = QString::number(note);
         const QString chemin =
-            cheminProgramme() + QStringLiteral("doigt") + n + QStringLiteral(".gif");
+            cheminDonnees() + QStringLiteral("doigt") + n + QStringLiteral(".gif");
         QImageReader lecteur(chemin);
         const QImage image = lecteur.read();
         if (image.isNull()) {

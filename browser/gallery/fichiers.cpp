@@ -14,10 +14,15 @@
 namespace {
 QString s_cheminProgramme;
 QString s_cheminFichiers;
+QString s_cheminDonnees;
 } // namespace
 
 QString cheminProgramme() {
     return s_cheminProgramme;
+}
+
+QString cheminDonnees() {
+    return s_cheminDonnees;
 }
 
 QString cheminFichiers() {
@@ -37,12 +42,26 @@ bool inscriptible(const QString& dossier) {
     QTemporaryFile essai(dossier + QStringLiteral(".essai-XXXXXX"));
     return essai.open();
 }
+
+// The data of a program installed under a prefix: <prefix>/bin/ and <prefix>/share/lumenar-ascii/.
+// Empty when the data are beside the program, or not installed there.
+QString trouveDonneesInstallees(const QString& programme) {
+    const QString temoin = QStringLiteral("doigt0.gif");
+    if (QFileInfo::exists(programme + temoin))
+        return {};
+    const QString d =
+        avecBarre(QDir::cleanPath(programme + QStringLiteral("../share/lumenar-ascii")));
+    return QFileInfo(d + temoin).isFile() ? d : QString();
+}
 } // namespace
 
 void initialiseDossiers(const QString& dossierProgramme) {
     s_cheminProgramme = avecBarre(QDir::fromNativeSeparators(dossierProgramme));
     s_cheminFichiers = s_cheminProgramme;
-    if (!inscriptible(s_cheminProgramme)) {
+    const QString installees = trouveDonneesInstallees(s_cheminProgramme);
+    s_cheminDonnees = installees.isEmpty() ? s_cheminProgramme : installees;
+    // An installed program never writes beside itself, even where it may (root, /usr/bin).
+    if (!installees.isEmpty() || !inscriptible(s_cheminProgramme)) {
         const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (!donnees.isEmpty() && QDir().mkpath(donnees))
             s_cheminFichiers = avecBarre(donnees);

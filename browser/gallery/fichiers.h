@@ -7,15 +7,19 @@
 
 class QFileDevice;
 
-// The folder of the browser's executable, with a trailing "/": its resources live there.
+// The folder of the browser's executable, with a trailing "/".
 QString cheminProgramme();
+// The folder of the shipped data files (the rating pictures), with a trailing "/": the program
+// folder when they are beside the program, else ../share/lumenar-ascii/ of an installed one.
+QString cheminDonnees();
 // Where the browser writes its files (logs, favoris.ini, working files): the program folder
-// when it is writable, else the per-user data folder. Always ends with "/".
+// when it is writable and not an installed one, else the per-user data folder. Always ends
+// with "/".
 QString cheminFichiers();
 
 namespace fichiers {
 
-// Sets both folders from the executable's folder.
+// Sets the three folders from the executable's folder.
 void initialiseDossiers(const QString& dossierProgramme);
 
 // Appends one line (Windows-1252, CR LF); the file is created when missing, opened and closed

@@ -10,7 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -19,6 +19,7 @@ namespace telechargement {
 namespace {
 bool s_enCours = false;
 int s_delai = 60000;
+int s_delaiTotal = 120000;
 
 QNetworkAccessManager& reseau() {
     static auto* nam = new QNetworkAccessManager(qApp);
@@ -45,21 +46,33 @@ void definitDelaiInactivite(int ms) {
     s_delai = ms;
 }
 
+void definitDelaiTotal(int ms) {
+    s_delaiTotal = ms;
+}
+
 bool telechargeFichier(const QString& url, const QString& chemin) {
     if (s_enCours)
         return false;
     const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
     if (!adresse.isValid())
         return false;
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly))
+    // A short-lived file read back at once: no disk sync, removed whenever the transfer fails.
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    const auto abandonne = [&fichier] {
+        fichier.close();
+        fichier.remove();
+        return false;
+    };
 
     Occupe occupe;
     QNetworkRequest requete(adresse);
     requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     requete.setTransferTimeout(s_delai);
+    // The answers are small text: no compressed coding offered (Qt's stack offers several).
+    requete.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     QNetworkReply* reponse = reseau().get(requete);
     bool ecritureOk = true;
     QObject::connect(reponse, &QNetworkReply::readyRead, reponse, [&] {
@@ -71,6 +84,11 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     });
     QEventLoop boucle;
     QObject::connect(reponse, &QNetworkReply::finished, &boucle, &QEventLoop::quit);
+    // The idle limit alone lets a trickling server hold the user for ever.
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, reponse, &QNetworkReply::abort);
+    limite.start(s_delaiTotal);
     // Windows repaint meanwhile; the user cannot act until the answer is in.
     if (reponse->isRunning())
         boucle.exec(QEventLoop::ExcludeUserInputEvents);
@@ -81,14 +99,13 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     if (reussi)
         fichier.write(reponse->readAll());
     reponse->deleteLater();
-    if (!reussi) {
-        fichier.cancelWriting();
-        return false;
-    }
-    // A failed final flush (full disk) would otherwise be committed as a cut file.
+    if (!reussi)
+        return abandonne();
+    // A failed final flush (full disk) would otherwise leave a cut file read as the answer.
     if (!fichier.flush())
-        return false;
-    return fichier.commit();
+        return abandonne();
+    fichier.close();
+    return true;
 }
 
 QString litUrl(const QString& url) {

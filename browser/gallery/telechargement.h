@@ -19,5 +19,7 @@ bool enCours();
 
 // The idle time after which a silent transfer is abandoned (60 s; tests shorten it).
 void definitDelaiInactivite(int millisecondes);
+// The time after which a request is abandoned however it goes (120 s; tests shorten it).
+void definitDelaiTotal(int millisecondes);
 
 } // namespace telechargement

@@ -3,9 +3,43 @@
 #include "boites.h"
 #include "hote.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace liens {
+
+namespace {
+int chiffreHexa(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+        return (c | 0x20) - 'a' + 10;
+    return -1;
+}
+
+// A web browser hands a link over percent-encoded (UTF-8): "F%C3%AAtes%20et%20saisons/...".
+// Only a body that decodes to valid UTF-8 is taken decoded; "100% coton" stays as it is.
+QString sansEchappements(const QString& corps) {
+    if (!corps.contains(QLatin1Char('%')))
+        return corps;
+    const QByteArray source = corps.toUtf8();
+    QByteArray octets;
+    octets.reserve(source.size());
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const int haut = i + 2 < source.size() ? chiffreHexa(source[i + 1]) : -1;
+        const int bas = i + 2 < source.size() ? chiffreHexa(source[i + 2]) : -1;
+        if (source[i] == '%' && haut >= 0 && bas >= 0) {
+            octets += static_cast<char>(haut * 16 + bas);
+            i += 2;
+        } else {
+            octets += source[i];
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decode = utf8.decode(octets);
+    return utf8.hasError() ? corps : decode;
+}
+} // namespace
 
 std::optional<QString> corpsDuLien(const QString& lien) {
     QString l = lien;
@@ -18,6 +52,9 @@ std::optional<QString> corpsDuLien(const QString& lien) {
         corps = l.mid(l.indexOf(QLatin1Char(':')) + 1);
     else
         return std::nullopt;
+    // After decoding, as an escaped backslash is one too.
+    corps = sansEchappements(corps);
+    corps.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (corps.endsWith(QLatin1Char('/')))
         corps.chop(1);
     // Only a drawing's file name loses its extension; "a/b.txt" names a sub-category.

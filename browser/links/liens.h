@@ -25,8 +25,9 @@ struct ActionLien {
     QString sousCategorie;
 };
 
-// The body of a full link, backslashes read as "/", one trailing "/" and a lower-case ".txt"
-// of a drawing dropped; nothing when the scheme is not zaq: (in any case).
+// The body of a full link, backslashes read as "/", percent escapes decoded (UTF-8), one
+// trailing "/" and a lower-case ".txt" of a drawing dropped; nothing when the scheme is not
+// zaq: (in any case).
 std::optional<QString> corpsDuLien(const QString& lien);
 
 // The form of a body and its fields.

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace protocole {
 
 namespace {
@@ -46,14 +48,80 @@ QString cle(const QString& ligne) {
     return egal < 0 ? QString() : ligne.left(egal).trimmed();
 }
 
+// The executable itself when its path needs no quoting, else the link to it, pointed at it
+// again (a new link renamed over the old one); the executable when the link cannot be made.
+QString cheminSansGuillemets(const QString& executable) {
+    const QString lien = cheminLien();
+    if (argumentExec(executable) == executable || argumentExec(lien) != lien)
+        return executable;
+    const QFileInfo actuel(lien);
+    if (actuel.isSymLink() && actuel.symLinkTarget() == QFileInfo(executable).absoluteFilePath())
+        return lien;
+    if (!QDir().mkpath(actuel.absolutePath()))
+        return executable;
+    const QString nouveau = lien + QStringLiteral(".nouveau");
+    QFile::remove(nouveau);
+    if (!QFile::link(executable, nouveau))
+        return executable;
+    if (std::rename(QFile::encodeName(nouveau).constData(), QFile::encodeName(lien).constData()) !=
+        0) {
+        QFile::remove(nouveau);
+        return executable;
+    }
+    return lien;
+}
+
 bool estGroupe(const QString& ligne) {
     const QString t = ligne.trimmed();
     return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+}
+
+// An entry of this name in the system data folders, as a package installs it.
+bool trouveEntreeInstallee() {
+    QString dossiers = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dossiers.isEmpty())
+        dossiers = QStringLiteral("/usr/local/share/:/usr/share/");
+    for (const QString& d : dossiers.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(d) &&
+            QFileInfo(d + QStringLiteral("/applications/") + nomEntreeBureau()).isFile())
+            return true;
+    return false;
+}
+
+// A hidden registration of the scheme, as this browser writes it (any version, any program):
+// not a menu entry of its own.
+bool estNotreEntree(const QString& contenu) {
+    const QStringList lignes = contenu.split(QLatin1Char('\n'));
+    return lignes.contains(QStringLiteral("NoDisplay=true")) &&
+           lignes.contains(QStringLiteral("MimeType=x-scheme-handler/zaq;"));
+}
+
+// The user's entry, which hides an entry of the same name in the system folders. Beside an
+// installed entry there is none (one written before goes); an entry the user put there
+// (cmake --install under ~/.local) is left as it is.
+void ecritEntreeUtilisateur(const QString& chemin, const QString& executable) {
+    QFile actuelle(chemin);
+    const bool existe = actuelle.exists();
+    const bool notre = existe && actuelle.open(QIODevice::ReadOnly) &&
+                       estNotreEntree(QString::fromUtf8(actuelle.readAll()));
+    actuelle.close();
+    if (trouveEntreeInstallee()) {
+        if (notre)
+            actuelle.remove();
+        return;
+    }
+    if (!existe || notre)
+        ecritSiDifferent(chemin, entreeBureau(cheminSansGuillemets(executable)).toUtf8());
 }
 } // namespace
 
 QString nomEntreeBureau() {
     return QStringLiteral("lumenar-ascii.desktop");
+}
+
+QString cheminLien() {
+    return dossierXdg("XDG_DATA_HOME", QStringLiteral(".local/share")) +
+           QStringLiteral("/lumenar-ascii/lumenar-ascii");
 }
 
 QString argumentExec(const QString& argument) {
@@ -160,8 +228,7 @@ void enregistre(const QString& executable) {
 #else
     const QString applications = dossierXdg("XDG_DATA_HOME", QStringLiteral(".local/share")) +
                                  QStringLiteral("/applications");
-    ecritSiDifferent(applications + QLatin1Char('/') + nomEntreeBureau(),
-                     entreeBureau(executable).toUtf8());
+    ecritEntreeUtilisateur(applications + QLatin1Char('/') + nomEntreeBureau(), executable);
 
     const QString mimeapps =
         dossierXdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/mimeapps.list");

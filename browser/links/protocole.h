@@ -5,7 +5,10 @@
 
 namespace protocole {
 
-// Writes the registration for the running executable at every start; silent on failure.
+// Writes the registration for the running executable at every start; silent on failure. The
+// desktop entry is left to a package's when one is installed. A program path that needs
+// quoting is named through cheminLien(), pointed at it anew: the generic mode of xdg-open
+// splits Exec at every blank, quoted or not.
 void enregistre();
 // The same for a given executable (an absolute path).
 void enregistre(const QString& executable);
@@ -24,5 +27,8 @@ QString mimeappsAvecDefaut(const QString& ancien);
 
 // "lumenar-ascii.desktop"
 QString nomEntreeBureau();
+// The symbolic link to the program, in the per-user data folder, that the desktop entry names
+// when the program's own path needs quoting.
+QString cheminLien();
 
 } // namespace protocole

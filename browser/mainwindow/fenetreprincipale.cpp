@@ -16,12 +16,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 
 using plateforme::place;
 using plateforme::px;
@@ -46,6 +48,8 @@ QString formatHorodatage() {
 
 FenetrePrincipale::FenetrePrincipale() {
     setWindowTitle(QStringLiteral("Lumenar ASCII"));
+    // The face and size every caption of the window was laid out for.
+    setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowIcon(icones::programme());
     resize(px(10635), px(8025));
     construitControles();
@@ -54,6 +58,9 @@ FenetrePrincipale::FenetrePrincipale() {
     minuterie = new QTimer(this);
     minuterie->setInterval(10);
     connect(minuterie, &QTimer::timeout, this, &FenetrePrincipale::surveille);
+    filetReglages = new QTimer(this);
+    filetReglages->setInterval(2000);
+    connect(filetReglages, &QTimer::timeout, this, &FenetrePrincipale::reveille);
     horloge_ = new QTimer(this);
     horloge_->setInterval(1000);
     connect(horloge_, &QTimer::timeout, this, &FenetrePrincipale::metAJourHorloge);
@@ -106,10 +113,19 @@ void FenetrePrincipale::construitControles() {
     arbre->setHeaderHidden(true);
     arbre->setIconSize(QSize(16, 16));
     place(arbre, 120, 1080, 3375, 4935);
-    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
-    // The keyboard moves through the tree like clicks do.
-    connect(arbre, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* n) { ouvreNoeud(n); });
+    // A double-click is one node click: its second half opens nothing more. Activation
+    // counts only from the keyboard (Enter); the mouse's clicks are the clicks.
+    vueArbre_ = arbre->viewport();
+    vueArbre_->installEventFilter(this);
+    arbre->installEventFilter(this);
+    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) {
+        if (!doubleClicArbre_)
+            ouvreNoeud(n);
+    });
+    connect(arbre, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) {
+        if (!sourisArbre_)
+            ouvreNoeud(n);
+    });
     croixExplorateur = ajouteCroix(panneauExplorateur, 3480, 0);
 
     zoneJournal = new QPlainTextEdit(panneauJournal);
@@ -163,6 +179,7 @@ void FenetrePrincipale::construitControles() {
     statusBar()->addWidget(casesEtat[0]);
     statusBar()->addWidget(casesEtat[1], 1);
     statusBar()->addPermanentWidget(casesEtat[2]);
+    plateforme::elargitAuxTextes(this);
 }
 
 EtiquetteCliquable* FenetrePrincipale::ajouteCroix(QWidget* panneau, double gauche,
@@ -287,7 +304,7 @@ void FenetrePrincipale::initialisePanneaux() {
     panneauJournal->setVisible(visible(QStringLiteral("LOG")));
     actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
     actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
-    minuterie->start();
+    commenceVeille();
     plateforme::traiteEvenements();
 }
 
@@ -300,7 +317,14 @@ bool FenetrePrincipale::event(QEvent* e) {
 }
 
 bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
-    if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
+    if (o == vueArbre_) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            doubleClicArbre_ = e->type() == QEvent::MouseButtonDblClick;
+            sourisArbre_ = true;
+        }
+    } else if (o == arbre && e->type() == QEvent::KeyPress) {
+        sourisArbre_ = false;
+    } else if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
         ajustePanneaux();
     } else if (o == champRecherche) {
         if (e->type() == QEvent::FocusIn) {
@@ -325,15 +349,49 @@ void FenetrePrincipale::ajustePanneaux() {
         croixJournal->move(gauche, croixJournal->y());
 }
 
+void FenetrePrincipale::commenceVeille() {
+    // The store is rewritten by rename, which ends a watch on the file itself: the folder's
+    // watch sees every new file.
+    const QString fichier = reglages::cheminFichier();
+    const QString dossier = QFileInfo(fichier).absolutePath();
+    QDir().mkpath(dossier);
+    if (!veilleReglages_) {
+        veilleReglages_ = new QFileSystemWatcher(this);
+        connect(veilleReglages_, &QFileSystemWatcher::directoryChanged, this,
+                &FenetrePrincipale::reveille);
+        connect(veilleReglages_, &QFileSystemWatcher::fileChanged, this,
+                &FenetrePrincipale::reveille);
+    }
+    veilleReglages_->addPath(dossier);
+    if (QFileInfo::exists(fichier))
+        veilleReglages_->addPath(fichier);
+    filetReglages->start();
+    // A link written before this instance was watching.
+    minuterie->start();
+}
+
+void FenetrePrincipale::reveille() {
+    const QString fichier = reglages::cheminFichier();
+    if (veilleReglages_ && !veilleReglages_->files().contains(fichier) &&
+        QFileInfo::exists(fichier))
+        veilleReglages_->addPath(fichier);
+    if (!minuterie->isActive())
+        minuterie->start();
+    // At once: the next tick only if this one finds the hand-off still to do.
+    surveille();
+}
+
 void FenetrePrincipale::surveille() {
     if (arbre->height() != panneauExplorateur->height() - arbre->y() - px(50))
         ajustePanneaux();
-    // A hand-off never starts a request inside a request.
+    // A hand-off never starts a request inside a request: ticks go on until it is over.
     if (telechargement::enCours())
         return;
     const QString lien = reglages::lit(kLumenar, QStringLiteral("Ouvrir"));
-    if (lien.isEmpty())
+    if (lien.isEmpty()) {
+        minuterie->stop();
         return;
+    }
     reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), QString());
     ouvreLienSaisi(lien);
 }
@@ -367,7 +425,7 @@ void FenetrePrincipale::executeMenuFenetre(int indice) {
         const QRect zone = mdi_->viewport()->rect();
         switch (indice) {
         case 0:
-            mdi_->cascadeSubWindows();
+            cascade(normales, zone);
             break;
         case 1:
         case 2: {
@@ -406,6 +464,28 @@ void FenetrePrincipale::executeMenuFenetre(int indice) {
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
+}
+
+// As a desktop frame does: each window a title bar lower and further right than the one
+// before, the active one last and on top, each at its own size or the largest that fits.
+void FenetrePrincipale::cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone) {
+    if (QMdiSubWindow* active = mdi_->activeSubWindow(); fenetres.removeOne(active))
+        fenetres.append(active);
+    QPoint position;
+    for (QMdiSubWindow* f : fenetres) {
+        f->showNormal();
+        const int pas = f->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, f) +
+                        f->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, f);
+        // Back to the corner before a window would be left with little more than its title.
+        if (position.x() + 4 * pas > zone.width() || position.y() + 4 * pas > zone.height())
+            position = QPoint();
+        const QSize taille = f->size().boundedTo(zone.size() - QSize(position.x(), position.y()));
+        f->setGeometry(QRect(position, taille));
+        f->raise();
+        position += QPoint(pas, pas);
+    }
+    if (!fenetres.isEmpty())
+        mdi_->setActiveSubWindow(fenetres.last());
 }
 
 void FenetrePrincipale::executeMenuServeur(int indice) {
@@ -461,17 +541,33 @@ void FenetrePrincipale::closeEvent(QCloseEvent* e) {
 
 void FenetrePrincipale::termine() {
     minuterie->stop();
+    filetReglages->stop();
+    delete veilleReglages_;
+    veilleReglages_ = nullptr;
     mdi_->closeAllSubWindows();
 }
 
 void FenetrePrincipale::metAJourHorloge() {
-    casesEtat[2]->setText(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+    // Ticks every second, the text changes once a minute: an unchanged text relays nothing out.
+    const QString heure = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+    if (casesEtat[2]->text() != heure)
+        casesEtat[2]->setText(heure);
 }
 
 void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {
     QMdiSubWindow* sw = mdi_->addSubWindow(enfant);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     sw->show();
+    // Wholly inside the workspace when it fits: its top-left moved in as far as needed.
+    const QRect zone = mdi_->viewport()->rect();
+    QRect g = sw->geometry();
+    if (g.right() > zone.right())
+        g.moveRight(zone.right());
+    if (g.bottom() > zone.bottom())
+        g.moveBottom(zone.bottom());
+    g.moveTopLeft(QPoint(qMax(g.left(), 0), qMax(g.top(), 0)));
+    if (g.topLeft() != sw->pos())
+        sw->move(g.topLeft());
 }
 
 int FenetrePrincipale::hauteurZoneEnfants() const {
@@ -498,10 +594,15 @@ void FenetrePrincipale::journalise(const QString& message) {
     }
     casesEtat[0]->setText(message);
     static const QString format = formatHorodatage();
+    // One entry, one line in the file, whatever a link or a server put in the message.
+    QString enLigne = message;
+    enLigne.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    enLigne.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    enLigne.replace(QLatin1Char('\n'), QLatin1Char(' '));
     try {
         fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Navigation.log"),
                               QLocale().toString(QDateTime::currentDateTime(), format) +
-                                  QLatin1Char('>') + message);
+                                  QLatin1Char('>') + enLigne);
     } catch (const Erreur& e) {
         // Said once per run; the pane and the status bar go on showing every message.
         if (!erreurJournalSignalee_) {

@@ -7,6 +7,7 @@
 #include "texte.h"
 
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <vector>
 
 class EtiquetteCliquable;
+class QMdiSubWindow;
 class FenetreRecherche;
 
 class FenetrePrincipale : public QMainWindow, public Hote {
@@ -90,8 +92,10 @@ public:
     // --- frame
     void initialisePanneaux();
     void ajustePanneaux();
-    // Every 10 ms: the explorer's height, and a link handed over by a second start.
+    // Every 10 ms while awake: the explorer's height, and a link handed over by a second
+    // start. Asleep once a tick finds nothing; a change of the settings file wakes it.
     void surveille();
+    void reveille();
 
     QMdiArea* zoneMdi() const { return mdi_; }
     void ajouteEnfant(QWidget* enfant) override;
@@ -108,12 +112,13 @@ public:
 
     // Controls.
     QTimer* minuterie;
+    QTimer* filetReglages; // slow safety poll, for file systems that report no change
     QWidget* panneauExplorateur;
     QPushButton* boutonConnexion;
     QPushButton* boutonStatistiques;
     QLineEdit* champRecherche;
     QPushButton* boutonRecherche;
-    QTreeWidget* arbre;
+    QTreeWidget* arbre = nullptr;
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
     QPlainTextEdit* zoneJournal;
@@ -150,6 +155,8 @@ private:
     // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
+    void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
+    void commenceVeille();
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void afficheErreur(const Erreur& e);
@@ -161,6 +168,7 @@ private:
 
     QMdiArea* mdi_;
     QTimer* horloge_;
+    QFileSystemWatcher* veilleReglages_ = nullptr;
     std::unique_ptr<QLockFile> verrou_;
     std::vector<QTreeWidgetItem*> noeuds_;
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
@@ -169,6 +177,9 @@ private:
     std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> lot_;
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
+    QObject* vueArbre_ = nullptr;
+    bool doubleClicArbre_ = false; // from a double-click on the tree to the next press
+    bool sourisArbre_ = false;     // the tree's last input came from the mouse
 };
 
 // A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".

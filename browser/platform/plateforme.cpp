@@ -1,8 +1,15 @@
 #include "plateforme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <cmath>
@@ -58,6 +65,47 @@ QFont police(const QString& nom, double points, bool gras) {
         f.setPointSizeF(points);
     f.setBold(gras);
     return f;
+}
+
+namespace {
+// The width a push button's caption takes: the text, the frame on both sides, the margin the
+// style keeps around the label.
+int largeurPourBouton(QPushButton* b) {
+    // A mnemonic's "&" takes no room; "&&" shows as one "&".
+    QString t = b->text();
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    const QFontMetricsF fm(b->font(), b);
+    QStyleOptionButton o;
+    o.initFrom(b);
+    const int cadre = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, b);
+    const int marge = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
+    return int(std::ceil(fm.horizontalAdvance(t))) + 2 * cadre + marge;
+}
+} // namespace
+
+void elargitAuxTextes(QWidget* fenetre) {
+    for (QWidget* w : fenetre->findChildren<QWidget*>()) {
+        QSize voulu;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->text().isEmpty() || l->wordWrap())
+                continue;
+            voulu = l->sizeHint();
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            if (b->text().isEmpty())
+                continue;
+            voulu = QSize(largeurPourBouton(b), 0);
+        } else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
+            // Their size hint asks for focus room above and below the text: the width only.
+            voulu = QSize(w->sizeHint().width(), 0);
+        } else {
+            continue;
+        }
+        const QSize taille = w->size().expandedTo(voulu);
+        if (taille != w->size())
+            w->resize(taille);
+    }
 }
 
 } // namespace plateforme

@@ -22,4 +22,9 @@ void traiteEvenements();
 // otherwise); "MS Sans Serif" is the desktop's default sans font.
 QFont police(const QString& nom, double points, bool gras = false);
 
+// Widens every label, push button, option button and check box of `fenetre` whose caption
+// needs more room than its place gives, in the font it is drawn with (a label grows in height
+// too); lefts and tops stay.
+void elargitAuxTextes(QWidget* fenetre);
+
 } // namespace plateforme

@@ -16,7 +16,7 @@ QString chemin(const QString& section, const QString& cle) {
     return section + QLatin1Char('/') + cle;
 }
 
-// Reloaded only when the file changed since: the hand-off is polled every 10 ms.
+// Reloaded only when the file changed since: reading a key costs one stat otherwise.
 void recharge(QSettings& s) {
     static QDateTime dateVue;
     static qint64 tailleVue = -1;
@@ -34,13 +34,22 @@ void recharge(QSettings& s) {
 QString lit(const QString& section, const QString& cle, const QString& defaut) {
     QSettings& s = magasin();
     recharge(s);
-    return s.value(chemin(section, cle), defaut).toString();
+    const QString c = chemin(section, cle);
+    // The store keeps its own "General" group as [%General] and takes a literal [General],
+    // which other programs write, for keys without a group: both forms are that section.
+    if (!s.contains(c) && section == QLatin1String("General") && s.contains(cle))
+        return s.value(cle, defaut).toString();
+    return s.value(c, defaut).toString();
 }
 
 void ecrit(const QString& section, const QString& cle, const QString& valeur) {
     QSettings& s = magasin();
     s.setValue(chemin(section, cle), valeur);
     s.sync();
+}
+
+QString cheminFichier() {
+    return magasin().fileName();
 }
 
 } // namespace reglages

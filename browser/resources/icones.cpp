@@ -104,6 +104,10 @@ template <typename F> const QIcon& uneFois(QIcon*& icone, F&& fabrique) {
 }
 } // namespace
 
+QPixmap imageProgramme(int cote) {
+    return galerie(cote);
+}
+
 const QIcon& programme() {
     static QIcon* i = nullptr;
     return uneFois(i, [] { return QIcon(new MoteurGalerie); });

@@ -81,6 +81,8 @@ QList<LigneResultat> lisResultats(const QString& reponse) {
 
 FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Recherche"));
+    // The face and size every caption of the window was laid out for.
+    setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowIcon(icones::programme());
     resize(px(8310), px(4155));
     champRecherche = new QLineEdit(this);
@@ -111,6 +113,7 @@ FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     connect(listeResultats->header(), &QHeaderView::sectionClicked, this, &FenetreRecherche::trie);
     connect(listeResultats, &QTreeWidget::itemDoubleClicked, this,
             &FenetreRecherche::ouvreResultat);
+    plateforme::elargitAuxTextes(this);
 }
 
 void FenetreRecherche::showEvent(QShowEvent* e) {

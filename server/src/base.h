@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sqlite.h"
+#include "stockage.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,47 +15,31 @@
 
 namespace galeries {
 
-class Catalogue;
-
-struct Commentaire {
-    std::string fichier, nom, message;
-    std::int64_t quand = 0; // seconds since 1970
-};
-
-struct NoteDessin {
-    std::string fichier;
-    std::int64_t votes = 0, somme = 0;
-};
-
-struct Resultat {
-    std::string chemin;
-    int genre = 0; // 0 category, 1 sub-category, 2 drawing
-};
-
-class Base {
+class Base : public Stockage {
 public:
     Base(const std::string& chemin, std::size_t connexions);
 
-    NoteDessin note(const std::string& fichier);
-    std::int64_t nbCommentaires(const std::string& fichier);
+    NoteDessin note(const std::string& fichier) override;
+    std::int64_t nbCommentaires(const std::string& fichier) override;
     // False when this address has already rated this drawing.
-    bool vote(const std::string& fichier, const std::string& adresse, int note, std::int64_t quand);
-    void commente(const Commentaire& c, const std::string& adresse);
-    std::vector<Commentaire> commentaires(const std::string& fichier);
+    bool vote(const std::string& fichier, const std::string& adresse, int note,
+              std::int64_t quand) override;
+    void commente(const Commentaire& c, const std::string& adresse) override;
+    std::vector<Commentaire> commentaires(const std::string& fichier) override;
 
-    std::int64_t totalVotes();
-    std::int64_t totalCommentaires();
+    std::int64_t totalVotes() override;
+    std::int64_t totalCommentaires() override;
     // Best average first (more votes first among equals), at most `limite` drawings.
-    std::vector<NoteDessin> mieuxNotes(int limite);
+    std::vector<NoteDessin> mieuxNotes(int limite) override;
     // Most comments first; `somme` holds the number of comments.
-    std::vector<NoteDessin> plusCommentes(int limite);
-    std::vector<Commentaire> derniersCommentaires(int limite);
+    std::vector<NoteDessin> plusCommentes(int limite) override;
+    std::vector<Commentaire> derniersCommentaires(int limite) override;
 
     // Replaces the search index with the gallery's names and drawing texts, in one
     // transaction: searches running meanwhile see the old index whole.
-    void indexe(const Catalogue& catalogue);
+    void indexe(const Catalogue& catalogue) override;
     // `expression` is an FTS5 query built by expressionRecherche().
-    std::vector<Resultat> cherche(const std::string& expression, int limite);
+    std::vector<Resultat> cherche(const std::string& expression, int limite) override;
 
 private:
     class Bail;

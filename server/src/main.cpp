@@ -1,7 +1,8 @@
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
-#include "base.h"
 #include "catalogue.h"
+#include "pagesweb.h"
 #include "service.h"
+#include "stockage.h"
 
 #include <httplib.h>
 
@@ -38,7 +39,8 @@ void aide() {
                  "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
                  "                     (défaut : ./galerie) ; relu à la réception de SIGHUP\n"
                  "  --base FICHIER     base SQLite des votes et commentaires, créée au besoin\n"
-                 "                     (défaut : ./galeries.sqlite)\n"
+                 "                     (défaut : ./galeries.sqlite), ou base PostgreSQL\n"
+                 "                     partagée par plusieurs serveurs : postgresql://…\n"
                  "  --ecoute HÔTE:PORT adresse d'écoute (défaut : 127.0.0.1:8642) ; le port 0\n"
                  "                     en choisit un libre. La première ligne écrite sur la\n"
                  "                     sortie d'erreur est « Écoute sur HÔTE:PORT ».\n"
@@ -193,12 +195,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<galeries::Base> base;
+    std::unique_ptr<galeries::Stockage> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
     try {
         premier = galeries::lisGalerie(o.galerie);
-        base = std::make_unique<galeries::Base>(o.base, static_cast<std::size_t>(fils));
+        base = galeries::ouvreStockage(o.base, static_cast<std::size_t>(fils));
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
@@ -225,6 +227,16 @@ int main(int argc, char** argv) {
         galeries::Reponse r = service->traite(requete, req.remote_addr, quand);
         res.status = r.statut;
         res.set_content(std::move(r.corps), "text/plain; charset=windows-1252");
+    });
+    // Everything outside the browser's path: the gallery's web pages.
+    serveur.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.starts_with(kChemin))
+            return void(res.status = 404);
+        galeries::PageWeb p = galeries::pageWeb(*service->catalogue(), *base, req.target);
+        res.status = p.statut;
+        for (const auto& [nom, valeur] : p.entetes)
+            res.set_header(nom, valeur);
+        res.set_content(std::move(p.corps), p.type);
     });
     serveur.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())

@@ -2,8 +2,8 @@
 // Windows-1252 by the service just before they leave.
 #pragma once
 
-#include "base.h"
 #include "catalogue.h"
+#include "stockage.h"
 
 #include <cstdint>
 #include <string>

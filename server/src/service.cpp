@@ -29,7 +29,7 @@ const std::string* exige(const Parametres& p, const char* nom, Reponse& erreur) 
 }
 } // namespace
 
-Service::Service(Base& base, Catalogue catalogue) : base_(base) {
+Service::Service(Stockage& base, Catalogue catalogue) : base_(base) {
     remplace(std::move(catalogue));
 }
 

@@ -2,9 +2,9 @@
 // HTTP front end hands over the query and the client's address and sends back the answer.
 #pragma once
 
-#include "base.h"
 #include "catalogue.h"
 #include "requete.h"
+#include "stockage.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,7 @@ struct Reponse {
 
 class Service {
 public:
-    Service(Base& base, Catalogue catalogue);
+    Service(Stockage& base, Catalogue catalogue);
 
     // `quand`: seconds since 1970, the time stamp of a vote or comment.
     Reponse traite(std::string_view requete, const std::string& adresse, std::int64_t quand);
@@ -36,7 +36,7 @@ private:
                            const std::string& adresse, std::int64_t quand);
     Reponse statistiques(const Catalogue& cat);
 
-    Base& base_;
+    Stockage& base_;
     mutable std::mutex verrou_;
     std::shared_ptr<const Catalogue> catalogue_;
 };

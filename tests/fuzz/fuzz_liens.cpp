@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     if (corps) {
         VERIFIE(!corps->contains(QLatin1Char('\\')));
         VERIFIE(corps->size() < lien.size());
-        VERIFIE(l.contains(*corps));
+        // A body with escapes may come decoded (links from web pages); otherwise it is a
+        // piece of the link.
+        VERIFIE(l.contains(QLatin1Char('%')) || l.contains(*corps));
         verifieForme(*corps);
     }
     // The search window hands bodies straight to liens::executeLien.

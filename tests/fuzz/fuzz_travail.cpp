@@ -1,6 +1,8 @@
-// kopi's job file: the "[font:size]" header taken apart, and the size read by litTaille.
+// kopi's job file: the "[font:size]" header taken apart, the size read by litTaille, the body
+// cut into lines, and the path taken from the command line.
 #include "commun.h"
 #include "demarrage.h"
+#include "lignestravail.h"
 #include "nombre.h"
 
 #include <cmath>
@@ -21,6 +23,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         const float n = demarrage::litTaille(tailleTexte);
         VERIFIE(std::isnan(n) == std::isnan(t.taille) && (std::isnan(n) || n == t.taille));
     }
+    // The lines are the body cut at every CR LF, nothing lost.
+    LignesTravail lignes;
+    lignes.prend(t.texte);
+    const QStringList attendues = t.texte.split(QStringLiteral("\r\n"));
+    VERIFIE(lignes.nombre() == attendues.size());
+    for (qsizetype i = 0; i < attendues.size(); ++i)
+        VERIFIE(lignes.ligne(i) == attendues.at(i));
+
+    // The path: blanks trimmed, then at most the one pair of quotes around it.
+    const QString chemin = demarrage::extraitChemin({texte});
+    QString nu = texte;
+    while (nu.startsWith(QLatin1Char(' ')))
+        nu.remove(0, 1);
+    while (nu.endsWith(QLatin1Char(' ')))
+        nu.chop(1);
+    const bool paire =
+        nu.size() >= 2 && nu.startsWith(QLatin1Char('"')) && nu.endsWith(QLatin1Char('"'));
+    VERIFIE(chemin == (paire ? nu.mid(1, nu.size() - 2) : nu));
+
     const float n = demarrage::litTaille(texte);
     VERIFIE(!std::isnan(n));
     // Commas read as points, ASCII only: the same number the shared reader gives.

@@ -4,6 +4,7 @@
 #include "fichiers.h"
 #include "serveur.h"
 #include "telechargement.h"
+#include "traduction.h"
 
 #include "testmain.h"
 
@@ -13,6 +14,9 @@
 #include <QTest>
 
 Banc::Banc(const QString& ligneCommande, bool montrer) {
+    // As main() does before the window: Qt's own texts in French.
+    static const bool francais = traduction::installeQtFrancais(*QCoreApplication::instance());
+    Q_UNUSED(francais);
     qputenv("LUMENAR_SERVEUR", serveur.hote().toLatin1());
     demarreur::remplace([this](const QString& p, const QStringList& a) {
         demarres.append({p, a});

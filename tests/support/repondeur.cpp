@@ -37,6 +37,8 @@ void Repondeur::examiner() {
         vue.titre = boite->windowTitle();
         vue.texte = boite->text();
         vue.boutons = boite->standardButtons();
+        for (QAbstractButton* b : boite->buttons())
+            vue.textesBoutons.append(b->text());
         if (QPushButton* d = boite->defaultButton())
             vue.defaut = boite->standardButton(d);
         vues_.append(vue);

@@ -12,7 +12,8 @@ struct BoiteVue {
     QString texte;
     QMessageBox::StandardButtons boutons;
     QMessageBox::StandardButton defaut = QMessageBox::NoButton;
-    QString saisie; // the text an input box offered
+    QStringList textesBoutons; // as shown, in the box's order
+    QString saisie;            // the text an input box offered
 };
 
 class Repondeur : public QObject {

@@ -42,6 +42,9 @@ void ServeurBouchon::sert(QTcpSocket* s) {
     const int q = cible.indexOf('?');
     const QString requete = q >= 0 ? QString::fromLatin1(cible.mid(q + 1)) : QString();
     requetes_ << requete;
+    entetes_ = tampon.left(finEntetes).split('\n').mid(1);
+    for (QByteArray& e : entetes_)
+        e = e.trimmed();
 
     Reponse rep{QByteArrayLiteral("commande inconnue"), 404};
     int meilleure = -1;

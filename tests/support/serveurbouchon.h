@@ -23,6 +23,8 @@ public:
     QString hote() const;
     QStringList requetes() const { return requetes_; }
     void effaceRequetes() { requetes_.clear(); }
+    // The header lines of the last request, as received (request line excluded).
+    QList<QByteArray> derniersEntetes() const { return entetes_; }
     // Queries received whose text starts with `debut`.
     QStringList requetesCommencantPar(const QString& debut) const;
 
@@ -36,4 +38,5 @@ private:
     QTcpServer serveur_;
     QMap<QString, Reponse> reponses_;
     QStringList requetes_;
+    QList<QByteArray> entetes_;
 };

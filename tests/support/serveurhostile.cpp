@@ -1,6 +1,7 @@
 #include "serveurhostile.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 
@@ -42,6 +43,12 @@ void ServeurHostile::definitEnorme(qint64 taille, const QByteArray& motif) {
     mode_ = Mode::Enorme;
     taille_ = taille;
     motif_ = motif;
+}
+
+void ServeurHostile::definitGoutte(const QByteArray& corps, int intervalle) {
+    mode_ = Mode::Goutte;
+    corps_ = corps;
+    intervalle_ = intervalle;
 }
 
 void ServeurHostile::definitCoupure(const QByteArray& debut, qint64 tailleAnnoncee) {
@@ -102,6 +109,20 @@ void ServeurHostile::sert(QTcpSocket* s) {
     case Mode::Corps:
         s->write(entete(200, "OK", corps_.size()) + corps_);
         break;
+    case Mode::Goutte: {
+        s->write(entete(200, "OK", corps_.size()));
+        auto* minuterie = new QTimer(s);
+        connect(minuterie, &QTimer::timeout, s, [this, s, minuterie, n = qsizetype(0)]() mutable {
+            s->write(corps_.mid(n++, 1));
+            ++envoyes_;
+            if (n >= corps_.size()) {
+                minuterie->stop();
+                s->disconnectFromHost();
+            }
+        });
+        minuterie->start(intervalle_);
+        return;
+    }
     case Mode::Enorme:
         s->write(entete(200, "OK", taille_));
         s->setProperty(kReste, taille_);

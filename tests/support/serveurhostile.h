@@ -19,6 +19,7 @@ public:
         Redirection, // 302 to the very same address, forever
         Enorme,      // 200 and a body of `taille` bytes, written as the client takes it
         Corps,       // 200 and the body set by definitCorps
+        Goutte,      // 200 and the body set by definitGoutte, one byte at a time
     };
 
     explicit ServeurHostile(QObject* parent = nullptr);
@@ -28,6 +29,8 @@ public:
     void definitCorps(const QByteArray& corps);
     // Size of the Enorme body; it is made of `motif` repeated (the last copy cut short).
     void definitEnorme(qint64 taille, const QByteArray& motif);
+    // A body sent one byte every `intervalle` ms: never silent for long, never done soon.
+    void definitGoutte(const QByteArray& corps, int intervalle);
     // Part of the body sent before the reset in Coupure mode.
     void definitCoupure(const QByteArray& debut, qint64 tailleAnnoncee);
 
@@ -49,6 +52,7 @@ private:
     QByteArray motif_ = "x";
     qint64 taille_ = 0;
     qint64 annonce_ = 0;
+    int intervalle_ = 1000;
     qint64 envoyes_ = 0;
     QStringList requetes_;
 };

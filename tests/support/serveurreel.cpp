@@ -25,9 +25,17 @@ void ServeurReel::ajouteDessin(const QString& categorie, const QString& sousCate
 }
 
 quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur) {
+    demarreGaleriesServeur(processus, arguments);
+    return attendsEcoute(processus, erreur);
+}
+
+void demarreGaleriesServeur(QProcess& processus, const QStringList& arguments) {
     processus.start(lumenar::test::dossierBinaires() + QStringLiteral("/galeries-serveur"),
                     arguments +
                         QStringList{QStringLiteral("--ecoute"), QStringLiteral("127.0.0.1:0")});
+}
+
+quint16 attendsEcoute(QProcess& processus, QString* erreur) {
     if (!processus.waitForStarted()) {
         *erreur = processus.errorString();
         return 0;

@@ -10,6 +10,10 @@
 // Starts galeries-serveur with `arguments` plus "--ecoute 127.0.0.1:0" and waits for its first
 // line, "Écoute sur 127.0.0.1:PORT": the port, or 0 with the reason in `erreur`.
 quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur);
+// The same in two steps, so that several servers can be started at once: the process is
+// started, then its first line awaited.
+void demarreGaleriesServeur(QProcess& processus, const QStringList& arguments);
+quint16 attendsEcoute(QProcess& processus, QString* erreur);
 
 class ServeurReel {
 public:

@@ -29,6 +29,8 @@ void prepareEnvironnement() {
     metDossier("XDG_CONFIG_HOME", QStringLiteral("config"));
     metDossier("XDG_DATA_HOME", QStringLiteral("data"));
     metDossier("XDG_CACHE_HOME", QStringLiteral("cache"));
+    // Desktop entries of installed packages (lumenar-ascii's own) stay out of the tests.
+    metDossier("XDG_DATA_DIRS", QStringLiteral("systeme"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");

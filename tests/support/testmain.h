@@ -7,8 +7,8 @@
 
 namespace lumenar::test {
 
-// Fresh XDG folders (runtime 0700, config, data, cache) under one temporary folder, removed
-// at exit; the offscreen platform; 96 dpi so twips map to whole pixels.
+// Fresh XDG folders (runtime 0700, config, data, cache, system data) under one temporary
+// folder, removed at exit; the offscreen platform; 96 dpi so twips map to whole pixels.
 void prepareEnvironnement();
 
 // The folder that holds the built programs (lumenar-ascii, kopi, galeries-serveur).

@@ -1,0 +1,147 @@
+// Time and memory of kopi on a large job: from start-up (the job file read, decoded and
+// deleted) to the first preview painted, then each "+" and "-" until the sheet has been
+// repainted, then the peak resident memory of the process.
+//   bench_kopi_zoom [octets [longueur de ligne [pas de zoom]]]
+// e.g. 31457280 10485760 gives three lines of 10 MB; 1048576 100 a 1 MB drawing.
+#include "demarrage.h"
+#include "fenetreapercu.h"
+#include "feuilleapercu.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+long champ(const char* nom) {
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : statut.readAll().split('\n'))
+        if (l.startsWith(nom))
+            return l.mid(qstrlen(nom)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+double cpuSecondes() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Writes a drawing of `octets` bytes in lines of `longueur` characters, CR LF between them,
+// a piece at a time: the bench's own memory stays out of the figures.
+bool ecritTravail(const QString& chemin, qint64 octets, qint64 longueur) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    static const char motif[] = " /\\_/\\ ( o.o ) > ^ < |_|-=#@*+.:~";
+    QByteArray morceau("[Lucida Console:8]");
+    qint64 colonne = 0;
+    for (qint64 i = 0; i < octets; ++i) {
+        if (colonne == longueur) {
+            morceau.append("\r\n");
+            colonne = 0;
+        }
+        morceau.append(motif[(i * 7 + i / 13) % qint64(sizeof motif - 1)]);
+        ++colonne;
+        if (morceau.size() >= (1 << 20)) {
+            if (f.write(morceau) < 0)
+                return false;
+            morceau.clear();
+        }
+    }
+    return f.write(morceau) >= 0;
+}
+
+// Counts the paintings of the sheet: a step counts only if the sheet was really painted.
+class Peintures : public QObject {
+public:
+    int nombre = 0;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++nombre;
+        return QObject::eventFilter(objet, e);
+    }
+};
+
+// Clicks the button and waits until the sheet is painted again; milliseconds.
+double pas(QPushButton* bouton, FenetreApercu* f) {
+    QElapsedTimer chrono;
+    chrono.start();
+    bouton->click();
+    f->page->papier->repaint();
+    return double(chrono.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_FONT_DPI", "96");
+    QApplication app(argc, argv);
+    const qint64 octets = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1 << 20;
+    const qint64 longueur = argc > 2 ? QByteArray(argv[2]).toLongLong() : 100;
+    const int nombrePas = argc > 3 ? QByteArray(argv[3]).toInt() : 5;
+    FenetreApercu::definitImprimantes([] { return QStringList{QStringLiteral("Banc")}; });
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("banc.kopi"));
+    if (!ecritTravail(chemin, octets, longueur))
+        return 1;
+    const long avant = champ("VmRSS:");
+    const double cpu0 = cpuSecondes();
+    QElapsedTimer chrono;
+    chrono.start();
+    if (!demarrage::demarre(chemin))
+        return 1;
+    FenetreApercu* f = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<FenetreApercu*>(w))
+            f = m;
+    if (!f)
+        return 1;
+    Peintures peintures;
+    f->page->papier->installEventFilter(&peintures);
+    while (!f->windowHandle() || !f->windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    f->page->papier->repaint();
+    const double premier = double(chrono.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
+    const int peinturesAvant = peintures.nombre;
+
+    std::vector<double> plus, moins;
+    for (int i = 0; i < nombrePas; ++i)
+        plus.push_back(pas(f->boutonZoomAvant, f));
+    for (int i = 0; i < nombrePas; ++i)
+        moins.push_back(pas(f->boutonZoomArriere, f));
+    const double cpu = cpuSecondes() - cpu0;
+    if (peinturesAvant == 0 || peintures.nombre - peinturesAvant < 2 * nombrePas) {
+        std::fprintf(stderr, "the sheet was not painted at every step\n");
+        return 1;
+    }
+    auto mediane = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf(
+        "%lld octets en lignes de %lld : premier aperçu %.0f ms ; \"+\" médiane %.1f ms "
+        "(max %.1f) ; \"-\" médiane %.1f ms (max %.1f) ; CPU %.2f s ; mémoire %ld Mo avant, "
+        "pic %ld Mo, à la fin %ld Mo (zoom %s)\n",
+        static_cast<long long>(octets), static_cast<long long>(longueur), premier, mediane(plus),
+        *std::max_element(plus.begin(), plus.end()), mediane(moins),
+        *std::max_element(moins.begin(), moins.end()), cpu, avant / 1024, champ("VmHWM:") / 1024,
+        champ("VmRSS:") / 1024, qPrintable(f->etiquetteZoom->text()));
+    return 0;
+}

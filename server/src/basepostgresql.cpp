@@ -1,0 +1,607 @@
+#include "basepostgresql.h"
+
+#include "catalogue.h"
+#include "cp1252.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <bitset>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+
+namespace galeries {
+
+namespace {
+
+// Every statement that carries a value, prepared once per connection.
+enum Requete {
+    kNote,
+    kNbCommentaires,
+    kVote,
+    kCommente,
+    kCommentaires,
+    kTotalVotes,
+    kTotalCommentaires,
+    kMieuxNotes,
+    kPlusCommentes,
+    kDerniersCommentaires,
+    kVerrouIndex,
+    kIndexConnu,
+    kMarqueIndex,
+    kDeclareIndex,
+    kAjouteLignes,
+    kOublieIndex,
+    kCherche,
+    kNbRequetes
+};
+
+// What the search sees of a text: accents off, then ASCII punctuation as blanks, so the
+// parser cuts words where the SQLite index does (it would keep "a/b" or "x.y" whole).
+#define MOTS(x)                                                                                    \
+    "translate(unaccent(" x "), E'!\"#$%&\\'()*+,-./:;<=>?@[\\\\]^_`{|}~', repeat(' ', 32))"
+
+constexpr std::array<const char*, kNbRequetes> kSql = {
+    "SELECT count(*), coalesce(sum(note), 0) FROM votes WHERE fichier = $1",
+    "SELECT count(*) FROM commentaires WHERE fichier = $1",
+    "INSERT INTO votes(fichier, adresse, note, quand) VALUES ($1, $2, $3, $4)"
+    " ON CONFLICT (fichier, adresse) DO NOTHING",
+    "INSERT INTO commentaires(fichier, nom, message, adresse, quand)"
+    " VALUES ($1, $2, $3, $4, $5)",
+    "SELECT fichier, nom, message, quand FROM commentaires WHERE fichier = $1 ORDER BY id",
+    "SELECT count(*) FROM votes",
+    "SELECT count(*) FROM commentaires",
+    // Ordered as the SQLite file orders them: floating-point average, bytes of the name.
+    "SELECT fichier, count(*) AS n, sum(note) AS s FROM votes GROUP BY fichier"
+    " ORDER BY sum(note)::float8 / count(*) DESC, n DESC, fichier COLLATE \"C\" LIMIT $1",
+    "SELECT fichier, count(*) AS n FROM commentaires GROUP BY fichier"
+    " ORDER BY n DESC, fichier COLLATE \"C\" LIMIT $1",
+    "SELECT fichier, nom, message, quand FROM commentaires ORDER BY id DESC LIMIT $1",
+    "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))",
+    "SELECT 1 FROM index_recherche WHERE empreinte = $1",
+    "UPDATE index_recherche SET utilise = now() WHERE empreinte = $1",
+    "INSERT INTO index_recherche(empreinte) VALUES ($1)",
+    "INSERT INTO recherche(empreinte, ordre, chemin, genre, nom, texte, document)"
+    " SELECT $1, o, c, g, to_tsvector('simple', " MOTS(
+        "n") "),"
+             " to_tsvector('simple', " MOTS(
+                 "t") "),"
+                      " to_tsvector('simple', " MOTS("n") ") || to_tsvector('simple', " MOTS(
+                          "t") ")"
+                               " FROM unnest($2::integer[], $3::text[], $4::integer[], $5::text[], "
+                               "$6::text[])"
+                               " AS l(o, c, g, n, t)",
+    // Indexes no server has used for a day: their galleries are gone.
+    "DELETE FROM index_recherche WHERE empreinte <> $1 AND utilise < now() - interval '1 day'",
+    // Each word a phrase whose last token is a prefix; all words needed, each in one
+    // column; a word without any token is left out, and no word at all finds nothing.
+    "WITH phrases AS ("
+    "  SELECT (q::text || ':*')::tsquery AS q FROM ("
+    "    SELECT phraseto_tsquery('simple', " MOTS(
+        "m") ") AS q"
+             "    FROM unnest(string_to_array($2, E'\\n')) AS m) AS mots"
+             "  WHERE numnode(q) > 0),"
+             " tout AS (SELECT string_agg('(' || q::text || ')', ' & ')::tsquery AS q FROM phrases)"
+             " SELECT r.chemin, r.genre FROM recherche r, tout"
+             " WHERE r.empreinte = $1 AND r.document @@ tout.q"
+             "  AND NOT EXISTS (SELECT 1 FROM phrases p WHERE NOT (r.nom @@ p.q OR r.texte @@ p.q))"
+             " ORDER BY r.genre, ts_rank(r.document, tout.q) DESC, r.ordre LIMIT $3",
+};
+#undef MOTS
+
+// Each version brings the schema from the one before; applied in order, in the
+// transaction that holds the schema lock.
+constexpr std::array<const char*, 1> kMigrations = {
+    R"(
+CREATE EXTENSION IF NOT EXISTS unaccent;
+CREATE TABLE votes(
+    fichier text NOT NULL,
+    adresse text NOT NULL,
+    note integer NOT NULL CHECK (note BETWEEN 1 AND 5),
+    quand bigint NOT NULL,
+    PRIMARY KEY (fichier, adresse));
+CREATE TABLE commentaires(
+    id bigserial PRIMARY KEY,
+    fichier text NOT NULL,
+    nom text NOT NULL CHECK (char_length(nom) BETWEEN 1 AND 64),
+    message text NOT NULL CHECK (char_length(message) BETWEEN 1 AND 255),
+    adresse text NOT NULL,
+    quand bigint NOT NULL);
+CREATE INDEX commentaires_par_fichier ON commentaires(fichier, id);
+CREATE TABLE index_recherche(
+    empreinte text PRIMARY KEY,
+    utilise timestamptz NOT NULL DEFAULT now());
+CREATE TABLE recherche(
+    empreinte text NOT NULL REFERENCES index_recherche ON DELETE CASCADE,
+    ordre integer NOT NULL,
+    chemin text NOT NULL,
+    genre integer NOT NULL,
+    nom tsvector NOT NULL,
+    texte tsvector NOT NULL,
+    document tsvector NOT NULL,
+    PRIMARY KEY (empreinte, ordre));
+CREATE INDEX recherche_document ON recherche USING gin (document);
+)",
+};
+
+// Rows sent per statement while an index is built.
+constexpr std::size_t kLignesParEnvoi = 200;
+
+using Lignes = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::runtime_error erreur(const std::string& quoi, PGconn* c) {
+    std::string message = c ? PQerrorMessage(c) : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return std::runtime_error("PostgreSQL : " + quoi + (message.empty() ? "" : " : " + message));
+}
+
+std::int64_t entier(const PGresult* r, int ligne, int colonne) {
+    return std::stoll(PQgetvalue(r, ligne, colonne));
+}
+
+std::string texte(const PGresult* r, int ligne, int colonne) {
+    return {PQgetvalue(r, ligne, colonne),
+            static_cast<std::size_t>(PQgetlength(r, ligne, colonne))};
+}
+
+Commentaire litCommentaire(const PGresult* r, int i) {
+    return Commentaire{texte(r, i, 0), texte(r, i, 1), texte(r, i, 2), entier(r, i, 3)};
+}
+
+// Every row of an answer, each made into a value by `ligne(r, i)`.
+template <class Conversion> auto toutes(const Lignes& r, Conversion ligne) {
+    std::vector<decltype(ligne(r.get(), 0))> liste;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        liste.push_back(ligne(r.get(), i));
+    return liste;
+}
+
+// An array value in PostgreSQL's text form: every element quoted, so any text is data.
+void ajouteElement(std::string& tableau, std::string_view element) {
+    tableau += tableau.empty() ? "{\"" : ",\"";
+    for (char c : element) {
+        if (c == '"' || c == '\\')
+            tableau += '\\';
+        tableau += c;
+    }
+    tableau += '"';
+}
+
+std::string fermeTableau(std::string tableau) {
+    return tableau.empty() ? "{}" : tableau + "}";
+}
+
+// The words of an expression made by expressionRecherche(): "mot"* "m""ot"* …
+std::vector<std::string> motsDeLExpression(std::string_view expression) {
+    std::vector<std::string> mots;
+    std::size_t i = 0;
+    while (i < expression.size()) {
+        if (expression[i] != '"') {
+            ++i;
+            continue;
+        }
+        std::string mot;
+        for (++i; i < expression.size(); ++i) {
+            if (expression[i] == '"') {
+                if (i + 1 < expression.size() && expression[i + 1] == '"') {
+                    mot += '"';
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            mot += expression[i];
+        }
+        mots.push_back(std::move(mot));
+    }
+    return mots;
+}
+
+// Same gallery content, same fingerprint: two 64-bit hashes over every field and its length.
+std::string empreinteDe(const std::vector<BasePostgresql::LigneIndex>& lignes) {
+    std::uint64_t a = 0xcbf29ce484222325ULL, b = 0x6a09e667f3bcc909ULL;
+    auto melange = [&](std::string_view s) {
+        const std::string taille = std::to_string(s.size()) + ':';
+        for (std::string_view partie : {std::string_view(taille), s})
+            for (unsigned char c : partie) {
+                a = (a ^ c) * 0x100000001b3ULL;
+                b = (b ^ c) * 0x9e3779b97f4a7c15ULL;
+                b ^= b >> 29;
+            }
+    };
+    // Changes with the way rows are indexed, so an older server's index is not taken.
+    melange("index 1");
+    for (const auto& l : lignes) {
+        melange(l.chemin);
+        melange(std::to_string(l.genre));
+        melange(l.nom);
+        melange(l.texte);
+    }
+    char hex[33];
+    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b));
+    return hex;
+}
+
+} // namespace
+
+struct BasePostgresql::Lien {
+    PGconn* c = nullptr;
+    std::bitset<kNbRequetes> preparees;
+
+    Lien() = default;
+    Lien(const Lien&) = delete;
+    Lien& operator=(const Lien&) = delete;
+    ~Lien() {
+        if (c)
+            PQfinish(c);
+    }
+
+    // Runs one of our statements with its values (text form); the rows, or an exception.
+    Lignes execute(Requete r, const std::vector<std::string>& valeurs) {
+        const std::string nom = "galeries_" + std::to_string(r);
+        if (!preparees[r]) {
+            Lignes p(PQprepare(c, nom.c_str(), kSql[r], static_cast<int>(valeurs.size()), nullptr),
+                     &PQclear);
+            if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
+                throw erreur("préparation refusée", c);
+            preparees[r] = true;
+        }
+        std::vector<const char*> pointeurs;
+        for (const auto& v : valeurs)
+            pointeurs.push_back(v.c_str());
+        Lignes res(PQexecPrepared(c, nom.c_str(), static_cast<int>(valeurs.size()),
+                                  pointeurs.data(), nullptr, nullptr, 0),
+                   &PQclear);
+        const auto statut = PQresultStatus(res.get());
+        if (statut != PGRES_COMMAND_OK && statut != PGRES_TUPLES_OK)
+            throw erreur("requête refusée", c);
+        return res;
+    }
+
+    // Fixed SQL of ours only (transactions, schema): never a value from outside.
+    void executeSql(const char* sql) {
+        Lignes res(PQexec(c, sql), &PQclear);
+        const auto statut = PQresultStatus(res.get());
+        if (statut != PGRES_COMMAND_OK && statut != PGRES_TUPLES_OK)
+            throw erreur("requête refusée", c);
+    }
+
+    bool perdu() const { return !c || PQstatus(c) != CONNECTION_OK; }
+};
+
+class BasePostgresql::Bail {
+public:
+    Bail(BasePostgresql& b, std::unique_ptr<Lien> l) : base_(b), l_(std::move(l)) {}
+    ~Bail() { base_.rend(std::move(l_)); }
+    Bail(const Bail&) = delete;
+    Bail& operator=(const Bail&) = delete;
+    Lien* operator->() { return l_.get(); }
+    Lien& operator*() { return *l_; }
+
+private:
+    BasePostgresql& base_;
+    std::unique_ptr<Lien> l_;
+};
+
+namespace {
+// BEGIN … COMMIT; rolled back when left without valide().
+class Transaction {
+public:
+    explicit Transaction(PGconn* c) : c_(c) {
+        Lignes r(PQexec(c_, "BEGIN"), &PQclear);
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw erreur("transaction refusée", c_);
+    }
+    ~Transaction() {
+        if (!finie_)
+            PQclear(PQexec(c_, "ROLLBACK"));
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void valide() {
+        finie_ = true;
+        Lignes r(PQexec(c_, "COMMIT"), &PQclear);
+        // A COMMIT of a failed transaction answers "ROLLBACK": only a plain success counts.
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK ||
+            std::string_view(PQcmdStatus(r.get())) != "COMMIT")
+            throw erreur("validation refusée", c_);
+    }
+
+private:
+    PGconn* c_;
+    bool finie_ = false;
+};
+} // namespace
+
+BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
+                               std::chrono::seconds signalIndex)
+    : uri_(uri), maximum_(connexions == 0 ? 1 : connexions), signalIndex_(signalIndex) {
+    auto b = emprunte();
+    migre(*b);
+}
+
+BasePostgresql::~BasePostgresql() = default;
+
+void BasePostgresql::ouvre(Lien& l) {
+    l.preparees.reset();
+    if (l.c) {
+        PQreset(l.c);
+    } else {
+        // Ours first, so that the URI may set any of them otherwise; the encoding last.
+        const char* cles[] = {
+            "connect_timeout", "application_name", "options",         "keepalives",
+            "keepalives_idle", "dbname",           "client_encoding", nullptr};
+        // A write acknowledged to a visitor must be on disk, whatever the server's default.
+        const char* valeurs[] = {"5",
+                                 "galeries-serveur",
+                                 "-c synchronous_commit=on -c statement_timeout=30000",
+                                 "1",
+                                 "30",
+                                 uri_.c_str(),
+                                 "UTF8",
+                                 nullptr};
+        l.c = PQconnectdbParams(cles, valeurs, 1);
+    }
+    if (!l.c)
+        throw std::runtime_error("PostgreSQL : mémoire insuffisante");
+    if (PQstatus(l.c) != CONNECTION_OK)
+        throw erreur("connexion impossible", l.c);
+    // The database's notices ("already exists, skipping") are not the server's log.
+    PQsetNoticeProcessor(
+        l.c, [](void*, const char*) {}, nullptr);
+    // Lengths of names and comments are counted in characters, as the service does.
+    const char* codage = PQparameterStatus(l.c, "server_encoding");
+    if (!codage || std::string_view(codage) != "UTF8")
+        throw std::runtime_error("PostgreSQL : la base doit être codée en UTF8 (elle l'est en " +
+                                 std::string(codage ? codage : "?") + ")");
+}
+
+BasePostgresql::Bail BasePostgresql::emprunte() {
+    std::unique_ptr<Lien> l;
+    {
+        std::unique_lock v(verrou_);
+        libre_.wait(v, [this] { return !libres_.empty() || ouvertes_ < maximum_; });
+        if (!libres_.empty()) {
+            l = std::move(libres_.back());
+            libres_.pop_back();
+        } else {
+            ++ouvertes_;
+            l = std::make_unique<Lien>();
+        }
+    }
+    // A connection the database dropped (restart, network) is opened again here.
+    try {
+        if (l->perdu())
+            ouvre(*l);
+    } catch (...) {
+        rend(std::move(l));
+        throw;
+    }
+    return Bail(*this, std::move(l));
+}
+
+void BasePostgresql::rend(std::unique_ptr<Lien> l) {
+    // One left inside a transaction (its end failed) is not handed to anyone else.
+    if (l->c && PQtransactionStatus(l->c) != PQTRANS_IDLE) {
+        PQfinish(l->c);
+        l->c = nullptr;
+    }
+    {
+        std::lock_guard v(verrou_);
+        libres_.push_back(std::move(l));
+    }
+    libre_.notify_one();
+}
+
+void BasePostgresql::lit(const std::function<void(Lien&)>& lecture) {
+    for (int essai = 0;; ++essai) {
+        auto b = emprunte();
+        try {
+            lecture(*b);
+            return;
+        } catch (const std::exception&) {
+            if (essai > 0 || !b->perdu())
+                throw;
+        }
+    }
+}
+
+void BasePostgresql::migre(Lien& l) {
+    Transaction t(l.c);
+    // Servers started together: one migrates, the others wait and then find it done.
+    l.executeSql("SELECT pg_advisory_xact_lock(7451937166252860001)");
+    l.executeSql("CREATE TABLE IF NOT EXISTS galeries_schema(version integer NOT NULL)");
+    Lignes r(PQexec(l.c, "SELECT max(version) FROM galeries_schema"), &PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw erreur("lecture du schéma impossible", l.c);
+    const int version = PQgetisnull(r.get(), 0, 0) ? 0 : std::stoi(PQgetvalue(r.get(), 0, 0));
+    if (version > static_cast<int>(kMigrations.size()))
+        throw std::runtime_error("PostgreSQL : la base est au schéma " + std::to_string(version) +
+                                 ", plus récent que ce serveur (" +
+                                 std::to_string(kMigrations.size()) + ")");
+    for (std::size_t v = version; v < kMigrations.size(); ++v)
+        l.executeSql(kMigrations[v]);
+    if (version < static_cast<int>(kMigrations.size())) {
+        l.executeSql("DELETE FROM galeries_schema");
+        const std::string insere =
+            "INSERT INTO galeries_schema VALUES (" + std::to_string(kMigrations.size()) + ")";
+        l.executeSql(insere.c_str());
+    }
+    t.valide();
+}
+
+NoteDessin BasePostgresql::note(const std::string& fichier) {
+    NoteDessin n{fichier, 0, 0};
+    lit([&](Lien& l) {
+        const auto r = l.execute(kNote, {fichier});
+        n.votes = entier(r.get(), 0, 0);
+        n.somme = entier(r.get(), 0, 1);
+    });
+    return n;
+}
+
+std::int64_t BasePostgresql::nbCommentaires(const std::string& fichier) {
+    std::int64_t n = 0;
+    lit([&](Lien& l) { n = entier(l.execute(kNbCommentaires, {fichier}).get(), 0, 0); });
+    return n;
+}
+
+bool BasePostgresql::vote(const std::string& fichier, const std::string& adresse, int note,
+                          std::int64_t quand) {
+    auto b = emprunte();
+    // One statement, committed when it returns; the key keeps one vote per address even
+    // when two servers take the same visitor's votes at once.
+    const auto r =
+        b->execute(kVote, {fichier, adresse, std::to_string(note), std::to_string(quand)});
+    return std::string_view(PQcmdTuples(r.get())) == "1";
+}
+
+void BasePostgresql::commente(const Commentaire& c, const std::string& adresse) {
+    auto b = emprunte();
+    b->execute(kCommente, {c.fichier, c.nom, c.message, adresse, std::to_string(c.quand)});
+}
+
+std::vector<Commentaire> BasePostgresql::commentaires(const std::string& fichier) {
+    std::vector<Commentaire> liste;
+    lit([&](Lien& l) { liste = toutes(l.execute(kCommentaires, {fichier}), litCommentaire); });
+    return liste;
+}
+
+std::int64_t BasePostgresql::totalVotes() {
+    std::int64_t n = 0;
+    lit([&](Lien& l) { n = entier(l.execute(kTotalVotes, {}).get(), 0, 0); });
+    return n;
+}
+
+std::int64_t BasePostgresql::totalCommentaires() {
+    std::int64_t n = 0;
+    lit([&](Lien& l) { n = entier(l.execute(kTotalCommentaires, {}).get(), 0, 0); });
+    return n;
+}
+
+std::vector<NoteDessin> BasePostgresql::mieuxNotes(int limite) {
+    std::vector<NoteDessin> liste;
+    lit([&](Lien& l) {
+        liste =
+            toutes(l.execute(kMieuxNotes, {std::to_string(limite)}), [](const PGresult* r, int i) {
+                return NoteDessin{texte(r, i, 0), entier(r, i, 1), entier(r, i, 2)};
+            });
+    });
+    return liste;
+}
+
+std::vector<NoteDessin> BasePostgresql::plusCommentes(int limite) {
+    std::vector<NoteDessin> liste;
+    lit([&](Lien& l) {
+        liste = toutes(l.execute(kPlusCommentes, {std::to_string(limite)}),
+                       [](const PGresult* r, int i) {
+                           return NoteDessin{texte(r, i, 0), 0, entier(r, i, 1)};
+                       });
+    });
+    return liste;
+}
+
+std::vector<Commentaire> BasePostgresql::derniersCommentaires(int limite) {
+    std::vector<Commentaire> liste;
+    lit([&](Lien& l) {
+        liste = toutes(l.execute(kDerniersCommentaires, {std::to_string(limite)}), litCommentaire);
+    });
+    return liste;
+}
+
+void BasePostgresql::indexe(const Catalogue& catalogue) {
+    auto lignes = std::make_shared<std::vector<LigneIndex>>();
+    for (const auto& c : catalogue.categories) {
+        lignes->push_back({c.nom, 0, c.nom, {}});
+        for (const auto& sc : c.sous) {
+            lignes->push_back({sc.id, 1, sc.nom, {}});
+            for (const auto& d : sc.dessins)
+                // Named as the tree names it (007), so both open the same place.
+                lignes->push_back({sc.id + "/" + nomDessin(d.numero) + ".txt", 2,
+                                   std::to_string(d.numero), cp1252::versUtf8(d.texte)});
+        }
+    }
+    const std::string empreinte = empreinteDe(*lignes);
+    construitIndex(empreinte, *lignes);
+    std::lock_guard v(verrouIndex_);
+    empreinte_ = empreinte;
+    lignes_ = std::move(lignes);
+    signale_ = std::chrono::steady_clock::now();
+}
+
+void BasePostgresql::construitIndex(const std::string& empreinte,
+                                    const std::vector<LigneIndex>& lignes) {
+    auto b = emprunte();
+    {
+        // Only this fingerprint's rows are written: searches of other galleries, votes and
+        // comments go on meanwhile; a server building the same index waits, then finds it.
+        Transaction t(b->c);
+        // A large gallery may take longer than a request is allowed to.
+        b->executeSql("SET LOCAL statement_timeout = 0");
+        b->execute(kVerrouIndex, {"galeries index " + empreinte});
+        if (PQntuples(b->execute(kIndexConnu, {empreinte}).get()) > 0) {
+            b->execute(kMarqueIndex, {empreinte});
+        } else {
+            b->execute(kDeclareIndex, {empreinte});
+            for (std::size_t debut = 0; debut < lignes.size(); debut += kLignesParEnvoi) {
+                std::string ordres, chemins, genres, noms, textes;
+                for (std::size_t i = debut; i < lignes.size() && i < debut + kLignesParEnvoi; ++i) {
+                    ajouteElement(ordres, std::to_string(i));
+                    ajouteElement(chemins, lignes[i].chemin);
+                    ajouteElement(genres, std::to_string(lignes[i].genre));
+                    ajouteElement(noms, lignes[i].nom);
+                    ajouteElement(textes, lignes[i].texte);
+                }
+                b->execute(kAjouteLignes,
+                           {empreinte, fermeTableau(std::move(ordres)),
+                            fermeTableau(std::move(chemins)), fermeTableau(std::move(genres)),
+                            fermeTableau(std::move(noms)), fermeTableau(std::move(textes))});
+            }
+        }
+        t.valide();
+    }
+    // Apart, so that the index just built does not wait on another server's cleaning.
+    b->execute(kOublieIndex, {empreinte});
+}
+
+std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int limite) {
+    std::string empreinte;
+    std::shared_ptr<const std::vector<LigneIndex>> aReconstruire;
+    {
+        std::lock_guard v(verrouIndex_);
+        empreinte = empreinte_;
+        if (std::chrono::steady_clock::now() - signale_ >= signalIndex_) {
+            signale_ = std::chrono::steady_clock::now();
+            aReconstruire = lignes_;
+        }
+    }
+    if (aReconstruire) {
+        bool connu = false;
+        lit([&](Lien& l) {
+            connu =
+                std::string_view(PQcmdTuples(l.execute(kMarqueIndex, {empreinte}).get())) == "1";
+        });
+        if (!connu)
+            construitIndex(empreinte, *aReconstruire);
+    }
+    std::string mots;
+    for (const auto& m : motsDeLExpression(expression)) {
+        if (!mots.empty())
+            mots += '\n';
+        mots += m;
+    }
+    std::vector<Resultat> liste;
+    lit([&](Lien& l) {
+        liste = toutes(l.execute(kCherche, {empreinte, mots, std::to_string(limite)}),
+                       [](const PGresult* r, int i) {
+                           return Resultat{texte(r, i, 0), static_cast<int>(entier(r, i, 1))};
+                       });
+    });
+    return liste;
+}
+
+} // namespace galeries

@@ -1,0 +1,82 @@
+// Votes, comments and the search index in a PostgreSQL database that several servers share.
+// Each call borrows one of a pool of connections (opened when first needed); a connection
+// the database dropped is opened again on its next use, so the server comes back by
+// itself once the database does. A write returns only once the database has committed it.
+#pragma once
+
+#include "stockage.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace galeries {
+
+class BasePostgresql : public Stockage {
+public:
+    // `uri`: a libpq connection URI. Creates or updates the tables; throws when the
+    // database cannot be reached or is not fit (std::runtime_error, French text).
+    // `signalIndex`: how often a search tells the other servers its index is still in use
+    // (and builds it again if it was dropped meanwhile).
+    BasePostgresql(const std::string& uri, std::size_t connexions,
+                   std::chrono::seconds signalIndex = std::chrono::minutes(10));
+    ~BasePostgresql() override;
+
+    NoteDessin note(const std::string& fichier) override;
+    std::int64_t nbCommentaires(const std::string& fichier) override;
+    bool vote(const std::string& fichier, const std::string& adresse, int note,
+              std::int64_t quand) override;
+    void commente(const Commentaire& c, const std::string& adresse) override;
+    std::vector<Commentaire> commentaires(const std::string& fichier) override;
+
+    std::int64_t totalVotes() override;
+    std::int64_t totalCommentaires() override;
+    std::vector<NoteDessin> mieuxNotes(int limite) override;
+    std::vector<NoteDessin> plusCommentes(int limite) override;
+    std::vector<Commentaire> derniersCommentaires(int limite) override;
+
+    // Servers reading the same gallery share one index, known by a fingerprint of its
+    // content: the first one builds it, the others find it ready. A server whose gallery
+    // changed builds its own beside the others' and switches to it once it is committed.
+    void indexe(const Catalogue& catalogue) override;
+    std::vector<Resultat> cherche(const std::string& expression, int limite) override;
+
+    struct LigneIndex {
+        std::string chemin;
+        int genre = 0;
+        std::string nom, texte; // UTF-8
+    };
+
+private:
+    struct Lien;
+    class Bail;
+    Bail emprunte();
+    void rend(std::unique_ptr<Lien> l);
+    void ouvre(Lien& l);
+    // Runs a read; when the connection turns out to have been dropped, once more on a
+    // fresh one (a write is never sent twice: it might have been committed).
+    void lit(const std::function<void(Lien&)>& lecture);
+    void migre(Lien& l);
+    void construitIndex(const std::string& empreinte, const std::vector<LigneIndex>& lignes);
+
+    const std::string uri_;
+    const std::size_t maximum_;
+    const std::chrono::seconds signalIndex_;
+    std::mutex verrou_;
+    std::condition_variable libre_;
+    std::vector<std::unique_ptr<Lien>> libres_;
+    std::size_t ouvertes_ = 0;
+
+    std::mutex verrouIndex_;
+    std::string empreinte_;
+    // Kept to build the index again should it have been dropped as unused.
+    std::shared_ptr<const std::vector<LigneIndex>> lignes_;
+    std::chrono::steady_clock::time_point signale_;
+};
+
+} // namespace galeries

@@ -1,0 +1,696 @@
+#include "pagesweb.h"
+
+#include "cp1252.h"
+#include "reponses.h"
+#include "requete.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+
+namespace galeries {
+
+namespace {
+
+// No script anywhere, one stylesheet of our own, the search form posts back here.
+constexpr const char* kPolitique = "default-src 'none'; style-src 'self'; img-src 'self'; "
+                                   "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+
+constexpr const char* kStyle = R"(:root {
+  color-scheme: light dark;
+  --fond: #f7f6f2; --carte: #ffffff; --texte: #1d1d1f; --doux: #5c5c63;
+  --accent: #0b5cad; --sur-accent: #ffffff; --cadre: #d8d5cc;
+}
+@media (prefers-color-scheme: dark) {
+  :root {
+    --fond: #16171a; --carte: #1f2125; --texte: #e8e6e3; --doux: #a6a5ab;
+    --accent: #8cc1ff; --sur-accent: #0d1117; --cadre: #3a3c42;
+  }
+}
+*, *::before, *::after { box-sizing: border-box; }
+html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
+body {
+  margin: 0; background: var(--fond); color: var(--texte);
+  font: 1rem/1.5 system-ui, "Segoe UI", Roboto, "DejaVu Sans", sans-serif;
+}
+a { color: var(--accent); }
+.bandeau {
+  display: flex; flex-wrap: wrap; gap: .5rem 1rem; align-items: center;
+  justify-content: space-between; padding: .75rem 1rem;
+  background: var(--carte); border-bottom: 1px solid var(--cadre);
+}
+.marque { font-weight: 700; font-size: 1.15rem; color: var(--texte); text-decoration: none; }
+.recherche { display: flex; gap: .4rem; flex: 1 1 16rem; max-width: 30rem; }
+.recherche input {
+  flex: 1; min-width: 0; font: inherit; padding: .45rem .6rem; color: inherit;
+  background: var(--fond); border: 1px solid var(--cadre); border-radius: .4rem;
+}
+.recherche button, .ouvrir {
+  font: inherit; font-weight: 600; padding: .45rem .9rem; border: 0; border-radius: .4rem;
+  background: var(--accent); color: var(--sur-accent); cursor: pointer; text-decoration: none;
+}
+.ouvrir { display: inline-block; padding: .6rem 1rem; }
+.fil ol {
+  list-style: none; display: flex; flex-wrap: wrap; gap: .25rem;
+  max-width: 62rem; margin: 0 auto; padding: .6rem 1rem 0; font-size: .9rem; color: var(--doux);
+}
+.fil li + li::before { content: "\203A"; margin-right: .25rem; }
+main { max-width: 62rem; margin: 0 auto; padding: .5rem 1rem 1rem; }
+h1 { font-size: 1.5rem; line-height: 1.25; margin: .5rem 0 1rem; overflow-wrap: anywhere; }
+h2 { font-size: 1.15rem; margin: 1.5rem 0 .5rem; }
+.doux, .compteurs { color: var(--doux); }
+.grille {
+  display: grid; grid-template-columns: repeat(auto-fill, minmax(15rem, 1fr));
+  gap: 1rem; list-style: none; padding: 0; margin: 0;
+}
+.carte {
+  background: var(--carte); border: 1px solid var(--cadre); border-radius: .6rem;
+  padding: .75rem 1rem; overflow-wrap: anywhere;
+}
+.carte h2 { margin: 0 0 .25rem; font-size: 1.05rem; }
+.carte ul { margin: 0; padding-left: 1.1rem; }
+a.carte { display: block; height: 100%; color: inherit; text-decoration: none; }
+a.carte:hover, a.carte:focus { border-color: var(--accent); }
+pre, code { font-family: "DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace; }
+.apercu { margin: .4rem 0 0; font-size: .72rem; line-height: 1.2; overflow: hidden; }
+.dessin {
+  margin: 0 0 1rem; padding: 1rem; overflow-x: auto; line-height: 1.2; tab-size: 8;
+  font-size: clamp(.7rem, 2.4vw, 1rem);
+  background: var(--carte); border: 1px solid var(--cadre); border-radius: .6rem;
+}
+.note { font-size: 1.05rem; }
+.etoiles { color: #c98a00; letter-spacing: .1em; }
+.lien-zaq code { overflow-wrap: anywhere; }
+.commentaire {
+  white-space: pre-wrap; overflow-wrap: anywhere; margin: 0; padding: .6rem 0;
+  border-top: 1px solid var(--cadre);
+}
+.voisins { display: flex; justify-content: space-between; gap: 1rem; margin-top: 1.5rem; }
+.invisible {
+  position: absolute; width: 1px; height: 1px; overflow: hidden;
+  clip: rect(0 0 0 0); white-space: nowrap;
+}
+footer {
+  max-width: 62rem; margin: 2rem auto 1rem; padding: 0 1rem; font-size: .9rem; color: var(--doux);
+}
+)";
+
+// A drawing's preview in a list: its first lines, cut to a card's width.
+constexpr std::size_t kLignesApercu = 8;
+constexpr std::size_t kLargeurApercu = 40;
+// A sub-category of thousands of drawings is shown a page at a time.
+constexpr std::size_t kDessinsParPage = 48;
+
+using Fil = std::vector<std::pair<std::string, std::string>>; // caption, address (empty: here)
+
+std::string fichierSansExtension(const Dessin& d) {
+    return d.fichier.substr(0, d.fichier.size() - 4);
+}
+
+// "a/b/7.txt" → "a", "b".
+std::pair<std::string, std::string> placeDuDessin(const Dessin& d) {
+    const std::size_t premiere = d.fichier.find('/');
+    const std::size_t derniere = d.fichier.rfind('/');
+    return {d.fichier.substr(0, premiere), d.fichier.substr(premiere + 1, derniere - premiere - 1)};
+}
+
+std::string pluriel(std::int64_t n, std::string_view un, std::string_view plusieurs) {
+    return std::to_string(n) + " " + std::string(n > 1 ? plusieurs : un);
+}
+
+std::string gabarit(std::string_view titre, const Fil& fil, std::string_view contenu,
+                    std::string_view recherche = {}) {
+    std::string s;
+    s.reserve(contenu.size() + 2048);
+    s += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    s += echappeHtml(titre);
+    s +=
+        " — Galerie ASCII</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n</head>\n<body>\n"
+        "<header class=\"bandeau\">\n<a class=\"marque\" href=\"/\">Galerie ASCII</a>\n"
+        "<form class=\"recherche\" role=\"search\" action=\"/recherche\" method=\"get\">\n"
+        "<label class=\"invisible\" for=\"q\">Rechercher dans la galerie</label>\n"
+        "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
+        "placeholder=\"Un mot, un nom…\" value=\"";
+    s += echappeHtml(recherche);
+    s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n";
+    if (!fil.empty()) {
+        s += "<nav class=\"fil\" aria-label=\"Vous êtes ici\"><ol>\n";
+        for (const auto& [nom, adresse] : fil) {
+            if (adresse.empty())
+                s += "<li aria-current=\"page\">" + echappeHtml(nom) + "</li>\n";
+            else
+                s += "<li><a href=\"" + echappeHtml(adresse) + "\">" + echappeHtml(nom) +
+                     "</a></li>\n";
+        }
+        s += "</ol></nav>\n";
+    }
+    s += "<main>\n";
+    s += contenu;
+    s += "</main>\n<footer>Noter et commenter les dessins, les imprimer : ouvrez-les dans "
+         "Lumenar ASCII.</footer>\n</body>\n</html>\n";
+    return s;
+}
+
+PageWeb html(int statut, std::string corps) {
+    PageWeb p;
+    p.statut = statut;
+    p.type = "text/html; charset=utf-8";
+    p.entetes = {{"Content-Security-Policy", kPolitique},
+                 {"X-Content-Type-Options", "nosniff"},
+                 {"Referrer-Policy", "no-referrer"},
+                 {"X-Frame-Options", "DENY"},
+                 // Ratings and comments change at any time.
+                 {"Cache-Control", "no-cache"}};
+    p.corps = std::move(corps);
+    return p;
+}
+
+PageWeb introuvable() {
+    return html(404, gabarit("Page introuvable", {{"Accueil", "/"}, {"Page introuvable", ""}},
+                             "<h1>Page introuvable</h1>\n<p>Cette adresse ne mène à aucune page "
+                             "de la galerie. Le dessin a peut-être été retiré.</p>\n"
+                             "<p><a href=\"/\">Retour à l'accueil</a></p>\n"));
+}
+
+PageWeb redirige(const std::string& adresse) {
+    PageWeb p = html(301, gabarit("Page déplacée", {},
+                                  "<h1>Page déplacée</h1>\n<p><a href=\"" + echappeHtml(adresse) +
+                                      "\">Nouvelle adresse</a></p>\n"));
+    p.entetes.emplace_back("Location", adresse);
+    return p;
+}
+
+PageWeb feuilleDeStyle() {
+    PageWeb p;
+    p.type = "text/css; charset=utf-8";
+    p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "max-age=3600"}};
+    p.corps = kStyle;
+    return p;
+}
+
+std::string lienZaqHtml(const std::string& href, const std::string& lisible) {
+    return "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"" + echappeHtml(href) +
+           "\">Ouvrir dans Lumenar ASCII</a> <code>" + echappeHtml(lisible) + "</code></p>\n";
+}
+
+// The first lines of a drawing, each cut to the preview's width (Windows-1252: one byte,
+// one character).
+std::string apercu(std::string_view ansi) {
+    std::string s;
+    std::size_t lignes = 0, debut = 0;
+    while (debut <= ansi.size() && lignes < kLignesApercu) {
+        std::size_t fin = ansi.find('\n', debut);
+        if (fin == std::string_view::npos)
+            fin = ansi.size();
+        s += ansi.substr(debut, std::min(fin - debut, kLargeurApercu));
+        if (fin == ansi.size())
+            break;
+        s += '\n';
+        debut = fin + 1;
+        ++lignes;
+    }
+    return echappeHtml(cp1252::versUtf8(s));
+}
+
+std::string carteDessin(const Dessin& d) {
+    return "<li><a class=\"carte\" href=\"" + echappeHtml(adresseDessin(d)) + "\"><h2>" +
+           echappeHtml(nomDessin(d.numero)) + "</h2><pre class=\"apercu\" aria-hidden=\"true\">" +
+           apercu(d.texte) + "</pre></a></li>\n";
+}
+
+const Categorie* categorieNommee(const Catalogue& cat, std::string_view nom) {
+    for (const auto& c : cat.categories)
+        if (c.nom == nom)
+            return &c;
+    return nullptr;
+}
+
+PageWeb accueil(const Catalogue& cat) {
+    std::string c = "<h1>Galerie de dessins ASCII</h1>\n<p class=\"compteurs\">";
+    c += pluriel(static_cast<std::int64_t>(cat.categories.size()), "catégorie", "catégories") +
+         ", " +
+         pluriel(static_cast<std::int64_t>(cat.nbSousCategories()), "sous-catégorie",
+                 "sous-catégories") +
+         ", " + pluriel(static_cast<std::int64_t>(cat.nbDessins()), "dessin", "dessins");
+    c += "</p>\n<ul class=\"grille\">\n";
+    for (const auto& categorie : cat.categories) {
+        c += "<li class=\"carte\"><h2><a href=\"" + echappeHtml(adresseCategorie(categorie)) +
+             "\">" + echappeHtml(categorie.nom) + "</a></h2>\n<ul>\n";
+        for (const auto& sc : categorie.sous)
+            c += "<li><a href=\"" + echappeHtml(adresseSousCategorie(sc)) + "\">" +
+                 echappeHtml(sc.nom) + "</a> <span class=\"doux\">(" +
+                 std::to_string(sc.dessins.size()) + ")</span></li>\n";
+        c += "</ul></li>\n";
+    }
+    c += "</ul>\n";
+    return html(200, gabarit("Accueil", {}, c));
+}
+
+PageWeb pageCategorie(const Categorie& categorie) {
+    std::string c = "<h1>" + echappeHtml(categorie.nom) + "</h1>\n";
+    c += lienZaqHtml("zaq://" + encodePourcent(categorie.nom), "zaq://" + categorie.nom);
+    c += "<ul class=\"grille\">\n";
+    for (const auto& sc : categorie.sous)
+        c += "<li><a class=\"carte\" href=\"" + echappeHtml(adresseSousCategorie(sc)) + "\"><h2>" +
+             echappeHtml(sc.nom) + "</h2><span class=\"doux\">" +
+             pluriel(static_cast<std::int64_t>(sc.dessins.size()), "dessin", "dessins") +
+             "</span></a></li>\n";
+    c += "</ul>\n";
+    return html(200, gabarit(categorie.nom, {{"Accueil", "/"}, {categorie.nom, ""}}, c));
+}
+
+// Page `page` (from 1) of a sub-category's drawings; page 1's address has no query.
+std::string adressePage(const SousCategorie& sc, std::size_t page) {
+    return adresseSousCategorie(sc) + (page > 1 ? "?page=" + std::to_string(page) : "");
+}
+
+PageWeb pageSousCategorie(const Categorie& categorie, const SousCategorie& sc, std::size_t page) {
+    const std::size_t pages =
+        std::max<std::size_t>(1, (sc.dessins.size() + kDessinsParPage - 1) / kDessinsParPage);
+    if (page < 1 || page > pages)
+        return introuvable();
+    std::string c = "<h1>" + echappeHtml(categorie.nom + " > " + sc.nom) + "</h1>\n";
+    c += lienZaqHtml("zaq://" + encodePourcent(sc.id, true), "zaq://" + sc.id);
+    if (sc.dessins.empty())
+        c += "<p>Aucun dessin dans cette sous-catégorie pour l'instant.</p>\n";
+    c += "<ul class=\"grille\">\n";
+    const std::size_t debut = (page - 1) * kDessinsParPage;
+    for (std::size_t i = debut; i < sc.dessins.size() && i < debut + kDessinsParPage; ++i)
+        c += carteDessin(sc.dessins[i]);
+    c += "</ul>\n";
+    if (pages > 1) {
+        c += "<nav class=\"voisins\" aria-label=\"Pages\"><span>";
+        if (page > 1)
+            c += "<a rel=\"prev\" href=\"" + echappeHtml(adressePage(sc, page - 1)) +
+                 "\">← Page précédente</a>";
+        c += "</span><span>Page " + std::to_string(page) + " sur " + std::to_string(pages) +
+             "</span><span>";
+        if (page < pages)
+            c += "<a rel=\"next\" href=\"" + echappeHtml(adressePage(sc, page + 1)) +
+                 "\">Page suivante →</a>";
+        c += "</span></nav>\n";
+    }
+    return html(
+        200,
+        gabarit(categorie.nom + " > " + sc.nom,
+                {{"Accueil", "/"}, {categorie.nom, adresseCategorie(categorie)}, {sc.nom, ""}}, c));
+}
+
+std::string note(const NoteDessin& n) {
+    if (n.votes <= 0)
+        return "<p class=\"note\">Pas encore de note (aucun vote).</p>\n";
+    std::string m = moyenne(n.votes, n.somme);
+    std::replace(m.begin(), m.end(), '.', ',');
+    const auto entiere = static_cast<int>(std::clamp<std::int64_t>(n.somme / n.votes, 0, 5));
+    std::string etoiles;
+    for (int i = 0; i < 5; ++i)
+        etoiles += i < entiere ? "★" : "☆";
+    return "<p class=\"note\">Note : <strong>" + m +
+           "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">" + etoiles +
+           "</span> <span class=\"doux\">(basé sur " + pluriel(n.votes, "vote", "votes") +
+           ")</span></p>\n";
+}
+
+PageWeb pageDessin(const Catalogue& cat, Stockage& base, const Dessin& d) {
+    const auto [nomCategorie, nomSous] = placeDuDessin(d);
+    const Categorie* categorie = categorieNommee(cat, nomCategorie);
+    const SousCategorie* sc = cat.sousCategorie(nomCategorie + "/" + nomSous);
+    if (!categorie || !sc)
+        return introuvable();
+    const NoteDessin n = base.note(d.fichier);
+    const std::vector<Commentaire> commentaires = base.commentaires(d.fichier);
+
+    std::string c = "<h1>" + echappeHtml(cheminAffiche(d)) + "</h1>\n";
+    // The parser drops one line break right after <pre>: this one, never the drawing's own.
+    c += "<pre class=\"dessin\" id=\"dessin\">\n" + echappeHtml(cp1252::versUtf8(d.texte)) +
+         "</pre>\n";
+    c += note(n);
+    c += lienZaqHtml(lienZaq(d, true), lienZaq(d, false));
+    c += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
+         "Commentaires (" +
+         std::to_string(commentaires.size()) + ")</h2>\n";
+    if (commentaires.empty())
+        c += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n";
+    for (const auto& com : commentaires) {
+        // The browser's layout of a comment, visitor tags already neutralised.
+        std::string texte = reponseCommentaires({com});
+        if (texte.ends_with('\n'))
+            texte.pop_back();
+        c += "<p class=\"commentaire\">" + htmlDesBalises(texte) + "</p>\n";
+    }
+    c += "</section>\n";
+
+    const auto ici = std::find_if(sc->dessins.begin(), sc->dessins.end(),
+                                  [&](const Dessin& x) { return x.numero == d.numero; });
+    c += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>";
+    if (ici != sc->dessins.begin() && ici != sc->dessins.end())
+        c += "<a rel=\"prev\" href=\"" + echappeHtml(adresseDessin(*(ici - 1))) + "\">← " +
+             nomDessin((ici - 1)->numero) + "</a>";
+    c += "</span><span>";
+    if (ici != sc->dessins.end() && ici + 1 != sc->dessins.end())
+        c += "<a rel=\"next\" href=\"" + echappeHtml(adresseDessin(*(ici + 1))) + "\">" +
+             nomDessin((ici + 1)->numero) + " →</a>";
+    c += "</span></nav>\n";
+
+    return html(200, gabarit(cheminAffiche(d),
+                             {{"Accueil", "/"},
+                              {categorie->nom, adresseCategorie(*categorie)},
+                              {sc->nom, adresseSousCategorie(*sc)},
+                              {nomDessin(d.numero), ""}},
+                             c));
+}
+
+// The value of `nom` in a form's query (application/x-www-form-urlencoded, UTF-8): "+" is a
+// space. Nothing when absent or unreadable.
+std::optional<std::string> valeurFormulaire(std::string_view requete, std::string_view nom) {
+    std::size_t debut = 0;
+    while (debut <= requete.size()) {
+        std::size_t fin = requete.find('&', debut);
+        if (fin == std::string_view::npos)
+            fin = requete.size();
+        const std::string_view paire = requete.substr(debut, fin - debut);
+        const std::size_t egal = paire.find('=');
+        if (egal != std::string_view::npos && paire.substr(0, egal) == nom) {
+            std::string v(paire.substr(egal + 1));
+            std::replace(v.begin(), v.end(), '+', ' ');
+            auto octets = decodeOctets(v);
+            if (!octets)
+                return std::nullopt;
+            // A form of another page may send Windows-1252.
+            return cp1252::estUtf8(*octets) ? *octets : cp1252::versUtf8(*octets);
+        }
+        debut = fin + 1;
+    }
+    return std::nullopt;
+}
+
+std::string sansEspacesAutour(std::string s) {
+    const auto debut = s.find_first_not_of(" \t\r\n");
+    if (debut == std::string::npos)
+        return {};
+    return s.substr(debut, s.find_last_not_of(" \t\r\n") - debut + 1);
+}
+
+PageWeb pageRecherche(const Catalogue& cat, Stockage& base, std::string_view requete) {
+    const std::string q = sansEspacesAutour(valeurFormulaire(requete, "q").value_or(""));
+    const Fil fil{{"Accueil", "/"}, {"Recherche", ""}};
+    if (q.empty())
+        return html(200, gabarit("Recherche", fil,
+                                 "<h1>Recherche</h1>\n<p>Tapez un mot d'un dessin, d'une "
+                                 "catégorie ou d'une sous-catégorie.</p>\n"));
+    const std::string expression = expressionRecherche(q);
+    const std::vector<Resultat> resultats =
+        expression.empty() ? std::vector<Resultat>{} : base.cherche(expression, kMaxResultats);
+
+    std::array<std::string, 3> listes;
+    std::int64_t n = 0;
+    for (const auto& r : resultats) {
+        if (r.genre == 0) {
+            if (const Categorie* c = categorieNommee(cat, r.chemin)) {
+                listes[0] += "<li><a href=\"" + echappeHtml(adresseCategorie(*c)) + "\">" +
+                             echappeHtml(c->nom) + "</a></li>\n";
+                ++n;
+            }
+        } else if (r.genre == 1) {
+            if (const SousCategorie* sc = cat.sousCategorie(r.chemin)) {
+                const std::size_t barre = sc->id.find('/');
+                listes[1] += "<li><a href=\"" + echappeHtml(adresseSousCategorie(*sc)) + "\">" +
+                             echappeHtml(sc->nom) + "</a> <span class=\"doux\">(" +
+                             echappeHtml(sc->id.substr(0, barre)) + ")</span></li>\n";
+                ++n;
+            }
+        } else if (r.genre == 2) {
+            if (const Dessin* d = cat.dessin(r.chemin)) {
+                listes[2] += "<li><a class=\"carte\" href=\"" + echappeHtml(adresseDessin(*d)) +
+                             "\"><h2>" + echappeHtml(cheminAffiche(*d)) +
+                             "</h2><pre class=\"apercu\" aria-hidden=\"true\">" + apercu(d->texte) +
+                             "</pre></a></li>\n";
+                ++n;
+            }
+        }
+    }
+    std::string c = "<h1>Recherche : " + echappeHtml(q) + "</h1>\n<p class=\"compteurs\" " +
+                    "id=\"nombre-resultats\">" + pluriel(n, "élément trouvé", "éléments trouvés") +
+                    "</p>\n";
+    if (!listes[0].empty())
+        c += "<h2>Catégories</h2>\n<ul>\n" + listes[0] + "</ul>\n";
+    if (!listes[1].empty())
+        c += "<h2>Sous-catégories</h2>\n<ul>\n" + listes[1] + "</ul>\n";
+    if (!listes[2].empty())
+        c += "<h2>Dessins</h2>\n<ul class=\"grille\" id=\"resultats-dessins\">\n" + listes[2] +
+             "</ul>\n";
+    return html(200, gabarit("Recherche : " + q, fil, c, q));
+}
+
+// The segments of a path after its first "/", split at every "/" ("/a/b/" gives a, b, "").
+std::vector<std::string_view> segments(std::string_view chemin) {
+    std::vector<std::string_view> s;
+    if (chemin.empty() || chemin[0] != '/')
+        return s;
+    std::size_t debut = 1;
+    for (;;) {
+        const std::size_t fin = chemin.find('/', debut);
+        if (fin == std::string_view::npos) {
+            s.push_back(chemin.substr(debut));
+            return s;
+        }
+        s.push_back(chemin.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+}
+
+// A name of an address: percent-decoded, UTF-8, not empty, no "/" of its own.
+std::optional<std::string> nomDeSegment(std::string_view segment) {
+    auto nom = decodeOctets(segment);
+    if (!nom || nom->empty() || nom->size() > kLongueurMaxNom || !cp1252::estUtf8(*nom) ||
+        nom->find('/') != std::string::npos)
+        return std::nullopt;
+    return nom;
+}
+
+bool estChiffres(std::string_view s) {
+    return !s.empty() && s.size() <= 9 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::string echappeHtml(std::string_view utf8) {
+    std::string s;
+    s.reserve(utf8.size() + utf8.size() / 8);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '&':
+            s += "&amp;";
+            continue;
+        case '<':
+            s += "&lt;";
+            continue;
+        case '>':
+            s += "&gt;";
+            continue;
+        case '"':
+            s += "&quot;";
+            continue;
+        case '\'':
+            s += "&#39;";
+            continue;
+        case '\n':
+        case '\t':
+            s += c;
+            continue;
+        default:
+            break;
+        }
+        if (u == 0) {
+            s += "&#xFFFD;"; // a page cannot hold NUL; the parser would make it this anyway
+        } else if (u < 0x20 || u == 0x7F) {
+            // A raw CR would be read as a line end: the reference keeps it a CR.
+            s += "&#" + std::to_string(u) + ";";
+        } else if (u == 0xC2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            // C1 controls (the bytes Windows-1252 leaves undefined) as references too.
+            s += "&#" + std::to_string(static_cast<unsigned char>(utf8[i + 1])) + ";";
+            ++i;
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}
+
+std::string htmlDesBalises(std::string_view utf8) {
+    static constexpr std::array<char, 3> kLettres{'g', 'i', 's'};
+    std::string t(utf8);
+    std::vector<std::uint8_t> format(t.size(), 0);
+    const auto trouve = [&t](std::string_view balise) {
+        const auto it =
+            std::search(t.begin(), t.end(), balise.begin(), balise.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            });
+        return it == t.end() ? std::string::npos : static_cast<std::size_t>(it - t.begin());
+    };
+    const auto retire = [&](std::size_t p, std::size_t n) {
+        t.erase(p, n);
+        format.erase(format.begin() + static_cast<std::ptrdiff_t>(p),
+                     format.begin() + static_cast<std::ptrdiff_t>(p + n));
+    };
+    for (std::size_t k = 0; k < kLettres.size(); ++k) {
+        const std::string ouvrante = std::string("<") + kLettres[k] + ">";
+        const std::string fermante = std::string("</") + kLettres[k] + ">";
+        const auto bit = static_cast<std::uint8_t>(1u << k);
+        while (t.find(ouvrante) != std::string::npos) {
+            const std::size_t p = trouve(ouvrante);
+            retire(p, ouvrante.size());
+            std::size_t q = trouve(fermante);
+            if (q != std::string::npos && q < p)
+                continue; // a closing tag before its opening one stays as text
+            if (q != std::string::npos)
+                retire(q, fermante.size());
+            else
+                q = t.size();
+            for (std::size_t i = p; i < q; ++i)
+                format[i] |= bit;
+        }
+    }
+    static constexpr std::array<std::pair<const char*, const char*>, 3> kElements{
+        {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}}};
+    std::string s;
+    std::size_t debut = 0;
+    while (debut < t.size()) {
+        std::size_t fin = debut;
+        while (fin < t.size() && format[fin] == format[debut])
+            ++fin;
+        const std::uint8_t f = format[debut];
+        for (std::size_t k = 0; k < kElements.size(); ++k)
+            if (f & (1u << k))
+                s += kElements[k].first;
+        s += echappeHtml(std::string_view(t).substr(debut, fin - debut));
+        for (std::size_t k = kElements.size(); k-- > 0;)
+            if (f & (1u << k))
+                s += kElements[k].second;
+        debut = fin;
+    }
+    return s;
+}
+
+std::string encodePourcent(std::string_view octets, bool garderBarres) {
+    static constexpr char kHexa[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(octets.size());
+    for (char c : octets) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) && u < 0x80)
+            s += c;
+        else if (c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/'))
+            s += c;
+        else {
+            s += '%';
+            s += kHexa[u >> 4];
+            s += kHexa[u & 0x0F];
+        }
+    }
+    return s;
+}
+
+std::string adresseCategorie(const Categorie& c) {
+    return "/categorie/" + encodePourcent(c.nom) + "/";
+}
+
+std::string adresseSousCategorie(const SousCategorie& sc) {
+    const std::size_t barre = sc.id.find('/');
+    return "/categorie/" + encodePourcent(sc.id.substr(0, barre)) + "/" +
+           encodePourcent(sc.id.substr(barre + 1)) + "/";
+}
+
+std::string adresseDessin(const Dessin& d) {
+    const auto [categorie, sous] = placeDuDessin(d);
+    return "/dessin/" + encodePourcent(categorie) + "/" + encodePourcent(sous) + "/" +
+           std::to_string(d.numero);
+}
+
+std::string lienZaq(const Dessin& d, bool pourHref) {
+    return "zaq://" +
+           (pourHref ? encodePourcent(fichierSansExtension(d), true) : fichierSansExtension(d));
+}
+
+namespace {
+PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
+    const std::size_t point = cible.find('?');
+    const std::string_view chemin = cible.substr(0, point);
+    const std::string_view requete =
+        point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
+    if (chemin == "/")
+        return accueil(catalogue);
+    if (chemin == "/style.css")
+        return feuilleDeStyle();
+    if (chemin == "/recherche")
+        return pageRecherche(catalogue, base, requete);
+
+    const std::vector<std::string_view> s = segments(chemin);
+    if (s.size() < 2)
+        return introuvable();
+    std::vector<std::string> noms;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (i + 1 == s.size() && s[i].empty())
+            break; // the trailing "/"
+        auto nom = nomDeSegment(s[i]);
+        if (!nom)
+            return introuvable();
+        noms.push_back(std::move(*nom));
+    }
+    const bool barreFinale = s.back().empty();
+
+    if (s[0] == "categorie" && (noms.size() == 1 || noms.size() == 2)) {
+        const Categorie* c = categorieNommee(catalogue, noms[0]);
+        const SousCategorie* sc =
+            c && noms.size() == 2 ? catalogue.sousCategorie(noms[0] + "/" + noms[1]) : nullptr;
+        if (!c || (noms.size() == 2 && !sc))
+            return introuvable();
+        if (!barreFinale)
+            return redirige(sc ? adresseSousCategorie(*sc) : adresseCategorie(*c));
+        if (!sc)
+            return pageCategorie(*c);
+        const std::optional<std::string> page = valeurFormulaire(requete, "page");
+        if (!page)
+            return pageSousCategorie(*c, *sc, 1);
+        if (!estChiffres(*page))
+            return introuvable();
+        const std::size_t numero = std::stoul(*page);
+        if (numero == 1)
+            return redirige(adresseSousCategorie(*sc));
+        return pageSousCategorie(*c, *sc, numero);
+    }
+    if (s[0] == "dessin" && noms.size() == 3 && !barreFinale && estChiffres(noms[2])) {
+        const Dessin* d = catalogue.dessin(noms[0] + "/" + noms[1] + "/" + noms[2] + ".txt");
+        if (!d)
+            return introuvable();
+        // "007" is the same drawing: one address for it.
+        if (noms[2] != std::to_string(d->numero))
+            return redirige(adresseDessin(*d));
+        return pageDessin(catalogue, base, *d);
+    }
+    return introuvable();
+}
+
+} // namespace
+
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
+    try {
+        return repond(catalogue, base, cible);
+    } catch (const std::exception&) {
+        // The base could not answer (disk full, locked too long…): say so, tell nothing more.
+        return html(503, gabarit("Service indisponible", {{"Accueil", "/"}, {"Indisponible", ""}},
+                                 "<h1>Service indisponible</h1>\n<p>Le serveur n'a pas pu "
+                                 "répondre, réessayez plus tard.</p>\n"));
+    }
+}
+
+} // namespace galeries

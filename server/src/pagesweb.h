@@ -1,0 +1,62 @@
+// The gallery for visitors who only have a web browser: read-only HTML pages (home, category,
+// sub-category, drawing, search), each with the zaq: link that opens the same place in
+// Lumenar ASCII. Pure page building: the HTTP front end hands over the request target and
+// sends back what comes out. Pages are UTF-8; the browser's answers stay Windows-1252.
+#pragma once
+
+#include "catalogue.h"
+#include "stockage.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace galeries {
+
+struct PageWeb {
+    int statut = 200;
+    std::string type;                                         // Content-Type
+    std::vector<std::pair<std::string, std::string>> entetes; // every other header
+    std::string corps;
+};
+
+// `cible`: the request target as it arrived, path and query, still percent-encoded
+// ("/dessin/Animaux/Chats/1", "/recherche?q=chat+noir"). GET and HEAD only are meant.
+// Addresses:
+//   /                                   categories, sub-categories, counters
+//   /categorie/<cat>/                   a category's sub-categories
+//   /categorie/<cat>/<sous-cat>/        a sub-category's drawings
+//   /dessin/<cat>/<sous-cat>/<n>        one drawing, its rating and comments
+//   /recherche?q=…                      the search of the browser
+//   /style.css                          the one stylesheet
+// Names are percent-encoded UTF-8. Anything else is a 404 page.
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible);
+
+// --- the pieces, for the tests
+
+// Text as HTML text or attribute value: & < > " ' as entities, controls (LF and tab kept) as
+// numeric references, so that the page shows every character as it is. UTF-8 in and out.
+std::string echappeHtml(std::string_view utf8);
+
+// The server's inline markup as the browser reads it (passes g, i, s; a pass runs while a
+// lower-case opening tag remains, takes the first opening tag of either case and the first
+// closing tag from the start; an opening tag without closing tag formats to the end; a closing
+// tag before its opening tag stays as text and formats nothing) turned into <b>, <i> and <u>;
+// everything else escaped. UTF-8 in and out; meant for short texts (one comment).
+std::string htmlDesBalises(std::string_view utf8);
+
+// Every byte but A-Z a-z 0-9 - . _ ~ (and "/" when `garderBarres`) as %XX, upper case.
+std::string encodePourcent(std::string_view octets, bool garderBarres = false);
+
+// The page addresses of a category, a sub-category and a drawing.
+std::string adresseCategorie(const Categorie& c);
+std::string adresseSousCategorie(const SousCategorie& sc);
+std::string adresseDessin(const Dessin& d);
+
+// The link the browser opens the drawing with, "zaq://Animaux/Chats/7": its file name
+// without ".txt". `pourHref` percent-encodes it (a web browser refuses spaces and other
+// reserved characters in that place).
+std::string lienZaq(const Dessin& d, bool pourHref);
+
+} // namespace galeries

@@ -1,0 +1,64 @@
+// Where the server keeps votes, comments and its search index: an SQLite file (Base) for a
+// single server, or a PostgreSQL database (BasePostgresql) shared by several. Both give
+// the same answers; every method may be called from many threads at once and throws
+// std::exception when the storage cannot answer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace galeries {
+
+class Catalogue;
+
+struct Commentaire {
+    std::string fichier, nom, message;
+    std::int64_t quand = 0; // seconds since 1970
+};
+
+struct NoteDessin {
+    std::string fichier;
+    std::int64_t votes = 0, somme = 0;
+};
+
+struct Resultat {
+    std::string chemin;
+    int genre = 0; // 0 category, 1 sub-category, 2 drawing
+};
+
+class Stockage {
+public:
+    virtual ~Stockage() = default;
+
+    virtual NoteDessin note(const std::string& fichier) = 0;
+    virtual std::int64_t nbCommentaires(const std::string& fichier) = 0;
+    // False when this address has already rated this drawing.
+    virtual bool vote(const std::string& fichier, const std::string& adresse, int note,
+                      std::int64_t quand) = 0;
+    virtual void commente(const Commentaire& c, const std::string& adresse) = 0;
+    virtual std::vector<Commentaire> commentaires(const std::string& fichier) = 0;
+
+    virtual std::int64_t totalVotes() = 0;
+    virtual std::int64_t totalCommentaires() = 0;
+    // Best average first (more votes first among equals), at most `limite` drawings.
+    virtual std::vector<NoteDessin> mieuxNotes(int limite) = 0;
+    // Most comments first; `somme` holds the number of comments.
+    virtual std::vector<NoteDessin> plusCommentes(int limite) = 0;
+    virtual std::vector<Commentaire> derniersCommentaires(int limite) = 0;
+
+    // Replaces the search index with the gallery's names and drawing texts; searches
+    // running meanwhile see the old index whole.
+    virtual void indexe(const Catalogue& catalogue) = 0;
+    // `expression` is a query built by expressionRecherche().
+    virtual std::vector<Resultat> cherche(const std::string& expression, int limite) = 0;
+};
+
+// A PostgreSQL connection URI (postgresql://… or postgres://…) opens that database; anything
+// else is the path of an SQLite file, created when missing. `connexions`: how many requests
+// may use the storage at once.
+std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions);
+
+} // namespace galeries

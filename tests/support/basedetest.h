@@ -1,0 +1,37 @@
+// A PostgreSQL database of its own for one test, made in the private cluster that
+// scripts/postgresql.sh runs (its URI in LUMENAR_TEST_POSTGRESQL) and dropped afterwards.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace lumenar::test {
+
+// True when this run of the server's tests is meant for PostgreSQL
+// (LUMENAR_TEST_STOCKAGE=postgresql).
+bool surPostgresql();
+// Why PostgreSQL tests cannot run here (no cluster given), or empty when they can.
+QString postgresqlAbsent();
+// Under CI a missing cluster fails the test instead of skipping it.
+bool exigeTout();
+
+class BaseDeTest {
+public:
+    BaseDeTest() = default;
+    ~BaseDeTest();
+    BaseDeTest(const BaseDeTest&) = delete;
+    BaseDeTest& operator=(const BaseDeTest&) = delete;
+
+    // Makes an empty database; false with the reason in `erreur`.
+    bool cree(QString* erreur);
+    // Its connection URI, as galeries-serveur takes it.
+    QString uri() const { return uri_; }
+    // The first value of a query of the test's own (fixed SQL), or `erreur` set.
+    QString valeur(const char* sql, QString* erreur) const;
+
+private:
+    QString nom_, uri_;
+};
+
+} // namespace lumenar::test

@@ -1,0 +1,649 @@
+// Several real galeries-serveur sharing one PostgreSQL database, as behind a load balancer:
+// each reads its own copy of the gallery, visitors are spread over them, and the database
+// is restarted or stopped underneath. Needs the cluster of scripts/postgresql.sh
+// (LUMENAR_TEST_POSTGRESQL, LUMENAR_PG_DOSSIER) and the script itself
+// (LUMENAR_SCRIPT_POSTGRESQL) to restart it.
+#include "basedetest.h"
+#include "basepostgresql.h"
+#include "catalogue.h"
+#include "reponses.h"
+#include "serveurreel.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Reponse {
+    int statut = 0; // 0: no answer
+    QByteArray corps;
+};
+
+// One request on a connection of its own from `source` (a loopback address), the way a
+// visitor's browser sends it.
+Reponse demande(quint16 port, const QByteArray& source, const QByteArray& cible) {
+    Reponse r;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return r;
+    const timeval delai{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+    const int un = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &un, sizeof un);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source.constData(), &local.sin_addr);
+    sockaddr_in distant{};
+    distant.sin_family = AF_INET;
+    distant.sin_port = htons(port);
+    distant.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray brut;
+    bool complet = false;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&distant), sizeof distant) == 0) {
+        const QByteArray requete =
+            "GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(fd, requete.constData(), requete.size(), MSG_NOSIGNAL) == requete.size()) {
+            char tampon[16384];
+            for (;;) {
+                const ssize_t n = ::recv(fd, tampon, sizeof tampon, 0);
+                if (n <= 0) {
+                    complet = n == 0;
+                    break;
+                }
+                brut.append(tampon, n);
+            }
+        }
+    }
+    ::close(fd);
+    const qsizetype fin = brut.indexOf("\r\n\r\n");
+    if (!complet || fin < 0 || !brut.startsWith("HTTP/1.1 "))
+        return r;
+    r.statut = brut.mid(9, 3).toInt();
+    r.corps = brut.mid(fin + 4);
+    return r;
+}
+
+QByteArray requete(const QByteArray& query) {
+    return "/zaq/galeries/?" + query + "&tm=1&protocole=1.2&client=Lumenar%20ASCII";
+}
+
+const QByteArray kOk = "OK\n";
+const QByteArray kIndisponible = "Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                                 "essayez plus tard.\n";
+const QByteArray kNonRepondu = "Le serveur n'a pas pu r\xe9pondre, r\xe9"
+                               "essayez plus tard.\n";
+const QByteArray kDejaVote = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+
+// An answer that says nothing about what was stored: the database was away.
+bool incertaine(const Reponse& r) {
+    return r.statut == 0 || r.statut == 503 || r.corps == kIndisponible;
+}
+
+void ecrit(const QString& chemin, const QByteArray& contenu) {
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile f(chemin);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(contenu);
+}
+
+// The messages of an aff=comm answer, in order ("<g>nom</g>, le … :" then the message).
+QList<QByteArray> messages(const QByteArray& comm) {
+    QList<QByteArray> liste;
+    const QList<QByteArray> lignes = comm.split('\n');
+    for (qsizetype i = 0; i + 1 < lignes.size(); ++i)
+        if (lignes[i].startsWith("<g>") && lignes[i].endsWith(" :"))
+            liste.append(lignes[++i]);
+    return liste;
+}
+
+constexpr int kInstances = 3;
+constexpr int kClients = 50;
+constexpr int kRequetesParClient = 400; // 20,000 in all
+constexpr int kDessins = 8;
+
+// What one visitor did, and what it saw go wrong.
+struct Visiteur {
+    int numero = 0;
+    QByteArray adresse;
+    std::map<QByteArray, int> acquittes;  // comment → drawing, answered "OK"
+    std::map<QByteArray, int> incertains; // comment → drawing, outcome unknown
+    int reponsesIncertaines = 0;
+    QStringList fautes;
+};
+
+class Instances {
+public:
+    ~Instances() { arrete(); }
+
+    // Starts `n` servers at once on the same database, each on its own copy of `galerie`.
+    bool demarre(const QString& galerie, const QString& base, QTemporaryDir& dossier, int n,
+                 QString* erreur) {
+        for (int i = 0; i < n; ++i) {
+            const QString copie = dossier.filePath(QStringLiteral("galerie-%1").arg(i));
+            QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), galerie, copie});
+            galeries_.append(copie);
+            processus_.push_back(std::make_unique<QProcess>());
+            demarreGaleriesServeur(*processus_.back(),
+                                   {QStringLiteral("--galerie"), copie, QStringLiteral("--base"),
+                                    base, QStringLiteral("--fils"), QStringLiteral("8")});
+        }
+        for (auto& p : processus_) {
+            ports_.push_back(attendsEcoute(*p, erreur));
+            if (ports_.back() == 0)
+                return false;
+            // One log line per request: a full pipe would hold the server up. The test's
+            // thread keeps an event loop running so this empties it.
+            QObject::connect(p.get(), &QProcess::readyReadStandardError, p.get(),
+                             [q = p.get()] { q->readAllStandardError(); });
+        }
+        return true;
+    }
+
+    void arrete() {
+        for (auto& p : processus_) {
+            p->terminate();
+            if (!p->waitForFinished(10000))
+                p->kill();
+        }
+        processus_.clear();
+    }
+
+    quint16 port(int i) const { return ports_[i]; }
+    QString galerie(int i) const { return galeries_[i]; }
+    QProcess& processus(int i) { return *processus_[i]; }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> processus_;
+    std::vector<quint16> ports_;
+    QStringList galeries_;
+};
+
+} // namespace
+
+class TestGaleriesInstances : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void vingtMilleRequetesSurTroisInstances();
+    void baseArretee();
+    void baseInjoignable();
+    void indexPartage();
+    void memesResultatsQueSqlite();
+    void indexAbandonneReconstruit();
+    void limitesDansLaBase();
+
+private:
+    // Runs scripts/postgresql.sh with one command; its exit code.
+    int cluster(const QString& commande);
+    void visite(Visiteur& v, std::atomic<int>& faites);
+
+    std::unique_ptr<QTemporaryDir> dossier_;
+    std::unique_ptr<lumenar::test::BaseDeTest> base_;
+    QString galerie_;
+    std::array<quint16, kInstances> ports_{};
+};
+
+void TestGaleriesInstances::initTestCase() {
+    QString absent = lumenar::test::postgresqlAbsent();
+    if (absent.isEmpty() && (qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL").isEmpty() ||
+                             qEnvironmentVariable("LUMENAR_PG_DOSSIER").isEmpty()))
+        absent = QStringLiteral("LUMENAR_SCRIPT_POSTGRESQL et LUMENAR_PG_DOSSIER sont requis pour "
+                                "redémarrer PostgreSQL");
+    if (absent.isEmpty())
+        return;
+    if (lumenar::test::exigeTout())
+        QFAIL(qPrintable(absent));
+    QSKIP(qPrintable(absent));
+}
+
+void TestGaleriesInstances::init() {
+    dossier_ = std::make_unique<QTemporaryDir>();
+    galerie_ = dossier_->filePath(QStringLiteral("galerie"));
+    for (int d = 1; d <= kDessins; ++d)
+        ecrit(galerie_ + QStringLiteral("/Animaux/Chats/%1.txt").arg(d),
+              "chat num\xc3\xa9ro " + QByteArray::number(d) + "\n");
+    // What the index rows are sent in must stay data: quotes, backslashes, braces, NULL.
+    ecrit(galerie_ + QStringLiteral("/Paysages/Mer/1.txt"),
+          "vagues \"et\" sable \\ {NULL, \"}\" \\\"} NULL\n");
+    ecrit(galerie_ + QStringLiteral("/Paysages/{NULL}/1.txt"), "\\\\\n");
+    base_ = std::make_unique<lumenar::test::BaseDeTest>();
+    QString erreur;
+    QVERIFY2(base_->cree(&erreur), qPrintable(erreur));
+}
+
+void TestGaleriesInstances::cleanup() {
+    // The cluster is up again whatever the test left it as.
+    cluster(QStringLiteral("start"));
+    base_.reset();
+    dossier_.reset();
+}
+
+int TestGaleriesInstances::cluster(const QString& commande) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL"), {commande});
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 120000)
+        QTest::qWait(10);
+    if (p.state() != QProcess::NotRunning)
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// One visitor's 400 requests, spread over the instances: a first vote on each drawing, a
+// second one that must be refused wherever it lands, comments, and reads. An answer that
+// tells nothing (the database was away) is asked again, elsewhere, until it does.
+void TestGaleriesInstances::visite(Visiteur& v, std::atomic<int>& faites) {
+    using namespace std::chrono;
+    for (int k = 0; k < kRequetesParClient; ++k) {
+        int instance = (v.numero + k) % kInstances;
+        const auto limite = steady_clock::now() + seconds(90);
+        // Asks until the answer is certain; false when it never is.
+        auto certaine = [&](const QByteArray& cible, Reponse& r, const auto& incertain) {
+            for (;;) {
+                r = demande(ports_[instance], v.adresse, cible);
+                if (!incertaine(r))
+                    return true;
+                ++v.reponsesIncertaines;
+                incertain();
+                if (steady_clock::now() > limite) {
+                    v.fautes << QStringLiteral("sans réponse certaine : %1").arg(cible);
+                    return false;
+                }
+                instance = (instance + 1) % kInstances;
+                std::this_thread::sleep_for(milliseconds(20));
+            }
+        };
+        Reponse r;
+        if (k % 25 == 0) {
+            const int d = (k / 25) % kDessins;
+            const bool premier = k / 25 < kDessins;
+            // Over the 50 visitors every note comes ten times: the average is 3.
+            const int note = premier ? (v.numero + d) % 5 + 1 : (v.numero + d + 2) % 5 + 1;
+            const QByteArray cible =
+                requete("aff=vote&note=" + QByteArray::number(note) + "&filename=Animaux/Chats/" +
+                        QByteArray::number(d + 1) + ".txt");
+            bool peutEtreCompte = false;
+            if (certaine(cible, r, [&] { peutEtreCompte = true; })) {
+                // A refusal of a first vote is right only after an answer that left it
+                // unknown whether that vote had been stored.
+                const bool juste = premier
+                                       ? r.corps == kOk || (peutEtreCompte && r.corps == kDejaVote)
+                                       : r.corps == kDejaVote;
+                if (!juste)
+                    v.fautes << QStringLiteral("vote %1 : %2").arg(cible, r.corps);
+            }
+        } else if (k % 4 == 1) {
+            const int d = (k / 4) % kDessins;
+            for (int essai = 0;; ++essai) {
+                // A new text at each try: a comment stored though its answer was lost is
+                // told apart from its retry.
+                const QByteArray message = "m" + QByteArray::number(v.numero) + "-" +
+                                           QByteArray::number(k) + "-" + QByteArray::number(essai);
+                r = demande(ports_[instance], v.adresse,
+                            requete("aff=pcomm&filename=Animaux/Chats/" +
+                                    QByteArray::number(d + 1) + ".txt&nom=v" +
+                                    QByteArray::number(v.numero) + "&mess=" + message));
+                if (!incertaine(r)) {
+                    if (r.corps == kOk)
+                        v.acquittes[message] = d;
+                    else
+                        v.fautes << QStringLiteral("commentaire refusé : %1").arg(r.corps);
+                    break;
+                }
+                ++v.reponsesIncertaines;
+                v.incertains[message] = d;
+                if (steady_clock::now() > limite) {
+                    v.fautes << QStringLiteral("commentaire sans réponse certaine");
+                    break;
+                }
+                instance = (instance + 1) % kInstances;
+                std::this_thread::sleep_for(milliseconds(20));
+            }
+        } else {
+            static const QByteArray kLectures[] = {
+                "aff=dessin&filename=Animaux/Chats/3.txt", "aff=comm&filename=Animaux/Chats/5.txt",
+                "aff=rech&req=chat", "aff=cpt&complet=1", "aff=cat"};
+            const QByteArray cible = requete(kLectures[k % 5]);
+            if (certaine(cible, r, [] {}) && (r.statut != 200 || r.corps.isEmpty()))
+                v.fautes
+                    << QStringLiteral("lecture %1 : %2 %3").arg(cible).arg(r.statut).arg(r.corps);
+        }
+        ++faites;
+    }
+}
+
+void TestGaleriesInstances::vingtMilleRequetesSurTroisInstances() {
+    Instances instances;
+    QString erreur;
+    QVERIFY2(instances.demarre(galerie_, base_->uri(), *dossier_, kInstances, &erreur),
+             qPrintable(erreur));
+    for (int i = 0; i < kInstances; ++i)
+        ports_[i] = instances.port(i);
+
+    std::vector<Visiteur> visiteurs(kClients);
+    std::atomic<int> faites{0}, finis{0};
+    std::vector<std::thread> fils;
+    for (int c = 0; c < kClients; ++c) {
+        visiteurs[c].numero = c;
+        visiteurs[c].adresse = "127.0.3." + QByteArray::number(c + 1);
+        fils.emplace_back([this, &v = visiteurs[c], &faites, &finis] {
+            visite(v, faites);
+            ++finis;
+        });
+    }
+    constexpr int kTotal = kClients * kRequetesParClient;
+    // Halfway through, PostgreSQL goes down and comes back (sessions cut at once).
+    while (faites < kTotal / 2 && finis < kClients)
+        QTest::qWait(5);
+    const int code = cluster(QStringLiteral("restart"));
+    const int faitesAuRetour = faites;
+    while (finis < kClients)
+        QTest::qWait(10);
+    for (auto& f : fils)
+        f.join();
+    QCOMPARE(code, 0);
+    QVERIFY2(faitesAuRetour < kTotal, "every request was over before PostgreSQL came back");
+
+    int incertaines = 0;
+    QStringList fautes;
+    std::array<std::map<QByteArray, int>, kDessins> acquittes, incertains; // message → 0
+    for (const auto& v : visiteurs) {
+        incertaines += v.reponsesIncertaines;
+        fautes += v.fautes;
+        for (const auto& [m, d] : v.acquittes)
+            acquittes[d][m] = 0;
+        for (const auto& [m, d] : v.incertains)
+            incertains[d][m] = 0;
+    }
+    qInfo("%d requêtes, %d réponses incertaines redemandées, %d faites au retour de PostgreSQL",
+          kTotal, incertaines, faitesAuRetour);
+    QVERIFY2(fautes.isEmpty(), qPrintable(fautes.mid(0, 10).join(u'\n')));
+
+    // Read back through every instance: the same numbers everywhere, every vote (50 per
+    // drawing) and every acknowledged comment exactly once.
+    qint64 commentaires = 0;
+    for (int d = 0; d < kDessins; ++d) {
+        const QByteArray fichier = "Animaux/Chats/" + QByteArray::number(d + 1) + ".txt";
+        const QByteArray comm =
+            demande(ports_[0], "127.0.0.1", requete("aff=comm&filename=" + fichier)).corps;
+        const QList<QByteArray> lus = messages(comm);
+        std::map<QByteArray, int> vus;
+        for (const auto& m : lus)
+            ++vus[m];
+        for (const auto& [m, n] : vus) {
+            QVERIFY2(n == 1, qPrintable("en double : " + m));
+            QVERIFY2(acquittes[d].count(m) || incertains[d].count(m), qPrintable("inconnu : " + m));
+        }
+        for (const auto& [m, zero] : acquittes[d])
+            QVERIFY2(vus.count(m), qPrintable("commentaire acquitté perdu : " + m));
+        commentaires += lus.size();
+        const QByteArray entete = "3|50|" + QByteArray::number(lus.size()) + "|[F]";
+        for (int i = 0; i < kInstances; ++i) {
+            QVERIFY(demande(ports_[i], "127.0.0.1", requete("aff=dessin&filename=" + fichier))
+                        .corps.startsWith(entete));
+            QCOMPARE(demande(ports_[i], "127.0.0.1", requete("aff=comm&filename=" + fichier)).corps,
+                     comm);
+        }
+    }
+    for (int i = 0; i < kInstances; ++i) {
+        const QByteArray stats =
+            demande(ports_[i], "127.0.0.1", requete("aff=cpt&complet=1")).corps;
+        QVERIFY2(stats.contains("\n  Votes : " + QByteArray::number(kClients * kDessins) + "\n"),
+                 stats.constData());
+        QVERIFY2(stats.contains("\n  Commentaires : " + QByteArray::number(commentaires) + "\n"),
+                 stats.constData());
+    }
+}
+
+void TestGaleriesInstances::baseArretee() {
+    Instances instances;
+    QString erreur;
+    QVERIFY2(instances.demarre(galerie_, base_->uri(), *dossier_, 1, &erreur), qPrintable(erreur));
+    const quint16 port = instances.port(0);
+    const QByteArray chat = "aff=dessin&filename=Animaux/Chats/1.txt";
+    QCOMPARE(
+        demande(port, "127.0.0.1", requete("aff=vote&note=4&filename=Animaux/Chats/1.txt")).corps,
+        kOk);
+    QCOMPARE(demande(port, "127.0.0.1",
+                     requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana&mess=Avant"))
+                 .corps,
+             kOk);
+
+    QCOMPARE(cluster(QStringLiteral("pause")), 0);
+    // Writes get the polite refusal of a full disk, reads a plain failure; the gallery
+    // itself is still served.
+    Reponse r = demande(port, "127.0.0.2", requete("aff=vote&note=5&filename=Animaux/Chats/1.txt"));
+    QCOMPARE(r.statut, 200);
+    QCOMPARE(r.corps, kIndisponible);
+    QVERIFY(!r.corps.toLower().contains("ok"));
+    r = demande(port, "127.0.0.2",
+                requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ben&mess=Pendant"));
+    QCOMPARE(r.statut, 200);
+    QCOMPARE(r.corps, kIndisponible);
+    for (const QByteArray& q :
+         {chat, QByteArray("aff=rech&req=chat"), QByteArray("aff=cpt&complet=1")}) {
+        r = demande(port, "127.0.0.2", requete(q));
+        QCOMPARE(r.statut, 503);
+        QCOMPARE(r.corps, kNonRepondu);
+    }
+    r = demande(port, "127.0.0.2", requete("aff=cat"));
+    QCOMPARE(r.statut, 200);
+    QVERIFY(r.corps.startsWith("_Animaux\n"));
+
+    // Back by itself once the database is.
+    QCOMPARE(cluster(QStringLiteral("start")), 0);
+    // (QTRY would send the vote again to compare it: asked here until certain, once.)
+    QElapsedTimer attente;
+    attente.start();
+    do {
+        r = demande(port, "127.0.0.2", requete("aff=vote&note=5&filename=Animaux/Chats/1.txt"));
+    } while (incertaine(r) && attente.elapsed() < 20000 && (QThread::msleep(50), true));
+    QCOMPARE(r.corps, kOk);
+    QVERIFY(demande(port, "127.0.0.1", requete(chat)).corps.startsWith("4.5|2|1|[F]"));
+    const QList<QByteArray> lus = messages(
+        demande(port, "127.0.0.1", requete("aff=comm&filename=Animaux/Chats/1.txt")).corps);
+    QCOMPARE(lus, QList<QByteArray>{"Avant"});
+    QCOMPARE(demande(port, "127.0.0.1", requete("aff=rech&req=vague")).corps,
+             QByteArray("Paysages/Mer/001.txt,2\n"));
+    QCOMPARE(demande(port, "127.0.0.1", requete("aff=rech&req=null")).corps,
+             QByteArray("Paysages/{NULL},1\nPaysages/Mer/001.txt,2\n"));
+}
+
+void TestGaleriesInstances::baseInjoignable() {
+    // No server behind this socket folder: the server says why and does not start.
+    QProcess p;
+    p.start(lumenar::test::dossierBinaires() + QStringLiteral("/galeries-serveur"),
+            {QStringLiteral("--galerie"), galerie_, QStringLiteral("--base"),
+             QStringLiteral("postgresql:///galeries?host=") + dossier_->path(),
+             QStringLiteral("--ecoute"), QStringLiteral("127.0.0.1:0")});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray sortie = p.readAllStandardError();
+    QVERIFY2(sortie.startsWith("galeries-serveur : PostgreSQL : connexion impossible"),
+             sortie.constData());
+}
+
+void TestGaleriesInstances::indexPartage() {
+    Instances instances;
+    QString erreur;
+    QVERIFY2(instances.demarre(galerie_, base_->uri(), *dossier_, kInstances, &erreur),
+             qPrintable(erreur));
+    auto compte = [&](const char* sql) {
+        QString e;
+        const QString v = base_->valeur(sql, &e);
+        return v.isEmpty() ? QStringLiteral("erreur : ") + e : v;
+    };
+    // Same content, one index, built once.
+    QCOMPARE(compte("SELECT count(*) FROM index_recherche"), QStringLiteral("1"));
+    // 2 categories, 3 sub-categories, 10 drawings.
+    QCOMPARE(compte("SELECT count(*) FROM recherche"), QStringLiteral("15"));
+    const QByteArray chats =
+        demande(instances.port(0), "127.0.0.1", requete("aff=rech&req=chat")).corps;
+    QVERIFY(chats.startsWith("Animaux/Chats,1\nAnimaux/Chats/00"));
+
+    // One instance's gallery changes: it indexes its own, the others keep theirs.
+    ecrit(instances.galerie(1) + QStringLiteral("/Animaux/Chats/9.txt"), "un z\xc3\xa8"
+                                                                         "bre\n");
+    ::kill(pid_t(instances.processus(1).processId()), SIGHUP);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        demande(instances.port(1), "127.0.0.1", requete("aff=rech&req=zebre")).corps,
+        QByteArray("Animaux/Chats/009.txt,2\n"), 10000);
+    for (int i : {0, 2}) {
+        QCOMPARE(demande(instances.port(i), "127.0.0.1", requete("aff=rech&req=zebre")).corps,
+                 QByteArray());
+        QCOMPARE(demande(instances.port(i), "127.0.0.1", requete("aff=rech&req=chat")).corps,
+                 chats);
+    }
+    QCOMPARE(compte("SELECT count(*) FROM index_recherche"), QStringLiteral("2"));
+    QCOMPARE(compte("SELECT count(*) FROM recherche"), QStringLiteral("31"));
+}
+
+// The bundled sample gallery searched through both storages: the same lines, in the same
+// order of kinds (within a kind, each storage ranks by its own measure of relevance).
+void TestGaleriesInstances::memesResultatsQueSqlite() {
+    const QString exemple = qEnvironmentVariable("LUMENAR_GALERIE_EXEMPLE");
+    QVERIFY2(QFileInfo(exemple).isDir(), "LUMENAR_GALERIE_EXEMPLE : galerie d'exemple attendue");
+    Instances postgresql, sqlite;
+    QString erreur;
+    QVERIFY2(postgresql.demarre(exemple, base_->uri(), *dossier_, 1, &erreur), qPrintable(erreur));
+    QTemporaryDir autre;
+    QVERIFY2(
+        sqlite.demarre(exemple, autre.filePath(QStringLiteral("base.sqlite")), autre, 1, &erreur),
+        qPrintable(erreur));
+    auto lignes = [](const QByteArray& corps) {
+        QList<QByteArray> l = corps.split('\n');
+        std::stable_sort(l.begin(), l.end(), [](const QByteArray& a, const QByteArray& b) {
+            const QByteArray ga = a.mid(a.lastIndexOf(',') + 1), gb = b.mid(b.lastIndexOf(',') + 1);
+            return ga != gb ? ga < gb : a < b;
+        });
+        return l;
+    };
+    int trouvees = 0;
+    for (const char* mots : {"chat",
+                             "ch",
+                             "a",
+                             "e",
+                             "o",
+                             "le",
+                             "de%20la",
+                             "noel",
+                             "No%EBl",
+                             "NO%CBL",
+                             "%E9t%E9",
+                             "ete",
+                             "1",
+                             "00",
+                             "3",
+                             "sapin",
+                             "neige",
+                             "mer",
+                             "mer%20plage",
+                             "plages%20mer",
+                             "c'est",
+                             "l'arbre",
+                             "(o.o)",
+                             "%5C_/",
+                             "%22",
+                             "chat%20chien",
+                             "ma%20mai",
+                             "x",
+                             "z",
+                             "paysages",
+                             "for",
+                             "for%EAt",
+                             "g%E9om%E9trie",
+                             "geo",
+                             "cuisine",
+                             "v%E9hicules",
+                             "vehic",
+                             "p",
+                             "s",
+                             "m",
+                             "soleil",
+                             "%AB",
+                             "%80",
+                             "objets-du",
+                             "du%20quotidien",
+                             "quotidien%20du"}) {
+        const QByteArray q =
+            "aff=rech&req=" + QByteArray::fromPercentEncoding(mots).toPercentEncoding();
+        const Reponse pg = demande(postgresql.port(0), "127.0.0.1", requete(q));
+        const Reponse lite = demande(sqlite.port(0), "127.0.0.1", requete(q));
+        QCOMPARE(pg.statut, 200);
+        QCOMPARE(lite.statut, 200);
+        QVERIFY2(lignes(pg.corps) == lignes(lite.corps),
+                 qPrintable(QStringLiteral("%1 :\n%2\n--- SQLite :\n%3")
+                                .arg(mots, QString::fromLatin1(pg.corps),
+                                     QString::fromLatin1(lite.corps))));
+        trouvees += lite.corps.count('\n');
+    }
+    // The list finds things: it is no comparison of two empty answers.
+    QVERIFY2(trouvees > 100, qPrintable(QString::number(trouvees)));
+}
+
+// Straight on the storage: a search finds its index dropped meanwhile (another server's
+// cleaning of indexes unused for a day) and builds it again.
+void TestGaleriesInstances::indexAbandonneReconstruit() {
+    galeries::BasePostgresql base(base_->uri().toStdString(), 2, std::chrono::seconds(0));
+    base.indexe(galeries::lisGalerie(galerie_.toStdString()));
+    const std::string chat = galeries::expressionRecherche("chat");
+    QCOMPARE(base.cherche(chat, 50).size(), std::size_t(9));
+    QString erreur;
+    QCOMPARE(base_->valeur("WITH d AS (DELETE FROM index_recherche RETURNING 1)"
+                           " SELECT count(*) FROM d",
+                           &erreur),
+             QStringLiteral("1"));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM recherche", &erreur), QStringLiteral("0"));
+    QCOMPARE(base.cherche(chat, 50).size(), std::size_t(9));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM recherche", &erreur), QStringLiteral("15"));
+}
+
+// The limits hold in the database itself, whichever server (or version of it) writes.
+void TestGaleriesInstances::limitesDansLaBase() {
+    galeries::BasePostgresql base(base_->uri().toStdString(), 1);
+    const std::string dessin = "Animaux/Chats/1.txt";
+    std::string e255;
+    for (int i = 0; i < 255; ++i)
+        e255 += "\xc3\xa9"; // 255 characters, 510 bytes
+    base.commente({dessin, std::string(64, 'n'), e255, 1}, "127.0.0.1");
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             base.commente({dessin, "n", e255 + "e", 1}, "127.0.0.1"));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             base.commente({dessin, std::string(65, 'n'), "m", 1}, "127.0.0.1"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, base.commente({dessin, "n", "", 1}, "127.0.0.1"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, base.vote(dessin, "127.0.0.1", 6, 1));
+    QVERIFY_THROWS_EXCEPTION(std::exception, base.vote(dessin, "127.0.0.1", 0, 1));
+    QVERIFY(base.vote(dessin, "127.0.0.1", 5, 1));
+    QVERIFY(!base.vote(dessin, "127.0.0.1", 4, 1));
+    QCOMPARE(base.nbCommentaires(dessin), 1);
+    QCOMPARE(base.note(dessin).votes, 1);
+    QCOMPARE(base.note(dessin).somme, 5);
+}
+
+LUMENAR_TEST_MAIN(TestGaleriesInstances)
+#include "test_galeries_instances.moc"

@@ -1,0 +1,508 @@
+// The gallery's web pages, built without a network: escaping, the comments' markup (against
+// the browser's own reading of it), addresses, statuses and headers.
+#include "balises.h"
+#include "base.h"
+// The browser's reading of the same markup; its header shares the server's file name.
+#include "../browser/links/balises.h"
+#include "catalogue.h"
+#include "pagesweb.h"
+#include "sqlite.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace galeries;
+
+namespace {
+QByteArray b(const std::string& t) {
+    return QByteArray(t.data(), qsizetype(t.size()));
+}
+
+QString entete(const PageWeb& p, const std::string& nom) {
+    for (const auto& [n, v] : p.entetes)
+        if (n == nom)
+            return QString::fromStdString(v);
+    return {};
+}
+
+// Back from our HTML to the text and the formatting of each character (bits as in
+// balises::FormatBalise: 1 bold, 2 italic, 4 underline). Knows only what htmlDesBalises writes.
+struct Lu {
+    QString texte;
+    std::vector<std::uint8_t> formats;
+};
+Lu relis(const QString& html) {
+    static const QList<std::pair<QString, QString>> kEntites{
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}};
+    static const QList<std::pair<QString, std::uint8_t>> kElements{{"b", 1}, {"i", 2}, {"u", 4}};
+    Lu l;
+    std::uint8_t f = 0;
+    qsizetype i = 0;
+    while (i < html.size()) {
+        bool lu = false;
+        for (const auto& [e, bit] : kElements) {
+            if (html.mid(i, e.size() + 2) == "<" + e + ">") {
+                f |= bit;
+                i += e.size() + 2;
+                lu = true;
+            } else if (html.mid(i, e.size() + 3) == "</" + e + ">") {
+                f &= std::uint8_t(~bit);
+                i += e.size() + 3;
+                lu = true;
+            }
+        }
+        for (const auto& [e, c] : kEntites)
+            if (!lu && html.mid(i, e.size()) == e) {
+                l.texte += c;
+                l.formats.push_back(f);
+                i += e.size();
+                lu = true;
+            }
+        if (lu)
+            continue;
+        if (html[i] == '<' || html[i] == '>' || html[i] == '&')
+            return {QStringLiteral("<balisage inattendu à %1>").arg(i), {}};
+        l.texte += html[i++];
+        l.formats.push_back(f);
+    }
+    return l;
+}
+
+Lu commeLeNavigateur(const QString& texte) {
+    const balises::TexteFormate t = balises::calcule(texte);
+    Lu l{t.texte, std::vector<std::uint8_t>(size_t(t.texte.size()), 0)};
+    for (const auto& p : t.plages)
+        for (int k = p.debut; k < p.debut + p.longueur; ++k)
+            l.formats[size_t(k)] |= p.format;
+    return l;
+}
+
+void ecrit(const QString& chemin, const QByteArray& contenu) {
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+} // namespace
+
+class TestPagesWeb : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void echappement_data();
+    void echappement();
+    void balises_data();
+    void balises();
+    void balisesCommeLeNavigateur();
+    void encodage_data();
+    void encodage();
+    void adressesEtLiens();
+    void statuts_data();
+    void statuts();
+    void entetes_data();
+    void entetes();
+    void pages_data();
+    void pages();
+    void pageDessin();
+    void commentaires();
+    void recherche_data();
+    void recherche();
+    void baseEnPanne();
+
+private:
+    PageWeb page(const char* cible) { return pageWeb(catalogue_, *base_, cible); }
+
+    QTemporaryDir dossier_;
+    Catalogue catalogue_;
+    std::unique_ptr<Base> base_;
+};
+
+void TestPagesWeb::initTestCase() {
+    const QString g = dossier_.filePath("galerie");
+    ecrit(g + "/Animaux/Chats/1.txt", " /\\_/\\\n( o.o )\n");
+    ecrit(g + "/Animaux/Chats/12.txt", "<b>chat noir</b> & \"co\"\r\n</pre><script>x</script>\n");
+    ecrit(g + "/Animaux/Chats/13.txt", "\n\ndébut blanc\rCR seul");
+    ecrit(g + QStringLiteral("/Fêtes et saisons/Noël/3.txt"), "No\xEBl en Windows-1252\n");
+    ecrit(g + "/Motifs/Vide/lisezmoi", "pas un dessin");
+    for (int n = 1; n <= 100; ++n)
+        ecrit(g + QStringLiteral("/Motifs/Nombreux/%1.txt").arg(n), "motif\n");
+    catalogue_ = lisGalerie(g.toStdString());
+    base_ = std::make_unique<Base>(dossier_.filePath("base.sqlite").toStdString(), 2);
+    base_->indexe(catalogue_);
+}
+
+void TestPagesWeb::echappement_data() {
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<QByteArray>("html");
+    QTest::newRow("balises") << QByteArray("<script>alert(1)</script>")
+                             << QByteArray("&lt;script&gt;alert(1)&lt;/script&gt;");
+    QTest::newRow("entités") << QByteArray("a & b &amp; \"c\" 'd'")
+                             << QByteArray("a &amp; b &amp;amp; &quot;c&quot; &#39;d&#39;");
+    QTest::newRow("lignes et tabulation") << QByteArray("a\n\tb\n") << QByteArray("a\n\tb\n");
+    QTest::newRow("CR seul") << QByteArray("a\rb") << QByteArray("a&#13;b");
+    QTest::newRow("contrôles") << QByteArray("\x01\x1b\x7f", 3) << QByteArray("&#1;&#27;&#127;");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a&#xFFFD;b");
+    QTest::newRow("C1 de Windows-1252")
+        << QByteArray("\xc2\x81\xc2\x9d") << QByteArray("&#129;&#157;");
+    QTest::newRow("accents et symboles gardés")
+        << QByteArray("Noël ‹g› € \xc2\xa0") << QByteArray("Noël ‹g› € \xc2\xa0");
+}
+
+void TestPagesWeb::echappement() {
+    QFETCH(QByteArray, texte);
+    QFETCH(QByteArray, html);
+    QCOMPARE(b(echappeHtml(texte.toStdString())), html);
+}
+
+void TestPagesWeb::balises_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("trois styles") << "<g>a</g> b <i>c</i> <s>d</s>"
+                                  << "<b>a</b> b <i>c</i> <u>d</u>";
+    QTest::newRow("imbriqués") << "<g>a<i>b</i></g>"
+                               << "<b>a</b><b><i>b</i></b>";
+    QTest::newRow("sans fermeture") << "x<g>ab"
+                                    << "x<b>ab</b>";
+    QTest::newRow("majuscules seules") << "<G>a</G>"
+                                       << "&lt;G&gt;a&lt;/G&gt;";
+    QTest::newRow("majuscules après minuscule") << "<G>a</G><g>b</g>"
+                                                << "<b>ab</b>";
+    QTest::newRow("balise reformée") << "<<g>g>x"
+                                     << "<b>x</b>";
+    QTest::newRow("fermeture avant ouverture") << "</g>a<g>b"
+                                               << "&lt;/g&gt;ab";
+    QTest::newRow("script en texte") << "<script>x</script> <g>y</g>"
+                                     << "&lt;script&gt;x&lt;/script&gt; <b>y</b>";
+    QTest::newRow("attribut refusé") << "<g onclick=\"x\">a</g>"
+                                     << "&lt;g onclick=&quot;x&quot;&gt;a&lt;/g&gt;";
+    QTest::newRow("balise neutralisée du visiteur")
+        << QString::fromStdString("<g>Zoé</g> : " + neutraliseBalises("<g>gras</g>"))
+        << QStringLiteral("<b>Zoé</b> : ‹g&gt;gras‹/g&gt;");
+    QTest::newRow("sans balise") << "a < b > c"
+                                 << "a &lt; b &gt; c";
+}
+
+void TestPagesWeb::balises() {
+    QFETCH(QString, texte);
+    QFETCH(QString, html);
+    QCOMPARE(QString::fromStdString(htmlDesBalises(texte.toStdString())), html);
+}
+
+// The page and the browser's comment box format the same characters the same way.
+void TestPagesWeb::balisesCommeLeNavigateur() {
+    static const QString kAlphabet = QStringLiteral("<<<>>//gGiIsSaé&");
+    QRandomGenerator alea(19);
+    for (int essai = 0; essai < 3000; ++essai) {
+        QString texte;
+        const int longueur = int(alea.bounded(1, 40));
+        for (int k = 0; k < longueur; ++k)
+            texte += kAlphabet[int(alea.bounded(kAlphabet.size()))];
+        const Lu page = relis(QString::fromStdString(htmlDesBalises(texte.toStdString())));
+        const Lu navigateur = commeLeNavigateur(texte);
+        QVERIFY2(page.texte == navigateur.texte && page.formats == navigateur.formats,
+                 qPrintable(texte + " -> " + page.texte + " / " + navigateur.texte));
+    }
+}
+
+void TestPagesWeb::encodage_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<bool>("barres");
+    QTest::addColumn<QByteArray>("encode");
+    QTest::newRow("accents et espaces")
+        << QByteArray("Fêtes et saisons") << false << QByteArray("F%C3%AAtes%20et%20saisons");
+    QTest::newRow("non réservés") << QByteArray("Az09-._~") << false << QByteArray("Az09-._~");
+    QTest::newRow("barre encodée") << QByteArray("a/b") << false << QByteArray("a%2Fb");
+    QTest::newRow("barre gardée") << QByteArray("a/b c") << true << QByteArray("a/b%20c");
+    QTest::newRow("réservés") << QByteArray("%?#&=+:|@") << true
+                              << QByteArray("%25%3F%23%26%3D%2B%3A%7C%40");
+    QTest::newRow("virgule du nom public")
+        << QByteArray("Sable\xe2\x80\x9a mer") << false << QByteArray("Sable%E2%80%9A%20mer");
+}
+
+void TestPagesWeb::encodage() {
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, barres);
+    QFETCH(QByteArray, encode);
+    QCOMPARE(b(encodePourcent(octets.toStdString(), barres)), encode);
+}
+
+void TestPagesWeb::adressesEtLiens() {
+    const Dessin* chat = catalogue_.dessin("Animaux/Chats/12.txt");
+    const Dessin* noel = catalogue_.dessin("Fêtes et saisons/Noël/3.txt");
+    QVERIFY(chat && noel);
+    QCOMPARE(b(adresseDessin(*chat)), QByteArray("/dessin/Animaux/Chats/12"));
+    QCOMPARE(b(adresseDessin(*noel)), QByteArray("/dessin/F%C3%AAtes%20et%20saisons/No%C3%ABl/3"));
+    QCOMPARE(b(adresseSousCategorie(*catalogue_.sousCategorie("Fêtes et saisons/Noël"))),
+             QByteArray("/categorie/F%C3%AAtes%20et%20saisons/No%C3%ABl/"));
+    QCOMPARE(b(adresseCategorie(catalogue_.categories.front())), QByteArray("/categorie/Animaux/"));
+    // The browser's own link of a drawing: its file name without ".txt".
+    QCOMPARE(b(lienZaq(*chat, false)), QByteArray("zaq://Animaux/Chats/12"));
+    QCOMPARE(b(lienZaq(*chat, true)), QByteArray("zaq://Animaux/Chats/12"));
+    QCOMPARE(b(lienZaq(*noel, false)), QByteArray("zaq://Fêtes et saisons/Noël/3"));
+    QCOMPARE(b(lienZaq(*noel, true)), QByteArray("zaq://F%C3%AAtes%20et%20saisons/No%C3%ABl/3"));
+    // Every address of a page leads back to that page.
+    for (const auto& c : catalogue_.categories) {
+        QCOMPARE(page(adresseCategorie(c).c_str()).statut, 200);
+        for (const auto& sc : c.sous) {
+            QCOMPARE(page(adresseSousCategorie(sc).c_str()).statut, 200);
+            for (const auto& d : sc.dessins) {
+                const PageWeb p = page(adresseDessin(d).c_str());
+                QCOMPARE(p.statut, 200);
+                QVERIFY(p.corps.find("<h1>" + echappeHtml(cheminAffiche(d)) + "</h1>") !=
+                        std::string::npos);
+            }
+        }
+    }
+}
+
+void TestPagesWeb::statuts_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QByteArray>("vers"); // Location of a redirect
+    QTest::newRow("accueil") << QByteArray("/") << 200 << QByteArray();
+    QTest::newRow("accueil avec requête") << QByteArray("/?x=1") << 200 << QByteArray();
+    QTest::newRow("recherche vide") << QByteArray("/recherche") << 200 << QByteArray();
+    QTest::newRow("feuille de style") << QByteArray("/style.css") << 200 << QByteArray();
+    QTest::newRow("dessin") << QByteArray("/dessin/Animaux/Chats/1") << 200 << QByteArray();
+    QTest::newRow("dessin encodé en minuscules")
+        << QByteArray("/dessin/F%c3%aates%20et%20saisons/No%c3%abl/3") << 200 << QByteArray();
+    QTest::newRow("zéros devant") << QByteArray("/dessin/Animaux/Chats/012") << 301
+                                  << QByteArray("/dessin/Animaux/Chats/12");
+    QTest::newRow("sous-catégorie sans barre")
+        << QByteArray("/categorie/Animaux/Chats") << 301 << QByteArray("/categorie/Animaux/Chats/");
+    QTest::newRow("catégorie sans barre")
+        << QByteArray("/categorie/Motifs") << 301 << QByteArray("/categorie/Motifs/");
+    QTest::newRow("dessin inconnu")
+        << QByteArray("/dessin/Animaux/Chats/99") << 404 << QByteArray();
+    QTest::newRow("dessin avec barre finale")
+        << QByteArray("/dessin/Animaux/Chats/1/") << 404 << QByteArray();
+    QTest::newRow("dessin avec extension")
+        << QByteArray("/dessin/Animaux/Chats/1.txt") << 404 << QByteArray();
+    QTest::newRow("numéro signé") << QByteArray("/dessin/Animaux/Chats/+1") << 404 << QByteArray();
+    QTest::newRow("sous-catégorie inconnue")
+        << QByteArray("/categorie/Animaux/Lions/") << 404 << QByteArray();
+    QTest::newRow("casse différente") << QByteArray("/categorie/animaux/") << 404 << QByteArray();
+    QTest::newRow("barre encodée dans un nom")
+        << QByteArray("/dessin/Animaux%2FChats/x/1") << 404 << QByteArray();
+    QTest::newRow("remontée") << QByteArray("/dessin/..%2F..%2F..%2Fetc/passwd/1") << 404
+                              << QByteArray();
+    QTest::newRow("segment vide") << QByteArray("/dessin/Animaux//1") << 404 << QByteArray();
+    QTest::newRow("échappement cassé")
+        << QByteArray("/dessin/Animaux/Chats%zz/1") << 404 << QByteArray();
+    QTest::newRow("UTF-8 invalide")
+        << QByteArray("/categorie/F%EAtes%20et%20saisons/") << 404 << QByteArray();
+    QTest::newRow("trop de segments")
+        << QByteArray("/dessin/Animaux/Chats/1/2") << 404 << QByteArray();
+    QTest::newRow("inconnue") << QByteArray("/index.html") << 404 << QByteArray();
+    QTest::newRow("vide") << QByteArray("") << 404 << QByteArray();
+}
+
+void TestPagesWeb::statuts() {
+    QFETCH(QByteArray, cible);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, vers);
+    const PageWeb p = page(cible.constData());
+    QCOMPARE(p.statut, statut);
+    QCOMPARE(entete(p, "Location").toUtf8(), vers);
+    if (statut == 404)
+        QVERIFY(p.corps.find("<h1>Page introuvable</h1>") != std::string::npos);
+}
+
+void TestPagesWeb::entetes_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("page") << QByteArray("/dessin/Animaux/Chats/1")
+                          << QByteArray("text/html; charset=utf-8");
+    QTest::newRow("404") << QByteArray("/nulle/part") << QByteArray("text/html; charset=utf-8");
+    QTest::newRow("style") << QByteArray("/style.css") << QByteArray("text/css; charset=utf-8");
+}
+
+void TestPagesWeb::entetes() {
+    QFETCH(QByteArray, cible);
+    QFETCH(QByteArray, type);
+    const PageWeb p = page(cible.constData());
+    QCOMPARE(b(p.type), type);
+    QCOMPARE(entete(p, "X-Content-Type-Options"), QStringLiteral("nosniff"));
+    if (!type.startsWith("text/html"))
+        return;
+    const QString politique = entete(p, "Content-Security-Policy");
+    QVERIFY(politique.contains(QStringLiteral("default-src 'none'")));
+    QVERIFY(politique.contains(QStringLiteral("style-src 'self'")));
+    QVERIFY(politique.contains(QStringLiteral("form-action 'self'")));
+    QVERIFY(!politique.contains(QStringLiteral("unsafe")));
+    QVERIFY(!politique.contains(QStringLiteral("script-src")));
+    const QString corps = QString::fromStdString(p.corps);
+    QVERIFY(corps.startsWith(QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\">")));
+    QVERIFY(corps.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    QVERIFY(corps.contains(QStringLiteral("name=\"viewport\"")));
+    // Nothing the policy would have to refuse: no script, no inline style or handler.
+    QVERIFY(!corps.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
+    QVERIFY(!corps.contains(QStringLiteral("style=")));
+    QVERIFY(!corps.contains(QRegularExpression(QStringLiteral("\\son[a-z]+="))));
+    QCOMPARE(corps.count(QStringLiteral("<link rel=\"stylesheet\"")), 1);
+}
+
+void TestPagesWeb::pages_data() {
+    QTest::addColumn<QByteArray>("requete");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<int>("premier"); // first drawing on the page
+    QTest::addColumn<int>("dernier");
+    QTest::addColumn<QByteArray>("precedente");
+    QTest::addColumn<QByteArray>("suivante");
+    QTest::newRow("première") << QByteArray() << 200 << 1 << 48 << QByteArray()
+                              << QByteArray("?page=2");
+    QTest::newRow("milieu") << QByteArray("?page=2") << 200 << 49 << 96
+                            << QByteArray("/categorie/Motifs/Nombreux/") << QByteArray("?page=3");
+    QTest::newRow("dernière") << QByteArray("?page=3") << 200 << 97 << 100 << QByteArray("?page=2")
+                              << QByteArray();
+    QTest::newRow("au-delà") << QByteArray("?page=4") << 404 << 0 << 0 << QByteArray()
+                             << QByteArray();
+    QTest::newRow("zéro") << QByteArray("?page=0") << 404 << 0 << 0 << QByteArray() << QByteArray();
+    QTest::newRow("pas un nombre")
+        << QByteArray("?page=deux") << 404 << 0 << 0 << QByteArray() << QByteArray();
+}
+
+void TestPagesWeb::pages() {
+    QFETCH(QByteArray, requete);
+    QFETCH(int, statut);
+    QFETCH(int, premier);
+    QFETCH(int, dernier);
+    QFETCH(QByteArray, precedente);
+    QFETCH(QByteArray, suivante);
+    const PageWeb p = page(("/categorie/Motifs/Nombreux/" + requete).constData());
+    QCOMPARE(p.statut, statut);
+    if (statut != 200)
+        return;
+    const QByteArray corps = b(p.corps);
+    static const QRegularExpression kCarte(
+        QStringLiteral("href=\"/dessin/Motifs/Nombreux/(\\d+)\""));
+    QList<int> numeros;
+    for (const auto& m : kCarte.globalMatch(QString::fromUtf8(corps)))
+        numeros.append(m.captured(1).toInt());
+    QCOMPARE(numeros.size(), dernier - premier + 1);
+    QCOMPARE(numeros.first(), premier);
+    QCOMPARE(numeros.last(), dernier);
+    const auto lien = [&](const char* rel) {
+        const qsizetype i = corps.indexOf(QByteArray("rel=\"") + rel + "\" href=\"");
+        return i < 0 ? QByteArray() : corps.mid(i, corps.indexOf('>', i) - i);
+    };
+    QCOMPARE(lien("prev").endsWith(precedente + "\""), !precedente.isEmpty());
+    QCOMPARE(lien("next").endsWith(suivante + "\""), !suivante.isEmpty());
+    // Page 1 has one address.
+    const PageWeb un = page("/categorie/Motifs/Nombreux/?page=1");
+    QCOMPARE(un.statut, 301);
+    QCOMPARE(entete(un, "Location"), QStringLiteral("/categorie/Motifs/Nombreux/"));
+}
+
+void TestPagesWeb::pageDessin() {
+    const PageWeb p = page("/dessin/Animaux/Chats/12");
+    QCOMPARE(p.statut, 200);
+    // The drawing is text, whatever it holds, and right after the break the parser drops.
+    QVERIFY(p.corps.find("<pre class=\"dessin\" id=\"dessin\">\n&lt;b&gt;chat noir&lt;/b&gt; "
+                         "&amp; &quot;co&quot;\n&lt;/pre&gt;&lt;script&gt;x&lt;/script&gt;\n"
+                         "</pre>") != std::string::npos);
+    QVERIFY(p.corps.find("href=\"zaq://Animaux/Chats/12\">Ouvrir dans Lumenar ASCII</a>") !=
+            std::string::npos);
+    QVERIFY(p.corps.find("Pas encore de note") != std::string::npos);
+
+    // Leading line breaks and a lone CR are kept.
+    const PageWeb blanc = page("/dessin/Animaux/Chats/13");
+    QVERIFY(blanc.corps.find("id=\"dessin\">\n\n\ndébut blanc&#13;CR seul</pre>") !=
+            std::string::npos);
+    // A Windows-1252 file is shown in UTF-8.
+    const PageWeb noel = page("/dessin/F%C3%AAtes%20et%20saisons/No%C3%ABl/3");
+    QVERIFY(noel.corps.find("id=\"dessin\">\nNoël en Windows-1252\n</pre>") != std::string::npos);
+    QVERIFY(noel.corps.find("href=\"zaq://F%C3%AAtes%20et%20saisons/No%C3%ABl/3\"") !=
+            std::string::npos);
+
+    // Votes: the cut average, the count, neighbours in the sub-category.
+    QVERIFY(base_->vote("Animaux/Chats/1.txt", "10.0.0.1", 4, 1));
+    QVERIFY(base_->vote("Animaux/Chats/1.txt", "10.0.0.2", 5, 1));
+    QVERIFY(base_->vote("Animaux/Chats/1.txt", "10.0.0.3", 5, 1));
+    const PageWeb note = page("/dessin/Animaux/Chats/1");
+    QVERIFY(note.corps.find("Note : <strong>4,66</strong> sur 5") != std::string::npos);
+    QVERIFY(note.corps.find("★★★★☆") != std::string::npos);
+    QVERIFY(note.corps.find("(basé sur 3 votes)") != std::string::npos);
+    QVERIFY(note.corps.find("rel=\"next\" href=\"/dessin/Animaux/Chats/12\"") != std::string::npos);
+    QVERIFY(note.corps.find("rel=\"prev\"") == std::string::npos);
+}
+
+void TestPagesWeb::commentaires() {
+    const std::string fichier = "Animaux/Chats/12.txt";
+    base_->commente({fichier, "<g>Zoé</g> & Cie", "<script>alert(1)</script> <g>gras</g> <i>", 1},
+                    "10.0.0.1");
+    base_->commente({fichier, "Léo", "<s>deux</s>", 2}, "10.0.0.2");
+    const std::string corps = page("/dessin/Animaux/Chats/12").corps;
+    QVERIFY(corps.find("Commentaires (2)") != std::string::npos);
+    // The author in bold as the server lays a comment out; the visitor's own tags stay text.
+    QVERIFY(corps.find("<p class=\"commentaire\"><b>‹g&gt;Zoé‹/g&gt; &amp; Cie</b>, le ") !=
+            std::string::npos);
+    QVERIFY(corps.find(" :\n&lt;script&gt;alert(1)&lt;/script&gt; ‹g&gt;gras‹/g&gt; ‹i&gt;</p>") !=
+            std::string::npos);
+    QVERIFY(corps.find("<b>Léo</b>") != std::string::npos);
+    QVERIFY(corps.find("‹s&gt;deux‹/s&gt;") != std::string::npos);
+    QVERIFY(corps.find("<script") == std::string::npos);
+    QVERIFY(corps.find("<u>") == std::string::npos);
+}
+
+void TestPagesWeb::recherche_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<QByteArray>("trouve");
+    QTest::addColumn<QByteArray>("absent");
+    QTest::newRow("mot d'un dessin, + pour espace")
+        << QByteArray("/recherche?q=chat+noir") << QByteArray("href=\"/dessin/Animaux/Chats/12\"")
+        << QByteArray("href=\"/dessin/Animaux/Chats/1\"");
+    QTest::newRow("accent encodé en UTF-8")
+        << QByteArray("/recherche?q=d%C3%A9but") << QByteArray("href=\"/dessin/Animaux/Chats/13\"")
+        << QByteArray("href=\"/dessin/Animaux/Chats/12\"");
+    QTest::newRow("nom de sous-catégorie")
+        << QByteArray("/recherche?x=1&q=No%C3%ABl")
+        << QByteArray("href=\"/categorie/F%C3%AAtes%20et%20saisons/No%C3%ABl/\"") << QByteArray();
+    QTest::newRow("texte de la recherche échappé")
+        << QByteArray("/recherche?q=%3Cscript%3E") << QByteArray("Recherche : &lt;script&gt;")
+        << QByteArray("<script>");
+    QTest::newRow("opérateurs du moteur sans effet")
+        << QByteArray("/recherche?q=chat+OR+NOT+%22") << QByteArray("0 élément trouvé")
+        << QByteArray("/dessin/");
+    QTest::newRow("échappement cassé")
+        << QByteArray("/recherche?q=%zz") << QByteArray("Tapez un mot") << QByteArray("/dessin/");
+}
+
+void TestPagesWeb::recherche() {
+    QFETCH(QByteArray, cible);
+    QFETCH(QByteArray, trouve);
+    QFETCH(QByteArray, absent);
+    const PageWeb p = page(cible.constData());
+    QCOMPARE(p.statut, 200);
+    const QByteArray corps = b(p.corps);
+    QVERIFY2(corps.contains(trouve), corps.constData());
+    if (!absent.isEmpty())
+        QVERIFY2(!corps.contains(absent), corps.constData());
+}
+
+// A base that cannot answer gives a page that says so; the pages without it still work.
+void TestPagesWeb::baseEnPanne() {
+    const std::string chemin = dossier_.filePath("panne.sqlite").toStdString();
+    Base panne(chemin, 1);
+    panne.indexe(catalogue_);
+    sqlite::Connexion(chemin).executeSql("DROP TABLE votes; DROP TABLE recherche");
+    for (const char* cible : {"/dessin/Animaux/Chats/1", "/recherche?q=chat"}) {
+        const PageWeb p = pageWeb(catalogue_, panne, cible);
+        QCOMPARE(p.statut, 503);
+        QCOMPARE(b(p.type), QByteArray("text/html; charset=utf-8"));
+        QVERIFY(p.corps.find("réessayez plus tard") != std::string::npos);
+        QVERIFY(p.corps.find("votes") == std::string::npos);
+    }
+    QCOMPARE(pageWeb(catalogue_, panne, "/").statut, 200);
+    QCOMPARE(pageWeb(catalogue_, panne, "/categorie/Animaux/Chats/").statut, 200);
+}
+
+LUMENAR_TEST_MAIN(TestPagesWeb)
+#include "test_pagesweb.moc"

@@ -1,0 +1,110 @@
+// Every caption of every browser window shows whole, at 96 dpi and on screens scaled by 1.5
+// and 2, and no control left its place for it.
+#include "banc.h"
+#include "etiquettecliquable.h"
+#include "fenetredessin.h"
+#include "fenetrerecherche.h"
+#include "plateforme.h"
+#include "testmain.h"
+#include "textesentiers.h"
+
+#include <QMdiSubWindow>
+#include <QtTest>
+
+namespace {
+void prepare(Banc& b) {
+    b.serveur.definitReponse(QStringLiteral("aff=cat"),
+                             "_Paysages\n |_Montagnes:Paysages/Montagnes\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"),
+                             "<g>Statistiques</g>\nDessins : 3\n");
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "12\n40\n1500\n");
+    b.serveur.definitReponse(QStringLiteral("aff=dessin"), "3.7|12|4|[F]\n /\\_/\\\n( o.o )\n");
+    b.serveur.definitReponse(QStringLiteral("aff=comm"), "<g>Léa</g> : joli\n");
+    b.serveur.definitReponse(QStringLiteral("aff=rech"), "Paysages/Montagnes/7.txt,2\n");
+}
+
+enum class Vue { Cadre, Dessin, Commentaires, Statistiques, Recherche };
+
+// Opens the window the way a user does, checks every text of it, and the places of a few
+// controls whose width may have grown.
+void verifie(Vue quoi, double echelle) {
+    using plateforme::px;
+    Banc b;
+    prepare(b);
+    b.f().showMaximized();
+    QWidget* vue = nullptr;
+    FenetreDessin* g = nullptr;
+    FenetreRecherche* r = nullptr;
+    switch (quoi) {
+    case Vue::Cadre:
+        b.f().connecte();
+        vue = &b.f();
+        break;
+    case Vue::Statistiques:
+        vue = b.f().ouvreStatistiques();
+        break;
+    case Vue::Recherche:
+        b.f().connecte();
+        b.f().cherche(QStringLiteral("chat"));
+        for (QMdiSubWindow* s : b.f().zoneMdi()->subWindowList())
+            if (auto* w = qobject_cast<FenetreRecherche*>(s->widget()))
+                vue = r = w;
+        break;
+    case Vue::Dessin:
+    case Vue::Commentaires:
+        b.repondeur.repondre(); // a missing rating picture may be reported
+        vue = g = b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+        if (g && quoi == Vue::Commentaires)
+            g->basculeCommentaires();
+        break;
+    }
+    QVERIFY(vue);
+    QVERIFY(QTest::qWaitForWindowExposed(b.f().windowHandle()));
+    QCOMPARE(vue->devicePixelRatio(), echelle);
+    const QList<textesentiers::TexteCoupe> coupes = textesentiers::chercheTextesCoupes(vue);
+    QVERIFY2(coupes.isEmpty(), qPrintable(textesentiers::decrit(coupes)));
+
+    if (g) {
+        QCOMPARE(g->lienCommentaires->pos(), QPoint(px(6720), px(660)));
+        QCOMPARE(g->boutonFavoris->pos(), QPoint(px(1680), px(120)));
+        QCOMPARE(g->boutonsVote[4]->pos(), QPoint(px(7800), px(360)));
+        QCOMPARE(g->boutonEnvoyer->pos(), QPoint(px(3000), px(1680)));
+        // The labels sized to their text are.
+        QCOMPARE(g->etiquetteNote->size(), g->etiquetteNote->sizeHint());
+        QCOMPARE(g->etiquetteVotes->size(), g->etiquetteVotes->sizeHint());
+    } else if (r) {
+        QCOMPARE(r->boutonRecherche->pos(), QPoint(px(3000), px(120)));
+        QCOMPARE(r->compteResultats->size(), r->compteResultats->sizeHint());
+    } else if (quoi == Vue::Cadre) {
+        QCOMPARE(b.f().boutonRecherche->pos(), QPoint(px(2880), px(600)));
+        QCOMPARE(b.f().boutonHistorique->pos(), QPoint(px(10200), px(240)));
+    }
+}
+} // namespace
+
+// Each function runs its rows again in a child process at the row's scale.
+class TestTextes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    void cadre_data() { textesentiers::ajouteEchelles(); }
+    void cadre() { verifieA(Vue::Cadre); }
+    void dessin_data() { textesentiers::ajouteEchelles(); }
+    void dessin() { verifieA(Vue::Dessin); }
+    void commentaires_data() { textesentiers::ajouteEchelles(); }
+    void commentaires() { verifieA(Vue::Commentaires); }
+    void statistiques_data() { textesentiers::ajouteEchelles(); }
+    void statistiques() { verifieA(Vue::Statistiques); }
+    void recherche_data() { textesentiers::ajouteEchelles(); }
+    void recherche() { verifieA(Vue::Recherche); }
+
+private:
+    void verifieA(Vue quoi) {
+        QFETCH(double, echelle);
+        TEXTESENTIERS_A_L_ECHELLE(echelle);
+        verifie(quoi, echelle);
+    }
+};
+
+LUMENAR_TEST_MAIN(TestTextes)
+#include "test_textes.moc"
