@@ -7,6 +7,7 @@
 #include "fenetreprincipale.h"
 #include "mesure.h"
 #include "testmain.h"
+#include "traduction.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,6 +53,7 @@ int projet(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumenar ASCII"));
     QApplication::setOrganizationName(QStringLiteral("ZaqStudio"));
+    traduction::installeQtFrancais(app);
     FenetrePrincipale fenetre;
     fenetre.sansConfirmation = true;
     if (!fenetre.demarre(QString()))
