@@ -1,5 +1,6 @@
 // One node of the category tree: its text, tag and index are plain fields and its picture
-// is shared by every node of its kind, so a node costs about what a bare item does.
+// (fixed at creation) is shared by every node of its kind, so a node costs about what a bare
+// item does.
 #pragma once
 
 #include <QIcon>

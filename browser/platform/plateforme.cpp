@@ -56,9 +56,7 @@ QFont police(const QString& nom, double points, bool gras) {
             f.setFixedPitch(true);
             // A family the machine lacks would fall back to a proportional face: the system's
             // fixed face comes next. No lookup in the list of every family at each call.
-            static const QString fixe =
-                QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-            f.setFamilies({nom, fixe});
+            f.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
         }
     }
     if (points > 0)
