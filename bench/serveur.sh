@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Requests per second of galeries-serveur (aff=dessin, aff=cat) and, for scale, of nginx
-# serving the same drawing as a static file, on this machine, in the same run.
-# Needs wrk and nginx (apt-get install wrk nginx-light); not run by CI.
-# Usage: bench/serveur.sh [connections] [seconds]   (defaults: 100 10)
+# Requests per second of galeries-serveur (aff=dessin, aff=cat, aff=aff_cat, aff=rech) and,
+# side by side, of nginx serving each answer's very bytes as a static file, on this machine,
+# in the same run. Needs wrk and nginx (apt-get install wrk nginx-light); not run by CI.
+# Usage: bench/serveur.sh [connections] [seconds] [rounds]   (defaults: 100 5 3)
+# Each case alternates the two servers for the given rounds and keeps the best of each, so
+# that a burst of other work on the machine weighs on neither figure alone.
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 CONNEXIONS="${1:-100}"
-DUREE="${2:-10}"
+DUREE="${2:-5}"
+TOURS="${3:-3}"
 FILS_WRK="${FILS_WRK:-4}"
 SERVEUR="$BUILD/bin/galeries-serveur"
 
@@ -24,7 +27,7 @@ NGINX="$(command -v nginx || echo /usr/sbin/nginx)"
 }
 
 TRAVAIL="$(mktemp -d)"
-# nginx workers run as another user and must read the page.
+# nginx workers run as another user and must read the pages.
 chmod 755 "$TRAVAIL"
 PIDS=()
 nettoie() {
@@ -37,13 +40,22 @@ nettoie() {
 trap nettoie EXIT
 
 cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
-DESSIN_ID="Animaux/Chats/1.txt"
-# The browser's form of the same request: values percent-encoded, common parameters last.
+# The browser's form of the requests: values percent-encoded, common parameters last.
 COMMUN="&tm=45296&protocole=1.2&client=Lumenar%20ASCII"
+declare -A REQUETES=(
+    [dessin]="aff=dessin&filename=Animaux%2FChats%2F1.txt$COMMUN"
+    [cat]="aff=cat$COMMUN"
+    [aff_cat]="aff=aff_cat&cat=Animaux%2FChats$COMMUN"
+    [rech]="aff=rech&req=chat$COMMUN"
+)
+read -r -a CAS <<<"${CAS_BENCH:-dessin cat aff_cat rech}"
 
+# wrk's connections all come from 127.0.0.1: the per-address cap is lifted for the bench.
 "$SERVEUR" --galerie "$TRAVAIL/galerie" --base "$TRAVAIL/base.sqlite" --ecoute 127.0.0.1:0 \
-    ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} 2>"$TRAVAIL/serveur.log" &
+    --max-par-client 100000 ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} \
+    ${FILS_RESEAU:+--fils-reseau "$FILS_RESEAU"} 2>"$TRAVAIL/serveur.log" &
 PIDS+=($!)
+PID_SERVEUR=$!
 port=""
 for _ in $(seq 100); do
     ligne=$(head -n 1 "$TRAVAIL/serveur.log")
@@ -55,10 +67,11 @@ done
     exit 1
 }
 
-# nginx on a free port, its own prefix, the drawing as served by aff=dessin (header included).
+# nginx on a free port, its own prefix, each answer as a file (the drawing with its header).
 mkdir -p "$TRAVAIL/nginx/www" "$TRAVAIL/nginx/logs"
-curl -fsS "http://127.0.0.1:$port/zaq/galeries/?aff=dessin&filename=$DESSIN_ID$COMMUN" \
-    >"$TRAVAIL/nginx/www/dessin.txt"
+for c in "${CAS[@]}"; do
+    curl -fsS "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}" >"$TRAVAIL/nginx/www/$c.txt"
+done
 port_nginx=""
 for essai in $(seq 50); do
     p=$((20000 + (RANDOM * 7 + essai) % 40000))
@@ -83,6 +96,7 @@ http {
 CONF
 "$NGINX" -p "$TRAVAIL/nginx" -c "$TRAVAIL/nginx/nginx.conf" -g "daemon off;" &
 PIDS+=($!)
+PID_NGINX=$!
 for _ in $(seq 50); do
     curl -fsS -o /dev/null "http://127.0.0.1:$port_nginx/dessin.txt" 2>/dev/null && break
     sleep 0.1
@@ -93,18 +107,54 @@ mesure() { # url -> requests per second
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +99%' "$TRAVAIL/wrk.txt" | sed 's/^/    /' >&2
     awk '/Requests\/sec/ {print int($2)}' "$TRAVAIL/wrk.txt"
 }
+cpu() { # CPU seconds (user + system) used so far by processes
+    local p total=0
+    for p in "$@"; do
+        total=$(awk -v t="$(getconf CLK_TCK)" -v s="$total" '{print s + ($14 + $15) / t}' \
+            "/proc/$p/stat")
+    done
+    echo "$total"
+}
 
-echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, wrk -t$FILS_WRK" >&2
-echo "galeries-serveur aff=dessin :" >&2
-r_dessin=$(mesure "http://127.0.0.1:$port/zaq/galeries/?aff=dessin&filename=$DESSIN_ID$COMMUN")
-echo "galeries-serveur aff=cat :" >&2
-r_cat=$(mesure "http://127.0.0.1:$port/zaq/galeries/?aff=cat$COMMUN")
-echo "nginx, le même dessin en fichier statique :" >&2
-r_nginx=$(mesure "http://127.0.0.1:$port_nginx/dessin.txt")
+echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, $TOURS tours," \
+    "wrk -t$FILS_WRK" >&2
+PIDS_NGINX=("$PID_NGINX" $(pgrep -P "$PID_NGINX"))
+declare -A R_SERVEUR R_NGINX CPU_REQ CPU_NGINX
+# One round of `url` for one server: keeps it in the tables `nom` (requests per second) and
+# `nom_cpu` (µs of CPU per request of the processes given) when it beats the best so far.
+tour() { # nom nom_cpu cas url pid...
+    local -n meilleur=$1 cpuReq=$2
+    local cas=$3 url=$4 avant apres r
+    shift 4
+    avant=$(cpu "$@")
+    r=$(mesure "$url")
+    apres=$(cpu "$@")
+    if [ "$r" -gt "${meilleur[$cas]:-0}" ]; then
+        meilleur[$cas]=$r
+        cpuReq[$cas]=$(awk -v a="$avant" -v b="$apres" -v r="$r" -v d="$DUREE" \
+            'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
+    fi
+}
+for c in "${CAS[@]}"; do
+    for t in $(seq "$TOURS"); do
+        echo "galeries-serveur aff=$c, tour $t :" >&2
+        tour R_SERVEUR CPU_REQ "$c" "http://127.0.0.1:$port/zaq/galeries/?${REQUETES[$c]}" \
+            "$PID_SERVEUR"
+        echo "nginx, la même réponse en fichier statique, tour $t :" >&2
+        tour R_NGINX CPU_NGINX "$c" "http://127.0.0.1:$port_nginx/$c.txt" "${PIDS_NGINX[@]}"
+    done
+done
 
-printf '\n%-40s %10s %8s\n' "" "requêtes/s" "/ nginx"
-printf '%-40s %10d %8s\n' "galeries-serveur aff=dessin" "$r_dessin" \
-    "$(awk -v a="$r_dessin" -v b="$r_nginx" 'BEGIN {printf "%.2f", a / b}')"
-printf '%-40s %10d %8s\n' "galeries-serveur aff=cat" "$r_cat" \
-    "$(awk -v a="$r_cat" -v b="$r_nginx" 'BEGIN {printf "%.2f", a / b}')"
-printf '%-40s %10d %8s\n' "nginx, fichier statique" "$r_nginx" "1.00"
+printf '\n%-12s %14s %14s %8s %20s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
+    "µs CPU/req (nginx)"
+for c in "${CAS[@]}"; do
+    printf '%-12s %14d %14d %8s %20s\n' "aff=$c" "${R_SERVEUR[$c]}" "${R_NGINX[$c]}" \
+        "$(awk -v a="${R_SERVEUR[$c]}" -v b="${R_NGINX[$c]}" 'BEGIN {printf "%.2f", a / b}')" \
+        "${CPU_REQ[$c]} (${CPU_NGINX[$c]})"
+done
+
+# The CPU a search costs on a large generated gallery has a bench of its own.
+if [ -x "$RACINE/bench/recherche.sh" ]; then
+    echo
+    "$RACINE/bench/recherche.sh"
+fi

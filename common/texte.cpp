@@ -16,15 +16,21 @@ QByteArray versAnsi(const QString& texte) {
 }
 
 QString depuisAnsi(const QByteArray& octets) {
-    // One UTF-16 unit per byte, written in place: appending them one by one costs ten times
-    // as much on a large job or drawing.
-    QString texte;
-    texte.reserve(octets.size());
-    texte.resize(octets.size());
-    char16_t* unites = reinterpret_cast<char16_t*>(texte.data());
-    for (qsizetype i = 0; i < octets.size(); ++i)
-        unites[i] =
-            static_cast<char16_t>(cp1252::versUnicode(static_cast<unsigned char>(octets[i])));
+    // Latin-1 is Windows-1252 but for 0x80..0x9F: decoded in bulk, then those few mended in
+    // place; appending the units one by one costs ten times as much on a large text. An empty
+    // input still gives an empty, non-null text.
+    QString texte = QString::fromLatin1(octets);
+    if (texte.isNull())
+        return QStringLiteral("");
+    const auto* o = reinterpret_cast<const unsigned char*>(octets.constData());
+    char16_t* c = nullptr;
+    for (qsizetype i = 0, n = octets.size(); i < n; ++i) {
+        if (o[i] < 0x80 || o[i] >= 0xA0)
+            continue;
+        if (!c)
+            c = reinterpret_cast<char16_t*>(texte.data());
+        c[i] = static_cast<char16_t>(cp1252::versUnicode(o[i]));
+    }
     return texte;
 }
 

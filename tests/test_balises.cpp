@@ -108,6 +108,7 @@ private slots:
     void commeParSelections();
     void textesLongs();
     void espaceInsecableGarde();
+    void afficheCommeLaBoite();
 };
 
 void TestBalises::cas_data() {
@@ -233,6 +234,26 @@ void TestBalises::espaceInsecableGarde() {
     boite.setPlainText(QStringLiteral("a\u00a0<g>b</g>"));
     balises::formate(&boite);
     QCOMPARE(boite.document()->toRawText(), QStringLiteral("a\u00a0b"));
+}
+
+void TestBalises::afficheCommeLaBoite() {
+    // A text given directly reads its line ends as the box does: CR LF, a lone CR and the
+    // paragraph separator each end one line.
+    QRandomGenerator g(1252);
+    const QString fins[] = {QStringLiteral("\r\n"), QStringLiteral("\r"),
+                            QString(QChar::ParagraphSeparator), QStringLiteral("\n")};
+    for (int essai = 0; essai < 300; ++essai) {
+        QString source = hasard(g, 1 + g.bounded(60));
+        for (int k = g.bounded(4); k > 0; --k)
+            source.insert(g.bounded(int(source.size()) + 1), fins[g.bounded(4)]);
+        QTextEdit directe, boite;
+        directe.setPlainText(QStringLiteral("<g>avant</g>"));
+        balises::affiche(&directe, source);
+        boite.setPlainText(source);
+        balises::formate(&boite);
+        QCOMPARE(texteDeBoite(&directe), texteDeBoite(&boite));
+        QCOMPARE(masqueDeBoite(&directe), masqueDeBoite(&boite));
+    }
 }
 
 LUMENAR_TEST_MAIN(TestBalises)

@@ -2,6 +2,7 @@
 #include "catalogue.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
+#include "icones.h"
 #include "plateforme.h"
 #include "serveur.h"
 #include "testmain.h"
@@ -57,6 +58,7 @@ private slots:
     void connexionServeurInjoignable();
     void sousCategorieChargeeUneFois();
     void sousCategorieAvantToutCategorie();
+    void sousCategorieSousLaRacine();
     void ouvertureDessin();
     void ouvertureDeuxFois();
     void sixDessinsDansLEspaceDeTravail();
@@ -150,6 +152,42 @@ void TestExplorateur::sousCategorieAvantToutCategorie() {
     QCOMPARE(b.f().nombreNoeuds(), 1L);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
     QVERIFY(!b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
+}
+
+void TestExplorateur::sousCategorieSousLaRacine() {
+    // With the root as the current node, an entry before any category goes under the root,
+    // in its place among the categories that follow; each node shows the picture of its kind.
+    Banc b;
+    b.serveur.definitReponse(QStringLiteral("aff=cat"), " |_X:a/b\n_A\n |_Y:A/Y\n_B\n");
+    b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
+    FenetrePrincipale& f = b.f();
+    f.noeudCourant = 1;
+    f.connecte();
+    QTreeWidgetItem* racine = f.noeud(1);
+    QCOMPARE(enfants(racine), QStringList({"X", "A", "B"}));
+    QCOMPARE(enfants(racine->child(1)), QStringList({"Y"}));
+    QCOMPARE(f.nombreNoeuds(), 5L);
+    QCOMPARE(f.noeud(2)->text(0), QStringLiteral("X"));
+    QCOMPARE(f.noeud(4)->parent(), f.noeud(3));
+    for (long i = 1; i <= f.nombreNoeuds(); ++i) {
+        QCOMPARE(f.indiceNoeud(f.noeud(i)), i);
+        QCOMPARE(f.noeud(i)->treeWidget(), f.arbre);
+    }
+    f.ouvreNoeud(f.noeud(4));
+    QCOMPARE(enfants(f.noeud(4)), QStringList({"001", "002"}));
+    const auto image = [](QTreeWidgetItem* n) { return n->icon(0).pixmap(16, 16).toImage(); };
+    const int attendues[] = {3, 2, 1, 2, 1, 4, 4};
+    for (long i = 1; i <= f.nombreNoeuds(); ++i) {
+        QCOMPARE(image(f.noeud(i)), icones::arbre(attendues[i - 1]).pixmap(16, 16).toImage());
+        QCOMPARE(f.noeud(i)->icon(0).cacheKey(), icones::arbre(attendues[i - 1]).cacheKey());
+    }
+    QVERIFY(image(f.noeud(1)) != image(f.noeud(2)));
+    // The view shows what the nodes hold.
+    const QAbstractItemModel* m = f.arbre->model();
+    const QModelIndex premier = m->index(0, 0, m->index(0, 0));
+    QCOMPARE(premier.data().toString(), QStringLiteral("X"));
+    f.noeud(2)->setText(0, QStringLiteral("Z"));
+    QCOMPARE(premier.data().toString(), QStringLiteral("Z"));
 }
 
 void TestExplorateur::ouvertureDessin() {

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace galeries;
 
 namespace {
@@ -47,6 +50,8 @@ private slots:
     void resolution_data();
     void resolution();
     void lectureGalerie();
+    void ouvertureSansLien_data();
+    void ouvertureSansLien();
     void texteDessin_data();
     void texteDessin();
     void neutralisation_data();
@@ -199,6 +204,56 @@ void TestGaleriesLib::resolution() {
     QVERIFY(d);
     QCOMPARE(d->numero, long(numero));
     QCOMPARE(QString::fromStdString(d->fichier), QStringLiteral("A/B/%1.txt").arg(numero));
+}
+
+void TestGaleriesLib::ouvertureSansLien_data() {
+    QTest::addColumn<bool>("openat2");
+    QTest::addColumn<QByteArray>("relatif");
+    QTest::addColumn<bool>("ouvert");
+    const struct {
+        const char* nom;
+        const char* relatif;
+        bool ouvert;
+    } cas[] = {
+        {"dessin", "a/b/1.txt", true},
+        {"lien final", "a/b/lien.txt", false},
+        {"dossier lien", "a/lien/1.txt", false},
+        {"lien dans le dossier", "a/interne.txt", false},
+        {"remontée", "../dehors.txt", false},
+        {"remontée au milieu", "a/../../dehors.txt", false},
+        {"absolu", "/etc/passwd", false},
+        {"absent", "a/b/2.txt", false},
+    };
+    for (bool avec : {true, false})
+        for (const auto& c : cas)
+            QTest::addRow("%s, %s", avec ? "openat2" : "openat", c.nom)
+                << avec << QByteArray(c.relatif) << c.ouvert;
+}
+
+// The file is reached below the folder, through real folders only; a link anywhere on the
+// way, or a way out of the folder, is refused, with or without openat2.
+void TestGaleriesLib::ouvertureSansLien() {
+    QFETCH(bool, openat2);
+    QFETCH(QByteArray, relatif);
+    QFETCH(bool, ouvert);
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/a/b/1.txt", "dedans\n");
+    ecrit(dir.filePath("dehors.txt"), "dehors\n");
+    QVERIFY(QFile::link(dir.filePath("dehors.txt"), g + "/a/b/lien.txt"));
+    QVERIFY(QFile::link(dir.filePath("g/a/b"), g + "/a/lien"));
+    QVERIFY(::symlink("b/1.txt", QFile::encodeName(g + "/a/interne.txt").constData()) == 0);
+    const int racine = ::open(QFile::encodeName(g).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(racine >= 0);
+    const int fd = ouvreDessous(racine, relatif.toStdString(), openat2);
+    char tampon[16] = {};
+    const ssize_t n = fd >= 0 ? ::read(fd, tampon, sizeof tampon) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    ::close(racine);
+    QCOMPARE(fd >= 0, ouvert);
+    if (ouvert)
+        QCOMPARE(QByteArray(tampon, int(n)), QByteArray("dedans\n"));
 }
 
 void TestGaleriesLib::lectureGalerie() {

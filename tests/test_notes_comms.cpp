@@ -61,6 +61,21 @@ bool gras(QTextEdit* boite, const QString& mot) {
 
 const QString kCommun = QStringLiteral("&tm=45296&protocole=1.2&client=");
 
+// One digit per character of the box: 1 bold, 2 italic, 4 underline, added up.
+QString formats(QTextEdit* boite) {
+    QString m;
+    for (QTextBlock b = boite->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const int bits = (f.fontWeight() >= QFont::Bold ? 1 : 0) | (f.fontItalic() ? 2 : 0) |
+                             (f.fontUnderline() ? 4 : 0);
+            m += QString(it.fragment().length(), QLatin1Char(char('0' + bits)));
+        }
+        m += QLatin1Char('|');
+    }
+    return m;
+}
+
 } // namespace
 
 class TestNotesComms : public QObject {
@@ -89,6 +104,8 @@ private slots:
     void commentaireAccepte();
     void commentaireLimite();
     void commentairesEchec();
+    void commentairesRecharges_data();
+    void commentairesRecharges();
 
     void statsAvantConnexion();
     void statsDeuxFenetres();
@@ -429,6 +446,44 @@ void TestNotesComms::commentairesEchec() {
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     QCOMPARE(f->zoneCommentaires->toPlainText(), QStringLiteral("Chargement..."));
     QVERIFY(!f->cadreCommentaires->isHidden());
+}
+
+void TestNotesComms::commentairesRecharges_data() {
+    QTest::addColumn<QByteArray>("corps");
+    QTest::addColumn<int>("caret"); // where the caret rests before the second load; -1 the end
+    QTest::addColumn<QString>("attendus");
+    QTest::newRow("fin en italique")
+        << QByteArray("Max : Joli <i>dessin</i>") << -1 << "00000000000222222|";
+    QTest::newRow("nom en gras au début")
+        << QByteArray("<g>Zo\xe9</g> : Joli\n<i>chat</i>") << 1 << "1110000000|2222|";
+    QTest::newRow("souligné") << QByteArray("<s>a</s>b") << 1 << "40|";
+}
+
+void TestNotesComms::commentairesRecharges() {
+    // A second load in the same window (after a post, or "Voir/Déposer" again) formats only
+    // the tagged characters, wherever the caret rested.
+    QFETCH(QByteArray, corps);
+    QFETCH(int, caret);
+    QFETCH(QString, attendus);
+    Banc b;
+    b.serveur.definitReponse(QStringLiteral("aff=comm"), corps);
+    FenetreDessin* f = ouvreDessin(b);
+    f->basculeCommentaires();
+    QCOMPARE(formats(f->zoneCommentaires), attendus);
+    for (int essai = 0; essai < 2; ++essai) {
+        if (caret >= 0) {
+            QTextCursor c(f->zoneCommentaires->document());
+            c.setPosition(caret);
+            f->zoneCommentaires->setTextCursor(c);
+        }
+        if (essai == 0) {
+            f->actualiseCommentaires();
+        } else {
+            f->basculeCommentaires();
+            f->basculeCommentaires();
+        }
+        QCOMPARE(formats(f->zoneCommentaires), attendus);
+    }
 }
 
 void TestNotesComms::statsAvantConnexion() {

@@ -198,6 +198,8 @@ void TestRecherche::reponse() {
         const int image = it->text(1) == QLatin1String("Dessin") ? 2 : 1;
         QVERIFY(memeIcone(it->icon(0), icones::liste(image)));
         QVERIFY(!memeIcone(it->icon(0), icones::liste(3 - image)));
+        // Made once: every row shows the very picture of its kind, none is drawn again.
+        QCOMPARE(it->icon(0).cacheKey(), icones::liste(image).cacheKey());
     }
 }
 

@@ -1,11 +1,13 @@
-// Markup of a large comments text: the one-pass computation, the whole balises::formate on a
-// box, and a plain setPlainText of the same text as the floor.
+// Markup of a large comments text, as a comments load does it (the text set, the markup
+// applied), against a plain setPlainText of the final text (the floor): in boxes not shown
+// (the document alone), then in boxes shown (the layout and the first paint included). The
+// one-pass computation alone is shown too.
+// Run: build/bin/bench_balises [repetitions]   (offscreen by default)
 #include "balises.h"
+#include "mesure.h"
 
 #include <QApplication>
 #include <QTextEdit>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -30,44 +32,48 @@ QString commentaires(bool ouvertes) {
     return t;
 }
 
-void calcul(benchmark::State& etat) {
-    const QString t = commentaires(etat.range(0) != 0);
-    for (auto _ : etat)
-        benchmark::DoNotOptimize(balises::calcule(t));
-    etat.SetBytesProcessed(int64_t(etat.iterations()) * t.size() * 2);
-    etat.counters["caracteres"] = double(t.size());
-}
-
-void boite(benchmark::State& etat) {
-    const QString t = commentaires(etat.range(0) != 0);
-    QTextEdit b;
-    for (auto _ : etat) {
-        b.setPlainText(t);
-        balises::formate(&b);
-    }
-    etat.counters["caracteres"] = double(t.size());
-}
-
-void texteSeul(benchmark::State& etat) {
-    const QString t = commentaires(false);
-    QTextEdit b;
-    for (auto _ : etat)
-        b.setPlainText(t);
-    etat.counters["caracteres"] = double(t.size());
-}
-
 } // namespace
-
-BENCHMARK(calcul)->ArgName("ouvertes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(boite)->ArgName("ouvertes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(texteSeul)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int fois = mesure::repetitions(argc, argv, 9);
+
+    for (const bool ouvertes : {false, true}) {
+        const QString t = commentaires(ouvertes);
+        const QString final = balises::calcule(t).texte;
+        for (const bool montrees : {false, true}) {
+            QTextEdit boite, nue;
+            if (montrees) {
+                boite.show();
+                nue.show();
+            }
+            const auto montre = [montrees](QTextEdit& b) {
+                if (montrees) {
+                    QCoreApplication::processEvents();
+                    b.viewport()->repaint();
+                }
+            };
+            const auto p = mesure::compare(
+                fois,
+                [&] {
+                    balises::affiche(&boite, t);
+                    montre(boite);
+                },
+                [&] {
+                    nue.setPlainText(final);
+                    montre(nue);
+                });
+            const char* quoi[2][2] = {
+                {"Commentaires 1 Mo, 10 000 balises", "Commentaires 1 Mo, 10 000 balises, montrés"},
+                {"Balises ouvrantes seules", "Balises ouvrantes seules, montrées"}};
+            mesure::affiche(quoi[ouvertes][montrees], p);
+        }
+        std::vector<double> calcul;
+        for (int i = 0; i < fois; ++i)
+            calcul.push_back(mesure::duree([&] { (void)balises::calcule(t); }));
+        std::printf("    dont balises::calcule seul : %.2f ms\n", mesure::mediane(calcul));
+    }
     return 0;
 }

@@ -43,16 +43,16 @@ void FenetreDessin::basculeCommentaires() {
 
 void FenetreDessin::actualiseCommentaires() {
     try {
-        zoneCommentaires->clear();
-        zoneCommentaires->setPlainText(QStringLiteral("Chargement..."));
+        // Every text goes in through the markup: only tagged characters are ever formatted,
+        // whatever the caret rested on.
+        balises::affiche(zoneCommentaires, QStringLiteral("Chargement..."));
         journalise(QStringLiteral("Chargement des commentaires pour '") + nomFichier +
                    QStringLiteral("'..."));
         plateforme::traiteEvenements();
         const QString reponse = serveur::interroge(QStringLiteral("aff=comm&filename=") +
                                                    serveur::encodeValeur(nomFichier));
         journalise(QStringLiteral("Terminé."));
-        zoneCommentaires->setPlainText(reponse);
-        balises::formate(zoneCommentaires);
+        balises::affiche(zoneCommentaires, reponse);
         QTextCursor fin(zoneCommentaires->document());
         fin.movePosition(QTextCursor::End);
         zoneCommentaires->setTextCursor(fin);

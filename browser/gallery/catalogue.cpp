@@ -12,7 +12,7 @@ QStringList lignes(const QString& reponse) {
     return reponse.split(QLatin1Char('\n'));
 }
 
-QString rogneEspaces(const QString& s) {
+QStringView rogneEspaces(QStringView s) {
     qsizetype debut = 0;
     qsizetype fin = s.size();
     while (debut < fin && s.at(debut) == QLatin1Char(' '))
@@ -22,20 +22,34 @@ QString rogneEspaces(const QString& s) {
     return s.mid(debut, fin - debut);
 }
 
-Entree ligneCategorie(const QString& ligne) {
+QString rogneEspaces(const QString& s) {
+    const QStringView r = rogneEspaces(QStringView(s));
+    return r.size() == s.size() ? s : r.toString();
+}
+
+EntreeVue decoupeCategorie(QStringView ligne) {
+    static const QString kBase = QStringLiteral("BASE");
     const qsizetype premier = ligne.indexOf(QLatin1Char(':'));
     if (premier < 0)
-        return {ligne, QStringLiteral("BASE")};
+        return {ligne, kBase};
     return {ligne.left(premier), ligne.mid(ligne.lastIndexOf(QLatin1Char(':')) + 1)};
 }
 
-QString ligneDessin(const QString& ligne, bool* compte) {
+Entree ligneCategorie(const QString& ligne) {
+    const EntreeVue e = decoupeCategorie(ligne);
+    return {e.nom.toString(), e.identifiant.toString()};
+}
+
+QString ligneDessin(QStringView ligne, bool* compte) {
     const qsizetype point = ligne.indexOf(QLatin1Char('.'));
     *compte = point >= 0;
     if (point < 0)
         return {};
-    const QString numero = ligne.left(point);
-    return numero.size() > 3 ? numero : numero.rightJustified(3, QLatin1Char('0'));
+    const QStringView numero = ligne.left(point);
+    if (numero.size() >= 3)
+        return numero.toString();
+    QString nom(3 - numero.size(), QLatin1Char('0'));
+    return nom += numero;
 }
 
 QString compteurs(const QString& reponse) {
@@ -46,19 +60,21 @@ QString compteurs(const QString& reponse) {
 }
 
 QString normaliseFinsDeLigne(const QString& texte) {
+    // Copied line by line; a text without LF is given back as it is, shared, not copied.
+    qsizetype i = texte.indexOf(QLatin1Char('\n'));
+    if (i < 0)
+        return texte;
     QString sortie;
     sortie.reserve(texte.size() + texte.size() / 16);
-    const qsizetype n = texte.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = texte.at(i);
-        if (c == QLatin1Char('\r') && i + 1 < n && texte.at(i + 1) == QLatin1Char('\n')) {
-            continue; // the LF that follows writes the pair
-        }
-        if (c == QLatin1Char('\n'))
-            sortie += QStringLiteral("\r\n");
-        else
-            sortie += c;
+    qsizetype debut = 0;
+    for (; i >= 0; i = texte.indexOf(QLatin1Char('\n'), i + 1)) {
+        // A CR just before the LF is written again by the pair.
+        const qsizetype fin = i > debut && texte.at(i - 1) == QLatin1Char('\r') ? i - 1 : i;
+        sortie.append(QStringView(texte).mid(debut, fin - debut));
+        sortie.append(QLatin1String("\r\n"));
+        debut = i + 1;
     }
+    sortie.append(QStringView(texte).mid(debut));
     return sortie;
 }
 
@@ -95,13 +111,13 @@ double plancher(const QString& morceau) {
 }
 } // namespace
 
-Entete entete(const QString& texte) {
+Entete entete(QString texte) {
     Entete e;
     const qsizetype b1 = texte.indexOf(QLatin1Char('|'));
     const qsizetype b2 = b1 < 0 ? -1 : texte.indexOf(QLatin1Char('|'), b1 + 1);
     const qsizetype fin = b2 < 0 ? -1 : texte.indexOf(QStringLiteral("|[F]"), b2 + 1);
     if (fin < 0) {
-        e.dessin = texte;
+        e.dessin = std::move(texte);
         return e;
     }
     e.present = true;
@@ -110,7 +126,9 @@ Entete entete(const QString& texte) {
     e.votes = plancher(texte.mid(b1 + 1, b2 - b1 - 1));
     e.comms = plancher(texte.mid(b2 + 1, b3 - b2 - 1));
     const qsizetype marque = texte.indexOf(QStringLiteral("[F]"), 0, Qt::CaseInsensitive);
-    e.dessin = texte.mid(marque + 3);
+    // In place when the text is not shared: a large drawing is not copied once more.
+    texte.remove(0, marque + 3);
+    e.dessin = std::move(texte);
     return e;
 }
 

@@ -5,15 +5,32 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace catalogue {
 
 // Lines of an answer, cut at every LF; a CR before the LF stays. An answer ending with LF
 // yields a last, empty line; the empty answer yields none.
 QStringList lignes(const QString& reponse);
+// The same lines, handed one by one to `f` as views into the answer: nothing is copied.
+template <typename F> void parcourtLignes(QStringView reponse, F&& f) {
+    if (reponse.isEmpty())
+        return;
+    qsizetype debut = 0;
+    for (;;) {
+        const qsizetype fin = reponse.indexOf(u'\n', debut);
+        if (fin < 0) {
+            f(reponse.mid(debut));
+            return;
+        }
+        f(reponse.mid(debut, fin - debut));
+        debut = fin + 1;
+    }
+}
 
 // Leading and trailing spaces removed (only spaces: tabs and other blanks stay).
 QString rogneEspaces(const QString& s);
+QStringView rogneEspaces(QStringView s);
 
 // One line of the category list: a line without ":" is a category ("BASE"); otherwise the
 // name is before the first ":" and the identifier after the last one.
@@ -22,10 +39,16 @@ struct Entree {
     QString identifiant;
 };
 Entree ligneCategorie(const QString& ligne);
+// The same, as views into the line.
+struct EntreeVue {
+    QStringView nom;
+    QStringView identifiant;
+};
+EntreeVue decoupeCategorie(QStringView ligne);
 
 // One line of a sub-category's content: the drawing name (the text before the first ".",
 // left-padded with "0" to three characters), or the empty text for a line without ".".
-QString ligneDessin(const QString& ligne, bool* compte);
+QString ligneDessin(QStringView ligne, bool* compte);
 
 // The counters joined by ",", or the empty text with fewer than three lines.
 QString compteurs(const QString& reponse);
@@ -48,7 +71,8 @@ struct Entete {
     double comms = 0; // rounded down
     QString dessin;   // the text after the first "[F]" (any case); the whole text without header
 };
-Entete entete(const QString& texte);
+// Taken by value: a text moved in is cut in place.
+Entete entete(QString texte);
 
 // A rounded-down count written in plain decimal digits.
 QString entier(double valeur);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -27,8 +28,9 @@ void definitNomClient(const QString& nom);
 
 // The catalogue loaders. Each logs its progress, logs a failure as "Erreur : " + its
 // description and ends normally; chargeInfos and chargeDessin then give the empty text.
-// The categories come one by one, in the answer's order: the display name and the identifier.
-void chargeCategories(const std::function<void(const QString&, const QString&)>& recoit);
+// The categories come one by one, in the answer's order: the display name and the identifier,
+// as views into the answer that last for the call only.
+void chargeCategories(const std::function<void(QStringView, QStringView)>& recoit);
 QString chargeInfos();
 // The drawings of one sub-category, by name, in the answer's order.
 void chargeCategorie(const QString& identifiant, const std::function<void(const QString&)>& recoit);

@@ -32,17 +32,16 @@ QString supprimeZeros(const QString& texte) {
     return catalogue::supprimeZeros(texte);
 }
 
-void chargeCategories(const std::function<void(const QString&, const QString&)>& recoit) {
+void chargeCategories(const std::function<void(QStringView, QStringView)>& recoit) {
     protege([&] {
         journalise(QStringLiteral("Connexion..."));
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=cat"));
-        const QStringList lignes = catalogue::lignes(reponse);
         journalise(QStringLiteral("Connecté. Réception de la liste..."));
-        for (const QString& ligne : lignes) {
-            const catalogue::Entree e = catalogue::ligneCategorie(ligne);
+        catalogue::parcourtLignes(reponse, [&](QStringView ligne) {
+            const catalogue::EntreeVue e = catalogue::decoupeCategorie(ligne);
             recoit(e.nom, e.identifiant);
-        }
+        });
         journalise(QStringLiteral("Liste reçue") + taille(reponse));
     });
 }
@@ -67,12 +66,12 @@ void chargeCategorie(const QString& identifiant,
         journalise(QStringLiteral("Réception de la liste..."));
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=aff_cat&cat=") + encodeValeur(id));
-        for (const QString& ligne : catalogue::lignes(reponse)) {
+        catalogue::parcourtLignes(reponse, [&](QStringView ligne) {
             bool compte = false;
             const QString nom = catalogue::ligneDessin(ligne, &compte);
             if (compte)
                 recoit(nom);
-        }
+        });
         journalise(QStringLiteral("Liste reçue") + taille(reponse));
     });
 }

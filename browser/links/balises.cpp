@@ -5,55 +5,71 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <set>
+#include <utility>
 
 namespace balises {
 
 namespace {
 
-// The text as a list of surviving characters, addressed by their index in the original text:
-// a removal is two link updates and every other index stays valid.
+// The text as a list of surviving characters, addressed by their index in the original text.
+// Removed characters form runs; only the two ends of a run say where it ends (each end holds
+// the other), which is all a walk from a survivor ever reads. Nothing is done per character
+// of the text but one byte of state.
 class Chaine {
 public:
-    explicit Chaine(const QString& t) : t_(t), n_(int(t.size())) {
-        suiv_.resize(size_t(n_) + 2);
-        prec_.resize(size_t(n_) + 2);
-        mort_.assign(size_t(n_), 0);
-        for (int i = 0; i < n_; ++i) {
-            suiv_[size_t(i)] = i + 1 < n_ ? i + 1 : fin();
-            prec_[size_t(i)] = i > 0 ? i - 1 : debut();
-        }
-        suiv_[size_t(debut())] = n_ > 0 ? 0 : fin();
-        prec_[size_t(fin())] = n_ > 0 ? n_ - 1 : debut();
+    explicit Chaine(QStringView t)
+        : t_(t), n_(int(t.size())), mort_(size_t(n_), 0),
+          bout_(std::make_unique_for_overwrite<int[]>(size_t(n_))) {}
+
+    int debut() const { return -1; }
+    int fin() const { return n_; }
+    int taille() const { return n_; }
+    int suivant(int i) const {
+        const int j = i + 1;
+        return j < n_ && mort_[size_t(j)] ? bout_[size_t(j)] + 1 : j;
+    }
+    int precedent(int i) const {
+        const int j = i - 1;
+        return j >= 0 && mort_[size_t(j)] ? bout_[size_t(j)] - 1 : j;
+    }
+    bool mort(int i) const { return mort_[size_t(i)] != 0; }
+    QChar car(int i) const { return i >= 0 && i < n_ ? t_[i] : QChar(); }
+    // The first removed character from `i` on, or taille().
+    int prochainMort(int i) const {
+        const void* m = i < n_ ? std::memchr(mort_.data() + i, 1, size_t(n_ - i)) : nullptr;
+        return m ? int(static_cast<const std::uint8_t*>(m) - mort_.data()) : n_;
     }
 
-    int debut() const { return n_; }
-    int fin() const { return n_ + 1; }
-    int taille() const { return n_; }
-    int suivant(int i) const { return suiv_[size_t(i)]; }
-    int precedent(int i) const { return prec_[size_t(i)]; }
-    bool mort(int i) const { return mort_[size_t(i)] != 0; }
-    QChar car(int i) const { return i < n_ ? t_[i] : QChar(); }
-
-    // Removes `nombre` characters from `i` on; returns the last survivor before them.
+    // Removes `nombre` survivors from `i` on; returns the last survivor before them.
     int retire(int i, int nombre) {
-        const int avant = prec_[size_t(i)];
-        int j = i;
-        for (int k = 0; k < nombre; ++k) {
-            mort_[size_t(j)] = 1;
-            j = suiv_[size_t(j)];
+        const int avant = precedent(i);
+        int dernier = i;
+        for (int k = 1;; ++k) {
+            mort_[size_t(dernier)] = 1;
+            if (k == nombre)
+                break;
+            dernier = suivant(dernier);
         }
-        suiv_[size_t(avant)] = j;
-        prec_[size_t(j)] = avant;
+        // The new run takes in the runs it touches on either side.
+        const int gauche = i > 0 && mort_[size_t(i - 1)] ? bout_[size_t(i - 1)] : i;
+        const int droite =
+            dernier + 1 < n_ && mort_[size_t(dernier + 1)] ? bout_[size_t(dernier + 1)] : dernier;
+        bout_[size_t(gauche)] = droite;
+        bout_[size_t(droite)] = gauche;
         return avant;
     }
 
 private:
-    const QString& t_;
+    QStringView t_;
     int n_;
-    std::vector<int> suiv_, prec_;
     std::vector<std::uint8_t> mort_;
+    std::unique_ptr<int[]> bout_; // read only at the ends of runs
 };
 
 bool lettre(QChar c, char16_t minuscule) {
@@ -63,7 +79,7 @@ bool lettre(QChar c, char16_t minuscule) {
 // Whether the characters from `i` spell the opening (or closing) tag of `l`, either case.
 // `exacte` tells whether the letter is in lower case.
 bool baliseEn(const Chaine& c, int i, char16_t l, bool fermante, bool* exacte = nullptr) {
-    if (i >= c.taille() || c.car(i) != u'<')
+    if (c.car(i) != u'<')
         return false;
     i = c.suivant(i);
     if (fermante) {
@@ -81,29 +97,84 @@ bool baliseEn(const Chaine& c, int i, char16_t l, bool fermante, bool* exacte = 
     return true;
 }
 
+// Survivors whose original index lies in [de, a) get the pass's format: the starts and the
+// ends of one pass's passages.
+struct Marques {
+    std::vector<int> debuts;
+    std::vector<int> fins;
+    void marque(int de, int a) {
+        debuts.push_back(de);
+        fins.push_back(a);
+    }
+};
+
+// Tag positions in order, read from the smallest: those found at the start in a sorted vector
+// read from its front, the few a removal brings together in a set.
+class Positions {
+public:
+    // At the start, in increasing order.
+    void ajouteEnOrdre(int i) { debut_.push_back(i); }
+    // False when the position is known already.
+    bool ajoute(int i) {
+        if (std::binary_search(debut_.begin() + qsizetype(lus_), debut_.end(), i) ||
+            !venues_.insert(i).second)
+            return false;
+        return true;
+    }
+    bool vide() const { return lus_ == debut_.size() && venues_.empty(); }
+    int premier() const {
+        if (lus_ == debut_.size())
+            return *venues_.begin();
+        return venues_.empty() ? debut_[lus_] : std::min(debut_[lus_], *venues_.begin());
+    }
+    void retirePremier() {
+        if (lus_ < debut_.size() && (venues_.empty() || debut_[lus_] < *venues_.begin()))
+            ++lus_;
+        else
+            venues_.erase(venues_.begin());
+    }
+
+private:
+    std::vector<int> debut_;
+    size_t lus_ = 0;
+    std::set<int> venues_;
+};
+
 class Passe {
 public:
-    Passe(Chaine& c, char16_t l, std::vector<int>& marques) : c_(c), l_(l), marques_(marques) {
-        for (int i = c.suivant(c.debut()); i != c.fin(); i = c.suivant(i))
-            note(i);
+    // Every tag starts with "<": only the surviving "<" of the text are looked at.
+    Passe(Chaine& c, char16_t l, const std::vector<int>& chevrons, Marques& marques)
+        : c_(c), l_(l), marques_(marques) {
+        bool exacte = false;
+        for (int i : chevrons) {
+            if (c.mort(i))
+                continue;
+            if (baliseEn(c_, i, l_, false, &exacte)) {
+                ouvrantes_.ajouteEnOrdre(i);
+                minuscules_ += exacte;
+            } else if (baliseEn(c_, i, l_, true)) {
+                fermantes_.ajouteEnOrdre(i);
+            }
+        }
     }
 
     void execute() {
-        while (!minuscules_.empty()) {
-            const int p = *ouvrantes_.begin();
-            ouvrantes_.erase(p);
-            minuscules_.erase(p);
+        while (minuscules_ > 0) {
+            const int p = ouvrantes_.premier();
+            ouvrantes_.retirePremier();
+            // Untouched since it was noted: no other tag of the letter can overlap it.
+            minuscules_ -= c_.car(c_.suivant(p)) == QChar(l_);
             verifieJonction(c_.retire(p, 3));
-            if (fermantes_.empty()) {
-                marque(p, c_.taille());
+            if (fermantes_.vide()) {
+                marques_.marque(p, c_.taille());
                 continue;
             }
-            const int q = *fermantes_.begin();
+            const int q = fermantes_.premier();
             if (q < p)
                 continue; // a closing tag before its opening one stays as text
-            fermantes_.erase(q);
+            fermantes_.retirePremier();
             verifieJonction(c_.retire(q, 4));
-            marque(p, q);
+            marques_.marque(p, q);
         }
     }
 
@@ -112,11 +183,10 @@ private:
     void note(int i) {
         bool exacte = false;
         if (baliseEn(c_, i, l_, false, &exacte)) {
-            ouvrantes_.insert(i);
-            if (exacte)
-                minuscules_.insert(i);
+            if (ouvrantes_.ajoute(i))
+                minuscules_ += exacte;
         } else if (baliseEn(c_, i, l_, true)) {
-            fermantes_.insert(i);
+            fermantes_.ajoute(i);
         }
     }
 
@@ -129,82 +199,166 @@ private:
         }
     }
 
-    // Every survivor whose original index lies in [de, a) gets the format.
-    void marque(int de, int a) {
-        ++marques_[size_t(de)];
-        --marques_[size_t(a)];
-    }
-
     Chaine& c_;
     char16_t l_;
-    std::vector<int>& marques_;
-    std::set<int> ouvrantes_, fermantes_;
-    std::set<int> minuscules_; // the opening tags written in lower case: the pass runs while any
-                               // remains
+    Marques& marques_;
+    Positions ouvrantes_, fermantes_;
+    int minuscules_ = 0; // the opening tags written in lower case: the pass runs while any remains
 };
+
+void ajoutePlage(std::vector<PlageFormat>& plages, int debut, int longueur, std::uint8_t f) {
+    if (longueur <= 0 || f == 0)
+        return;
+    if (!plages.empty() && plages.back().format == f &&
+        plages.back().debut + plages.back().longueur == debut)
+        plages.back().longueur += longueur;
+    else
+        plages.push_back({debut, longueur, f});
+}
+
+QTextCharFormat formatDe(std::uint8_t bits) {
+    QTextCharFormat f;
+    if (bits & kGras)
+        f.setFontWeight(QFont::Bold);
+    if (bits & kItalique)
+        f.setFontItalic(true);
+    if (bits & kSouligne)
+        f.setFontUnderline(true);
+    return f;
+}
+
+// The text as the box's document holds it: CR LF, a lone CR, the paragraph separator and the
+// frame marks each end a block, one position each, read back as LF.
+QString commeLeDocument(const QString& texte) {
+    const auto fin = [](QChar c) {
+        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+               c == QChar(0xFDD1);
+    };
+    if (std::none_of(texte.cbegin(), texte.cend(), fin))
+        return texte;
+    QString sortie;
+    sortie.reserve(texte.size());
+    for (qsizetype i = 0, n = texte.size(); i < n; ++i) {
+        const QChar c = texte.at(i);
+        if (c == u'\r' && i + 1 < n && texte.at(i + 1) == u'\n')
+            continue; // the LF that follows ends the block
+        sortie += fin(c) ? QChar(u'\n') : c;
+    }
+    return sortie;
+}
+
+// Sets the final text and gives each run its format. setPlainText gives the caret's format to
+// the whole text, so the caret goes first to the start, in the plain format. Text and formats
+// are one edit: the layout then sees one new text, laid out lazily as a plain setPlainText is,
+// where formats applied in an edit of their own would be laid out at once.
+void remplit(QTextEdit* boite, const TexteFormate& r) {
+    QTextDocument* doc = boite->document();
+    QTextCursor debut(doc);
+    debut.setCharFormat(QTextCharFormat());
+    boite->setTextCursor(debut);
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    boite->setPlainText(r.texte);
+    const bool annulable = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    std::array<QTextCharFormat, 8> formats;
+    for (std::uint8_t bits = 1; bits < 8; ++bits)
+        formats[bits] = formatDe(bits);
+    for (const PlageFormat& p : r.plages) {
+        c.setPosition(p.debut);
+        c.setPosition(p.debut + p.longueur, QTextCursor::KeepAnchor);
+        c.setCharFormat(formats[p.format]);
+    }
+    c.endEditBlock();
+    doc->setUndoRedoEnabled(annulable);
+    boite->setTextCursor(QTextCursor(doc));
+}
 
 } // namespace
 
 TexteFormate calcule(const QString& texte) {
     Chaine c(texte);
     const int n = c.taille();
+    std::vector<int> chevrons;
+    for (qsizetype i = texte.indexOf(u'<'); i >= 0; i = texte.indexOf(u'<', i + 1))
+        chevrons.push_back(int(i));
     static constexpr std::array<char16_t, 3> kLettres{u'g', u'i', u's'};
-    std::array<std::vector<int>, 3> marques;
-    for (size_t k = 0; k < kLettres.size(); ++k) {
-        marques[k].assign(size_t(n) + 1, 0);
-        Passe(c, kLettres[k], marques[k]).execute();
-    }
+    std::array<Marques, 3> marques;
+    for (size_t k = 0; k < kLettres.size(); ++k)
+        Passe(c, kLettres[k], chevrons, marques[k]).execute();
 
+    // The survivors, copied run by run; `avant[j]` survivors precede the j-th removed run.
     TexteFormate r;
     r.texte.reserve(n);
-    std::array<int, 3> actif{0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        std::uint8_t f = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            actif[k] += marques[k][size_t(i)];
-            if (actif[k] > 0)
-                f |= std::uint8_t(1u << k);
+    std::vector<std::pair<int, int>> morts; // [first, last] of each removed run
+    for (int i = c.prochainMort(0); i < n; i = c.prochainMort(i)) {
+        int j = i;
+        while (j + 1 < n && c.mort(j + 1))
+            ++j;
+        morts.emplace_back(i, j);
+        i = j + 1;
+    }
+    int depuis = 0;
+    for (const auto& [de, a] : morts) {
+        r.texte.append(QStringView(texte).mid(depuis, de - depuis));
+        depuis = a + 1;
+    }
+    r.texte.append(QStringView(texte).mid(depuis));
+
+    // The passages' ends in order (each list sorted, then all six walked together); between
+    // two, the format is that of the passages open there.
+    std::array<std::vector<int>*, 6> listes{};
+    for (size_t k = 0; k < 3; ++k) {
+        listes[2 * k] = &marques[k].debuts;
+        listes[2 * k + 1] = &marques[k].fins;
+    }
+    for (std::vector<int>* l : listes)
+        if (!std::is_sorted(l->begin(), l->end()))
+            std::sort(l->begin(), l->end());
+    std::array<size_t, 6> lus{};
+    std::array<int, 3> ouvertes{0, 0, 0};
+    size_t run = 0;
+    int retiresAvant = 0; // removed characters before morts[run]
+    const auto finale = [&](int x) {
+        // The survivors before original index x (x never goes back).
+        while (run < morts.size() && morts[run].second < x) {
+            retiresAvant += morts[run].second - morts[run].first + 1;
+            ++run;
         }
-        if (c.mort(i))
-            continue;
-        const int pos = int(r.texte.size());
-        r.texte += texte[i];
-        if (f == 0)
-            continue;
-        if (!r.plages.empty() && r.plages.back().format == f &&
-            r.plages.back().debut + r.plages.back().longueur == pos)
-            ++r.plages.back().longueur;
-        else
-            r.plages.push_back({pos, 1, f});
+        const int dedans = run < morts.size() && morts[run].first < x ? x - morts[run].first : 0;
+        return x - retiresAvant - dedans;
+    };
+    std::uint8_t format = 0;
+    int debutFormat = 0;
+    for (;;) {
+        int x = std::numeric_limits<int>::max();
+        for (size_t l = 0; l < 6; ++l)
+            if (lus[l] < listes[l]->size())
+                x = std::min(x, (*listes[l])[lus[l]]);
+        if (x == std::numeric_limits<int>::max())
+            break;
+        const int pos = finale(x);
+        ajoutePlage(r.plages, debutFormat, pos - debutFormat, format);
+        for (size_t l = 0; l < 6; ++l)
+            for (; lus[l] < listes[l]->size() && (*listes[l])[lus[l]] == x; ++lus[l])
+                ouvertes[l / 2] += l % 2 ? -1 : 1;
+        format = 0;
+        for (size_t k = 0; k < 3; ++k)
+            if (ouvertes[k] > 0)
+                format |= std::uint8_t(1u << k);
+        debutFormat = pos;
     }
     return r;
 }
 
+void affiche(QTextEdit* boite, const QString& texte) {
+    remplit(boite, calcule(commeLeDocument(texte)));
+}
+
 void formate(QTextEdit* boite) {
-    QTextDocument* doc = boite->document();
     // The raw text keeps non-breaking spaces; its paragraph separators count one position each,
     // like the document's.
-    QString brut = doc->toRawText();
-    TexteFormate r = calcule(brut);
-    r.texte.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    boite->setPlainText(r.texte);
-
-    QTextCursor c(doc);
-    c.beginEditBlock();
-    for (const PlageFormat& p : r.plages) {
-        QTextCharFormat f;
-        if (p.format & kGras)
-            f.setFontWeight(QFont::Bold);
-        if (p.format & kItalique)
-            f.setFontItalic(true);
-        if (p.format & kSouligne)
-            f.setFontUnderline(true);
-        c.setPosition(p.debut);
-        c.setPosition(p.debut + p.longueur, QTextCursor::KeepAnchor);
-        c.mergeCharFormat(f);
-    }
-    c.endEditBlock();
-    boite->setTextCursor(QTextCursor(doc));
+    affiche(boite, boite->document()->toRawText());
 }
 
 } // namespace balises

@@ -36,8 +36,12 @@ struct TexteFormate {
 // nothing. Linear in the text's length, plus a logarithm per tag.
 TexteFormate calcule(const QString& texte);
 
-// Replaces the box's text by its text without tags and formats the passages, in one edit.
-// The caret ends at the start with nothing selected.
+// Puts `texte` in the box without its tags, the passages formatted and every other character
+// in the plain format, whatever the caret's format was; one edit, the text set once. The
+// caret ends at the start with nothing selected.
+void affiche(QTextEdit* boite, const QString& texte);
+
+// The same for the text the box holds already.
 void formate(QTextEdit* boite);
 
 } // namespace balises

@@ -52,8 +52,6 @@ FenetrePrincipale::FenetrePrincipale() {
     setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowIcon(icones::programme());
     resize(px(10635), px(8025));
-    for (int i = 0; i < 4; ++i)
-        imagesArbre[i] = icones::arbre(i + 1);
     construitControles();
     construitMenus();
 

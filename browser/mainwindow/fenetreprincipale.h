@@ -22,7 +22,9 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class EtiquetteCliquable;
@@ -46,7 +48,7 @@ public:
 
     // --- category explorer and drawings
     void connecte();
-    void recoitCategorie(const QString& nomAffiche, const QString& identifiant);
+    void recoitCategorie(QStringView nomAffiche, QStringView identifiant);
     void recoitDessin(const QString& nomAffiche);
     void ouvreNoeud(QTreeWidgetItem* n);
     void afficheInfosGaleries();
@@ -117,7 +119,6 @@ public:
     QLineEdit* champRecherche;
     QPushButton* boutonRecherche;
     QTreeWidget* arbre = nullptr;
-    std::array<QIcon, 4> imagesArbre;
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
     QPlainTextEdit* zoneJournal;
@@ -163,6 +164,7 @@ private:
     void donneFocusArbre();
     QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
                                  const QString& etiquette, int image);
+    void chargeEnLot(const std::function<void()>& chargement);
 
     QMdiArea* mdi_;
     QTimer* horloge_;
@@ -170,6 +172,9 @@ private:
     std::unique_ptr<QLockFile> verrou_;
     std::vector<QTreeWidgetItem*> noeuds_;
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
+    // While a list loads: nodes waiting to join a parent that is in the tree, by parent.
+    bool enLot_ = false;
+    std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> lot_;
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
     QObject* vueArbre_ = nullptr;

@@ -3,6 +3,8 @@
 #include "fenetredessin.h"
 #include "fenetreprincipale.h"
 #include "fichiers.h"
+#include "icones.h"
+#include "noeudarbre.h"
 #include "plateforme.h"
 #include "serveur.h"
 
@@ -12,14 +14,14 @@
 #include <utility>
 
 namespace {
-constexpr int kRoleEtiquette = Qt::UserRole;
-constexpr int kRoleIndice = Qt::UserRole + 1;
 const QString kBase = QStringLiteral("BASE");
 const QString kDessin = QStringLiteral("DESSIN");
 } // namespace
 
 QString etiquetteNoeud(const QTreeWidgetItem* n) {
-    return n->data(0, kRoleEtiquette).toString();
+    const auto* noeud =
+        n && n->type() == NoeudArbre::kType ? static_cast<const NoeudArbre*>(n) : nullptr;
+    return noeud ? noeud->etiquette() : QString();
 }
 
 QTreeWidgetItem* FenetrePrincipale::noeud(long indice) const {
@@ -29,23 +31,48 @@ QTreeWidgetItem* FenetrePrincipale::noeud(long indice) const {
 }
 
 long FenetrePrincipale::indiceNoeud(const QTreeWidgetItem* n) const {
-    return n ? n->data(0, kRoleIndice).toLongLong() : 0;
+    return n && n->type() == NoeudArbre::kType ? static_cast<const NoeudArbre*>(n)->indice() : 0;
 }
 
-// Nodes are only ever added as the last child of their parent.
+// Nodes are only ever added as the last child of their parent. During a load, a node whose
+// parent is in the tree waits in lot_ and the nodes under it are built outside the tree: the
+// view then takes each parent's new children in one insertion instead of one per node.
 QTreeWidgetItem* FenetrePrincipale::ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
                                                 const QString& etiquette, int image) {
-    auto* n = new QTreeWidgetItem;
-    n->setText(0, texte);
-    n->setData(0, kRoleEtiquette, etiquette);
-    n->setData(0, kRoleIndice, qlonglong(noeuds_.size() + 1));
-    n->setIcon(0, imagesArbre[size_t(image - 1)]);
-    if (parent)
-        parent->addChild(n);
-    else
-        arbre->addTopLevelItem(n);
+    auto* n = new NoeudArbre(texte, etiquette, long(noeuds_.size() + 1), &icones::arbre(image));
     noeuds_.push_back(n);
+    if (parent && !parent->treeWidget()) {
+        parent->addChild(n); // built outside the tree: no view to tell
+    } else if (enLot_) {
+        if (lot_.empty() || lot_.back().first != parent)
+            lot_.emplace_back(parent, QList<QTreeWidgetItem*>());
+        lot_.back().second.append(n);
+    } else if (parent) {
+        parent->addChild(n);
+    } else {
+        arbre->addTopLevelItem(n);
+    }
     return n;
+}
+
+// Runs a loader, then hands the nodes it built to the tree, each parent's in one insertion, in
+// the order they came; also when the loader fails.
+void FenetrePrincipale::chargeEnLot(const std::function<void()>& chargement) {
+    struct Attache {
+        FenetrePrincipale& f;
+        ~Attache() {
+            f.enLot_ = false;
+            for (auto& [parent, enfants] : std::exchange(f.lot_, {})) {
+                if (parent)
+                    parent->addChildren(enfants);
+                else
+                    f.arbre->addTopLevelItems(enfants);
+            }
+        }
+    };
+    enLot_ = true;
+    const Attache attache{*this};
+    chargement();
 }
 
 void FenetrePrincipale::connecte() {
@@ -55,27 +82,30 @@ void FenetrePrincipale::connecte() {
     ajouteNoeud(nullptr, QStringLiteral("Galeries ZAQ"), QStringLiteral("GalZAQ"), 3)
         ->setExpanded(true);
     serveur::definitNomClient(QStringLiteral("Lumenar ASCII"));
-    serveur::chargeCategories([this](const QString& nom, const QString& identifiant) {
-        recoitCategorie(nom, identifiant);
+    chargeEnLot([this] {
+        serveur::chargeCategories([this](QStringView nom, QStringView identifiant) {
+            recoitCategorie(nom, identifiant);
+        });
     });
     connexionEtablie = true;
     afficheInfosGaleries();
 }
 
-void FenetrePrincipale::recoitCategorie(const QString& nomAffiche, const QString& identifiant) {
+void FenetrePrincipale::recoitCategorie(QStringView nomAffiche, QStringView identifiant) {
     if (catalogue::rogneEspaces(identifiant).isEmpty() ||
         catalogue::rogneEspaces(nomAffiche).isEmpty())
         return;
     if (identifiant == kBase) {
-        const QString texte =
+        const QStringView texte =
             nomAffiche.startsWith(QLatin1Char('_')) ? nomAffiche.mid(1) : nomAffiche;
-        QTreeWidgetItem* n = ajouteNoeud(noeud(1), texte, kBase, 1);
+        QTreeWidgetItem* n = ajouteNoeud(noeud(1), texte.toString(), kBase, 1);
         noeudCourant = indiceNoeud(n);
         return;
     }
-    const QString texte =
+    const QStringView texte =
         nomAffiche.startsWith(QLatin1String(" |_")) ? nomAffiche.mid(3) : nomAffiche;
-    ajouteNoeud(noeud(noeudCourant), texte, identifiant, 2);
+    QTreeWidgetItem* parent = noeud(noeudCourant);
+    ajouteNoeud(parent, texte.toString(), identifiant.toString(), 2);
 }
 
 void FenetrePrincipale::recoitDessin(const QString& nomAffiche) {
@@ -105,8 +135,10 @@ void FenetrePrincipale::ouvreNoeud(QTreeWidgetItem* n) {
         if (n->childCount() == 0) {
             try {
                 noeudCourant = indiceNoeud(n);
-                serveur::chargeCategorie(etiquette,
-                                         [this](const QString& nom) { recoitDessin(nom); });
+                chargeEnLot([&] {
+                    serveur::chargeCategorie(etiquette,
+                                             [this](const QString& nom) { recoitDessin(nom); });
+                });
             } catch (...) {
             }
         }
@@ -189,10 +221,10 @@ FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QSt
             rubrique + QLatin1Char('/') + catalogue::supprimeZeros(dessin) + QStringLiteral(".txt");
 
         // chargeDessin gives the text with its line ends already normalised.
-        const QString texte = serveur::chargeDessin(rubrique, dessin);
+        QString texte = serveur::chargeDessin(rubrique, dessin);
         if (!f)
             return nullptr;
-        const catalogue::Entete e = catalogue::entete(texte);
+        const catalogue::Entete e = catalogue::entete(std::move(texte));
         if (e.present) {
             f->afficheNote(long(qBound(-2147483648.0, e.note, 2147483647.0)));
             if (!f)

@@ -24,9 +24,8 @@ FenetreDessin* FenetrePrincipale::ouvreStatistiques() {
         f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
         ajouteEnfant(f);
         plateforme::traiteEvenements();
-        f->zoneDessin->setPlainText(catalogue::normaliseFinsDeLigne(
-            serveur::interroge(QStringLiteral("aff=cpt&complet=1"))));
-        balises::formate(f->zoneDessin);
+        balises::affiche(f->zoneDessin, catalogue::normaliseFinsDeLigne(serveur::interroge(
+                                            QStringLiteral("aff=cpt&complet=1"))));
     } catch (const Erreur& e) {
         afficheErreur(e);
     } catch (const std::bad_alloc&) {

@@ -54,9 +54,9 @@ QFont police(const QString& nom, double points, bool gras) {
             n.contains(QLatin1String("mono")) || n.contains(QLatin1String("fixed"))) {
             f.setStyleHint(QFont::TypeWriter);
             f.setFixedPitch(true);
-            // A family the machine lacks would fall back to a proportional face.
-            if (!QFontDatabase::families().contains(nom, Qt::CaseInsensitive))
-                f.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+            // A family the machine lacks would fall back to a proportional face: the system's
+            // fixed face comes next. No lookup in the list of every family at each call.
+            f.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
         }
     }
     if (points > 0)

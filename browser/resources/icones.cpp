@@ -1,5 +1,6 @@
 #include "icones.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -63,34 +64,75 @@ QPixmap galerie(int cote) {
     g.drawText(QRectF(0, 0, cote, cote), Qt::AlignCenter, QStringLiteral("A"));
     return p;
 }
+
+// The program's icon at 16, 32 and 48 pixels, each drawn on its first request: drawing it
+// needs a font, which is looked up only then.
+class MoteurGalerie : public QIconEngine {
+public:
+    void paint(QPainter* g, const QRect& r, QIcon::Mode mode, QIcon::State etat) override {
+        g->drawPixmap(r, pixmap(r.size(), mode, etat));
+    }
+    QPixmap pixmap(const QSize& taille, QIcon::Mode, QIcon::State) override {
+        int cote = 48;
+        for (int c : kCotes)
+            if (c >= qMin(taille.width(), taille.height())) {
+                cote = c;
+                break;
+            }
+        QPixmap& p = faites_[cote / 16 - 1];
+        if (p.isNull())
+            p = galerie(cote);
+        return p;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48)};
+    }
+    QIconEngine* clone() const override { return new MoteurGalerie(*this); }
+    QString key() const override { return QStringLiteral("lumenar-galerie"); }
+
+private:
+    static constexpr int kCotes[] = {16, 32, 48};
+    QPixmap faites_[3];
+};
+
+// Made on first use and kept for the life of the program (never destroyed: pixmaps must not
+// outlive the application object).
+template <typename F> const QIcon& uneFois(QIcon*& icone, F&& fabrique) {
+    if (!icone)
+        icone = new QIcon(fabrique());
+    return *icone;
+}
 } // namespace
 
 QPixmap imageProgramme(int cote) {
     return galerie(cote);
 }
 
-QIcon programme() {
-    QIcon i;
-    for (int cote : {16, 32, 48})
-        i.addPixmap(galerie(cote));
-    return i;
+const QIcon& programme() {
+    static QIcon* i = nullptr;
+    return uneFois(i, [] { return QIcon(new MoteurGalerie); });
 }
 
-QIcon arbre(int indice) {
+const QIcon& arbre(int indice) {
+    static QIcon* ouvert = nullptr;
+    static QIcon* racine = nullptr;
     switch (indice) {
     case 1:
-        return QIcon(dossier(QColor(230, 190, 70), false));
+        return liste(1);
     case 2:
-        return QIcon(dossier(QColor(120, 170, 230), true));
+        return uneFois(ouvert, [] { return QIcon(dossier(QColor(120, 170, 230), true)); });
     case 3:
-        return QIcon(galerie(16));
+        return uneFois(racine, [] { return QIcon(galerie(16)); });
     default:
-        return QIcon(document());
+        return liste(2);
     }
 }
 
-QIcon liste(int indice) {
-    return indice == 1 ? QIcon(dossier(QColor(230, 190, 70), false)) : QIcon(document());
+const QIcon& liste(int indice) {
+    static QIcon* images[2] = {};
+    if (indice == 1)
+        return uneFois(images[0], [] { return QIcon(dossier(QColor(230, 190, 70), false)); });
+    return uneFois(images[1], [] { return QIcon(document()); });
 }
 
 } // namespace icones

@@ -168,26 +168,30 @@ void FenetreRecherche::cherche() {
             serveur::interroge(QStringLiteral("aff=rech&req=") + serveur::encodeValeur(requete));
         if (!moi)
             return;
-        const QList<LigneResultat> lignes = lisResultats(reponse);
-        listeResultats->clear();
-        QList<QTreeWidgetItem*> rangs;
-        rangs.reserve(lignes.size());
-        for (const LigneResultat& l : lignes) {
-            auto* rang = new QTreeWidgetItem(QStringList{l.nom, l.type, l.parent});
-            rang->setIcon(0, icones::liste(l.icone));
-            rangs.append(rang);
-        }
-        listeResultats->addTopLevelItems(rangs);
+        afficheResultats(lisResultats(reponse));
         const qsizetype n = listeResultats->topLevelItemCount();
         const QString nombre = QString::number(n);
-        compteResultats->setText(nombre + (n < 2 ? QStringLiteral(" élément trouvé !")
-                                                 : QStringLiteral(" éléments trouvés !")));
-        compteResultats->adjustSize();
         journalise(QStringLiteral("Recherche terminée (") + nombre +
                    (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
     } catch (const Erreur& e) {
         boites::erreur(moi ? static_cast<QWidget*>(this) : fenetreHote(), e);
     }
+}
+
+void FenetreRecherche::afficheResultats(const QList<LigneResultat>& lignes) {
+    listeResultats->clear();
+    QList<QTreeWidgetItem*> rangs;
+    rangs.reserve(lignes.size());
+    for (const LigneResultat& l : lignes) {
+        auto* rang = new QTreeWidgetItem(QStringList{l.nom, l.type, l.parent});
+        rang->setIcon(0, icones::liste(l.icone));
+        rangs.append(rang);
+    }
+    listeResultats->addTopLevelItems(rangs);
+    const qsizetype n = listeResultats->topLevelItemCount();
+    compteResultats->setText(QString::number(n) + (n < 2 ? QStringLiteral(" élément trouvé !")
+                                                         : QStringLiteral(" éléments trouvés !")));
+    compteResultats->adjustSize();
 }
 
 void FenetreRecherche::trie(int colonne) {

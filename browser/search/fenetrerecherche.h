@@ -33,6 +33,8 @@ public:
 
     // Runs the query of champRecherche and lists what was found.
     void cherche();
+    // Replaces the list by these rows and says how many there are.
+    void afficheResultats(const QList<LigneResultat>& lignes);
     // Sorts by that column; a second click on the same column reverses the order.
     void trie(int colonne);
     // Carries out the selected row as a link.

@@ -3,12 +3,17 @@
 #include "cp1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace galeries {
 
@@ -92,27 +97,57 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
     }
 }
 
-bool litFichier(const fs::path& chemin, std::string& octets, std::vector<std::string>& avert) {
-    std::error_code ec;
-    const auto taille = fs::file_size(chemin, ec);
-    if (ec) {
-        avert.push_back("illisible : " + utf8(chemin) + " (" + ec.message() + ")");
+// Reads the drawing `relatif` ("a/b/7.txt", names as on disk) of the gallery open as
+// `racine`. What was listed a moment ago may have been swapped for a link since: the open
+// follows none, and what it gives is checked to be a regular file before it is read.
+bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, std::string& octets,
+                std::vector<std::string>& avert) {
+    const int fd = ouvreDessous(racine, relatif);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ELOOP || e == EXDEV)
+            avert.push_back("lien symbolique ignoré : " + utf8(chemin));
+        else
+            avert.push_back("illisible : " + utf8(chemin) + " (" +
+                            std::generic_category().message(e) + ")");
         return false;
     }
-    if (taille > kTailleMaxDessin) {
+    struct Fermeture {
+        int fd;
+        ~Fermeture() { ::close(fd); }
+    } fermeture{fd};
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        avert.push_back("pas un fichier ordinaire, ignoré : " + utf8(chemin));
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(etat.st_size) > kTailleMaxDessin) {
         avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin));
         return false;
     }
-    std::ifstream f(chemin, std::ios::binary);
-    if (!f) {
-        avert.push_back("illisible : " + utf8(chemin));
-        return false;
+    // The file may grow while it is read: one byte more than allowed is enough to know.
+    octets.resize(static_cast<std::size_t>(etat.st_size) + 1);
+    std::size_t lus = 0;
+    for (;;) {
+        if (lus == octets.size()) {
+            if (octets.size() > kTailleMaxDessin) {
+                avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin));
+                return false;
+            }
+            octets.resize(std::min(octets.size() * 2, kTailleMaxDessin + 1));
+        }
+        const ssize_t n = ::read(fd, octets.data() + lus, octets.size() - lus);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            avert.push_back("erreur de lecture : " + utf8(chemin));
+            return false;
+        }
+        if (n == 0)
+            break;
+        lus += static_cast<std::size_t>(n);
     }
-    octets.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (f.bad()) {
-        avert.push_back("erreur de lecture : " + utf8(chemin));
-        return false;
-    }
+    octets.resize(lus);
     return true;
 }
 
@@ -155,10 +190,54 @@ void Catalogue::indexe() {
         }
 }
 
+int ouvreDessous(int racine, std::string_view relatif, bool essaieOpenat2) {
+    constexpr int kDrapeaux = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    // Kernels before 5.6 lack openat2, and some sandboxes refuse it: then the walk below.
+    static std::atomic<bool> sansOpenat2{false};
+    if (essaieOpenat2 && !sansOpenat2.load(std::memory_order_relaxed)) {
+        const std::string chemin(relatif);
+        open_how comment{};
+        comment.flags = kDrapeaux;
+        comment.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, racine, chemin.c_str(), &comment, sizeof comment);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+            return static_cast<int>(fd);
+        sansOpenat2.store(true, std::memory_order_relaxed);
+    }
+    int dossier = racine;
+    for (;;) {
+        const std::size_t barre = relatif.find('/');
+        const std::string nom(relatif.substr(0, barre));
+        const bool dernier = barre == std::string_view::npos;
+        int fd = -1;
+        if (nom.empty() || nom == "." || nom == "..")
+            errno = EXDEV;
+        else
+            fd = ::openat(dossier, nom.c_str(),
+                          dernier ? kDrapeaux : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int erreur = errno;
+        if (dossier != racine)
+            ::close(dossier);
+        if (fd < 0 || dernier) {
+            errno = erreur;
+            return fd;
+        }
+        dossier = fd;
+        relatif.remove_prefix(barre + 1);
+    }
+}
+
 Catalogue lisGalerie(const fs::path& dossier) {
     std::error_code ec;
     if (!fs::is_directory(dossier, ec))
         throw std::runtime_error("Dossier de galerie introuvable : " + utf8(dossier));
+    const int racine = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (racine < 0)
+        throw std::runtime_error("Dossier de galerie illisible : " + utf8(dossier));
+    struct Fermeture {
+        int fd;
+        ~Fermeture() { ::close(fd); }
+    } fermeture{racine};
     Catalogue cat;
     auto& avert = cat.avertissements;
     std::set<std::string> nomsCategories;
@@ -181,7 +260,10 @@ Catalogue lisGalerie(const fs::path& dossier) {
                     continue;
                 }
                 std::string octets;
-                if (!litFichier(ef.path(), octets, avert))
+                const std::string relatif = ec1.path().filename().native() + "/" +
+                                            ec2.path().filename().native() + "/" +
+                                            ef.path().filename().native();
+                if (!litFichier(racine, ef.path(), relatif, octets, avert))
                     continue;
                 Dessin d;
                 d.numero = numero;

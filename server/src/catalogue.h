@@ -62,6 +62,12 @@ private:
     std::size_t nbDessins_ = 0;
 };
 
+// Opens the file `relatif` ("a/b/7.txt", names as on disk) below the open folder `racine`
+// for reading, following no symbolic link and never leaving the folder: -1 with errno
+// (ELOOP, EXDEV, ENOTDIR…) otherwise. Through openat2 when the kernel has it
+// (`essaieOpenat2`), else one openat per component.
+int ouvreDessous(int racine, std::string_view relatif, bool essaieOpenat2 = true);
+
 // Reads the gallery folder. Throws std::runtime_error (French text) when it is not a
 // readable folder; everything smaller is skipped and noted in `avertissements`.
 Catalogue lisGalerie(const std::filesystem::path& dossier);

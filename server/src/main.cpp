@@ -1,39 +1,40 @@
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
 #include "catalogue.h"
-#include "pagesweb.h"
+#include "http.h"
+#include "journal.h"
 #include "service.h"
 #include "stockage.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <arpa/inet.h>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <ctime>
 #include <iostream>
-#include <mutex>
-#include <netinet/in.h>
 #include <pthread.h>
+#include <sqlite3.h>
 #include <string>
-#include <sys/socket.h>
+#include <sys/resource.h>
 #include <thread>
+#include <vector>
 
 namespace {
-
-constexpr const char* kChemin = "/zaq/galeries/";
 
 struct Options {
     std::string galerie = "galerie";
     std::string base = "galeries.sqlite";
     std::string ecoute = "127.0.0.1:8642";
     int fils = 0;
+    int filsReseau = 0;
+    int maxParClient = 32;
+    int delaiEntetes = 10;
+    int delaiInactif = 5;
+    std::vector<std::string> mandataires;
 };
 
 void aide() {
     std::cout << "Usage : galeries-serveur [--galerie DOSSIER] [--base FICHIER] "
-                 "[--ecoute HÔTE:PORT] [--fils N]\n\n"
+                 "[--ecoute HÔTE:PORT] [--fils N]\n"
+                 "                         [--fils-reseau N] [--max-par-client N]\n"
+                 "                         [--delai-entetes S] [--delai-inactif S]\n"
+                 "                         [--mandataire ADRESSE]...\n\n"
                  "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
                  "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
                  "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
@@ -45,12 +46,35 @@ void aide() {
                  "                     en choisit un libre. La première ligne écrite sur la\n"
                  "                     sortie d'erreur est « Écoute sur HÔTE:PORT ».\n"
                  "  --fils N           requêtes servies en parallèle (défaut : selon la machine)\n"
+                 "  --fils-reseau N    fils qui lisent et écrivent les connexions (défaut :\n"
+                 "                     selon la machine)\n"
+                 "  --max-par-client N connexions ouvertes à la fois depuis une même adresse\n"
+                 "                     (défaut : 32) ; au-delà, réponse 503 et fermeture\n"
+                 "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"
+                 "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
+                 "                     (défaut : 5)\n"
+                 "  --mandataire ADRESSE  adresse d'un mandataire inverse de confiance (nginx\n"
+                 "                     devant plusieurs serveurs) ; ses requêtes nomment le\n"
+                 "                     visiteur dans X-Forwarded-For (la dernière adresse),\n"
+                 "                     qui vote et figure au journal ; répétable\n"
                  "  --help             cette aide\n\n"
                  "Une ligne par requête est écrite sur la sortie d'erreur. SIGINT ou SIGTERM\n"
                  "arrêtent le serveur.\n";
 }
 
 bool litOptions(int argc, char** argv, Options& o) {
+    struct Nombre {
+        const char* nom;
+        int* cible;
+        int min, max;
+    };
+    const Nombre nombres[] = {
+        {"--fils", &o.fils, 1, 1024},
+        {"--fils-reseau", &o.filsReseau, 1, 256},
+        {"--max-par-client", &o.maxParClient, 1, 1000000},
+        {"--delai-entetes", &o.delaiEntetes, 1, 3600},
+        {"--delai-inactif", &o.delaiInactif, 1, 3600},
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string valeur;
@@ -64,11 +88,17 @@ bool litOptions(int argc, char** argv, Options& o) {
             aide();
             std::exit(0);
         }
-        std::string* cible = arg == "--galerie"  ? &o.galerie
-                             : arg == "--base"   ? &o.base
-                             : arg == "--ecoute" ? &o.ecoute
-                             : arg == "--fils"   ? &valeur
-                                                 : nullptr;
+        const Nombre* nombre = nullptr;
+        for (const auto& n : nombres)
+            if (arg == n.nom)
+                nombre = &n;
+        std::string mandataire;
+        std::string* cible = arg == "--galerie"      ? &o.galerie
+                             : arg == "--base"       ? &o.base
+                             : arg == "--ecoute"     ? &o.ecoute
+                             : arg == "--mandataire" ? &mandataire
+                             : nombre                ? &valeur
+                                                     : nullptr;
         if (!cible) {
             std::cerr << "Option inconnue : " << arg << " (voir --help)\n";
             return false;
@@ -80,16 +110,27 @@ bool litOptions(int argc, char** argv, Options& o) {
             }
             valeur = argv[++i];
         }
-        if (arg == "--fils") {
+        if (nombre) {
+            int n = 0;
             try {
-                o.fils = std::stoi(valeur);
+                n = std::stoi(valeur);
             } catch (...) {
-                o.fils = 0;
+                n = 0;
             }
-            if (o.fils < 1 || o.fils > 1024) {
-                std::cerr << "--fils attend un nombre de 1 à 1024\n";
+            if (n < nombre->min || n > nombre->max ||
+                valeur.find_first_not_of("0123456789") != std::string::npos) {
+                std::cerr << nombre->nom << " attend un nombre de " << nombre->min << " à "
+                          << nombre->max << "\n";
                 return false;
             }
+            *nombre->cible = n;
+        } else if (cible == &mandataire) {
+            const std::string a = galeries::derniereAdresseTransmise(valeur);
+            if (a.empty() || valeur.find(',') != std::string::npos) {
+                std::cerr << "--mandataire attend une adresse IP : " << valeur << "\n";
+                return false;
+            }
+            o.mandataires.push_back(a);
         } else {
             *cible = valeur;
         }
@@ -112,62 +153,21 @@ bool litAdresse(const std::string& texte, std::string& hote, int& port) {
     return port <= 65535;
 }
 
-std::mutex journalVerrou;
-
-void journal(const std::string& ligne) {
-    std::lock_guard l(journalVerrou);
-    std::fputs((ligne + "\n").c_str(), stderr);
-    std::fflush(stderr);
-}
-
-std::string horodatage() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char tampon[32];
-    std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M:%S", &tm);
-    return tampon;
-}
-
-// The log shows what arrived, but a request cannot write lines of its own into it.
-// The packaged cpp-httplib listens with a backlog of 5, so a burst of connections waits
-// seconds for SYN retries. Listening again on the same socket raises the backlog.
-void agranditFileAttente(int port) {
-    for (int fd = 3; fd < 1024; ++fd) {
-        int ecoute = 0;
-        socklen_t taille = sizeof ecoute;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &ecoute, &taille) != 0 || !ecoute)
-            continue;
-        sockaddr_storage adresse{};
-        socklen_t longueur = sizeof adresse;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &longueur) != 0)
-            continue;
-        const int p = adresse.ss_family == AF_INET6
-                          ? ntohs(reinterpret_cast<sockaddr_in6*>(&adresse)->sin6_port)
-                          : ntohs(reinterpret_cast<sockaddr_in*>(&adresse)->sin_port);
-        if (p == port)
-            ::listen(fd, SOMAXCONN);
-    }
-}
-
-std::string pourJournal(std::string_view brut) {
-    constexpr std::size_t kMax = 300;
-    std::string s;
-    for (std::size_t i = 0; i < brut.size() && i < kMax; ++i) {
-        const auto c = static_cast<unsigned char>(brut[i]);
-        s += (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c);
-    }
-    if (brut.size() > kMax)
-        s += "…";
-    return s;
-}
-
 void signaleAvertissements(const galeries::Catalogue& c) {
     for (const auto& a : c.avertissements)
-        journal("Galerie : " + a);
-    journal("Galerie : " + std::to_string(c.categories.size()) + " catégories, " +
-            std::to_string(c.nbSousCategories()) + " sous-catégories, " +
-            std::to_string(c.nbDessins()) + " dessins");
+        galeries::journal("Galerie : " + a);
+    galeries::journal("Galerie : " + std::to_string(c.categories.size()) + " catégories, " +
+                      std::to_string(c.nbSousCategories()) + " sous-catégories, " +
+                      std::to_string(c.nbDessins()) + " dessins");
+}
+
+// Every connection holds a descriptor: take all the system allows.
+void agranditLimiteFichiers() {
+    rlimit l{};
+    if (getrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur < l.rlim_max) {
+        l.rlim_cur = l.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &l);
+    }
 }
 
 } // namespace
@@ -182,9 +182,13 @@ int main(int argc, char** argv) {
         std::cerr << "Adresse d'écoute incorrecte : " << o.ecoute << " (HÔTE:PORT attendu)\n";
         return 2;
     }
-    const int fils =
-        o.fils > 0 ? o.fils
-                   : static_cast<int>(std::clamp(2 * std::thread::hardware_concurrency(), 8u, 64u));
+    const unsigned coeurs = std::max(1u, std::thread::hardware_concurrency());
+    const int fils = o.fils > 0 ? o.fils : static_cast<int>(std::clamp(2 * coeurs, 8u, 64u));
+    agranditLimiteFichiers();
+    // Each database connection is lent to one thread at a time, and no one reads SQLite's
+    // memory statistics: without these, every query takes locks shared by all threads.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     // Signals are taken by one thread of ours (sigwait), never in the middle of a request.
     sigset_t signaux;
@@ -195,76 +199,42 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    const int filsReseau =
+        o.filsReseau > 0 ? o.filsReseau : static_cast<int>(std::clamp(coeurs, 1u, 32u));
     std::unique_ptr<galeries::Stockage> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
     try {
         premier = galeries::lisGalerie(o.galerie);
-        base = galeries::ouvreStockage(o.base, static_cast<std::size_t>(fils));
+        // One connection for each thread that may query at once, the rescans included: a
+        // network thread never waits for a connection held by a long search.
+        base = galeries::ouvreStockage(o.base, static_cast<std::size_t>(fils + filsReseau) + 1);
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
     }
 
-    httplib::Server serveur;
-    serveur.new_task_queue = [fils] { return new httplib::ThreadPool(fils); };
-    // Headers and body leave in two writes: without this, Nagle and delayed ACKs add 40 ms.
-    serveur.set_tcp_nodelay(true);
-    serveur.set_keep_alive_max_count(100);
-    serveur.set_keep_alive_timeout(5);
-    serveur.set_read_timeout(10);
-    serveur.set_write_timeout(10);
-    serveur.set_payload_max_length(64 * 1024);
-
-    serveur.Get(kChemin, [&service](const httplib::Request& req, httplib::Response& res) {
-        const auto point = req.target.find('?');
-        const std::string_view requete = point == std::string::npos
-                                             ? std::string_view()
-                                             : std::string_view(req.target).substr(point + 1);
-        const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-        galeries::Reponse r = service->traite(requete, req.remote_addr, quand);
-        res.status = r.statut;
-        res.set_content(std::move(r.corps), "text/plain; charset=windows-1252");
-    });
-    // Everything outside the browser's path: the gallery's web pages.
-    serveur.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
-        if (req.path.starts_with(kChemin))
-            return void(res.status = 404);
-        galeries::PageWeb p = galeries::pageWeb(*service->catalogue(), *base, req.target);
-        res.status = p.statut;
-        for (const auto& [nom, valeur] : p.entetes)
-            res.set_header(nom, valeur);
-        res.set_content(std::move(p.corps), p.type);
-    });
-    serveur.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
-            res.set_content(res.status == 404 ? "Introuvable.\n"
-                                              : "Requ\xEAte refus\xE9"
-                                                "e.\n",
-                            "text/plain; charset=windows-1252");
-    });
-    serveur.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        journal(horodatage() + " " + req.remote_addr + " " + std::to_string(res.status) + " " +
-                std::to_string(res.body.size()) + " " + pourJournal(req.target));
-    });
-
-    const int portReel =
-        port == 0 ? serveur.bind_to_any_port(hote) : (serveur.bind_to_port(hote, port) ? port : -1);
-    if (portReel < 0) {
-        std::cerr << "galeries-serveur : impossible d'écouter sur " << o.ecoute << "\n";
-        return 1;
-    }
-    agranditFileAttente(portReel);
+    galeries::ReglagesHttp reglages;
+    reglages.hote = hote;
+    reglages.port = port;
+    reglages.filsTravail = fils;
+    reglages.filsReseau = filsReseau;
+    reglages.maxParClient = o.maxParClient;
+    reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
+    reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
+    reglages.brevesSurFilReseau = !galeries::estAdressePostgresql(o.base);
+    reglages.mandataires = o.mandataires;
+    std::unique_ptr<galeries::ServeurHttp> serveur;
     try {
+        serveur = std::make_unique<galeries::ServeurHttp>(reglages);
         service = std::make_unique<galeries::Service>(*base, std::move(premier));
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
     }
     const bool ipv6 = hote.find(':') != std::string::npos;
-    journal("Écoute sur " + (ipv6 ? "[" + hote + "]" : hote) + ":" + std::to_string(portReel));
+    galeries::journal("Écoute sur " + (ipv6 ? "[" + hote + "]" : hote) + ":" +
+                      std::to_string(serveur->port()));
     signaleAvertissements(*service->catalogue());
 
     std::thread gardien([&] {
@@ -273,25 +243,22 @@ int main(int argc, char** argv) {
             if (sigwait(&signaux, &signal) != 0)
                 continue;
             if (signal != SIGHUP) {
-                journal("Arrêt demandé.");
-                serveur.stop();
+                galeries::journal("Arrêt demandé.");
+                serveur->arrete();
                 return;
             }
             try {
                 service->remplace(galeries::lisGalerie(o.galerie));
-                journal("Galerie relue.");
+                galeries::journal("Galerie relue.");
                 signaleAvertissements(*service->catalogue());
             } catch (const std::exception& e) {
-                journal("Galerie non relue, l'ancienne reste en service : " +
-                        std::string(e.what()));
+                galeries::journal("Galerie non relue, l'ancienne reste en service : " +
+                                  std::string(e.what()));
             }
         }
     });
-    const bool ok = serveur.listen_after_bind();
-    if (!ok) {
-        journal("galeries-serveur : l'écoute s'est arrêtée sur une erreur.");
-        pthread_kill(gardien.native_handle(), SIGTERM);
-    }
+    serveur->tourne(*service);
     gardien.join();
-    return ok ? 0 : 1;
+    galeries::videJournal();
+    return 0;
 }

@@ -45,6 +45,21 @@ std::shared_ptr<const Catalogue> Service::catalogue() const {
     return catalogue_;
 }
 
+bool Service::estBreve(std::string_view requete) {
+    std::string_view aff;
+    bool complet = false;
+    while (!requete.empty()) {
+        const std::size_t et = requete.find('&');
+        const std::string_view morceau = requete.substr(0, et);
+        if (morceau.starts_with("aff="))
+            aff = morceau.substr(4);
+        else if (morceau.starts_with("complet="))
+            complet = true;
+        requete.remove_prefix(et == std::string_view::npos ? requete.size() : et + 1);
+    }
+    return aff == "cat" || aff == "aff_cat" || aff == "dessin" || (aff == "cpt" && !complet);
+}
+
 Reponse Service::traite(std::string_view requete, const std::string& adresse, std::int64_t quand) {
     const Parametres p = analyseRequete(requete);
     if (!p.valide())

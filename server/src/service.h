@@ -26,10 +26,16 @@ public:
     // `quand`: seconds since 1970, the time stamp of a vote or comment.
     Reponse traite(std::string_view requete, const std::string& adresse, std::int64_t quand);
 
+    // True for the commands answered from memory or with a few indexed reads, never
+    // waiting for a writer: the network thread may run those itself. A query it cannot
+    // read at a glance is not one.
+    static bool estBreve(std::string_view requete);
+
     // Puts a freshly read gallery in place (and its search index); requests already
     // running finish on the old one.
     void remplace(Catalogue catalogue);
     std::shared_ptr<const Catalogue> catalogue() const;
+    Stockage& stockage() const { return base_; }
 
 private:
     Reponse traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,

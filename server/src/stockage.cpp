@@ -5,8 +5,12 @@
 
 namespace galeries {
 
+bool estAdressePostgresql(std::string_view base) {
+    return base.starts_with("postgresql://") || base.starts_with("postgres://");
+}
+
 std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions) {
-    if (base.starts_with("postgresql://") || base.starts_with("postgres://"))
+    if (estAdressePostgresql(base))
         return std::make_unique<BasePostgresql>(base, connexions);
     return std::make_unique<Base>(base, connexions);
 }

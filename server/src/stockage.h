@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace galeries {
@@ -60,5 +61,6 @@ public:
 // else is the path of an SQLite file, created when missing. `connexions`: how many requests
 // may use the storage at once.
 std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions);
+bool estAdressePostgresql(std::string_view base);
 
 } // namespace galeries

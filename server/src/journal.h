@@ -1,0 +1,24 @@
+// The server's log on stderr: one line per request, plus the scan reports. Lines are
+// gathered in memory and written by a thread of their own a few times a second, so a
+// request never waits for the disk or for the reader of a pipe.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace galeries {
+
+// Queues one line (without its line end). Waits only when several megabytes are already
+// waiting, that is when stderr itself no longer takes them.
+void journal(std::string_view ligne);
+// Writes what is queued and waits until it is written.
+void videJournal();
+
+// "2026-12-22 14:03:07", local time; the text is made once per second and per thread, and
+// stays valid until the thread's next call.
+std::string_view horodatage();
+// Appends what a request asked for, fit for a log line: controls and non-ASCII bytes
+// become "?", cut after 300 characters.
+void ajoutePourJournal(std::string& ligne, std::string_view brut);
+
+} // namespace galeries

@@ -1,0 +1,732 @@
+// The real galeries-serveur under hostile load, over plain sockets: clients that send their
+// headers a byte a second, idle kept-alive connections by the hundred, pipelined requests,
+// too many connections from one address, and drawings swapped for links during rescans.
+#include "testmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+double secondesDepuis(Horloge::time_point t) {
+    return std::chrono::duration<double>(Horloge::now() - t).count();
+}
+
+void ecrit(const QString& chemin, const QByteArray& contenu) {
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile f(chemin);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(contenu);
+}
+
+QByteArray demande(const QByteArray& query, bool ferme = false) {
+    return "GET /zaq/galeries/?" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+           (ferme ? "Connection: close\r\n" : "") + "\r\n";
+}
+
+// A TCP connection from `source` (a loopback address) to the server; -1 on failure.
+int connecte(const char* source, quint16 port, bool bloquant) {
+    const int fd =
+        ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (bloquant ? 0 : SOCK_NONBLOCK), 0);
+    if (fd < 0)
+        return -1;
+    const int un = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &a.sin_addr);
+    sockaddr_in s{};
+    s.sin_family = AF_INET;
+    s.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &s.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        (::connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s) != 0 && errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool envoie(int fd, const QByteArray& octets) {
+    qsizetype fait = 0;
+    while (fait < octets.size()) {
+        const ssize_t n = ::send(fd, octets.constData() + fait, octets.size() - fait, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        fait += n;
+    }
+    return true;
+}
+
+struct Reponse {
+    int statut = 0;
+    QByteArray entetes, corps;
+};
+
+// Cuts the complete answers off the front of `tampon`.
+QList<Reponse> decoupe(QByteArray& tampon) {
+    QList<Reponse> liste;
+    for (;;) {
+        const qsizetype fin = tampon.indexOf("\r\n\r\n");
+        if (fin < 0)
+            return liste;
+        Reponse r;
+        r.entetes = tampon.left(fin);
+        const qsizetype champ = r.entetes.indexOf("Content-Length: ");
+        const qsizetype longueur =
+            champ < 0 ? 0
+                      : r.entetes.mid(champ + 16, r.entetes.indexOf('\r', champ) - champ - 16)
+                            .toLongLong();
+        if (tampon.size() < fin + 4 + longueur)
+            return liste;
+        r.corps = tampon.mid(fin + 4, longueur);
+        r.statut = r.entetes.mid(9, 3).toInt();
+        tampon.remove(0, fin + 4 + longueur);
+        liste.append(r);
+    }
+}
+
+// Reads until `attendues` answers are complete, the server closes, or `delaiMs` pass.
+QList<Reponse> litReponses(int fd, int attendues, int delaiMs, bool* fermee = nullptr) {
+    QList<Reponse> liste;
+    QByteArray tampon;
+    const auto debut = Horloge::now();
+    if (fermee)
+        *fermee = false;
+    while (liste.size() < attendues && secondesDepuis(debut) * 1000 < delaiMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        char morceau[65536];
+        const ssize_t n = ::recv(fd, morceau, sizeof morceau, 0);
+        if (n <= 0) {
+            if (fermee)
+                *fermee = true;
+            break;
+        }
+        tampon.append(morceau, n);
+        liste += decoupe(tampon);
+    }
+    return liste;
+}
+
+// True when the server has closed the connection within `delaiMs`.
+bool fermeeSous(int fd, int delaiMs) {
+    bool fermee = false;
+    litReponses(fd, 1000, delaiMs, &fermee);
+    return fermee;
+}
+
+void augmenteLimiteFichiers() {
+    rlimit l{};
+    if (::getrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur < l.rlim_max) {
+        l.rlim_cur = l.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &l);
+    }
+}
+
+} // namespace
+
+class TestServeurCharge : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clientsLentsEtInactifs();
+    void octetPourOctet_data();
+    void octetPourOctet();
+    void pipeline_data();
+    void pipeline();
+    void plafondParAdresse();
+    void visiteurNommeParLeMandataire();
+    void lecturesPendantEcrituresBloquees();
+    void lienEchangeSousRelecture();
+
+private:
+    bool demarre(const QStringList& options = {});
+    void arrete();
+
+    std::unique_ptr<QTemporaryDir> dossier_;
+    std::unique_ptr<QProcess> serveur_;
+    quint16 port_ = 0;
+};
+
+void TestServeurCharge::initTestCase() {
+    // A thousand client sockets in this process, as many in the server's.
+    augmenteLimiteFichiers();
+    rlimit l{};
+    ::getrlimit(RLIMIT_NOFILE, &l);
+    if (l.rlim_cur < 2200)
+        QSKIP("the file descriptor limit is below 2200");
+}
+
+void TestServeurCharge::init() {
+    dossier_ = std::make_unique<QTemporaryDir>();
+    const QString g = dossier_->filePath("galerie");
+    ecrit(g + "/Animaux/Chats/1.txt", " /\\_/\\\n( o.o )\n");
+    ecrit(g + "/Animaux/Chats/2.txt", "chat noir\n");
+    ecrit(g + "/Animaux/Chiens/3.txt", "chien\n");
+}
+
+void TestServeurCharge::cleanup() {
+    arrete();
+    dossier_.reset();
+}
+
+// The server's log goes to a file: nobody has to read it for the server to go on.
+bool TestServeurCharge::demarre(const QStringList& options) {
+    serveur_ = std::make_unique<QProcess>();
+    const QString journal = dossier_->filePath("serveur.log");
+    serveur_->setStandardErrorFile(journal);
+    serveur_->start(lumenar::test::dossierBinaires() + "/galeries-serveur",
+                    QStringList{"--galerie", dossier_->filePath("galerie"), "--base",
+                                dossier_->filePath("base.sqlite"), "--ecoute", "127.0.0.1:0"} +
+                        options);
+    if (!serveur_->waitForStarted())
+        return false;
+    const QByteArray marque = QStringLiteral("Écoute sur 127.0.0.1:").toUtf8();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && serveur_->state() == QProcess::Running) {
+        QFile f(journal);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray ligne = f.readLine();
+            if (ligne.endsWith('\n')) {
+                if (!ligne.startsWith(marque))
+                    return false;
+                port_ = ligne.mid(marque.size()).trimmed().toUShort();
+                return port_ != 0;
+            }
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void TestServeurCharge::arrete() {
+    if (!serveur_)
+        return;
+    serveur_->terminate();
+    QVERIFY(serveur_->waitForFinished(10000));
+    QCOMPARE(serveur_->exitCode(), 0);
+    serveur_.reset();
+}
+
+// 500 connections sending their headers a byte a second and 500 idle kept-alive connections,
+// each opened again as soon as the server closes it, for 20 s; meanwhile an ordinary
+// visitor's requests are all answered at once. The slow ones are closed after 10 s, the idle
+// ones after 5 s.
+void TestServeurCharge::clientsLentsEtInactifs() {
+    QVERIFY(demarre());
+    constexpr int kLents = 500, kInactifs = 500, kParAdresse = 25;
+    constexpr double kDuree = 20;
+    struct Assaillant {
+        int fd = -1;
+        bool lent = false;
+        QByteArray source;
+        Horloge::time_point ouverture, repondu, dernierOctet;
+        int envoyes = 0;
+        bool aReponse = false;
+    };
+    const QByteArray enteteSansFin =
+        "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nX-Lent: " + QByteArray(200, 'a');
+    std::vector<Assaillant> assaillants(kLents + kInactifs);
+    for (int i = 0; i < kLents + kInactifs; ++i) {
+        assaillants[i].lent = i < kLents;
+        // Several loopback addresses keep every one under the per-address cap.
+        assaillants[i].source = "127.0.2." + QByteArray::number(1 + i / kParAdresse);
+    }
+    std::atomic<bool> fini{false};
+    std::vector<double> viesLentes, viesInactives;
+    int echecsConnexion = 0, reponsesInactives = 0;
+    const auto debut = Horloge::now();
+
+    std::thread assaut([&] {
+        auto ouvre = [&](Assaillant& a) {
+            a.fd = connecte(a.source.constData(), port_, false);
+            if (a.fd < 0)
+                ++echecsConnexion;
+            a.ouverture = a.dernierOctet = Horloge::now();
+            a.envoyes = 0;
+            a.aReponse = false;
+        };
+        for (auto& a : assaillants)
+            ouvre(a);
+        std::vector<pollfd> attente;
+        while (secondesDepuis(debut) < kDuree) {
+            const auto maintenant = Horloge::now();
+            for (auto& a : assaillants) {
+                if (a.fd < 0)
+                    continue;
+                if (a.lent && a.envoyes < enteteSansFin.size() &&
+                    (a.envoyes == 0 || maintenant - a.dernierOctet >= std::chrono::seconds(1))) {
+                    if (::send(a.fd, enteteSansFin.constData() + a.envoyes, 1, MSG_NOSIGNAL) == 1) {
+                        ++a.envoyes;
+                        a.dernierOctet = maintenant;
+                    }
+                } else if (!a.lent && a.envoyes == 0) {
+                    const QByteArray d = demande("aff=cpt");
+                    if (::send(a.fd, d.constData(), d.size(), MSG_NOSIGNAL) == d.size())
+                        a.envoyes = 1;
+                }
+            }
+            attente.clear();
+            for (auto& a : assaillants)
+                if (a.fd >= 0)
+                    attente.push_back({a.fd, POLLIN, 0});
+            ::poll(attente.data(), attente.size(), 100);
+            std::size_t j = 0;
+            for (auto& a : assaillants) {
+                if (a.fd < 0)
+                    continue;
+                const pollfd& p = attente[j++];
+                if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char tampon[4096];
+                const ssize_t n = ::recv(a.fd, tampon, sizeof tampon, 0);
+                if (n > 0) {
+                    if (!a.lent && !a.aReponse &&
+                        QByteArray(tampon, n).contains("\r\n\r\n1\n2\n3\n")) {
+                        a.aReponse = true;
+                        a.repondu = Horloge::now();
+                        ++reponsesInactives;
+                    }
+                    continue;
+                }
+                if (n < 0 && errno == EAGAIN)
+                    continue;
+                // Closed by the server: how long it lived, then the attacker comes back.
+                if (a.lent)
+                    viesLentes.push_back(secondesDepuis(a.ouverture));
+                else if (a.aReponse)
+                    viesInactives.push_back(secondesDepuis(a.repondu));
+                ::close(a.fd);
+                ouvre(a);
+            }
+        }
+        for (auto& a : assaillants)
+            if (a.fd >= 0)
+                ::close(a.fd);
+        fini = true;
+    });
+
+    // The ordinary visitor: a new connection every 50 ms, and one kept alive.
+    QThread::msleep(500); // the attackers are all in place
+    std::vector<double> attentes;
+    int mauvaises = 0;
+    int garde = connecte("127.0.0.1", port_, true);
+    QVERIFY(garde >= 0);
+    for (int i = 0; !fini && secondesDepuis(debut) < kDuree - 0.5 && i < 2000; ++i) {
+        const bool parGarde = i % 2 == 1;
+        const int fd = parGarde ? garde : connecte("127.0.0.1", port_, true);
+        const auto t = Horloge::now();
+        const bool envoye =
+            fd >= 0 && envoie(fd, demande("aff=dessin&filename=Animaux/Chats/1.txt", !parGarde));
+        const QList<Reponse> r = envoye ? litReponses(fd, 1, 2000) : QList<Reponse>();
+        attentes.push_back(secondesDepuis(t) * 1000);
+        if (r.size() != 1 || r[0].corps != "0|0|0|[F] /\\_/\\\n( o.o )\n")
+            ++mauvaises;
+        if (!parGarde && fd >= 0)
+            ::close(fd);
+        // A kept-alive connection ends after a number of requests, as the server says.
+        if (parGarde && (r.isEmpty() || r[0].entetes.contains("Connection: close"))) {
+            ::close(garde);
+            garde = connecte("127.0.0.1", port_, true);
+        }
+        // The kept-alive one goes idle 50 ms at most: well under the server's 5 s.
+        QThread::msleep(50);
+    }
+    ::close(garde);
+    assaut.join();
+
+    QCOMPARE(mauvaises, 0);
+    QVERIFY2(attentes.size() >= 100, QByteArray::number(attentes.size()).constData());
+    const double pire = *std::max_element(attentes.begin(), attentes.end());
+    QVERIFY2(pire < 100, qPrintable(QStringLiteral("slowest answer: %1 ms").arg(pire)));
+    QCOMPARE(echecsConnexion, 0);
+    // Every slow connection of the first round was closed at its 10th second.
+    QVERIFY2(viesLentes.size() >= kLents, QByteArray::number(viesLentes.size()).constData());
+    for (double v : viesLentes)
+        QVERIFY2(v > 9.5 && v < 12,
+                 qPrintable(QStringLiteral("slow one closed after %1 s").arg(v)));
+    // The idle ones were all answered, then closed about 5 s later.
+    QVERIFY2(reponsesInactives >= kInactifs, QByteArray::number(reponsesInactives).constData());
+    QVERIFY2(viesInactives.size() >= kInactifs,
+             QByteArray::number(viesInactives.size()).constData());
+    for (double v : viesInactives)
+        QVERIFY2(v > 4.5 && v < 7, qPrintable(QStringLiteral("idle one closed after %1 s").arg(v)));
+}
+
+void TestServeurCharge::octetPourOctet_data() {
+    QTest::addColumn<QByteArray>("envoi");
+    QTest::addColumn<QByteArray>("attendu");
+    const QByteArray type = "Content-Type: text/plain; charset=windows-1252\r\n";
+    const QByteArray refus = "Requ\xeate refus\xe9"
+                             "e.\n";
+    auto ferme = [&](const QByteArray& statut, const QByteArray& corps, bool avecCorps = true) {
+        return "HTTP/1.1 " + statut +
+               "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(corps.size()) +
+               "\r\n" + type + "\r\n" + (avecCorps ? corps : QByteArray());
+    };
+    // The client's HTTP stack offers compression: the answer stays plain.
+    QTest::newRow("compression offerte")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip, "
+                      "deflate, br\r\nConnection: close\r\n\r\n")
+        << ferme("200 OK", "1\n2\n3\n");
+    QTest::newRow("gardée ouverte")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n\r\n")
+        << "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n" + type +
+               "Keep-Alive: timeout=5, max=100\r\n\r\n1\n2\n3\n";
+    QTest::newRow("HEAD") << QByteArray("HEAD /zaq/galeries/?aff=cpt HTTP/1.1\r\nConnection: "
+                                        "close\r\n\r\n")
+                          << ferme("200 OK", "1\n2\n3\n", false);
+    // Other paths are the web pages; this one is below the protocol's and is none.
+    QTest::newRow("autre chemin")
+        << QByteArray("GET /zaq/galeries/ailleurs?aff=cpt HTTP/1.1\r\nConnection: close\r\n\r\n")
+        << ferme("404 Not Found", "Introuvable.\n");
+    QTest::newRow("requête invalide")
+        << QByteArray("GET /zaq/galeries/?tm=1 HTTP/1.1\r\nConnection: close\r\n\r\n")
+        << ferme("400 Bad Request", "Requ\xeate invalide : param\xe8tre \xab aff \xbb manquant.\n");
+    QTest::newRow("illisible") << QByteArray("BONJOUR\r\n\r\n") << ferme("400 Bad Request", refus);
+    QTest::newRow("méthode inconnue") << QByteArray("FAIS /zaq/galeries/?aff=cpt HTTP/1.1\r\n\r\n")
+                                      << ferme("400 Bad Request", refus);
+    QTest::newRow("cible trop longue")
+        << "GET /zaq/galeries/?aff=rech&req=" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n"
+        << ferme("414 URI Too Long", refus);
+    QTest::newRow("champ trop long")
+        << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nX-A: " + QByteArray(20000, 'b') + "\r\n\r\n"
+        << ferme("400 Bad Request", refus);
+    QTest::newRow("corps trop grand")
+        << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nContent-Length: 100000\r\n\r\n") +
+               QByteArray(100000, 'x')
+        << ferme("413 Payload Too Large", refus);
+}
+
+// Whole answers, headers included, as the browser has always received them.
+void TestServeurCharge::octetPourOctet() {
+    QFETCH(QByteArray, envoi);
+    QFETCH(QByteArray, attendu);
+    QVERIFY(demarre());
+    const int fd = connecte("127.0.0.1", port_, true);
+    QVERIFY(fd >= 0);
+    QVERIFY(envoie(fd, envoi));
+    QByteArray recu;
+    const auto debut = Horloge::now();
+    while (recu.size() < attendu.size() && secondesDepuis(debut) < 5) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char tampon[4096];
+        const ssize_t n = ::recv(fd, tampon, sizeof tampon, 0);
+        if (n <= 0)
+            break;
+        recu.append(tampon, n);
+    }
+    ::close(fd);
+    QCOMPARE(recu, attendu);
+}
+
+void TestServeurCharge::pipeline_data() {
+    QTest::addColumn<QList<QByteArray>>("requetes");
+    QTest::addColumn<QList<QByteArray>>("corps");
+    const QByteArray chat = "0|0|0|[F] /\\_/\\\n( o.o )\n";
+    const QByteArray cat = "_Animaux\n |_Chats:Animaux/Chats\n |_Chiens:Animaux/Chiens\n";
+    QTest::newRow("mémoire") << QList<QByteArray>{"aff=cpt", "aff=cat",
+                                                  "aff=aff_cat&cat=Animaux/Chats"}
+                             << QList<QByteArray>{"1\n2\n3\n", cat, "1.txt\n2.txt\n"};
+    // Searches and comments go to the worker pool: their answers still come in order.
+    QTest::newRow("pool au milieu")
+        << QList<QByteArray>{"aff=dessin&filename=Animaux/Chats/1.txt", "aff=rech&req=noir",
+                             "aff=cpt"}
+        << QList<QByteArray>{chat, "Animaux/Chats/002.txt,2\n", "1\n2\n3\n"};
+    QTest::newRow("pool partout")
+        << QList<QByteArray>{"aff=comm&filename=Animaux/Chats/1.txt", "aff=rech&req=chien",
+                             "aff=vote&note=4&filename=Animaux/Chats/1.txt"}
+        << QList<QByteArray>{"Aucun commentaire pour ce dessin. Soyez le premier !\n",
+                             "Animaux/Chiens,1\nAnimaux/Chiens/003.txt,2\n", "OK\n"};
+    QTest::newRow("erreur au milieu")
+        << QList<QByteArray>{"aff=cpt", "aff=inconnue", "aff=cpt"}
+        << QList<QByteArray>{"1\n2\n3\n", "Requ\xeate invalide : commande inconnue.\n",
+                             "1\n2\n3\n"};
+}
+
+// Three requests in one write: three answers, in order, and the connection stays usable.
+void TestServeurCharge::pipeline() {
+    QFETCH(QList<QByteArray>, requetes);
+    QFETCH(QList<QByteArray>, corps);
+    QVERIFY(demarre());
+    const int fd = connecte("127.0.0.1", port_, true);
+    QVERIFY(fd >= 0);
+    QByteArray ensemble;
+    for (const auto& q : requetes)
+        ensemble += demande(q);
+    QVERIFY(envoie(fd, ensemble));
+    const QList<Reponse> r = litReponses(fd, 3, 5000);
+    QCOMPARE(r.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(r[i].corps, corps[i]);
+        QVERIFY(r[i].entetes.contains("Content-Type: text/plain; charset=windows-1252"));
+        QVERIFY(!r[i].entetes.contains("Content-Encoding"));
+    }
+    // The last one asks to close: answered, then closed.
+    QVERIFY(envoie(fd, demande("aff=cpt", true)));
+    bool fermee = false;
+    const QList<Reponse> fin = litReponses(fd, 2, 5000, &fermee);
+    QCOMPARE(fin.size(), 1);
+    QCOMPARE(fin[0].corps, QByteArray("1\n2\n3\n"));
+    QVERIFY(fin[0].entetes.contains("Connection: close"));
+    QVERIFY(fermee);
+    ::close(fd);
+}
+
+// No more than --max-par-client connections from one address; others are not concerned,
+// and a closed connection frees its place.
+void TestServeurCharge::plafondParAdresse() {
+    QVERIFY(demarre({"--max-par-client", "4"}));
+    std::vector<int> ouvertes;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = connecte("127.0.3.1", port_, true);
+        QVERIFY(fd >= 0);
+        ouvertes.push_back(fd);
+    }
+    // All four are served (keep-alive: they stay open).
+    for (int fd : ouvertes) {
+        QVERIFY(envoie(fd, demande("aff=cpt")));
+        QCOMPARE(litReponses(fd, 1, 5000).value(0).corps, QByteArray("1\n2\n3\n"));
+    }
+    const int cinquieme = connecte("127.0.3.1", port_, true);
+    QVERIFY(cinquieme >= 0);
+    bool fermee = false;
+    const QList<Reponse> refus = litReponses(cinquieme, 1, 5000, &fermee);
+    QCOMPARE(refus.size(), 1);
+    QCOMPARE(refus[0].statut, 503);
+    QVERIFY(fermeeSous(cinquieme, 5000) || fermee);
+    ::close(cinquieme);
+    // Another address is served.
+    const int autre = connecte("127.0.3.2", port_, true);
+    QVERIFY(envoie(autre, demande("aff=cpt", true)));
+    QCOMPARE(litReponses(autre, 1, 5000).value(0).corps, QByteArray("1\n2\n3\n"));
+    ::close(autre);
+    // One of the four leaves: its place is taken again (the server may take a moment to see
+    // the close).
+    ::close(ouvertes.back());
+    ouvertes.pop_back();
+    bool servie = false;
+    for (int essai = 0; essai < 50 && !servie; ++essai) {
+        const int fd = connecte("127.0.3.1", port_, true);
+        servie = fd >= 0 && envoie(fd, demande("aff=cpt", true)) &&
+                 litReponses(fd, 1, 2000).value(0).statut == 200;
+        ::close(fd);
+        if (!servie)
+            QThread::msleep(100);
+    }
+    QVERIFY(servie);
+    for (int fd : ouvertes)
+        ::close(fd);
+}
+
+// Votes stuck behind a write lock held by someone else, more of them than there are worker
+// threads: reads are still answered at once, and the votes go through once the lock is gone.
+// Behind nginx every request comes from nginx's address: the trusted proxy's X-Forwarded-For
+// names the voter (its last address), an untrusted peer's is ignored, and the proxy is not
+// held to the per-address cap.
+void TestServeurCharge::visiteurNommeParLeMandataire() {
+    QVERIFY(demarre({"--mandataire", "127.0.0.1", "--max-par-client", "2"}));
+    const auto vote = [this](const char* source, const QByteArray& transmis) {
+        const int fd = connecte(source, port_, true);
+        if (fd < 0)
+            return QByteArray("pas de connexion");
+        const QByteArray q =
+            "GET /zaq/galeries/?aff=vote&note=4&filename=Animaux/Chats/1.txt"
+            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+            (transmis.isEmpty() ? QByteArray() : "X-Forwarded-For: " + transmis + "\r\n") + "\r\n";
+        QByteArray corps = "pas de réponse";
+        if (envoie(fd, q))
+            if (const QList<Reponse> r = litReponses(fd, 1, 5000); r.size() == 1)
+                corps = r[0].corps;
+        ::close(fd);
+        return corps;
+    };
+    // Through the proxy: one vote per visitor, whatever the proxy's own address.
+    QCOMPARE(vote("127.0.0.1", "203.0.113.9, 10.0.0.5"), QByteArray("OK\n"));
+    QVERIFY(vote("127.0.0.1", "10.0.0.5") != "OK\n");
+    QCOMPARE(vote("127.0.0.1", "10.0.0.6"), QByteArray("OK\n"));
+    QCOMPARE(vote("127.0.0.1", "  2001:db8::7 "), QByteArray("OK\n"));
+    // A name that is no address: the proxy itself votes.
+    QCOMPARE(vote("127.0.0.1", "inconnu"), QByteArray("OK\n"));
+    QVERIFY(vote("127.0.0.1", "") != "OK\n");
+    // Anyone else cannot choose who votes.
+    QCOMPARE(vote("127.0.0.2", "10.0.0.8"), QByteArray("OK\n"));
+    QVERIFY(vote("127.0.0.2", "10.0.0.9") != "OK\n");
+
+    // The proxy keeps more connections open than one visitor may.
+    std::vector<int> ouvertes;
+    for (int i = 0; i < 6; ++i)
+        ouvertes.push_back(connecte("127.0.0.1", port_, true));
+    for (int fd : ouvertes) {
+        QVERIFY(fd >= 0);
+        QVERIFY(envoie(fd, demande("aff=cpt")));
+        const QList<Reponse> r = litReponses(fd, 1, 5000);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].statut, 200);
+    }
+    for (int fd : ouvertes)
+        ::close(fd);
+    // The log names the visitor (written a few milliseconds later).
+    const auto journal = [this] {
+        QFile f(dossier_->filePath("serveur.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_VERIFY(journal().contains(" 10.0.0.6 200 "));
+}
+
+void TestServeurCharge::lecturesPendantEcrituresBloquees() {
+    QVERIFY(demarre({"--fils", "2"}));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(dossier_->filePath("base.sqlite")).constData(), &db),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    constexpr int kVotes = 6;
+    std::vector<int> votes;
+    for (int i = 0; i < kVotes; ++i) {
+        const int fd =
+            connecte(QByteArray("127.0.4." + QByteArray::number(i + 1)).constData(), port_, true);
+        QVERIFY(fd >= 0);
+        QVERIFY(envoie(fd, demande("aff=vote&note=5&filename=Animaux/Chats/2.txt", true)));
+        votes.push_back(fd);
+    }
+    QThread::msleep(300); // the votes are waiting for the lock
+    double pire = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connecte("127.0.0.1", port_, true);
+        const auto t = Horloge::now();
+        QVERIFY(envoie(
+            fd, demande(i % 2 ? "aff=cat" : "aff=dessin&filename=Animaux/Chats/1.txt", true)));
+        const QList<Reponse> r = litReponses(fd, 1, 5000);
+        pire = std::max(pire, secondesDepuis(t) * 1000);
+        ::close(fd);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].statut, 200);
+    }
+    QVERIFY2(pire < 100, qPrintable(QStringLiteral("slowest read: %1 ms").arg(pire)));
+    QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    for (int fd : votes) {
+        QCOMPARE(litReponses(fd, 1, 15000).value(0).corps, QByteArray("OK\n"));
+        ::close(fd);
+    }
+}
+
+// A drawing keeps being swapped for a link to a file outside the gallery, and its folder for
+// a link to an outside folder, while rescans follow one another: the outside text is never
+// served.
+void TestServeurCharge::lienEchangeSousRelecture() {
+    const QByteArray kCanari = "CANARI-HORS-GALERIE";
+    const QString dehors = dossier_->filePath("dehors");
+    ecrit(dehors + "/canari.txt", kCanari + "\n");
+    ecrit(dehors + "/Chats/1.txt", kCanari + " (dossier)\n");
+    QVERIFY(demarre());
+    const QByteArray dessin = QFile::encodeName(dossier_->filePath("galerie/Animaux/Chats/1.txt"));
+    const QByteArray dossierChats = QFile::encodeName(dossier_->filePath("galerie/Animaux/Chats"));
+    const QByteArray lienFichier =
+        QFile::encodeName(dossier_->filePath("galerie/Animaux/Chats/.l"));
+    const QByteArray copie = QFile::encodeName(dossier_->filePath("galerie/Animaux/Chats/.c"));
+    const QByteArray lienDossier = QFile::encodeName(dossier_->filePath("galerie/Animaux/Liens"));
+    QVERIFY(::symlink(QFile::encodeName(dehors + "/Chats").constData(), lienDossier.constData()) ==
+            0);
+    constexpr double kDuree = 10;
+    std::atomic<bool> fini{false};
+    std::atomic<int> echanges{0}, relectures{0};
+    const auto debut = Horloge::now();
+    std::thread echangeur([&] {
+        const QByteArray vrai = " /\\_/\\\n( o.o )\n";
+        while (!fini) {
+            ::unlink(lienFichier.constData());
+            ::symlink(QFile::encodeName(dehors + "/canari.txt").constData(),
+                      lienFichier.constData());
+            ::rename(lienFichier.constData(), dessin.constData());
+            const int fd = ::open(copie.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                [[maybe_unused]] const auto n = ::write(fd, vrai.constData(), vrai.size());
+                ::close(fd);
+            }
+            ::rename(copie.constData(), dessin.constData());
+            // The folder and the link to the outside folder trade places, and back.
+            ::renameat2(AT_FDCWD, dossierChats.constData(), AT_FDCWD, lienDossier.constData(),
+                        RENAME_EXCHANGE);
+            ::renameat2(AT_FDCWD, dossierChats.constData(), AT_FDCWD, lienDossier.constData(),
+                        RENAME_EXCHANGE);
+            ++echanges;
+        }
+    });
+    std::thread relecteur([&] {
+        while (!fini) {
+            ::kill(pid_t(serveur_->processId()), SIGHUP);
+            ++relectures;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    int reponses = 0, fuites = 0, erreurs = 0;
+    int fd = connecte("127.0.0.1", port_, true);
+    while (secondesDepuis(debut) < kDuree && reponses < 200000) {
+        if (fd < 0 || !envoie(fd, demande("aff=dessin&filename=Animaux/Chats/1.txt"))) {
+            ::close(fd);
+            fd = connecte("127.0.0.1", port_, true);
+            continue;
+        }
+        bool fermee = false;
+        const QList<Reponse> r = litReponses(fd, 1, 5000, &fermee);
+        if (r.size() != 1) {
+            ++erreurs;
+            ::close(fd);
+            fd = connecte("127.0.0.1", port_, true);
+            continue;
+        }
+        ++reponses;
+        if (r[0].corps.contains("CANARI"))
+            ++fuites;
+        if (fermee || r[0].entetes.contains("Connection: close")) {
+            ::close(fd);
+            fd = connecte("127.0.0.1", port_, true);
+        }
+    }
+    ::close(fd);
+    fini = true;
+    echangeur.join();
+    relecteur.join();
+    qInfo("%d answers, %d swaps, %d rescans asked", reponses, echanges.load(), relectures.load());
+    QCOMPARE(fuites, 0);
+    QVERIFY(reponses >= 1000);
+    QVERIFY(echanges >= 1000);
+    QVERIFY(relectures >= 500);
+    QVERIFY2(erreurs < reponses / 100, QByteArray::number(erreurs).constData());
+}
+
+LUMENAR_TEST_MAIN(TestServeurCharge)
+#include "test_serveur_charge.moc"
