@@ -65,8 +65,10 @@ lance() { # name base
 
 port_libre() {
     for essai in $(seq 50); do
-        p=$((20000 + (RANDOM * 7 + essai) % 40000))
-        ss -ltnH "sport = :$p" | grep -q . || {
+        # Below the ephemeral range (32768 up), where an outgoing connection could take the port
+        # between this check and the bind; a port any socket holds is skipped.
+        p=$((20000 + (RANDOM * 7 + essai) % 12000))
+        ss -tanH "sport = :$p" | grep -q . || {
             echo "$p"
             return 0
         }
