@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
     const bool ipv6 = hote.find(':') != std::string::npos;
     journal("Écoute sur " + (ipv6 ? "[" + hote + "]" : hote) + ":" + std::to_string(portReel));
     signaleAvertissements(*service->catalogue());
+    for (const auto& ligne : service->etatAuDemarrage())
+        journal(ligne);
 
     std::thread gardien([&] {
         for (;;) {
@@ -266,9 +268,10 @@ int main(int argc, char** argv) {
                 return;
             }
             try {
-                service->remplace(galeries::lisGalerie(o.galerie));
+                const std::string index = service->remplace(galeries::lisGalerie(o.galerie));
                 journal("Galerie relue.");
                 signaleAvertissements(*service->catalogue());
+                journal(index);
             } catch (const std::exception& e) {
                 journal("Galerie non relue, l'ancienne reste en service : " +
                         std::string(e.what()));

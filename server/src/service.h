@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace galeries {
 
@@ -26,10 +27,14 @@ public:
     // `quand`: seconds since 1970, the time stamp of a vote or comment.
     Reponse traite(std::string_view requete, const std::string& adresse, std::int64_t quand);
 
-    // Puts a freshly read gallery in place (and its search index); requests already
-    // running finish on the old one.
-    void remplace(Catalogue catalogue);
+    // Puts a freshly read gallery in place; requests already running finish on the old one.
+    // The search index is rebuilt only when the gallery changed; when it cannot be (full
+    // disk, read-only base) the gallery is served all the same, searched through the index
+    // it had. Returns what became of the index, as a line for the log.
+    std::string remplace(Catalogue catalogue);
     std::shared_ptr<const Catalogue> catalogue() const;
+    // The lines for the log once the server listens: the base and the index at start.
+    const std::vector<std::string>& etatAuDemarrage() const { return etatAuDemarrage_; }
 
 private:
     Reponse traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
@@ -39,6 +44,7 @@ private:
     Base& base_;
     mutable std::mutex verrou_;
     std::shared_ptr<const Catalogue> catalogue_;
+    std::vector<std::string> etatAuDemarrage_;
 };
 
 } // namespace galeries
