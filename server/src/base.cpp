@@ -64,6 +64,17 @@ constexpr std::size_t kLignesParTranche = 2000;
 constexpr std::int64_t kMaxCandidats = 5000;
 constexpr std::chrono::microseconds kBudgetRecherche{300000};
 
+struct Descripteur {
+    explicit Descripteur(int f) : fd(f) {}
+    ~Descripteur() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    int fd;
+};
+
 Commentaire litCommentaire(sqlite::Curseur& c) {
     return Commentaire{c.texte(0), c.texte(1), c.texte(2), c.entier(3)};
 }
@@ -261,12 +272,14 @@ void Base::indexe(const Catalogue& catalogue) {
     try {
         {
             sqlite::Connexion c(neuf);
-            // A file of its own, put in place only once whole: no journal. It is written to
-            // disk a slice at a time: one sync of the whole file at the end would hold up
-            // the sync of every vote made meanwhile.
+            // A file of its own, put in place only once whole: no journal, and one sync at
+            // the end. Its pages are sent to the disk a slice at a time meanwhile, without
+            // waiting: a sync with all of them still to write would hold up the sync of
+            // every vote made at that moment.
             c.executeSql("PRAGMA journal_mode=OFF");
-            c.executeSql("PRAGMA synchronous=FULL");
+            c.executeSql("PRAGMA synchronous=OFF");
             c.executeSql(kSchemaIndex);
+            Descripteur ecrit(::open(neuf.c_str(), O_RDONLY | O_CLOEXEC));
             auto t = std::make_unique<sqlite::Transaction>(c);
             std::size_t lignes = 0;
             auto ajoute = [&](const std::string& chemin, int genre, const std::string& nom,
@@ -277,6 +290,8 @@ void Base::indexe(const Catalogue& catalogue) {
                 q.execute();
                 if (++lignes % kLignesParTranche == 0) {
                     t->valide();
+                    if (ecrit.fd >= 0)
+                        ::sync_file_range(ecrit.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
                     t = std::make_unique<sqlite::Transaction>(c);
                 }
             };
@@ -293,6 +308,10 @@ void Base::indexe(const Catalogue& catalogue) {
                         // open the same place.
                         ajoute(sc.id + "/" + nomDessin(d.numero) + ".txt", 2,
                                std::to_string(d.numero), cp1252::versUtf8(d.texte));
+            t->valide();
+            // The last transaction, synced: the file is whole on disk before it is renamed.
+            c.executeSql("PRAGMA synchronous=FULL");
+            t = std::make_unique<sqlite::Transaction>(c);
             for (const auto& [cle, valeur] :
                  {std::pair<std::string, std::string>{"version", kVersionIndex},
                   {"empreinte", empreinte(catalogue)}})
