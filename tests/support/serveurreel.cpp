@@ -37,6 +37,10 @@ ReponseHttp getHttp(quint16 port, const QByteArray& cible, const QString& source
     while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
         brut += s.readAll();
     brut += s.readAll();
+    return decoupeHttp(brut);
+}
+
+ReponseHttp decoupeHttp(const QByteArray& brut) {
     ReponseHttp r;
     const qsizetype fin = brut.indexOf("\r\n\r\n");
     if (fin < 0)

@@ -13,6 +13,8 @@ struct ReponseHttp {
     QByteArray entetes, corps;
 };
 
+// Splits what a server sent ("HTTP/1.1 200 OK\r\n…\r\n\r\nbody"); statut 0 when incomplete.
+ReponseHttp decoupeHttp(const QByteArray& brut);
 // GET `cible` on 127.0.0.1:`port` over a raw socket bound to `source` (a loopback address),
 // "Connection: close", so the exact bytes are seen.
 ReponseHttp getHttp(quint16 port, const QByteArray& cible,
