@@ -84,7 +84,6 @@ Base::Base(const std::string& chemin, std::size_t connexions)
     : cheminIndex_(chemin + "-recherche") {
     if (connexions == 0)
         connexions = 1;
-    taille_ = connexions;
     try {
         ouvre(chemin, sqlite::Acces::Ecriture, connexions);
         lectureSeule_ = connexions_.front().connexion->lectureSeule();
@@ -120,8 +119,9 @@ void Base::ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t con
         } else if (i == 0) {
             c->executeSql("SELECT count(*) FROM votes");
         }
-        connexions_.push_back(Lien{std::move(c)});
+        connexions_.push_back(Lien{std::move(c), 0, false, connexions_.size()});
     }
+    attachees_.assign(connexions, 0);
 }
 
 Base::Bail Base::emprunte() {
@@ -138,16 +138,22 @@ void Base::rend(Lien lien) {
         connexions_.push_back(std::move(lien));
     }
     libre_.notify_one();
+    retour_.notify_one();
+}
+
+void Base::detache(Lien& l) {
+    l.connexion->executeSql("DETACH DATABASE idx");
+    l.index = false;
+    std::lock_guard verrou(verrou_);
+    attachees_[l.numero] = 0;
 }
 
 bool Base::attacheIndex(Lien& l) {
     const std::uint64_t g = generation_.load();
     if (l.generation == g)
         return l.index;
-    if (l.index) {
-        l.connexion->executeSql("DETACH DATABASE idx");
-        l.index = false;
-    }
+    if (l.index)
+        detache(l);
     l.generation = g;
     try {
         // Never written once in place: read without locks.
@@ -164,9 +170,13 @@ bool Base::attacheIndex(Lien& l) {
     } catch (const sqlite::Erreur&) {
         // Not an index of ours: rebuilt at the next scan.
     }
-    if (!bonneVersion)
-        l.connexion->executeSql("DETACH DATABASE idx");
-    l.index = bonneVersion;
+    l.index = true;
+    if (bonneVersion) {
+        std::lock_guard verrou(verrou_);
+        attachees_[l.numero] = g;
+    } else {
+        detache(l);
+    }
     return l.index;
 }
 
@@ -330,54 +340,40 @@ void Base::indexe(const Catalogue& catalogue) {
         throw;
     }
     const std::uint64_t g = ++generation_;
-    if (ancien >= 0) {
-        quitteAncienIndex(g);
-        libere(ancien);
-    }
+    if (ancien >= 0)
+        libere(ancien, quitteAncienIndex(g));
 }
 
-void Base::quitteAncienIndex(std::uint64_t generation) {
-    // A search still running on the old file finishes there; its connection lets go when
-    // it comes back. Searches are bounded, so this ends soon.
+bool Base::quitteAncienIndex(std::uint64_t generation) {
+    // A search still running on the old file finishes there; its connection lets go as
+    // it comes back. Requests are short, so this ends soon.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto ancienne = [generation](std::uint64_t g) { return g != 0 && g != generation; };
+    std::unique_lock verrou(verrou_);
     for (;;) {
-        Lien lien;
-        {
-            std::lock_guard l(verrou_);
-            const auto it =
-                std::find_if(connexions_.begin(), connexions_.end(), [generation](const Lien& x) {
-                    return x.index && x.generation != generation;
-                });
-            if (it == connexions_.end()) {
-                if (connexions_.size() == taille_ || std::chrono::steady_clock::now() > limite)
-                    return;
-            } else {
-                lien = std::move(*it);
-                connexions_.erase(it);
-            }
-        }
-        if (lien.connexion) {
-            lien.connexion->executeSql("DETACH DATABASE idx");
-            lien.index = false;
+        const auto it = std::find_if(connexions_.begin(), connexions_.end(), [&](const Lien& x) {
+            return x.index && ancienne(x.generation);
+        });
+        if (it != connexions_.end()) {
+            Lien lien = std::move(*it);
+            connexions_.erase(it);
+            verrou.unlock();
+            detache(lien);
             rend(std::move(lien));
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            verrou.lock();
+            continue;
         }
+        if (std::none_of(attachees_.begin(), attachees_.end(), ancienne))
+            return true;
+        if (retour_.wait_until(verrou, limite) == std::cv_status::timeout)
+            return false;
     }
 }
 
-void Base::libere(int fichier) {
+void Base::libere(int fichier, bool personne) {
     // Freeing a large file in one go is a long journal transaction of the file system,
-    // and every vote's sync would wait for it: shrink it a slice at a time. Only once no
-    // connection reads it (or, failing that, the last one to close it frees it).
-    bool personne = false;
-    {
-        std::lock_guard l(verrou_);
-        const std::uint64_t g = generation_.load();
-        personne = connexions_.size() == taille_ &&
-                   std::none_of(connexions_.begin(), connexions_.end(),
-                                [g](const Lien& x) { return x.index && x.generation != g; });
-    }
+    // and every vote's sync would wait for it: shrink it a slice at a time, once no
+    // connection reads it (else the last one to close it frees it).
     struct stat etat {};
     if (personne && ::fstat(fichier, &etat) == 0) {
         constexpr off_t kTranche = 4 << 20;

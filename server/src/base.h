@@ -74,6 +74,7 @@ private:
         std::unique_ptr<sqlite::Connexion> connexion;
         std::uint64_t generation = 0; // of the index attached, or tried
         bool index = false;           // the index is attached as "idx"
+        std::size_t numero = 0;       // place in attachees_
     };
     class Bail;
     Bail emprunte();
@@ -81,18 +82,21 @@ private:
     void ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t connexions);
     // Attaches the latest index to this connection; false when there is none.
     bool attacheIndex(Lien& l);
-    // Detaches the index older than `generation` from every connection.
-    void quitteAncienIndex(std::uint64_t generation);
-    // Frees the old index file, open as `fichier`, without a long file system transaction.
-    void libere(int fichier);
+    void detache(Lien& l);
+    // Detaches the indexes older than `generation` from every connection, idle or back
+    // from a request; false when some connection still held one after a while.
+    bool quitteAncienIndex(std::uint64_t generation);
+    // Closes the old index file, open as `fichier`; when `personne` reads it any more,
+    // frees it first without a long file system transaction.
+    void libere(int fichier, bool personne);
 
     const std::string cheminIndex_;
-    std::size_t taille_ = 0; // connections in the pool
     bool lectureSeule_ = false;
     std::atomic<std::uint64_t> generation_{1}; // bumped each time a new index is in place
     std::mutex verrou_;
-    std::condition_variable libre_;
+    std::condition_variable libre_, retour_;
     std::vector<Lien> connexions_;
+    std::vector<std::uint64_t> attachees_; // generation attached by each connection, 0 none
 };
 
 } // namespace galeries
