@@ -35,6 +35,14 @@ const QByteArray kIndexReconstruit = QStringLiteral("Index de recherche reconstr
 const QByteArray kIndexNonReconstruit =
     QStringLiteral("Index de recherche non reconstruit (").toUtf8();
 
+// A vote during a rescan: under 100 ms. Built with AddressSanitizer, the server does each
+// step two to three times slower, so its bound is scaled alike.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kDelaiMaxVoteMs = 300;
+#else
+constexpr qint64 kDelaiMaxVoteMs = 100;
+#endif
+
 void ecrit(const QString& chemin, const QByteArray& contenu) {
     QDir().mkpath(QFileInfo(chemin).path());
     QFile f(chemin);
@@ -191,12 +199,14 @@ private slots:
     void voteDuranteRelecture();
     void rechercheCouteuseBornee_data();
     void rechercheCouteuseBornee();
+    void cleanupTestCase();
 
 private:
     // The large gallery, made once, and the base its server keeps.
     std::unique_ptr<QTemporaryDir> grande_;
     QString grandeGalerie() const { return grande_->filePath(QStringLiteral("galerie")); }
     QString grandeBase() const { return grande_->filePath(QStringLiteral("base.sqlite")); }
+    std::unique_ptr<Serveur> grandServeur_;
 };
 
 void TestGaleriesStockage::initTestCase() {
@@ -365,7 +375,7 @@ void TestGaleriesStockage::voteDuranteRelecture() {
     qInfo("%d votes pendant la relecture, %d pendant la construction de l'index, le plus lent en "
           "%lld ms",
           votes, pendantLaConstruction, pire);
-    QVERIFY2(pire < 100, qPrintable(QStringLiteral("%1 ms").arg(pire)));
+    QVERIFY2(pire < kDelaiMaxVoteMs, qPrintable(QStringLiteral("%1 ms").arg(pire)));
     QVERIFY2(pendantLaConstruction >= 5, qPrintable(QString::number(pendantLaConstruction)));
     QVERIFY(s.get("aff=dessin&filename=Categorie%20001/Serie%2001/1.txt")
                 .corps.startsWith("3|" + QByteArray::number(votes) + "|0|[F]"));
@@ -397,8 +407,13 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
     QFETCH(bool, trouve);
     if (!QFile::exists(grandeGalerie()))
         ecritGrandeGalerie(grandeGalerie());
-    Serveur s;
-    QVERIFY2(s.demarre(grandeGalerie(), grandeBase(), 120000), qPrintable(s.erreur));
+    // One server for every row: a start reads the 100,000 files again.
+    if (!grandServeur_) {
+        grandServeur_ = std::make_unique<Serveur>();
+        QVERIFY2(grandServeur_->demarre(grandeGalerie(), grandeBase(), 120000),
+                 qPrintable(grandServeur_->erreur));
+    }
+    Serveur& s = *grandServeur_;
     QVERIFY(s.get("aff=cpt").corps.endsWith("\n100000\n"));
     const qint64 avant = s.tempsCpuMs();
     QVERIFY(avant >= 0);
@@ -408,7 +423,12 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
     QVERIFY2(reponseRechercheBienFormee(r.corps), r.corps.left(300).constData());
     QCOMPARE(!r.corps.isEmpty(), trouve);
     QVERIFY2(cout < 2000, qPrintable(QStringLiteral("%1 ms de CPU").arg(cout)));
-    QVERIFY(s.arrete());
+}
+
+void TestGaleriesStockage::cleanupTestCase() {
+    if (grandServeur_)
+        QVERIFY(grandServeur_->arrete());
+    grandServeur_.reset();
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesStockage)
