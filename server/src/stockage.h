@@ -50,9 +50,15 @@ public:
     virtual std::vector<NoteDessin> plusCommentes(int limite) = 0;
     virtual std::vector<Commentaire> derniersCommentaires(int limite) = 0;
 
+    // Votes and comments cannot be kept: the base could only be opened to read.
+    virtual bool enLectureSeule() const { return false; }
+
     // Replaces the search index with the gallery's names and drawing texts; searches
     // running meanwhile see the old index whole.
     virtual void indexe(const Catalogue& catalogue) = 0;
+    // empreinte() of the gallery the index was built from; empty when unknown. A storage that
+    // keeps an index per gallery content itself answers empty: indexe() finds or builds it.
+    virtual std::string empreinteIndex() { return {}; }
     // `expression` is a query built by expressionRecherche().
     virtual std::vector<Resultat> cherche(const std::string& expression, int limite) = 0;
 };
