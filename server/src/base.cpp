@@ -192,6 +192,22 @@ NoteDessin Base::note(const std::string& fichier) {
     return n;
 }
 
+// One statement, one read transaction: half the locking of two reads.
+std::pair<NoteDessin, std::int64_t> Base::noteEtCommentaires(const std::string& fichier) {
+    auto b = emprunte();
+    auto q = b->prepare("SELECT count(*), coalesce(sum(note), 0),"
+                        " (SELECT count(*) FROM commentaires WHERE fichier = ?1)"
+                        " FROM votes WHERE fichier = ?1");
+    q.lie(1, fichier);
+    std::pair<NoteDessin, std::int64_t> r{NoteDessin{fichier, 0, 0}, 0};
+    if (q.ligne()) {
+        r.first.votes = q.entier(0);
+        r.first.somme = q.entier(1);
+        r.second = q.entier(2);
+    }
+    return r;
+}
+
 std::int64_t Base::nbCommentaires(const std::string& fichier) {
     auto b = emprunte();
     auto q = b->prepare("SELECT count(*) FROM commentaires WHERE fichier = ?1");

@@ -30,6 +30,7 @@ public:
 
     NoteDessin note(const std::string& fichier) override;
     std::int64_t nbCommentaires(const std::string& fichier) override;
+    std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
     // False when this address has already rated this drawing.
     bool vote(const std::string& fichier, const std::string& adresse, int note,
               std::int64_t quand) override;

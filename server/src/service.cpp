@@ -135,7 +135,8 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
         if (aff == "comm")
             return texte(200, reponseCommentaires(base_.commentaires(d->fichier)));
         // The drawing is Windows-1252 already and the header plain ASCII.
-        return {200, reponseDessin(*d, base_.note(d->fichier), base_.nbCommentaires(d->fichier))};
+        const auto [note, commentaires] = base_.noteEtCommentaires(d->fichier);
+        return {200, reponseDessin(*d, note, commentaires)};
     }
     if (aff == "rech") {
         const std::string* req = exige(p, "req", erreur);

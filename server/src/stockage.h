@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace galeries {
@@ -36,6 +37,10 @@ public:
 
     virtual NoteDessin note(const std::string& fichier) = 0;
     virtual std::int64_t nbCommentaires(const std::string& fichier) = 0;
+    // Both at once, for the header of a drawing: one read where the storage can.
+    virtual std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) {
+        return {note(fichier), nbCommentaires(fichier)};
+    }
     // False when this address has already rated this drawing.
     virtual bool vote(const std::string& fichier, const std::string& adresse, int note,
                       std::int64_t quand) = 0;
