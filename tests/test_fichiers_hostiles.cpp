@@ -9,6 +9,7 @@
 #include "fenetredessin.h"
 #include "fenetreprincipale.h"
 #include "fichiers.h"
+#include "montage.h"
 #include "serveur.h"
 #include "telechargement.h"
 #include "testmain.h"
@@ -20,56 +21,6 @@
 
 namespace {
 
-bool monte(const QStringList& arguments) {
-    QProcess p;
-    p.start(QStringLiteral("mount"), arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A mount over `point` for the life of the object.
-class Montage {
-public:
-    Montage(const QString& point, const QList<QStringList>& etapes) : point_(point) {
-        for (const QStringList& e : etapes) {
-            if (!monte(e))
-                return;
-            // A remount changes the mount in place: nothing more to undo.
-            if (!e.value(1).startsWith(QLatin1String("remount")))
-                ++niveaux_;
-        }
-        ok_ = true;
-    }
-    ~Montage() { demonte(); }
-    void demonte() {
-        for (; niveaux_ > 0; --niveaux_)
-            QProcess::execute(QStringLiteral("umount"), {point_});
-    }
-    bool ok() const { return ok_; }
-
-    static QList<QStringList> lectureSeule(const QString& d) {
-        return {{QStringLiteral("--bind"), d, d},
-                {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), d}};
-    }
-    static QList<QStringList> tmpfs(const QString& d, int ko) {
-        return {{QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=%1k").arg(ko), QStringLiteral("tmpfs"), d}};
-    }
-
-private:
-    QString point_;
-    int niveaux_ = 0;
-    bool ok_ = false;
-};
-
-#define EXIGE_MONTAGE(montage)                                                                     \
-    do {                                                                                           \
-        if (!(montage).ok()) {                                                                     \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
-                QFAIL("mount refusé : en CI ce test doit tourner (root)");                         \
-            QSKIP("mount n'est pas permis ici (il faut root)");                                    \
-        }                                                                                          \
-    } while (0)
-
 QByteArray litFichier(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -78,21 +29,6 @@ QByteArray litFichier(const QString& chemin) {
 QStringList contenu(const QString& dossier) {
     return QDir(dossier).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                                    QDir::Name);
-}
-
-// Fills the folder's file system, keeping `laisser` bytes free (0: full to the last byte).
-void remplit(const QString& dossier, qint64 laisser) {
-    QFile f(dossier + QStringLiteral("remplissage"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    const QByteArray bloc(4096, 'r');
-    while (QStorageInfo(dossier).bytesAvailable() > laisser + bloc.size())
-        if (f.write(bloc) != bloc.size() || !f.flush())
-            break;
-    if (laisser == 0) {
-        while (f.write("r", 1) == 1 && f.flush()) {
-        }
-    }
-    f.close();
 }
 
 Erreur remplacement(const QString& chemin, const QString& texte) {

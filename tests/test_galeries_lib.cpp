@@ -1,13 +1,17 @@
 // The gallery server's parts that need no network: query reading, gallery scan and file-name
-// resolution, markup neutralisation, answer texts.
+// resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "balises.h"
+#include "base.h"
 #include "catalogue.h"
 #include "cp1252.h"
 #include "reponses.h"
 #include "requete.h"
+#include "service.h"
+#include "sqlite.h"
 #include "testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,6 +68,10 @@ private slots:
     void nettoieSaisie_data();
     void nettoieSaisie();
     void reponsesCatalogue();
+    void empreinteGalerie_data();
+    void empreinteGalerie();
+    void indexSeulementSiChange();
+    void borneCpu();
 };
 
 void TestGaleriesLib::decodeOctets_data() {
@@ -388,14 +396,32 @@ void TestGaleriesLib::expressionRecherche_data() {
                             << "\"chat\"*";
     QTest::newRow("espaces") << "  chat \t noir "
                              << "\"chat\"* \"noir\"*";
+    // The prefix star goes on the last run of letters of a word ("b" here, "a" in
+    // "NEAR(a"): a run shorter than three characters is matched whole.
     QTest::newRow("guillemet") << "a\"b"
-                               << "\"a\"\"b\"*";
+                               << "\"a\"\"b\"";
+    QTest::newRow("guillemet, préfixe") << "l\"été"
+                                        << "\"l\"\"été\"*";
     QTest::newRow("opérateurs") << "NEAR(a OR b) NOT"
-                                << "\"NEAR(a\"* \"OR\"* \"b)\"* \"NOT\"*";
+                                << "\"NEAR(a\" \"OR\" \"b)\" \"NOT\"*";
     QTest::newRow("ponctuation seule") << " - ; * "
                                        << "";
     QTest::newRow("accents") << "Été"
                              << "\"Été\"*";
+    QTest::newRow("accents, deux lettres") << "ét"
+                                           << "\"ét\"";
+    QTest::newRow("mots courts entiers") << "la vie en rose, o"
+                                         << "\"la\" \"vie\"* \"en\" \"rose,\"* \"o\"";
+    QTest::newRow("doublons") << "chat Chat CHAT chien chat"
+                              << "\"chat\"* \"chien\"*";
+    QTest::newRow("huit mots au plus") << "un deux trois quatre cinq six sept huit neuf dix"
+                                       << "\"un\" \"deux\"* \"trois\"* \"quatre\"* "
+                                          "\"cinq\"* \"six\"* \"sept\"* \"huit\"*";
+    QTest::newRow("doublons hors compte") << "a a b b c c d d e e f f g g h h i"
+                                          << "\"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\"";
+    QTest::newRow("trente-deux lettres")
+        << "o o o o o o o o o o o o o o o o o o o o o o o o o o o o o o o o"
+        << "\"o\"";
 }
 
 void TestGaleriesLib::expressionRecherche() {
@@ -451,6 +477,114 @@ void TestGaleriesLib::reponsesCatalogue() {
              QByteArray("3.66|3|2|[F]x|y|z|[F]w"));
     QCOMPARE(QString::fromStdString(cheminAffiche(c.categories[0].sous[0].dessins[0])),
              QStringLiteral("Animaux > Chats > 001"));
+}
+
+namespace {
+Catalogue deuxDessins(const std::string& texte1, const std::string& texte2) {
+    Catalogue c;
+    Categorie a{"Animaux", {}};
+    SousCategorie chats{"Chats", "Animaux/Chats", {}};
+    chats.dessins = {Dessin{1, "Animaux/Chats/1.txt", texte1},
+                     Dessin{2, "Animaux/Chats/2.txt", texte2}};
+    a.sous.push_back(std::move(chats));
+    c.categories.push_back(std::move(a));
+    c.indexe();
+    return c;
+}
+} // namespace
+
+void TestGaleriesLib::empreinteGalerie_data() {
+    QTest::addColumn<int>("modification");
+    QTest::addColumn<bool>("change");
+    QTest::newRow("rien") << 0 << false;
+    QTest::newRow("texte d'un dessin") << 1 << true;
+    QTest::newRow("texte passé d'un dessin au suivant") << 2 << true;
+    QTest::newRow("numéro d'un dessin") << 3 << true;
+    QTest::newRow("nom de sous-catégorie") << 4 << true;
+    QTest::newRow("dessin ajouté") << 5 << true;
+    QTest::newRow("catégorie vide ajoutée") << 6 << true;
+}
+
+void TestGaleriesLib::empreinteGalerie() {
+    QFETCH(int, modification);
+    QFETCH(bool, change);
+    const Catalogue avant = deuxDessins("chat noir", "chat blanc");
+    Catalogue apres = deuxDessins(modification == 1   ? "chat gris"
+                                  : modification == 2 ? "chat noirchat"
+                                                      : "chat noir",
+                                  modification == 2 ? " blanc" : "chat blanc");
+    auto& sc = apres.categories[0].sous[0];
+    if (modification == 3)
+        sc.dessins[1].numero = 3;
+    if (modification == 4)
+        sc.nom = "Chatons";
+    if (modification == 5)
+        sc.dessins.push_back(Dessin{4, "Animaux/Chats/4.txt", ""});
+    if (modification == 6)
+        apres.categories.push_back(Categorie{"Vide", {}});
+    apres.indexe();
+    const std::string e = empreinte(avant);
+    QCOMPARE(e.size(), std::size_t{32});
+    QCOMPARE(empreinte(apres) != e, change);
+}
+
+// The index is built at the first scan, kept while the gallery stays the same (a second
+// start, a rescan), rebuilt when it changes; searches see the new texts only.
+void TestGaleriesLib::indexSeulementSiChange() {
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    const auto cherche = [](Base& base, const char* mot) {
+        return QString::fromStdString(
+            reponseRecherche(base.cherche(galeries::expressionRecherche(mot), kMaxResultats)));
+    };
+    {
+        Base base(chemin, 2);
+        QVERIFY(base.empreinteIndex().empty());
+        Service service(base, deuxDessins("chat noir", "chien"));
+        QCOMPARE(service.etatAuDemarrage(),
+                 std::vector<std::string>{"Index de recherche reconstruit."});
+        QCOMPARE(base.empreinteIndex(), empreinte(deuxDessins("chat noir", "chien")));
+        QCOMPARE(cherche(base, "noir"), QStringLiteral("Animaux/Chats/001.txt,2\n"));
+    }
+    Base base(chemin, 2);
+    QVERIFY(!base.enLectureSeule());
+    Service service(base, deuxDessins("chat noir", "chien"));
+    QCOMPARE(service.etatAuDemarrage(),
+             std::vector<std::string>{"Index de recherche à jour : pas de reconstruction."});
+    QCOMPARE(cherche(base, "chien"), QStringLiteral("Animaux/Chats/002.txt,2\n"));
+    QCOMPARE(service.remplace(deuxDessins("chat noir", "chien")),
+             std::string("Index de recherche à jour : pas de reconstruction."));
+    QCOMPARE(service.remplace(deuxDessins("chat noir", "z\xe8"
+                                                       "bre")),
+             std::string("Index de recherche reconstruit."));
+    QCOMPARE(cherche(base, "zebre"), QStringLiteral("Animaux/Chats/002.txt,2\n"));
+    QCOMPARE(cherche(base, "chien"), QString());
+    // The file built aside is gone once in place.
+    QVERIFY(QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche"))));
+    QVERIFY(!QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche-neuf"))));
+}
+
+// A statement that would never end stops at the CPU bound; the connection serves again.
+void TestGaleriesLib::borneCpu() {
+    QTemporaryDir dossier;
+    sqlite::Connexion c(dossier.filePath(QStringLiteral("b.sqlite")).toStdString());
+    c.borneCpu(std::chrono::milliseconds(50));
+    QElapsedTimer t;
+    t.start();
+    bool interrompue = false;
+    try {
+        auto q = c.prepare("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+                           " SELECT count(*) FROM n");
+        q.ligne();
+    } catch (const sqlite::Erreur& e) {
+        interrompue = e.interrompue();
+    }
+    QVERIFY(interrompue);
+    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+    c.borneCpu({});
+    auto q = c.prepare("SELECT 6 * 7");
+    QVERIFY(q.ligne());
+    QCOMPARE(q.entier(0), 42);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesLib)

@@ -20,24 +20,7 @@
 
 namespace {
 
-struct Reponse {
-    int statut = 0;
-    QByteArray entetes;
-    QByteArray corps;
-};
-
-Reponse decoupe(const QByteArray& brut) {
-    Reponse r;
-    const qsizetype fin = brut.indexOf("\r\n\r\n");
-    if (fin < 0)
-        return r;
-    r.entetes = brut.left(fin);
-    r.corps = brut.mid(fin + 4);
-    const QList<QByteArray> ligne = r.entetes.left(r.entetes.indexOf("\r\n")).split(' ');
-    if (ligne.size() >= 2)
-        r.statut = ligne[1].toInt();
-    return r;
-}
+using Reponse = ReponseHttp;
 
 QByteArray demandeBrute(const QByteArray& cible) {
     return "GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -163,7 +146,7 @@ Reponse TestGaleriesServeur::get(const QByteArray& cible, const QString& source)
     while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
         brut += s.readAll();
     brut += s.readAll();
-    return decoupe(brut);
+    return decoupeHttp(brut);
 }
 
 void TestGaleriesServeur::reponsesExactes_data() {
@@ -443,7 +426,7 @@ void TestGaleriesServeur::votesConcurrents() {
         while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
             recu[i] += s.readAll();
         recu[i] += s.readAll();
-        QCOMPARE(decoupe(recu[i]).corps, QByteArray("OK\n"));
+        QCOMPARE(decoupeHttp(recu[i]).corps, QByteArray("OK\n"));
     }
     // 60 votes, twelve of each note: the average is exactly 3.
     QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "3|60|0|[F]" + kChat);

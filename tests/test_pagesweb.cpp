@@ -492,7 +492,9 @@ void TestPagesWeb::baseEnPanne() {
     const std::string chemin = dossier_.filePath("panne.sqlite").toStdString();
     Base panne(chemin, 1);
     panne.indexe(catalogue_);
-    sqlite::Connexion(chemin).executeSql("DROP TABLE votes; DROP TABLE recherche");
+    sqlite::Connexion(chemin).executeSql("DROP TABLE votes");
+    // The search index lives in a file of its own beside the base.
+    sqlite::Connexion(chemin + "-recherche").executeSql("DROP TABLE recherche");
     for (const char* cible : {"/dessin/Animaux/Chats/1", "/recherche?q=chat"}) {
         const PageWeb p = pageWeb(catalogue_, panne, cible);
         QCOMPARE(p.statut, 503);

@@ -31,14 +31,14 @@ namespace {
 
 const QString kGalerie = QStringLiteral(LUMENAR_GALERIE_EXEMPLE);
 
-struct ReponseHttp {
+struct ReponseBrute {
     int statut = 0;
     QByteArray corps;
     QNetworkReply::NetworkError erreur = QNetworkReply::NoError;
     QMap<QByteArray, QByteArray> entetes;
 };
 
-ReponseHttp http(const QByteArray& methode, const QUrl& url, const QByteArray& corps = {}) {
+ReponseBrute http(const QByteArray& methode, const QUrl& url, const QByteArray& corps = {}) {
     static QNetworkAccessManager reseau;
     QNetworkRequest r(url);
     r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
@@ -48,7 +48,7 @@ ReponseHttp http(const QByteArray& methode, const QUrl& url, const QByteArray& c
     QEventLoop boucle;
     QObject::connect(reponse.get(), &QNetworkReply::finished, &boucle, &QEventLoop::quit);
     boucle.exec();
-    ReponseHttp h;
+    ReponseBrute h;
     h.statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     h.corps = reponse->readAll();
     h.erreur = reponse->error();
@@ -197,7 +197,7 @@ private:
     QString session(const QString& suite) const { return "/session/" + session_ + suite; }
     QJsonValue commande(const QByteArray& methode, const QString& chemin,
                         const QJsonObject& corps = {}) {
-        const ReponseHttp r = http(
+        const ReponseBrute r = http(
             methode, base() + chemin,
             methode == "POST" ? QJsonDocument(corps).toJson(QJsonDocument::Compact) : QByteArray());
         const QJsonValue valeur = QJsonDocument::fromJson(r.corps).object().value("value");
@@ -258,12 +258,12 @@ void TestPagesWebNavigateur::initTestCase() {
         serveur_, {"--galerie", kGalerie, "--base", dossier_.filePath("base.sqlite")}, &erreur);
     QVERIFY2(port_ > 0, qPrintable(erreur));
     // A comment and a vote through the browser's own protocol (Windows-1252 values).
-    const ReponseHttp c = http(
+    const ReponseBrute c = http(
         "GET", QUrl(adresse("/zaq/galeries/?aff=pcomm&filename=Animaux/Chats/1.txt&nom=Zo%E9"
                             "&mess=%3Cscript%3Ealert(1)%3C/script%3E%20et%20%3Cg%3Egras%3C/g%3E"
                             "&tm=1&protocole=1.2&client=Lumenar%20ASCII")));
     QCOMPARE(c.corps, QByteArray("OK\n"));
-    const ReponseHttp v =
+    const ReponseBrute v =
         http("GET", QUrl(adresse("/zaq/galeries/?aff=vote&note=4&filename=Animaux/Chats/1.txt")));
     QCOMPARE(v.corps, QByteArray("OK\n"));
     pilote_ = std::make_unique<Pilote>(chromium_, chromedriver_);
@@ -277,15 +277,15 @@ void TestPagesWebNavigateur::cleanupTestCase() {
 
 void TestPagesWebNavigateur::accueil() {
     // The headers as they leave the real server, and the browser's answers untouched.
-    const ReponseHttp brut = http("GET", QUrl(adresse("/")));
+    const ReponseBrute brut = http("GET", QUrl(adresse("/")));
     QCOMPARE(brut.statut, 200);
     QCOMPARE(brut.entetes.value("content-type"), QByteArray("text/html; charset=utf-8"));
     QCOMPARE(brut.entetes.value("x-content-type-options"), QByteArray("nosniff"));
     QVERIFY(brut.entetes.value("content-security-policy").contains("default-src 'none'"));
-    const ReponseHttp cpt = http("GET", QUrl(adresse("/zaq/galeries/?aff=cpt")));
+    const ReponseBrute cpt = http("GET", QUrl(adresse("/zaq/galeries/?aff=cpt")));
     QCOMPARE(cpt.entetes.value("content-type"), QByteArray("text/plain; charset=windows-1252"));
     QCOMPARE(cpt.corps, QByteArray("5\n12\n42\n"));
-    const ReponseHttp ailleurs = http("GET", QUrl(adresse("/zaq/galeries/autre")));
+    const ReponseBrute ailleurs = http("GET", QUrl(adresse("/zaq/galeries/autre")));
     QCOMPARE(ailleurs.statut, 404);
     QCOMPARE(ailleurs.corps, QByteArray("Introuvable.\n"));
 

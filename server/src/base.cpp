@@ -3,20 +3,32 @@
 #include "catalogue.h"
 #include "cp1252.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace galeries {
+
+namespace fs = std::filesystem;
 
 class Base::Bail {
 public:
-    Bail(Base& b, std::unique_ptr<sqlite::Connexion> c) : base_(b), c_(std::move(c)) {}
-    ~Bail() { base_.rend(std::move(c_)); }
+    Bail(Base& b, Lien l) : base_(b), l_(std::move(l)) {}
+    ~Bail() { base_.rend(std::move(l_)); }
     Bail(const Bail&) = delete;
     Bail& operator=(const Bail&) = delete;
-    sqlite::Connexion* operator->() { return c_.get(); }
-    sqlite::Connexion& operator*() { return *c_; }
+    sqlite::Connexion* operator->() { return l_.connexion.get(); }
+    sqlite::Connexion& operator*() { return *l_.connexion; }
+    Lien& lien() { return l_; }
 
 private:
     Base& base_;
-    std::unique_ptr<sqlite::Connexion> c_;
+    Lien l_;
 };
 
 namespace {
@@ -35,45 +47,137 @@ CREATE TABLE IF NOT EXISTS commentaires(
     adresse TEXT NOT NULL,
     quand INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS commentaires_par_fichier ON commentaires(fichier, id);
-CREATE VIRTUAL TABLE IF NOT EXISTS recherche USING fts5(
+)";
+
+// The index file. "version" names the way it is built: another one means rebuild.
+constexpr const char* kSchemaIndex = R"(
+CREATE TABLE etat(cle TEXT PRIMARY KEY, valeur TEXT NOT NULL) WITHOUT ROWID;
+CREATE VIRTUAL TABLE recherche USING fts5(
     chemin UNINDEXED, genre UNINDEXED, nom, texte,
     tokenize = 'unicode61 remove_diacritics 2');
 )";
+constexpr const char* kVersionIndex = "2";
+constexpr std::size_t kLignesParTranche = 2000;
+
+// Matches ranked per search, in gallery order (names first), and the CPU time a search
+// may take: a word found in every drawing costs no more than a rare one.
+constexpr std::int64_t kMaxCandidats = 5000;
+constexpr std::chrono::microseconds kBudgetRecherche{300000};
+
+struct Descripteur {
+    explicit Descripteur(int f) : fd(f) {}
+    ~Descripteur() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    int fd;
+};
 
 Commentaire litCommentaire(sqlite::Curseur& c) {
     return Commentaire{c.texte(0), c.texte(1), c.texte(2), c.entier(3)};
 }
 } // namespace
 
-Base::Base(const std::string& chemin, std::size_t connexions) {
+Base::Base(const std::string& chemin, std::size_t connexions)
+    : cheminIndex_(chemin + "-recherche") {
     if (connexions == 0)
         connexions = 1;
-    for (std::size_t i = 0; i < connexions; ++i) {
-        auto c = std::make_unique<sqlite::Connexion>(chemin);
-        if (i == 0) {
-            c->executeSql("PRAGMA journal_mode=WAL");
-            c->executeSql(kSchema);
-        }
-        // A vote or comment acknowledged with "OK" must survive a power cut.
-        c->executeSql("PRAGMA synchronous=FULL");
-        connexions_.push_back(std::move(c));
+    try {
+        ouvre(chemin, sqlite::Acces::Ecriture, connexions);
+        lectureSeule_ = connexions_.front().connexion->lectureSeule();
+    } catch (const sqlite::Erreur& e) {
+        if (!e.refusDuDisque())
+            throw;
+        // WAL needs its -shm file even to read, and a full disk or a read-only folder
+        // cannot hold one: read the file as it stands, without locks.
+        connexions_.clear();
+        ouvre(sqlite::uri(chemin, "immutable=1"), sqlite::Acces::Lecture, connexions);
+        lectureSeule_ = true;
     }
+    // What a rebuild cut short left behind.
+    std::error_code ec;
+    fs::remove(cheminIndex_ + "-neuf", ec);
+}
+
+void Base::ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t connexions) {
+    for (std::size_t i = 0; i < connexions; ++i) {
+        auto c = std::make_unique<sqlite::Connexion>(chemin, acces);
+        if (acces == sqlite::Acces::Ecriture) {
+            if (i == 0) {
+                c->executeSql("PRAGMA journal_mode=WAL");
+                c->executeSql(kSchema);
+                // Older bases held the search index; it lives in its own file now.
+                try {
+                    c->executeSql("DROP TABLE IF EXISTS recherche");
+                } catch (const sqlite::Erreur&) {
+                }
+            }
+            // A vote or comment acknowledged with "OK" must survive a power cut.
+            c->executeSql("PRAGMA synchronous=FULL");
+        } else if (i == 0) {
+            c->executeSql("SELECT count(*) FROM votes");
+        }
+        connexions_.push_back(Lien{std::move(c), 0, false, connexions_.size()});
+    }
+    attachees_.assign(connexions, 0);
 }
 
 Base::Bail Base::emprunte() {
     std::unique_lock l(verrou_);
     libre_.wait(l, [this] { return !connexions_.empty(); });
-    auto c = std::move(connexions_.back());
+    Lien lien = std::move(connexions_.back());
     connexions_.pop_back();
-    return Bail(*this, std::move(c));
+    return Bail(*this, std::move(lien));
 }
 
-void Base::rend(std::unique_ptr<sqlite::Connexion> c) {
+void Base::rend(Lien lien) {
     {
         std::lock_guard l(verrou_);
-        connexions_.push_back(std::move(c));
+        connexions_.push_back(std::move(lien));
     }
     libre_.notify_one();
+    retour_.notify_one();
+}
+
+void Base::detache(Lien& l) {
+    l.connexion->executeSql("DETACH DATABASE idx");
+    l.index = false;
+    std::lock_guard verrou(verrou_);
+    attachees_[l.numero] = 0;
+}
+
+bool Base::attacheIndex(Lien& l) {
+    const std::uint64_t g = generation_.load();
+    if (l.generation == g)
+        return l.index;
+    if (l.index)
+        detache(l);
+    l.generation = g;
+    try {
+        // Never written once in place: read without locks.
+        auto q = l.connexion->prepare("ATTACH DATABASE ?1 AS idx");
+        q.lie(1, sqlite::uri(cheminIndex_, "mode=ro&immutable=1"));
+        q.execute();
+    } catch (const sqlite::Erreur&) {
+        return false; // no index yet: nothing to search
+    }
+    bool bonneVersion = false;
+    try {
+        auto v = l.connexion->prepare("SELECT valeur FROM idx.etat WHERE cle = 'version'");
+        bonneVersion = v.ligne() && v.texte(0) == kVersionIndex;
+    } catch (const sqlite::Erreur&) {
+        // Not an index of ours: rebuilt at the next scan.
+    }
+    l.index = true;
+    if (bonneVersion) {
+        std::lock_guard verrou(verrou_);
+        attachees_[l.numero] = g;
+    } else {
+        detache(l);
+    }
+    return l.index;
 }
 
 NoteDessin Base::note(const std::string& fichier) {
@@ -86,6 +190,22 @@ NoteDessin Base::note(const std::string& fichier) {
         n.somme = q.entier(1);
     }
     return n;
+}
+
+// One statement, one read transaction: half the locking of two reads.
+std::pair<NoteDessin, std::int64_t> Base::noteEtCommentaires(const std::string& fichier) {
+    auto b = emprunte();
+    auto q = b->prepare("SELECT count(*), coalesce(sum(note), 0),"
+                        " (SELECT count(*) FROM commentaires WHERE fichier = ?1)"
+                        " FROM votes WHERE fichier = ?1");
+    q.lie(1, fichier);
+    std::pair<NoteDessin, std::int64_t> r{NoteDessin{fichier, 0, 0}, 0};
+    if (q.ligne()) {
+        r.first.votes = q.entier(0);
+        r.first.somme = q.entier(1);
+        r.second = q.entier(2);
+    }
+    return r;
 }
 
 std::int64_t Base::nbCommentaires(const std::string& fichier) {
@@ -171,38 +291,156 @@ std::vector<Commentaire> Base::derniersCommentaires(int limite) {
 }
 
 void Base::indexe(const Catalogue& catalogue) {
-    auto b = emprunte();
-    sqlite::Transaction t(*b);
-    b->prepare("DELETE FROM recherche").execute();
-    auto ajoute = [&](const std::string& chemin, int genre, const std::string& nom,
-                      const std::string& texte) {
-        auto q = b->prepare("INSERT INTO recherche(chemin, genre, nom, texte)"
-                            " VALUES (?1, ?2, ?3, ?4)");
-        q.lie(1, chemin).lie(2, std::int64_t{genre}).lie(3, nom).lie(4, texte);
-        q.execute();
-    };
-    for (const auto& c : catalogue.categories) {
-        ajoute(c.nom, 0, c.nom, {});
-        for (const auto& sc : c.sous) {
-            ajoute(sc.id, 1, sc.nom, {});
-            for (const auto& d : sc.dessins)
-                // The search line names the drawing as the tree does (007), so both open the same
-                // place.
-                ajoute(sc.id + "/" + nomDessin(d.numero) + ".txt", 2, std::to_string(d.numero),
-                       cp1252::versUtf8(d.texte));
+    const std::string neuf = cheminIndex_ + "-neuf";
+    int ancien = -1; // the file in place, held so that it is freed here
+    std::error_code ec;
+    fs::remove(neuf, ec);
+    try {
+        {
+            sqlite::Connexion c(neuf);
+            // A file of its own, put in place only once whole: no journal, and one sync at
+            // the end. Its pages are sent to the disk a slice at a time meanwhile, without
+            // waiting: a sync with all of them still to write would hold up the sync of
+            // every vote made at that moment.
+            c.executeSql("PRAGMA journal_mode=OFF");
+            c.executeSql("PRAGMA synchronous=OFF");
+            c.executeSql(kSchemaIndex);
+            Descripteur ecrit(::open(neuf.c_str(), O_RDONLY | O_CLOEXEC));
+            auto t = std::make_unique<sqlite::Transaction>(c);
+            std::size_t lignes = 0;
+            auto ajoute = [&](const std::string& chemin, int genre, const std::string& nom,
+                              const std::string& texte) {
+                auto q = c.prepare("INSERT INTO recherche(chemin, genre, nom, texte)"
+                                   " VALUES (?1, ?2, ?3, ?4)");
+                q.lie(1, chemin).lie(2, std::int64_t{genre}).lie(3, nom).lie(4, texte);
+                q.execute();
+                if (++lignes % kLignesParTranche == 0) {
+                    t->valide();
+                    if (ecrit.fd >= 0)
+                        ::sync_file_range(ecrit.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                    t = std::make_unique<sqlite::Transaction>(c);
+                }
+            };
+            // Names first: the ranking's candidates come in this order.
+            for (const auto& cat : catalogue.categories) {
+                ajoute(cat.nom, 0, cat.nom, {});
+                for (const auto& sc : cat.sous)
+                    ajoute(sc.id, 1, sc.nom, {});
+            }
+            for (const auto& cat : catalogue.categories)
+                for (const auto& sc : cat.sous)
+                    for (const auto& d : sc.dessins)
+                        // The search line names the drawing as the tree does (007), so both
+                        // open the same place.
+                        ajoute(sc.id + "/" + nomDessin(d.numero) + ".txt", 2,
+                               std::to_string(d.numero), cp1252::versUtf8(d.texte));
+            t->valide();
+            // The last transaction, synced: the file is whole on disk before it is renamed.
+            c.executeSql("PRAGMA synchronous=FULL");
+            t = std::make_unique<sqlite::Transaction>(c);
+            for (const auto& [cle, valeur] :
+                 {std::pair<std::string, std::string>{"version", kVersionIndex},
+                  {"empreinte", empreinte(catalogue)}})
+                c.prepare("INSERT INTO etat(cle, valeur) VALUES (?1, ?2)")
+                    .lie(1, cle)
+                    .lie(2, valeur)
+                    .execute();
+            t->valide();
+        }
+        ancien = ::open(cheminIndex_.c_str(), O_RDONLY | O_CLOEXEC);
+        fs::rename(neuf, cheminIndex_);
+    } catch (...) {
+        if (ancien >= 0)
+            ::close(ancien);
+        fs::remove(neuf, ec);
+        throw;
+    }
+    const std::uint64_t g = ++generation_;
+    if (ancien >= 0)
+        libere(ancien, quitteAncienIndex(g));
+}
+
+bool Base::quitteAncienIndex(std::uint64_t generation) {
+    // A search still running on the old file finishes there; its connection lets go as
+    // it comes back. Requests are short, so this ends soon.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto ancienne = [generation](std::uint64_t g) { return g != 0 && g != generation; };
+    std::unique_lock verrou(verrou_);
+    for (;;) {
+        const auto it = std::find_if(connexions_.begin(), connexions_.end(), [&](const Lien& x) {
+            return x.index && ancienne(x.generation);
+        });
+        if (it != connexions_.end()) {
+            Lien lien = std::move(*it);
+            connexions_.erase(it);
+            verrou.unlock();
+            detache(lien);
+            rend(std::move(lien));
+            verrou.lock();
+            continue;
+        }
+        if (std::none_of(attachees_.begin(), attachees_.end(), ancienne))
+            return true;
+        if (retour_.wait_until(verrou, limite) == std::cv_status::timeout)
+            return false;
+    }
+}
+
+void Base::libere(int fichier, bool personne) {
+    // Freeing a large file in one go is a long journal transaction of the file system,
+    // and every vote's sync would wait for it: shrink it a slice at a time, once no
+    // connection reads it (else the last one to close it frees it).
+    struct stat etat {};
+    if (personne && ::fstat(fichier, &etat) == 0) {
+        constexpr off_t kTranche = 4 << 20;
+        for (off_t taille = etat.st_size; taille > 0;) {
+            taille = taille > kTranche ? taille - kTranche : 0;
+            if (::ftruncate(fichier, taille) != 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    t.valide();
+    ::close(fichier);
+}
+
+std::string Base::empreinteIndex() {
+    auto b = emprunte();
+    if (!attacheIndex(b.lien()))
+        return {};
+    auto q = b->prepare("SELECT valeur FROM idx.etat WHERE cle = 'empreinte'");
+    return q.ligne() ? q.texte(0) : std::string();
 }
 
 std::vector<Resultat> Base::cherche(const std::string& expression, int limite) {
     auto b = emprunte();
-    auto q = b->prepare("SELECT chemin, genre FROM recherche WHERE recherche MATCH ?1"
-                        " ORDER BY genre, rank LIMIT ?2");
-    q.lie(1, expression).lie(2, std::int64_t{limite});
+    if (!attacheIndex(b.lien()))
+        return {};
+    struct Candidat {
+        Resultat r;
+        double rang;
+    };
+    std::vector<Candidat> candidats;
+    b->borneCpu(kBudgetRecherche);
+    try {
+        auto q = b->prepare("SELECT chemin, genre, rank FROM idx.recherche"
+                            " WHERE recherche MATCH ?1 LIMIT ?2");
+        q.lie(1, expression).lie(2, kMaxCandidats);
+        while (q.ligne())
+            candidats.push_back(
+                Candidat{Resultat{q.texte(0), static_cast<int>(q.entier(1))}, q.reel(2)});
+    } catch (const sqlite::Erreur& e) {
+        b->borneCpu({});
+        // Out of time: what was found so far is ranked all the same.
+        if (!e.interrompue())
+            throw;
+    }
+    b->borneCpu({});
+    std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& c) {
+        return a.r.genre != c.r.genre ? a.r.genre < c.r.genre : a.rang < c.rang;
+    });
     std::vector<Resultat> liste;
-    while (q.ligne())
-        liste.push_back(Resultat{q.texte(0), static_cast<int>(q.entier(1))});
+    for (std::size_t i = 0; i < candidats.size() && i < static_cast<std::size_t>(limite); ++i)
+        liste.push_back(std::move(candidats[i].r));
     return liste;
 }
 

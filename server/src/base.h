@@ -1,11 +1,17 @@
 // The server's database: votes and comments (kept), and the search index (rebuilt from
-// the gallery at every scan). Safe to use from many threads: each call borrows one of a
+// the gallery when it changed). Safe to use from many threads: each call borrows one of a
 // pool of connections; SQLite in WAL mode orders the writers.
+//
+// The index lives in a file of its own beside the base (FICHIER-recherche), built aside
+// and put in place by a rename, so a rebuild never holds the base's write lock. When the
+// base cannot be opened for writing (full disk, read-only folder), it is read as it stands
+// and every write fails.
 #pragma once
 
 #include "sqlite.h"
 #include "stockage.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -19,8 +25,12 @@ class Base : public Stockage {
 public:
     Base(const std::string& chemin, std::size_t connexions);
 
+    // Votes and comments cannot be kept: the base could only be opened to read.
+    bool enLectureSeule() const override { return lectureSeule_; }
+
     NoteDessin note(const std::string& fichier) override;
     std::int64_t nbCommentaires(const std::string& fichier) override;
+    std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
     // False when this address has already rated this drawing.
     bool vote(const std::string& fichier, const std::string& adresse, int note,
               std::int64_t quand) override;
@@ -35,20 +45,44 @@ public:
     std::vector<NoteDessin> plusCommentes(int limite) override;
     std::vector<Commentaire> derniersCommentaires(int limite) override;
 
-    // Replaces the search index with the gallery's names and drawing texts, in one
-    // transaction: searches running meanwhile see the old index whole.
+    // Replaces the search index with the gallery's names and drawing texts, built aside:
+    // searches running meanwhile see the old index whole, votes never wait for it. Throws
+    // (and leaves the old index) when it cannot be written.
     void indexe(const Catalogue& catalogue) override;
-    // `expression` is an FTS5 query built by expressionRecherche().
+    // empreinte() of the gallery the index was built from; empty without a usable index.
+    std::string empreinteIndex() override;
+    // `expression` is an FTS5 query built by expressionRecherche(). The ranking looks at a
+    // bounded number of matches and stops at a bound of CPU time, so no search costs much.
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
 
 private:
+    struct Lien {
+        std::unique_ptr<sqlite::Connexion> connexion;
+        std::uint64_t generation = 0; // of the index attached, or tried
+        bool index = false;           // the index is attached as "idx"
+        std::size_t numero = 0;       // place in attachees_
+    };
     class Bail;
     Bail emprunte();
-    void rend(std::unique_ptr<sqlite::Connexion> c);
+    void rend(Lien l);
+    void ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t connexions);
+    // Attaches the latest index to this connection; false when there is none.
+    bool attacheIndex(Lien& l);
+    void detache(Lien& l);
+    // Detaches the indexes older than `generation` from every connection, idle or back
+    // from a request; false when some connection still held one after a while.
+    bool quitteAncienIndex(std::uint64_t generation);
+    // Closes the old index file, open as `fichier`; when `personne` reads it any more,
+    // frees it first without a long file system transaction.
+    void libere(int fichier, bool personne);
 
+    const std::string cheminIndex_;
+    bool lectureSeule_ = false;
+    std::atomic<std::uint64_t> generation_{1}; // bumped each time a new index is in place
     std::mutex verrou_;
-    std::condition_variable libre_;
-    std::vector<std::unique_ptr<sqlite::Connexion>> connexions_;
+    std::condition_variable libre_, retour_;
+    std::vector<Lien> connexions_;
+    std::vector<std::uint64_t> attachees_; // generation attached by each connection, 0 none
 };
 
 } // namespace galeries

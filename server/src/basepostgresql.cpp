@@ -74,19 +74,23 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
                                " AS l(o, c, g, n, t)",
     // Indexes no server has used for a day: their galleries are gone.
     "DELETE FROM index_recherche WHERE empreinte <> $1 AND utilise < now() - interval '1 day'",
-    // Each word a phrase whose last token is a prefix; all words needed, each in one
-    // column; a word without any token is left out, and no word at all finds nothing.
+    // Each word a phrase, whose last token is a prefix when the word is led by "*"; all
+    // words needed, each in one column; a word without any token is left out, and no word
+    // at all finds nothing.
     "WITH phrases AS ("
-    "  SELECT (q::text || ':*')::tsquery AS q FROM ("
-    "    SELECT phraseto_tsquery('simple', " MOTS(
-        "m") ") AS q"
-             "    FROM unnest(string_to_array($2, E'\\n')) AS m) AS mots"
-             "  WHERE numnode(q) > 0),"
-             " tout AS (SELECT string_agg('(' || q::text || ')', ' & ')::tsquery AS q FROM phrases)"
-             " SELECT r.chemin, r.genre FROM recherche r, tout"
-             " WHERE r.empreinte = $1 AND r.document @@ tout.q"
-             "  AND NOT EXISTS (SELECT 1 FROM phrases p WHERE NOT (r.nom @@ p.q OR r.texte @@ p.q))"
-             " ORDER BY r.genre, ts_rank(r.document, tout.q) DESC, r.ordre LIMIT $3",
+    "  SELECT CASE WHEN left(m, 1) = '*' THEN (q::text || ':*')::tsquery ELSE q END AS q"
+    "  FROM ("
+    "    SELECT m, phraseto_tsquery('simple', " MOTS(
+        "substr(m, 2)") ") AS q"
+                        "    FROM unnest(string_to_array($2, E'\\n')) AS m) AS mots"
+                        "  WHERE numnode(q) > 0),"
+                        " tout AS (SELECT string_agg('(' || q::text || ')', ' & ')::tsquery AS q "
+                        "FROM phrases)"
+                        " SELECT r.chemin, r.genre FROM recherche r, tout"
+                        " WHERE r.empreinte = $1 AND r.document @@ tout.q"
+                        "  AND NOT EXISTS (SELECT 1 FROM phrases p WHERE NOT (r.nom @@ p.q OR "
+                        "r.texte @@ p.q))"
+                        " ORDER BY r.genre, ts_rank(r.document, tout.q) DESC, r.ordre LIMIT $3",
 };
 #undef MOTS
 
@@ -174,6 +178,8 @@ std::string fermeTableau(std::string tableau) {
 }
 
 // The words of an expression made by expressionRecherche(): "mot"* "m""ot"* …
+// The words of an FTS5 expression from expressionRecherche(), each led by "*" when it is
+// matched as a prefix ("mot"*) and by "=" when whole ("mot").
 std::vector<std::string> motsDeLExpression(std::string_view expression) {
     std::vector<std::string> mots;
     std::size_t i = 0;
@@ -182,7 +188,7 @@ std::vector<std::string> motsDeLExpression(std::string_view expression) {
             ++i;
             continue;
         }
-        std::string mot;
+        std::string mot = "=";
         for (++i; i < expression.size(); ++i) {
             if (expression[i] == '"') {
                 if (i + 1 < expression.size() && expression[i + 1] == '"') {
@@ -195,6 +201,8 @@ std::vector<std::string> motsDeLExpression(std::string_view expression) {
             }
             mot += expression[i];
         }
+        if (i < expression.size() && expression[i] == '*')
+            mot[0] = '*';
         mots.push_back(std::move(mot));
     }
     return mots;

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <linux/openat2.h>
 #include <set>
 #include <stdexcept>
@@ -367,6 +372,67 @@ std::string cleDeTri(std::string_view utf8Texte) {
             cle += static_cast<char>(std::tolower(c));
     }
     return cle;
+}
+
+namespace {
+// Two independent 64-bit lanes over 8-byte words; every text goes in behind its length, so
+// no two different sequences of texts feed the same words.
+class Melange {
+public:
+    void ajoute(std::uint64_t mot) {
+        a_ = (a_ ^ mot) * 0x9E3779B97F4A7C15u;
+        a_ ^= a_ >> 32;
+        b_ = std::rotl(b_ ^ mot, 23) * 0xC2B2AE3D27D4EB4Fu + 0x165667B19E3779F9u;
+    }
+    void ajoute(std::string_view texte) {
+        ajoute(std::uint64_t{texte.size()});
+        std::size_t i = 0;
+        for (; i + 8 <= texte.size(); i += 8) {
+            std::uint64_t mot;
+            std::memcpy(&mot, texte.data() + i, 8);
+            ajoute(mot);
+        }
+        std::uint64_t reste = 0;
+        std::memcpy(&reste, texte.data() + i, texte.size() - i);
+        ajoute(reste);
+    }
+    std::string hexadecimal() const {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string s;
+        for (std::uint64_t v : {finit(a_), finit(b_)})
+            for (int decalage = 60; decalage >= 0; decalage -= 4)
+                s += kHex[(v >> decalage) & 15];
+        return s;
+    }
+
+private:
+    static std::uint64_t finit(std::uint64_t v) {
+        v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9u;
+        v = (v ^ (v >> 27)) * 0x94D049BB133111EBu;
+        return v ^ (v >> 31);
+    }
+    std::uint64_t a_ = 0x243F6A8885A308D3u, b_ = 0x13198A2E03707344u;
+};
+} // namespace
+
+std::string empreinte(const Catalogue& c) {
+    Melange m;
+    m.ajoute(std::uint64_t{c.categories.size()});
+    for (const auto& cat : c.categories) {
+        m.ajoute(cat.nom);
+        m.ajoute(std::uint64_t{cat.sous.size()});
+        for (const auto& sc : cat.sous) {
+            m.ajoute(sc.nom);
+            m.ajoute(sc.id);
+            m.ajoute(std::uint64_t{sc.dessins.size()});
+            for (const auto& d : sc.dessins) {
+                m.ajoute(static_cast<std::uint64_t>(d.numero));
+                m.ajoute(d.fichier);
+                m.ajoute(d.texte);
+            }
+        }
+    }
+    return m.hexadecimal();
 }
 
 } // namespace galeries

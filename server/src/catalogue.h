@@ -91,4 +91,8 @@ std::string cheminAffiche(const Dessin& d);
 // Key that orders names the way a French reader expects: accents and case ignored.
 std::string cleDeTri(std::string_view utf8);
 
+// 32 hexadecimal digits that change whenever what a search can find changes (names,
+// identifiers, numbers, texts): the search index is rebuilt only when it does.
+std::string empreinte(const Catalogue& c);
+
 } // namespace galeries

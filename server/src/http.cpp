@@ -146,8 +146,8 @@ private:
         }
     }
     void on_response_impl(int, boost::beast::string_view, int, error_code&) override {}
-    void on_field_impl(http::field, boost::beast::string_view nom,
-                       boost::beast::string_view valeur, error_code&) override {
+    void on_field_impl(http::field, boost::beast::string_view nom, boost::beast::string_view valeur,
+                       error_code&) override {
         if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-For")) {
             if (!transmis_->empty())
                 *transmis_ += ',';

@@ -236,6 +236,8 @@ int main(int argc, char** argv) {
     galeries::journal("Écoute sur " + (ipv6 ? "[" + hote + "]" : hote) + ":" +
                       std::to_string(serveur->port()));
     signaleAvertissements(*service->catalogue());
+    for (const auto& ligne : service->etatAuDemarrage())
+        galeries::journal(ligne);
 
     std::thread gardien([&] {
         for (;;) {
@@ -248,9 +250,10 @@ int main(int argc, char** argv) {
                 return;
             }
             try {
-                service->remplace(galeries::lisGalerie(o.galerie));
+                const std::string index = service->remplace(galeries::lisGalerie(o.galerie));
                 galeries::journal("Galerie relue.");
                 signaleAvertissements(*service->catalogue());
+                galeries::journal(index);
             } catch (const std::exception& e) {
                 galeries::journal("Galerie non relue, l'ancienne reste en service : " +
                                   std::string(e.what()));

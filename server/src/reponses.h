@@ -50,9 +50,16 @@ std::string dateAffichee(std::int64_t quand);
 std::string reponseCommentaires(const std::vector<Commentaire>& liste);
 
 std::string reponseRecherche(const std::vector<Resultat>& resultats);
+// Words of a search kept (the first ones, each once), and the shortest word taken as a
+// prefix: "ch" finds the word "ch" only, "cha" also "chat" and "chameau". A prefix of one
+// or two letters matches nearly every word of a large gallery, and each costs a pass over
+// all of them.
+inline constexpr std::size_t kMaxMotsRecherche = 8;
+inline constexpr std::size_t kLongueurMinPrefixe = 3;
 // The visitor's words as an FTS5 query: every word quoted (so no operator of theirs is
-// read) and taken as a prefix; words without letter or digit are left out. Empty when
-// nothing is left to look for.
+// read), each once, the first kMaxMotsRecherche only, and taken as a prefix when its last
+// run of letters or digits has kLongueurMinPrefixe characters or more; words without letter
+// or digit are left out. Empty when nothing is left to look for.
 std::string expressionRecherche(std::string_view texte);
 
 struct Statistiques {

@@ -4,7 +4,9 @@
 #include "reponses.h"
 #include "requete.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace galeries {
 
@@ -30,14 +32,38 @@ const std::string* exige(const Parametres& p, const char* nom, Reponse& erreur) 
 } // namespace
 
 Service::Service(Stockage& base, Catalogue catalogue) : base_(base) {
-    remplace(std::move(catalogue));
+    if (base_.enLectureSeule())
+        etatAuDemarrage_.push_back("Base en lecture seule (disque plein ou fichier protégé en "
+                                   "écriture) : les votes et les commentaires sont refusés.");
+    etatAuDemarrage_.push_back(remplace(std::move(catalogue)));
 }
 
-void Service::remplace(Catalogue catalogue) {
+std::string Service::remplace(Catalogue catalogue) {
     auto nouveau = std::make_shared<const Catalogue>(std::move(catalogue));
-    base_.indexe(*nouveau);
-    std::lock_guard l(verrou_);
-    catalogue_ = std::move(nouveau);
+    std::string etat;
+    const std::string ancienne = base_.empreinteIndex();
+    if (ancienne == empreinte(*nouveau)) {
+        etat = "Index de recherche à jour : pas de reconstruction.";
+    } else {
+        try {
+            base_.indexe(*nouveau);
+            etat = "Index de recherche reconstruit.";
+        } catch (const std::exception& e) {
+            etat = "Index de recherche non reconstruit (" + std::string(e.what()) + ") : " +
+                   (ancienne.empty() ? "la recherche ne trouve rien."
+                                     : "la recherche porte sur la galerie d'avant.");
+        }
+    }
+    {
+        std::lock_guard l(verrou_);
+        catalogue_.swap(nouveau);
+    }
+    // The old gallery is freed here, once the requests still reading it are done, never by
+    // one of them: freeing a large one would hold up that visitor's answer.
+    for (int i = 0; i < 10000 && nouveau.use_count() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    nouveau.reset();
+    return etat;
 }
 
 std::shared_ptr<const Catalogue> Service::catalogue() const {
@@ -109,7 +135,8 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
         if (aff == "comm")
             return texte(200, reponseCommentaires(base_.commentaires(d->fichier)));
         // The drawing is Windows-1252 already and the header plain ASCII.
-        return {200, reponseDessin(*d, base_.note(d->fichier), base_.nbCommentaires(d->fichier))};
+        const auto [note, commentaires] = base_.noteEtCommentaires(d->fichier);
+        return {200, reponseDessin(*d, note, commentaires)};
     }
     if (aff == "rech") {
         const std::string* req = exige(p, "req", erreur);

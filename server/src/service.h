@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace galeries {
 
@@ -31,10 +32,14 @@ public:
     // read at a glance is not one.
     static bool estBreve(std::string_view requete);
 
-    // Puts a freshly read gallery in place (and its search index); requests already
-    // running finish on the old one.
-    void remplace(Catalogue catalogue);
+    // Puts a freshly read gallery in place; requests already running finish on the old one.
+    // The search index is rebuilt only when the gallery changed; when it cannot be (full
+    // disk, read-only base) the gallery is served all the same, searched through the index
+    // it had. Returns what became of the index, as a line for the log.
+    std::string remplace(Catalogue catalogue);
     std::shared_ptr<const Catalogue> catalogue() const;
+    // The lines for the log once the server listens: the base and the index at start.
+    const std::vector<std::string>& etatAuDemarrage() const { return etatAuDemarrage_; }
     Stockage& stockage() const { return base_; }
 
 private:
@@ -45,6 +50,7 @@ private:
     Stockage& base_;
     mutable std::mutex verrou_;
     std::shared_ptr<const Catalogue> catalogue_;
+    std::vector<std::string> etatAuDemarrage_;
 };
 
 } // namespace galeries

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+
 namespace sqlite {
 
 Curseur::~Curseur() {
@@ -54,10 +56,29 @@ std::string Curseur::texte(int colonne) const {
              : std::string();
 }
 
-Connexion::Connexion(const std::string& chemin) {
-    const int rc =
-        sqlite3_open_v2(chemin.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+bool Erreur::interrompue() const {
+    return code == SQLITE_INTERRUPT;
+}
+
+bool Erreur::refusDuDisque() const {
+    switch (code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Connexion::Connexion(const std::string& chemin, Acces acces) {
+    // URIs on: ATTACH takes one to open the search index immutable.
+    const int mode =
+        acces == Acces::Lecture ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(chemin.c_str(), &db_,
+                                   mode | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
@@ -102,8 +123,52 @@ int Connexion::changements() const {
     return sqlite3_changes(db_);
 }
 
+bool Connexion::lectureSeule() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
+namespace {
+std::chrono::nanoseconds tempsCpuDuFil() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+} // namespace
+
+int Connexion::depasse(void* connexion) {
+    return tempsCpuDuFil() >= static_cast<Connexion*>(connexion)->echeance_ ? 1 : 0;
+}
+
+void Connexion::borneCpu(std::chrono::microseconds budget) {
+    if (budget.count() <= 0) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    echeance_ = tempsCpuDuFil() + budget;
+    // Checked every thousand virtual machine steps: a few microseconds of work.
+    sqlite3_progress_handler(db_, 1000, &Connexion::depasse, this);
+}
+
 void Connexion::echoue(int code) const {
     throw Erreur(code, sqlite3_errmsg(db_));
+}
+
+std::string uri(const std::string& chemin, const char* requete) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // An absolute path gets an empty authority, so "//x" is never read as a host.
+    std::string u = chemin.starts_with('/') ? "file://" : "file:";
+    for (char o : chemin) {
+        const auto c = static_cast<unsigned char>(o);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            u += o;
+        } else {
+            u += '%';
+            u += kHex[c >> 4];
+            u += kHex[c & 15];
+        }
+    }
+    return u + "?" + requete;
 }
 
 Transaction::Transaction(Connexion& c) : c_(c) {

@@ -2,6 +2,7 @@
 // transactions. Values only ever reach SQL through bound parameters.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,10 @@ namespace sqlite {
 class Erreur : public std::runtime_error {
 public:
     Erreur(int code, const std::string& message) : std::runtime_error(message), code(code) {}
+    // The statement was stopped by the bound of Connexion::borneCpu().
+    bool interrompue() const;
+    // The file system said no: full, read-only, not allowed, not openable, failing.
+    bool refusDuDisque() const;
     int code;
 };
 
@@ -50,9 +55,14 @@ private:
     Connexion* connexion_;
 };
 
+enum class Acces {
+    Ecriture, // read-write, created when missing
+    Lecture,  // read-only; `chemin` may be a "file:" URI (immutable=1…)
+};
+
 class Connexion {
 public:
-    explicit Connexion(const std::string& chemin);
+    explicit Connexion(const std::string& chemin, Acces acces = Acces::Ecriture);
     ~Connexion();
     Connexion(const Connexion&) = delete;
     Connexion& operator=(const Connexion&) = delete;
@@ -61,12 +71,24 @@ public:
     void executeSql(const char* sql);
     Curseur prepare(const char* sql);
     int changements() const;
+    // True when writes are refused: opened read-only, or a file the system will not let us
+    // write.
+    bool lectureSeule() const;
+    // Stops any statement of this connection once this thread has spent `budget` of CPU
+    // time from now (Erreur::interrompue()); zero lifts the bound.
+    void borneCpu(std::chrono::microseconds budget);
     [[noreturn]] void echoue(int code) const;
 
 private:
+    static int depasse(void* connexion);
+
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> cache_;
+    std::chrono::nanoseconds echeance_{0}; // thread CPU time at which statements stop
 };
+
+// `chemin` as a "file:" URI with the given query ("immutable=1"), for Acces::Lecture.
+std::string uri(const std::string& chemin, const char* requete);
 
 // BEGIN IMMEDIATE … COMMIT, rolled back when left without valide().
 class Transaction {

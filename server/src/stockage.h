@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace galeries {
@@ -36,6 +37,10 @@ public:
 
     virtual NoteDessin note(const std::string& fichier) = 0;
     virtual std::int64_t nbCommentaires(const std::string& fichier) = 0;
+    // Both at once, for the header of a drawing: one read where the storage can.
+    virtual std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) {
+        return {note(fichier), nbCommentaires(fichier)};
+    }
     // False when this address has already rated this drawing.
     virtual bool vote(const std::string& fichier, const std::string& adresse, int note,
                       std::int64_t quand) = 0;
@@ -50,9 +55,15 @@ public:
     virtual std::vector<NoteDessin> plusCommentes(int limite) = 0;
     virtual std::vector<Commentaire> derniersCommentaires(int limite) = 0;
 
+    // Votes and comments cannot be kept: the base could only be opened to read.
+    virtual bool enLectureSeule() const { return false; }
+
     // Replaces the search index with the gallery's names and drawing texts; searches
     // running meanwhile see the old index whole.
     virtual void indexe(const Catalogue& catalogue) = 0;
+    // empreinte() of the gallery the index was built from; empty when unknown. A storage that
+    // keeps an index per gallery content itself answers empty: indexe() finds or builds it.
+    virtual std::string empreinteIndex() { return {}; }
     // `expression` is a query built by expressionRecherche().
     virtual std::vector<Resultat> cherche(const std::string& expression, int limite) = 0;
 };

@@ -47,7 +47,7 @@ struct Monde {
     ~Monde() {
         service.reset();
         base.reset();
-        for (const char* fin : {"", "-wal", "-shm"})
+        for (const char* fin : {"", "-wal", "-shm", "-recherche"})
             std::filesystem::remove(chemin + fin);
     }
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpSocket>
 
 ServeurReel::ServeurReel() {
     QDir(dossier_.path()).mkpath(QStringLiteral("galerie"));
@@ -24,9 +25,38 @@ void ServeurReel::ajouteDessin(const QString& categorie, const QString& sousCate
         f.write(texte.toUtf8());
 }
 
-quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur) {
+ReponseHttp getHttp(quint16 port, const QByteArray& cible, const QString& source) {
+    QTcpSocket s;
+    if (source != QLatin1String("127.0.0.1"))
+        s.bind(QHostAddress(source), 0);
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000))
+        return {};
+    s.write("GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray brut;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+        brut += s.readAll();
+    brut += s.readAll();
+    return decoupeHttp(brut);
+}
+
+ReponseHttp decoupeHttp(const QByteArray& brut) {
+    ReponseHttp r;
+    const qsizetype fin = brut.indexOf("\r\n\r\n");
+    if (fin < 0)
+        return r;
+    r.entetes = brut.left(fin);
+    r.corps = brut.mid(fin + 4);
+    const QList<QByteArray> ligne = r.entetes.left(r.entetes.indexOf("\r\n")).split(' ');
+    if (ligne.size() >= 2)
+        r.statut = ligne[1].toInt();
+    return r;
+}
+
+quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur,
+                             QByteArray* suite, int delaiMs) {
     demarreGaleriesServeur(processus, arguments);
-    return attendsEcoute(processus, erreur);
+    return attendsEcoute(processus, erreur, suite, delaiMs);
 }
 
 void demarreGaleriesServeur(QProcess& processus, const QStringList& arguments) {
@@ -35,7 +65,7 @@ void demarreGaleriesServeur(QProcess& processus, const QStringList& arguments) {
                         QStringList{QStringLiteral("--ecoute"), QStringLiteral("127.0.0.1:0")});
 }
 
-quint16 attendsEcoute(QProcess& processus, QString* erreur) {
+quint16 attendsEcoute(QProcess& processus, QString* erreur, QByteArray* suite, int delaiMs) {
     if (!processus.waitForStarted()) {
         *erreur = processus.errorString();
         return 0;
@@ -44,7 +74,7 @@ quint16 attendsEcoute(QProcess& processus, QString* erreur) {
     QByteArray sortie;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && processus.state() == QProcess::Running) {
+    while (t.elapsed() < delaiMs && processus.state() == QProcess::Running) {
         processus.waitForReadyRead(100);
         sortie += processus.readAllStandardError();
         const qsizetype fin = sortie.indexOf('\n');
@@ -55,6 +85,8 @@ quint16 attendsEcoute(QProcess& processus, QString* erreur) {
         const quint16 port = sortie.mid(marque.size(), fin - marque.size()).trimmed().toUShort();
         if (port == 0)
             break;
+        if (suite)
+            *suite = sortie.mid(fin + 1);
         return port;
     }
     *erreur = QString::fromUtf8(sortie);

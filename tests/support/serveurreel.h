@@ -7,13 +7,29 @@
 
 #include <memory>
 
+// An answer read whole from a raw socket.
+struct ReponseHttp {
+    int statut = 0; // 0: no answer
+    QByteArray entetes, corps;
+};
+
+// Splits what a server sent ("HTTP/1.1 200 OK\r\n…\r\n\r\nbody"); statut 0 when incomplete.
+ReponseHttp decoupeHttp(const QByteArray& brut);
+// GET `cible` on 127.0.0.1:`port` over a raw socket bound to `source` (a loopback address),
+// "Connection: close", so the exact bytes are seen.
+ReponseHttp getHttp(quint16 port, const QByteArray& cible,
+                    const QString& source = QStringLiteral("127.0.0.1"));
+
 // Starts galeries-serveur with `arguments` plus "--ecoute 127.0.0.1:0" and waits for its first
-// line, "Écoute sur 127.0.0.1:PORT": the port, or 0 with the reason in `erreur`.
-quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur);
+// line, "Écoute sur 127.0.0.1:PORT", at most `delaiMs`: the port, or 0 with the reason in
+// `erreur`. What the server wrote after that line, read meanwhile, goes to `suite`.
+quint16 lanceGaleriesServeur(QProcess& processus, const QStringList& arguments, QString* erreur,
+                             QByteArray* suite = nullptr, int delaiMs = 20000);
 // The same in two steps, so that several servers can be started at once: the process is
 // started, then its first line awaited.
 void demarreGaleriesServeur(QProcess& processus, const QStringList& arguments);
-quint16 attendsEcoute(QProcess& processus, QString* erreur);
+quint16 attendsEcoute(QProcess& processus, QString* erreur, QByteArray* suite = nullptr,
+                      int delaiMs = 20000);
 
 class ServeurReel {
 public:

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# CPU time galeries-serveur spends on one aff=rech request, on a generated gallery of 100,000
+# drawings: the median of several repetitions of each search, from the server's own threads
+# (/proc/PID/task/*/schedstat, in nanoseconds). Not run by CI.
+# Usage: bench/recherche.sh [repetitions]   (default 7)
+#   GALERIE_RECHERCHE=DIR  a gallery to use instead of generating one (it is kept)
+#   LUMENAR_BUILD=DIR      the build folder (default build/)
+set -euo pipefail
+RACINE="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${LUMENAR_BUILD:-$RACINE/build}"
+REPETITIONS="${1:-7}"
+SERVEUR="$BUILD/bin/galeries-serveur"
+[ -x "$SERVEUR" ] || {
+    echo "$SERVEUR manque : construisez d'abord (cmake --build build)" >&2
+    exit 1
+}
+
+TRAVAIL="$(mktemp -d)"
+PID=""
+nettoie() {
+    if [ -n "$PID" ]; then
+        kill "$PID" 2>/dev/null || true
+        wait "$PID" 2>/dev/null || true
+    fi
+    rm -rf "$TRAVAIL"
+}
+trap nettoie EXIT
+
+# 100 categories of 10 series of 100 drawings of ASCII art: the characters such drawings are
+# made of (so "o", "x", "v" are words of nearly every drawing), a few made-up words, and
+# "chat" in every 97th drawing.
+genere() {
+    awk -v G="$1" 'BEGIN {
+        srand(42)
+        nsyl = split("ba cha che chi cho da eau fi la lo ma mi ne ou pa ri sa ta to vi", syl, " ")
+        trait = "/\\_|-=+*.o0O()[]<>^v\047`~#@x"
+        for (c = 1; c <= 100; c++)
+            for (s = 1; s <= 10; s++) {
+                dossier = sprintf("%s/Categorie %03d/Serie %02d", G, c, s)
+                system("mkdir -p \"" dossier "\"")
+                for (d = 1; d <= 100; d++) {
+                    f = dossier "/" d ".txt"
+                    for (l = 0; l < 5 + int(rand() * 8); l++) {
+                        ligne = ""
+                        for (k = 0; k < 20 + int(rand() * 30); k++)
+                            ligne = ligne substr(trait, 1 + int(rand() * length(trait)), 1)
+                        if (rand() < 0.5) {
+                            ligne = ligne "  "
+                            for (k = 0; k < 1 + int(rand() * 3); k++)
+                                ligne = ligne syl[1 + int(rand() * nsyl)]
+                        }
+                        print ligne > f
+                    }
+                    if ((c * 1000 + s * 100 + d) % 97 == 0)
+                        print "un chat" > f
+                    close(f)
+                }
+            }
+    }'
+}
+
+GALERIE="${GALERIE_RECHERCHE:-$TRAVAIL/galerie}"
+if [ ! -d "$GALERIE" ]; then
+    echo "Galerie de 100 000 dessins dans $GALERIE…" >&2
+    genere "$GALERIE"
+fi
+
+"$SERVEUR" --galerie "$GALERIE" --base "$TRAVAIL/base.sqlite" --ecoute 127.0.0.1:0 \
+    2>"$TRAVAIL/serveur.log" &
+PID=$!
+port=""
+for _ in $(seq 1200); do
+    ligne=$(head -n 1 "$TRAVAIL/serveur.log")
+    case "$ligne" in "Écoute sur 127.0.0.1:"*) port="${ligne##*:}" && break ;; esac
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$port" ] || {
+    cat "$TRAVAIL/serveur.log" >&2
+    exit 1
+}
+
+# Nanoseconds on the CPU, all the server's threads.
+cpu() {
+    cat /proc/"$PID"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'
+}
+
+mesure() { # name, query -> one line of the table
+    local nom="$1" req="$2" avant apres lignes
+    local -a couts=()
+    for _ in $(seq "$REPETITIONS"); do
+        avant=$(cpu)
+        lignes=$(curl -fsS "http://127.0.0.1:$port/zaq/galeries/?aff=rech&req=$req" | wc -l)
+        apres=$(cpu)
+        couts+=($(((apres - avant) / 1000)))
+    done
+    printf '%-44s %7d %12s\n' "$nom" "$lignes" \
+        "$(printf '%s\n' "${couts[@]}" | sort -n | awk '{v[NR] = $1} END {printf "%.1f", v[int((NR + 1) / 2)] / 1000}')"
+}
+
+repete() { # word, count -> the word that many times, %20 between
+    local s="$1"
+    for _ in $(seq 2 "$2"); do s="$s%20$1"; done
+    echo "$s"
+}
+
+echo "$(grep -c . "$TRAVAIL/serveur.log") lignes de journal au démarrage ; $REPETITIONS répétitions" >&2
+printf '\n%-44s %7s %12s\n' "aff=rech, 100 000 dessins" "lignes" "ms CPU (méd.)"
+mesure "chat" "chat"
+mesure "chat cha (deux mots, un préfixe)" "chat%20cha"
+mesure "chameau (aucun dessin)" "chameau"
+mesure "32 fois « o »" "$(repete o 32)"
+mesure "32 lettres différentes a … z 0 … 5" \
+    "$(echo abcdefghijklmnopqrstuvwxyz012345 | sed 's/./&%20/g; s/%20$//')"
+mesure "o x v 0 oo ox xo vo (traits des dessins)" "o%20x%20v%200%20oo%20ox%20xo%20vo"
+mesure "cha che chi cho eau ooo oox oo0 (préfixes)" "cha%20che%20chi%20cho%20eau%20ooo%20oox%20oo0"

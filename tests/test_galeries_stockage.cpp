@@ -1,0 +1,435 @@
+// galeries-serveur's storage seen from outside, on the real process: a start on a full disk
+// or a read-only base (reads served, votes and comments refused politely), the search index
+// kept while the gallery stays the same, votes during the rescan of a large gallery, and
+// searches whose cost stays bounded whatever the words.
+#include "montage.h"
+#include "serveurreel.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kIndisponible = "Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                                 "essayez plus tard.\n";
+const QByteArray kLectureSeule = QStringLiteral("Base en lecture seule (disque plein ou fichier "
+                                                "protégé en écriture) : les votes et les "
+                                                "commentaires sont refusés.")
+                                     .toUtf8();
+const QByteArray kIndexAJour =
+    QStringLiteral("Index de recherche à jour : pas de reconstruction.").toUtf8();
+const QByteArray kIndexReconstruit = QStringLiteral("Index de recherche reconstruit.").toUtf8();
+const QByteArray kIndexNonReconstruit =
+    QStringLiteral("Index de recherche non reconstruit (").toUtf8();
+
+// A vote during a rescan: under 100 ms. Built with AddressSanitizer, the server does each
+// step two to three times slower, so its bound is scaled alike.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kDelaiMaxVoteMs = 300;
+#else
+constexpr qint64 kDelaiMaxVoteMs = 100;
+#endif
+
+void ecrit(const QString& chemin, const QByteArray& contenu) {
+    QDir().mkpath(QFileInfo(chemin).path());
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+// galeries-serveur running, and everything it wrote on stderr.
+class Serveur {
+public:
+    ~Serveur() { arrete(); }
+
+    bool demarre(const QString& galerie, const QString& base, int delaiMs = 20000) {
+        processus_ = std::make_unique<QProcess>();
+        port_ =
+            lanceGaleriesServeur(*processus_,
+                                 {QStringLiteral("--galerie"), galerie, QStringLiteral("--base"),
+                                  base, QStringLiteral("--fils"), QStringLiteral("8")},
+                                 &erreur, &journal_, delaiMs);
+        return port_ != 0;
+    }
+    // Stops with SIGTERM; true when the server ended cleanly.
+    bool arrete() {
+        if (!processus_)
+            return true;
+        processus_->terminate();
+        const bool fini = processus_->waitForFinished(20000);
+        if (!fini)
+            processus_->kill();
+        const bool propre =
+            fini && processus_->exitStatus() == QProcess::NormalExit && processus_->exitCode() == 0;
+        processus_.reset();
+        return propre;
+    }
+    void signale(int signal) const { ::kill(pid_t(processus_->processId()), signal); }
+
+    // Read as it comes: a full pipe would stop the server at its next log line.
+    const QByteArray& journal() {
+        if (processus_) {
+            processus_->waitForReadyRead(0);
+            journal_ += processus_->readAllStandardError();
+        }
+        return journal_;
+    }
+    // The log's lines from byte `depuis` on.
+    QList<QByteArray> lignes(qsizetype depuis = 0) { return journal().mid(depuis).split('\n'); }
+    // Waits for a line starting with `debut` after byte `depuis`.
+    bool attendLigne(const QByteArray& debut, int delaiMs, qsizetype depuis = 0) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            for (const QByteArray& l : lignes(depuis))
+                if (l.startsWith(debut))
+                    return true;
+            if (t.elapsed() > delaiMs || !processus_)
+                return false;
+            processus_->waitForReadyRead(50);
+        }
+    }
+
+    ReponseHttp get(const QByteArray& query,
+                    const QString& source = QStringLiteral("127.0.0.1")) const {
+        return getHttp(port_, "/zaq/galeries/?" + query, source);
+    }
+
+    // CPU time the server has used, user and system, from /proc.
+    qint64 tempsCpuMs() const {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(processus_->processId()));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray stat = f.readAll();
+        // The fields after the command name, itself in parentheses: state is the first,
+        // utime and stime the 12th and 13th.
+        const QList<QByteArray> champs = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (champs.size() < 13)
+            return -1;
+        return (champs[11].toLongLong() + champs[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+    }
+
+    QString erreur;
+
+private:
+    std::unique_ptr<QProcess> processus_;
+    quint16 port_ = 0;
+    QByteArray journal_;
+};
+
+// A large gallery of ASCII art: 100 categories of 10 series of 100 drawings, made of the
+// characters such drawings are made of (so "o", "x", "v" are words of almost every drawing)
+// and a few made-up words; every 97th drawing holds "chat".
+void ecritGrandeGalerie(const QString& dossier) {
+    static constexpr char kTrait[] = "/\\_|-=+*.o0O()[]<>^v'`~#@x";
+    static const char* const kSyllabes[] = {"ba", "cha", "che", "chi", "cho", "da", "eau",
+                                            "fi", "la",  "lo",  "ma",  "mi",  "ne", "ou",
+                                            "pa", "ri",  "sa",  "ta",  "to",  "vi"};
+    std::mt19937 alea(42);
+    const auto tire = [&](std::size_t n) { return std::size_t(alea() % n); };
+    for (int c = 1; c <= 100; ++c)
+        for (int s = 1; s <= 10; ++s) {
+            const QString sc = dossier + QStringLiteral("/Categorie %1/Serie %2")
+                                             .arg(c, 3, 10, QLatin1Char('0'))
+                                             .arg(s, 2, 10, QLatin1Char('0'));
+            QVERIFY(QDir().mkpath(sc));
+            for (int d = 1; d <= 100; ++d) {
+                std::string texte;
+                for (std::size_t l = 0, n = 5 + tire(8); l < n; ++l) {
+                    for (std::size_t k = 0, w = 20 + tire(30); k < w; ++k)
+                        texte += kTrait[tire(sizeof kTrait - 1)];
+                    if (tire(2) == 0) {
+                        texte += "  ";
+                        for (std::size_t k = 0, m = 1 + tire(3); k < m; ++k)
+                            texte += kSyllabes[tire(std::size(kSyllabes))];
+                    }
+                    texte += '\n';
+                }
+                if ((c * 1000 + s * 100 + d) % 97 == 0)
+                    texte += "un chat\n";
+                const QByteArray chemin = (sc + QStringLiteral("/%1.txt").arg(d)).toLocal8Bit();
+                std::FILE* f = std::fopen(chemin.constData(), "wb");
+                QVERIFY(f);
+                std::fwrite(texte.data(), 1, texte.size(), f);
+                std::fclose(f);
+            }
+        }
+    // On disk before the server starts: the flush of 100,000 new files would slow every
+    // sync of the votes, and that is not what is measured.
+    const int d = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(d >= 0);
+    ::syncfs(d);
+    ::close(d);
+}
+
+// A search answer: lines "path,genre" with a genre 0, 1 or 2, at most 500.
+bool reponseRechercheBienFormee(const QByteArray& corps) {
+    if (corps.isEmpty())
+        return true;
+    if (!corps.endsWith('\n') || corps.count('\n') > 500)
+        return false;
+    const QList<QByteArray> lignes = corps.chopped(1).split('\n');
+    return std::all_of(lignes.begin(), lignes.end(), [](const QByteArray& l) {
+        return l.size() > 2 && l.at(l.size() - 2) == ',' && l.back() >= '0' && l.back() <= '2';
+    });
+}
+
+} // namespace
+
+class TestGaleriesStockage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void demarrageSansEcriture_data();
+    void demarrageSansEcriture();
+    void indexGardeTantQueGalerieInchangee();
+    void voteDuranteRelecture();
+    void rechercheCouteuseBornee_data();
+    void rechercheCouteuseBornee();
+    void cleanupTestCase();
+
+private:
+    // The large gallery, made once, and the base its server keeps.
+    std::unique_ptr<QTemporaryDir> grande_;
+    QString grandeGalerie() const { return grande_->filePath(QStringLiteral("galerie")); }
+    QString grandeBase() const { return grande_->filePath(QStringLiteral("base.sqlite")); }
+    std::unique_ptr<Serveur> grandServeur_;
+};
+
+void TestGaleriesStockage::initTestCase() {
+    grande_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(grande_->isValid());
+}
+
+void TestGaleriesStockage::demarrageSansEcriture_data() {
+    QTest::addColumn<bool>("disquePlein"); // else the base's folder is mounted read-only
+    QTest::addColumn<bool>("galerieChangee");
+    QTest::newRow("disque plein") << true << false;
+    QTest::newRow("disque plein, galerie changée") << true << true;
+    QTest::newRow("dossier en lecture seule") << false << false;
+    QTest::newRow("dossier en lecture seule, galerie changée") << false << true;
+}
+
+// The base's disk fills up (or its folder turns read-only) and the server restarts: it
+// starts, says so, serves drawings, votes, comments and searches as they were, and refuses
+// new votes and comments with the polite refusal. A gallery changed meanwhile is served,
+// searched through the index it had.
+void TestGaleriesStockage::demarrageSansEcriture() {
+    QFETCH(bool, disquePlein);
+    QFETCH(bool, galerieChangee);
+    QTemporaryDir dossier;
+    const QString galerie = dossier.filePath(QStringLiteral("galerie"));
+    const QString point = dossier.filePath(QStringLiteral("base/"));
+    QVERIFY(QDir().mkpath(point));
+    ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat noir\n");
+    std::unique_ptr<Montage> montage;
+    if (disquePlein) {
+        montage = std::make_unique<Montage>(point, Montage::tmpfs(point, 1024));
+        EXIGE_MONTAGE(*montage);
+    }
+    const QString base = point + QStringLiteral("galeries.sqlite");
+    {
+        Serveur s;
+        QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
+        QCOMPARE(s.get("aff=vote&note=4&filename=Animaux/Chats/1.txt").corps, QByteArray("OK\n"));
+        QCOMPARE(s.get("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana&mess=Miaou").corps,
+                 QByteArray("OK\n"));
+        QVERIFY(s.arrete());
+    }
+    if (disquePlein) {
+        remplit(point, 0);
+        QVERIFY(!QTest::currentTestFailed());
+    } else {
+        montage = std::make_unique<Montage>(point, Montage::lectureSeule(point));
+        EXIGE_MONTAGE(*montage);
+    }
+    if (galerieChangee)
+        ecrit(galerie + QStringLiteral("/Animaux/Chats/2.txt"), "z\xc3\xa8"
+                                                                "bre\n");
+
+    Serveur s;
+    QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
+    QVERIFY2(s.attendLigne(kLectureSeule, 5000), s.journal().constData());
+    if (galerieChangee) {
+        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 5000), s.journal().constData());
+        QVERIFY(s.journal().contains(") : la recherche porte sur la galerie d'avant.\n"));
+    } else {
+        QVERIFY2(s.attendLigne(kIndexAJour, 5000), s.journal().constData());
+    }
+
+    QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
+             QByteArray("4|1|1|[F]chat noir\n"));
+    QVERIFY(s.get("aff=comm&filename=Animaux/Chats/1.txt").corps.startsWith("<g>Ana</g>, le "));
+    QVERIFY(s.get("aff=cpt&complet=1").corps.contains("  Votes : 1\n  Commentaires : 1\n"));
+    QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
+    if (galerieChangee) {
+        QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/2.txt").corps, QByteArray("0|0|0|[F]z\xe8"
+                                                                                    "bre\n"));
+        QCOMPARE(s.get("aff=rech&req=zebre").corps, QByteArray());
+    }
+
+    for (const QByteArray& q :
+         {QByteArray("aff=vote&note=5&filename=Animaux/Chats/1.txt"),
+          QByteArray("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ben&mess=Ouaf")}) {
+        const ReponseHttp r = s.get(q, QStringLiteral("127.0.0.2"));
+        QCOMPARE(r.statut, 200);
+        QCOMPARE(r.corps, kIndisponible);
+        QVERIFY(!r.corps.toLower().contains("ok"));
+    }
+    QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
+             QByteArray("4|1|1|[F]chat noir\n"));
+    QVERIFY(s.arrete());
+}
+
+// Nothing changed: a restart and a rescan keep the index file as it is; a changed drawing
+// rebuilds it at the next rescan, and the new text is found.
+void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
+    QTemporaryDir dossier;
+    const QString galerie = dossier.filePath(QStringLiteral("galerie"));
+    const QString base = dossier.filePath(QStringLiteral("galeries.sqlite"));
+    ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat noir\n");
+    const auto inode = [&] {
+        struct stat e {};
+        return ::stat(QFile::encodeName(base + QStringLiteral("-recherche")).constData(), &e) == 0
+                   ? e.st_ino
+                   : ino_t(0);
+    };
+    {
+        Serveur s;
+        QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
+        QVERIFY2(s.attendLigne(kIndexReconstruit, 5000), s.journal().constData());
+        QVERIFY(s.arrete());
+    }
+    const ino_t premier = inode();
+    QVERIFY(premier != 0);
+
+    Serveur s;
+    QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
+    QVERIFY2(s.attendLigne(kIndexAJour, 5000), s.journal().constData());
+    QVERIFY(!s.journal().contains(kIndexReconstruit));
+    QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
+
+    qsizetype depuis = s.journal().size();
+    s.signale(SIGHUP);
+    QVERIFY2(s.attendLigne(kIndexAJour, 10000, depuis), s.journal().constData());
+    QCOMPARE(inode(), premier);
+
+    ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat tigr\xc3\xa9\n");
+    depuis = s.journal().size();
+    s.signale(SIGHUP);
+    QVERIFY2(s.attendLigne(kIndexReconstruit, 10000, depuis), s.journal().constData());
+    QVERIFY(inode() != premier);
+    QCOMPARE(s.get("aff=rech&req=tigre").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
+    QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray());
+    QVERIFY(!QFile::exists(base + QStringLiteral("-recherche-neuf")));
+    QVERIFY(s.arrete());
+}
+
+// Visitors vote one after the other while a SIGHUP rescans the 100,000 drawings and builds
+// their index anew: every vote is taken, each in under 100 ms, many of them while the new
+// index is being written.
+void TestGaleriesStockage::voteDuranteRelecture() {
+    ecritGrandeGalerie(grandeGalerie());
+    QVERIFY(!QTest::currentTestFailed());
+    Serveur s;
+    QVERIFY2(s.demarre(grandeGalerie(), grandeBase(), 120000), qPrintable(s.erreur));
+    QVERIFY2(s.attendLigne(kIndexReconstruit, 5000), s.journal().constData());
+
+    ecrit(grandeGalerie() + QStringLiteral("/Categorie 050/Serie 05/50.txt"), "un z\xc3\xa8"
+                                                                              "bre\n");
+    const qsizetype depuis = s.journal().size();
+    s.signale(SIGHUP);
+    const QString neuf = grandeBase() + QStringLiteral("-recherche-neuf");
+    const QByteArray vote = "aff=vote&note=3&filename=Categorie%20001/Serie%2001/1.txt";
+    int votes = 0, pendantLaConstruction = 0;
+    qint64 pire = 0;
+    QElapsedTimer total;
+    total.start();
+    while (!s.lignes(depuis).contains(kIndexReconstruit) && total.elapsed() < 120000) {
+        const bool construction = QFile::exists(neuf);
+        QElapsedTimer t;
+        t.start();
+        const ReponseHttp r =
+            s.get(vote, QStringLiteral("127.0.%1.%2").arg(2 + votes / 250).arg(1 + votes % 250));
+        pire = std::max(pire, t.elapsed());
+        QCOMPARE(r.corps, QByteArray("OK\n"));
+        ++votes;
+        if (construction && QFile::exists(neuf))
+            ++pendantLaConstruction;
+        QVERIFY2(votes < 30000, "relecture sans fin");
+    }
+    QVERIFY2(s.lignes(depuis).contains(kIndexReconstruit), s.journal().right(2000).constData());
+    qInfo("%d votes pendant la relecture, %d pendant la construction de l'index, le plus lent en "
+          "%lld ms",
+          votes, pendantLaConstruction, pire);
+    QVERIFY2(pire < kDelaiMaxVoteMs, qPrintable(QStringLiteral("%1 ms").arg(pire)));
+    QVERIFY2(pendantLaConstruction >= 5, qPrintable(QString::number(pendantLaConstruction)));
+    QVERIFY(s.get("aff=dessin&filename=Categorie%20001/Serie%2001/1.txt")
+                .corps.startsWith("3|" + QByteArray::number(votes) + "|0|[F]"));
+    QCOMPARE(s.get("aff=rech&req=zebre").corps, QByteArray("Categorie 050/Serie 05/050.txt,2\n"));
+    QVERIFY(s.arrete());
+}
+
+void TestGaleriesStockage::rechercheCouteuseBornee_data() {
+    QTest::addColumn<QByteArray>("mots");
+    QTest::addColumn<bool>("trouve");
+    const auto joint = [](const QList<QByteArray>& mots) { return mots.join("%20"); };
+    QTest::newRow("32 fois la même lettre") << joint(QList<QByteArray>(32, "o")) << true;
+    QList<QByteArray> lettres;
+    for (char c : QByteArray("abcdefghijklmnopqrstuvwxyz012345"))
+        lettres << QByteArray(1, c);
+    QTest::newRow("32 lettres différentes") << joint(lettres) << false;
+    QTest::newRow("les traits des dessins")
+        << joint({"o", "x", "v", "0", "oo", "ox", "xo", "vo", "o0", "0o"}) << true;
+    QTest::newRow("préfixes fréquents")
+        << joint({"cha", "che", "chi", "cho", "eau", "ooo", "oox", "oo0"}) << false;
+    QTest::newRow("un mot ordinaire") << QByteArray("chat") << true;
+}
+
+// On the 100,000 drawings, a search of one-letter words found in every drawing is answered,
+// and costs the server far less than the 14 s of CPU it took when every word was a prefix
+// and every match was ranked. The bound here is generous; bench/recherche.sh measures.
+void TestGaleriesStockage::rechercheCouteuseBornee() {
+    QFETCH(QByteArray, mots);
+    QFETCH(bool, trouve);
+    if (!QFile::exists(grandeGalerie()))
+        ecritGrandeGalerie(grandeGalerie());
+    // One server for every row: a start reads the 100,000 files again.
+    if (!grandServeur_) {
+        grandServeur_ = std::make_unique<Serveur>();
+        QVERIFY2(grandServeur_->demarre(grandeGalerie(), grandeBase(), 120000),
+                 qPrintable(grandServeur_->erreur));
+    }
+    Serveur& s = *grandServeur_;
+    QVERIFY(s.get("aff=cpt").corps.endsWith("\n100000\n"));
+    const qint64 avant = s.tempsCpuMs();
+    QVERIFY(avant >= 0);
+    const ReponseHttp r = s.get("aff=rech&req=" + mots);
+    const qint64 cout = s.tempsCpuMs() - avant;
+    QCOMPARE(r.statut, 200);
+    QVERIFY2(reponseRechercheBienFormee(r.corps), r.corps.left(300).constData());
+    QCOMPARE(!r.corps.isEmpty(), trouve);
+    QVERIFY2(cout < 2000, qPrintable(QStringLiteral("%1 ms de CPU").arg(cout)));
+}
+
+void TestGaleriesStockage::cleanupTestCase() {
+    if (grandServeur_)
+        QVERIFY(grandServeur_->arrete());
+    grandServeur_.reset();
+}
+
+LUMENAR_TEST_MAIN(TestGaleriesStockage)
+#include "test_galeries_stockage.moc"
