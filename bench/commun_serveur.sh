@@ -1,0 +1,199 @@
+# shellcheck shell=bash
+# Set-up shared by the benches of galeries-serveur; sourced, never run. Before sourcing, set
+# RACINE (the checkout). Gives:
+#   TRAVAIL                  a temporary folder, removed on exit with every process started
+#   verifie_outils OUTIL...  stops the bench when a tool or the server's executable is missing
+#   a_l_arret COMMANDE...    runs COMMANDE on exit, before TRAVAIL is removed
+#   lance_serveur NOM GALERIE BASE [OPTION...]   a server on a free port: PORT and PID set
+#   port_libre               prints a free loopback port
+#   lance_nginx NOM URL      an nginx of its own, prefix TRAVAIL/NOM, configuration read
+#                            from standard input (the inside of its http block); waits until
+#                            URL answers (PORT_NGINX in both stands for its port), then
+#                            sets PORT and PID
+#   postgresql_demarre       the database of LUMENAR_BENCH_POSTGRESQL, or a private cluster
+#                            (scripts/postgresql.sh) stopped on exit: URI and PID_POSTGRESQL
+#   mesure URL               wrk on URL: REQ_S set (requests per second), its summary on
+#                            standard error, a line in ANOMALIES for errors or non-2xx answers
+#   chauffe URL...           a second of wrk on each URL, not measured
+#   cpu PROCESSUS...         CPU seconds used so far; +PID counts PID and its children
+#   tour NOM NOM_CPU CAS URL PROCESSUS...   one round: keeps the best requests per second
+#                            in the table NOM and its µs of CPU per request in NOM_CPU
+# Settings: LUMENAR_BUILD (build folder), CONNEXIONS, DUREE (seconds), FILS_WRK.
+
+BUILD="${LUMENAR_BUILD:-$RACINE/build}"
+SERVEUR="$BUILD/bin/galeries-serveur"
+CONNEXIONS="${CONNEXIONS:-100}"
+DUREE="${DUREE:-5}"
+FILS_WRK="${FILS_WRK:-4}"
+ANOMALIES=()
+
+verifie_outils() {
+    local outil
+    for outil in "$@"; do
+        command -v "$outil" >/dev/null || [ -x "/usr/sbin/$outil" ] || {
+            echo "$outil manque : apt-get install wrk nginx-light" >&2
+            exit 1
+        }
+    done
+    [ -x "$SERVEUR" ] || {
+        echo "$SERVEUR manque : construisez d'abord (cmake --build build)" >&2
+        exit 1
+    }
+}
+NGINX="$(command -v nginx || echo /usr/sbin/nginx)"
+
+TRAVAIL="$(mktemp -d)"
+# nginx workers and PostgreSQL run as other users and must reach their files.
+chmod 755 "$TRAVAIL"
+mkdir -p "$TRAVAIL/journaux"
+PIDS=()
+A_L_ARRET=()
+a_l_arret() { A_L_ARRET+=("$*"); }
+nettoie() {
+    local p
+    for p in "${PIDS[@]}"; do
+        kill "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
+    for p in "${A_L_ARRET[@]}"; do eval "$p" || true; done
+    rm -rf "$TRAVAIL"
+}
+trap nettoie EXIT
+
+lance_serveur() { # nom galerie base [option...]
+    local nom=$1 galerie=$2 base=$3 ligne journal="$TRAVAIL/journaux/$1.log"
+    shift 3
+    # Appended to, so that vide_journaux can empty it under the running server.
+    "$SERVEUR" --galerie "$galerie" --base "$base" --ecoute 127.0.0.1:0 "$@" \
+        ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} ${FILS_RESEAU:+--fils-reseau "$FILS_RESEAU"} \
+        2>>"$journal" </dev/null &
+    PID=$!
+    PIDS+=("$PID")
+    for _ in $(seq 100); do
+        ligne=$(head -n 1 "$journal")
+        case "$ligne" in "Écoute sur 127.0.0.1:"*) PORT="${ligne##*:}" && return 0 ;; esac
+        sleep 0.1
+    done
+    echo "le serveur $nom n'a pas démarré :" >&2
+    cat "$journal" >&2
+    exit 1
+}
+
+port_libre() {
+    local bas essai p
+    # Below the range handed out to outgoing connections: ss -l does not show those ports.
+    read -r bas _ </proc/sys/net/ipv4/ip_local_port_range
+    [ "$bas" -gt 11000 ] || bas=61000
+    for essai in $(seq 50); do
+        p=$((10000 + (RANDOM * 7 + essai) % (bas - 10000)))
+        ss -tanH "sport = :$p" | grep -q . || {
+            echo "$p"
+            return 0
+        }
+    done
+    echo "aucun port libre" >&2
+    exit 1
+}
+
+lance_nginx() { # nom url (configuration of the http block on standard input)
+    local dossier="$TRAVAIL/$1" conf url essai
+    conf=$(cat)
+    mkdir -p "$dossier/logs"
+    # Another program may take the port between the choice and the bind: then another one.
+    for essai in 1 2 3; do
+        PORT=$(port_libre)
+        url=${2//PORT_NGINX/$PORT}
+        cat >"$dossier/nginx.conf" <<CONF
+worker_processes auto;
+pid $dossier/nginx.pid;
+error_log $dossier/logs/error.log;
+events { worker_connections 4096; }
+http {
+    access_log $TRAVAIL/journaux/$1-acces.log;
+${conf//PORT_NGINX/$PORT}
+}
+CONF
+        "$NGINX" -p "$dossier" -c "$dossier/nginx.conf" -g "daemon off;" \
+            2>>"$dossier/logs/error.log" &
+        PID=$!
+        PIDS+=("$PID")
+        for _ in $(seq 50); do
+            curl -fsS -o /dev/null "$url" 2>/dev/null && return 0
+            kill -0 "$PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$PID" 2>/dev/null || true
+        wait "$PID" 2>/dev/null || true
+    done
+    echo "nginx $1 ne répond pas :" >&2
+    cat "$dossier/logs/error.log" >&2
+    exit 1
+}
+
+postgresql_demarre() {
+    PID_POSTGRESQL=""
+    URI="${LUMENAR_BENCH_POSTGRESQL:-}"
+    [ -n "$URI" ] && return 0
+    export LUMENAR_PG_DOSSIER="$TRAVAIL/postgresql"
+    a_l_arret '"$RACINE/scripts/postgresql.sh" stop'
+    URI="$("$RACINE/scripts/postgresql.sh" start)"
+    PID_POSTGRESQL=$(head -n 1 "$LUMENAR_PG_DOSSIER/donnees/postmaster.pid")
+}
+
+# The access logs would fill the disk over a long run: emptied after each measure.
+vide_journaux() {
+    local f
+    for f in "$TRAVAIL"/journaux/*; do : >"$f"; done
+}
+
+mesure() { # url
+    wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d"${DUREE}s" --latency "$1" >"$TRAVAIL/wrk.txt"
+    vide_journaux
+    grep -E 'Requests/sec|Non-2xx|Socket errors|^ +99%' "$TRAVAIL/wrk.txt" | sed 's/^/    /' >&2
+    if grep -qE 'Non-2xx|Socket errors' "$TRAVAIL/wrk.txt"; then
+        ANOMALIES+=("$1 : $(grep -E 'Non-2xx|Socket errors' "$TRAVAIL/wrk.txt" | tr -s ' ' |
+            paste -sd ';')")
+    fi
+    REQ_S=$(awk '/Requests\/sec/ {print int($2)}' "$TRAVAIL/wrk.txt")
+}
+
+# A second of load on each URL first: the servers open their database connections and
+# threads as the load asks for them, which the first round would pay for.
+chauffe() { # url...
+    local url
+    for url in "$@"; do
+        wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d1s "$url" >/dev/null
+    done
+    vide_journaux
+}
+
+cpu() { # processus...
+    local p liste=()
+    for p in "$@"; do
+        case "$p" in
+        +*) liste+=("${p#+}" $(pgrep -P "${p#+}")) ;;
+        *) liste+=("$p") ;;
+        esac
+    done
+    # utime and stime, counted after the command name, which may hold spaces.
+    for p in "${liste[@]}"; do cat "/proc/$p/stat" 2>/dev/null || true; done |
+        awk -v t="$(getconf CLK_TCK)" '{sub(/^.*\) /, ""); s += $12 + $13}
+            END {printf "%.2f\n", s / t}'
+}
+
+tour() { # nom nom_cpu cas url processus...
+    local -n meilleur=$1 cpuReq=$2
+    local cas=$3 url=$4 avant apres
+    shift 4
+    avant=$(cpu "$@")
+    mesure "$url"
+    apres=$(cpu "$@")
+    if [ "$REQ_S" -gt "${meilleur[$cas]:-0}" ]; then
+        meilleur[$cas]=$REQ_S
+        cpuReq[$cas]=$(awk -v a="$avant" -v b="$apres" -v r="$REQ_S" -v d="$DUREE" \
+            'BEGIN {printf "%.1f", (b - a) * 1e6 / (r * d)}')
+    fi
+}
+
+# Prints "a / b" with two decimals.
+rapport() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
