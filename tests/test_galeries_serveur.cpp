@@ -135,18 +135,7 @@ void TestGaleriesServeur::arrete() {
 }
 
 Reponse TestGaleriesServeur::get(const QByteArray& cible, const QString& source) {
-    QTcpSocket s;
-    if (source != QLatin1String("127.0.0.1"))
-        s.bind(QHostAddress(source), 0);
-    s.connectToHost(QHostAddress::LocalHost, port_);
-    if (!s.waitForConnected(5000))
-        return {};
-    s.write(demandeBrute(cible));
-    QByteArray brut;
-    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
-        brut += s.readAll();
-    brut += s.readAll();
-    return decoupeHttp(brut);
+    return getHttp(port_, cible, source);
 }
 
 void TestGaleriesServeur::reponsesExactes_data() {

@@ -6,6 +6,7 @@
 #include "demarrage.h"
 #include "fenetreapercu.h"
 #include "feuilleapercu.h"
+#include "mesure.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,16 +22,6 @@
 #include <vector>
 
 namespace {
-
-long champ(const char* nom) {
-    QFile statut(QStringLiteral("/proc/self/status"));
-    if (!statut.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : statut.readAll().split('\n'))
-        if (l.startsWith(nom))
-            return l.mid(qstrlen(nom)).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 double cpuSecondes() {
     timespec t{};
@@ -100,7 +91,7 @@ int main(int argc, char** argv) {
     const QString chemin = dossier.filePath(QStringLiteral("banc.kopi"));
     if (!ecritTravail(chemin, octets, longueur))
         return 1;
-    const long avant = champ("VmRSS:");
+    const long avant = mesure::champStatut("VmRSS:");
     const double cpu0 = cpuSecondes();
     QElapsedTimer chrono;
     chrono.start();
@@ -141,7 +132,8 @@ int main(int argc, char** argv) {
         "pic %ld Mo, à la fin %ld Mo (zoom %s)\n",
         static_cast<long long>(octets), static_cast<long long>(longueur), premier, mediane(plus),
         *std::max_element(plus.begin(), plus.end()), mediane(moins),
-        *std::max_element(moins.begin(), moins.end()), cpu, avant / 1024, champ("VmHWM:") / 1024,
-        champ("VmRSS:") / 1024, qPrintable(f->etiquetteZoom->text()));
+        *std::max_element(moins.begin(), moins.end()), cpu, avant / 1024,
+        mesure::champStatut("VmHWM:") / 1024, mesure::champStatut("VmRSS:") / 1024,
+        qPrintable(f->etiquetteZoom->text()));
     return 0;
 }
