@@ -31,7 +31,7 @@ verifie_outils() {
     local outil
     for outil in "$@"; do
         command -v "$outil" >/dev/null || [ -x "/usr/sbin/$outil" ] || {
-            echo "$outil manque : apt-get install wrk nginx-light" >&2
+            echo "$outil manque : apt-get install $outil" >&2
             exit 1
         }
     done
@@ -69,9 +69,11 @@ lance_serveur() { # nom galerie base [option...]
         2>>"$journal" </dev/null &
     PID=$!
     PIDS+=("$PID")
-    for _ in $(seq 100); do
+    # ATTENTE_SERVEUR: tenths of a second to wait for it (indexing a large gallery takes long).
+    for _ in $(seq "${ATTENTE_SERVEUR:-100}"); do
         ligne=$(head -n 1 "$journal")
         case "$ligne" in "Écoute sur 127.0.0.1:"*) PORT="${ligne##*:}" && return 0 ;; esac
+        kill -0 "$PID" 2>/dev/null || break
         sleep 0.1
     done
     echo "le serveur $nom n'a pas démarré :" >&2

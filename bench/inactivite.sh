@@ -7,38 +7,24 @@
 # Usage: bench/inactivite.sh [SECONDES] [REPETITIONS]   (defaults 10 3; offscreen)
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
-BIN="${LUMENAR_BUILD:-$RACINE/build}/bin"
 SECONDES="${1:-10}"
 REPETITIONS="${2:-3}"
-for p in lumenar-ascii galeries-serveur bench_fenetre_vide; do
+. "$RACINE/bench/commun_serveur.sh"
+verifie_outils
+BIN="$BUILD/bin"
+for p in lumenar-ascii bench_fenetre_vide; do
     [ -x "$BIN/$p" ] || { echo "$BIN/$p manque : construisez d'abord (cmake --build build)" >&2; exit 1; }
 done
 
-TRAVAIL="$(mktemp -d)"
-PIDS=()
-nettoie() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$TRAVAIL"
-}
-trap nettoie EXIT
 export QT_QPA_PLATFORM=offscreen
 mkdir -p -m 700 "$TRAVAIL/run"
 export XDG_RUNTIME_DIR="$TRAVAIL/run" XDG_CONFIG_HOME="$TRAVAIL/config" \
     XDG_DATA_HOME="$TRAVAIL/data" XDG_CACHE_HOME="$TRAVAIL/cache"
 
 cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
-"$BIN/galeries-serveur" --galerie "$TRAVAIL/galerie" --base "$TRAVAIL/g.sqlite" \
-    --ecoute 127.0.0.1:0 2>"$TRAVAIL/serveur.log" </dev/null &
-PIDS+=($!)
-port=""
-for _ in $(seq 100); do
-    ligne=$(head -n 1 "$TRAVAIL/serveur.log")
-    case "$ligne" in "Écoute sur 127.0.0.1:"*) port="${ligne##*:}"; break ;; esac
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "le serveur n'a pas démarré" >&2; exit 1; }
-export LUMENAR_SERVEUR="127.0.0.1:$port"
+lance_serveur galerie "$TRAVAIL/galerie" "$TRAVAIL/g.sqlite"
+JOURNAL_SERVEUR="$TRAVAIL/journaux/galerie.log"
+export LUMENAR_SERVEUR="127.0.0.1:$PORT"
 
 # Nanoseconds run by every thread of PID so far.
 temps_cpu() {
@@ -69,7 +55,7 @@ for r in $(seq "$REPETITIONS"); do
     pid=$!
     PIDS+=("$pid")
     navigateur+=("$(mesure "$pid")")
-    grep -q "aff=dessin" "$TRAVAIL/serveur.log" || { echo "le navigateur n'a rien demandé" >&2; exit 1; }
+    grep -q "aff=dessin" "$JOURNAL_SERVEUR" || { echo "le navigateur n'a rien demandé" >&2; exit 1; }
     kill "$pid"
     env LC_ALL=fr_FR.UTF-8 "$BIN/bench_fenetre_vide" >/dev/null 2>&1 &
     pid=$!

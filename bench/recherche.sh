@@ -7,24 +7,9 @@
 #   LUMENAR_BUILD=DIR      the build folder (default build/)
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 REPETITIONS="${1:-7}"
-SERVEUR="$BUILD/bin/galeries-serveur"
-[ -x "$SERVEUR" ] || {
-    echo "$SERVEUR manque : construisez d'abord (cmake --build build)" >&2
-    exit 1
-}
-
-TRAVAIL="$(mktemp -d)"
-PID=""
-nettoie() {
-    if [ -n "$PID" ]; then
-        kill "$PID" 2>/dev/null || true
-        wait "$PID" 2>/dev/null || true
-    fi
-    rm -rf "$TRAVAIL"
-}
-trap nettoie EXIT
+. "$RACINE/bench/commun_serveur.sh"
+verifie_outils curl
 
 # 100 categories of 10 series of 100 drawings of ASCII art: the characters such drawings are
 # made of (so "o", "x", "v" are words of nearly every drawing), a few made-up words, and
@@ -65,33 +50,21 @@ if [ ! -d "$GALERIE" ]; then
     genere "$GALERIE"
 fi
 
-"$SERVEUR" --galerie "$GALERIE" --base "$TRAVAIL/base.sqlite" --ecoute 127.0.0.1:0 \
-    2>"$TRAVAIL/serveur.log" &
-PID=$!
-port=""
-for _ in $(seq 1200); do
-    ligne=$(head -n 1 "$TRAVAIL/serveur.log")
-    case "$ligne" in "Écoute sur 127.0.0.1:"*) port="${ligne##*:}" && break ;; esac
-    kill -0 "$PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$port" ] || {
-    cat "$TRAVAIL/serveur.log" >&2
-    exit 1
-}
+ATTENTE_SERVEUR=1200 lance_serveur recherche "$GALERIE" "$TRAVAIL/base.sqlite"
+JOURNAL_SERVEUR="$TRAVAIL/journaux/recherche.log"
 
 # Nanoseconds on the CPU, all the server's threads.
-cpu() {
+cpu_serveur() {
     cat /proc/"$PID"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'
 }
 
-mesure() { # name, query -> one line of the table
+mesure_recherche() { # name, query -> one line of the table
     local nom="$1" req="$2" avant apres lignes
     local -a couts=()
     for _ in $(seq "$REPETITIONS"); do
-        avant=$(cpu)
-        lignes=$(curl -fsS "http://127.0.0.1:$port/zaq/galeries/?aff=rech&req=$req" | wc -l)
-        apres=$(cpu)
+        avant=$(cpu_serveur)
+        lignes=$(curl -fsS "http://127.0.0.1:$PORT/zaq/galeries/?aff=rech&req=$req" | wc -l)
+        apres=$(cpu_serveur)
         couts+=($(((apres - avant) / 1000)))
     done
     printf '%-44s %7d %12s\n' "$nom" "$lignes" \
@@ -104,13 +77,13 @@ repete() { # word, count -> the word that many times, %20 between
     echo "$s"
 }
 
-echo "$(grep -c . "$TRAVAIL/serveur.log") lignes de journal au démarrage ; $REPETITIONS répétitions" >&2
+echo "$(grep -c . "$JOURNAL_SERVEUR") lignes de journal au démarrage ; $REPETITIONS répétitions" >&2
 printf '\n%-44s %7s %12s\n' "aff=rech, 100 000 dessins" "lignes" "ms CPU (méd.)"
-mesure "chat" "chat"
-mesure "chat cha (deux mots, un préfixe)" "chat%20cha"
-mesure "chameau (aucun dessin)" "chameau"
-mesure "32 fois « o »" "$(repete o 32)"
-mesure "32 lettres différentes a … z 0 … 5" \
+mesure_recherche "chat" "chat"
+mesure_recherche "chat cha (deux mots, un préfixe)" "chat%20cha"
+mesure_recherche "chameau (aucun dessin)" "chameau"
+mesure_recherche "32 fois « o »" "$(repete o 32)"
+mesure_recherche "32 lettres différentes a … z 0 … 5" \
     "$(echo abcdefghijklmnopqrstuvwxyz012345 | sed 's/./&%20/g; s/%20$//')"
-mesure "o x v 0 oo ox xo vo (traits des dessins)" "o%20x%20v%200%20oo%20ox%20xo%20vo"
-mesure "cha che chi cho eau ooo oox oo0 (préfixes)" "cha%20che%20chi%20cho%20eau%20ooo%20oox%20oo0"
+mesure_recherche "o x v 0 oo ox xo vo (traits des dessins)" "o%20x%20v%200%20oo%20ox%20xo%20vo"
+mesure_recherche "cha che chi cho eau ooo oox oo0 (préfixes)" "cha%20che%20chi%20cho%20eau%20ooo%20oox%20oo0"
