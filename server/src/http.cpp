@@ -386,8 +386,7 @@ private:
     // whole of a request answered from memory: those run here.
     bool estBreve() const {
         const std::string_view cible = cible_;
-        // The stylesheet is a constant.
-        if (cible == "/style.css" && (methode_ == "GET" || methode_ == "HEAD"))
+        if (estPageConstante(cible) && (methode_ == "GET" || methode_ == "HEAD"))
             return true;
         return partage_.reglages.brevesSurFilReseau && cible.size() > kCheminGaleries.size() &&
                cible.starts_with(kCheminGaleries) && cible[kCheminGaleries.size()] == '?' &&

@@ -629,7 +629,7 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
         point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
     if (chemin == "/")
         return accueil(catalogue);
-    if (chemin == "/style.css")
+    if (estPageConstante(chemin))
         return feuilleDeStyle();
     if (chemin == "/recherche")
         return pageRecherche(catalogue, base, requete);
@@ -681,6 +681,10 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
 }
 
 } // namespace
+
+bool estPageConstante(std::string_view cible) {
+    return cible == "/style.css";
+}
 
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     try {

@@ -32,6 +32,8 @@ struct PageWeb {
 //   /style.css                          the one stylesheet
 // Names are percent-encoded UTF-8. Anything else is a 404 page.
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible);
+// True when the page at `cible` is a constant (the stylesheet): no gallery, no storage.
+bool estPageConstante(std::string_view cible);
 
 // --- the pieces, for the tests
 
