@@ -27,22 +27,12 @@ QString dessinEnLignes(qsizetype octets) {
     return t;
 }
 
-QString dessinUneLigne(qsizetype octets) {
-    const QString motif = QStringLiteral("/\\_/\\ ( o.o ) > ^ < ");
-    QString t;
-    t.reserve(octets + motif.size());
-    while (t.size() < octets)
-        t += motif;
-    t.truncate(octets);
-    return t;
-}
-
 void ferme(FenetrePrincipale& f) {
     f.zoneMdi()->closeAllSubWindows();
     QCoreApplication::processEvents();
 }
 
-void montre(QTextEdit* t) {
+void montre(QAbstractScrollArea* t) {
     QCoreApplication::processEvents();
     t->viewport()->repaint();
 }
@@ -99,12 +89,12 @@ int mesureUneLigne(int mo) {
     const double ms = mesure::duree([&] {
         b.f().ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
         if (FenetreDessin* d = dessinOuvert(b.f()))
-            montre(d->zoneDessin);
+            montre(d->boiteDessin());
     });
     pause = std::max(pause, double(horloge.nsecsElapsed() - dernier) / 1e6);
     const long pic = mesure::champStatut("VmHWM:");
     const FenetreDessin* d = dessinOuvert(b.f());
-    if (!d || d->zoneDessin->document()->characterCount() < (qsizetype(mo) << 20)) {
+    if (!d || d->texte().size() < (qsizetype(mo) << 20)) {
         std::fprintf(stderr, "le dessin n'a pas été affiché en entier\n");
         return 1;
     }
@@ -146,7 +136,7 @@ int main(int argc, char** argv) {
                         fois,
                         [&] {
                             f.ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
-                            montre(dessinOuvert(f)->zoneDessin);
+                            montre(dessinOuvert(f)->boiteDessin());
                         },
                         [&] {
                             nue.setPlainText(texte);

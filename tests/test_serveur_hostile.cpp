@@ -8,6 +8,7 @@
 #include "serveurhostile.h"
 #include "telechargement.h"
 #include "testmain.h"
+#include "vuegrandtexte.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -214,9 +215,13 @@ void TestServeurHostile::reponseDe50Mo() {
     QVERIFY(g);
     QCOMPARE(hostile.octetsEnvoyes(), kTaille);
     const qint64 lignes = kTaille / motif.size();
-    QCOMPARE(g->zoneDessin->document()->blockCount(), int(lignes + 1));
-    QCOMPARE(g->zoneDessin->document()->firstBlock().text(), QString(63, QLatin1Char('#')));
-    QCOMPARE(g->zoneDessin->document()->lastBlock().text(), QString());
+    // Too large for the rich-text box: the large view shows it, every line of it.
+    QCOMPARE(g->boiteDessin(), g->grandDessin);
+    const GrilleTexte& grille = g->grandDessin->grille();
+    QCOMPARE(grille.nombreLignes(), lignes + 1);
+    QCOMPARE(grille.cellules(0, 0, 1000), QString(63, QLatin1Char('#')));
+    QCOMPARE(grille.cellules(lignes, 0, 1000), QString());
+    QCOMPARE(g->texte().size(), lignes * 65);
     // 64 Ki lines of 65 characters once LF became CR LF.
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (52 000 Ko).\r\n")) ||
             b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (52000 Ko).\r\n")));

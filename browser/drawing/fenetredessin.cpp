@@ -5,6 +5,7 @@
 #include "hote.h"
 #include "icones.h"
 #include "plateforme.h"
+#include "vuegrandtexte.h"
 
 #include <QButtonGroup>
 #include <QMdiSubWindow>
@@ -96,6 +97,11 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
         zoneDessin->setPalette(p);
     }
     place(zoneDessin, 120, 1080, 6615, 4095);
+    grandDessin = new VueGrandTexte(this);
+    grandDessin->setAccessibleName(zoneDessin->accessibleName());
+    grandDessin->setPalette(zoneDessin->palette());
+    grandDessin->setGeometry(zoneDessin->geometry());
+    grandDessin->hide();
 
     cadreCommentaires = new QGroupBox(QStringLiteral("Commentaires"), this);
     place(cadreCommentaires, 5520, 960, 4455, 5175);
@@ -129,6 +135,7 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
 
 void FenetreDessin::initialise() {
     zoneDessin->setFont(plateforme::police(QStringLiteral("Lucida Console"), 8.25));
+    grandDessin->setFont(zoneDessin->font());
     definitTailleFenetre(10155, 0);
     setWindowIcon(icones::programme());
 }
@@ -191,11 +198,13 @@ void FenetreDessin::disposeControles() {
     if (cadreCommentaires->isHidden()) {
         if (h - haut >= 0)
             zoneDessin->setGeometry(0, haut, l, h - haut);
+        grandDessin->setGeometry(zoneDessin->geometry());
         return;
     }
     cadreCommentaires->move(l - cadreCommentaires->width() - px(75), cadreCommentaires->y());
     if (l - cadreCommentaires->width() - px(150) >= 0 && h - haut >= 0)
         zoneDessin->setGeometry(0, haut, l - cadreCommentaires->width() - px(150), h - haut);
+    grandDessin->setGeometry(zoneDessin->geometry());
     cadreCommentaires->resize(cadreCommentaires->width(), zoneDessin->height());
     const int hc = cadreCommentaires->height() - zoneCommentaires->y() - px(150);
     if (hc >= 0)
@@ -204,22 +213,24 @@ void FenetreDessin::disposeControles() {
 
 namespace {
 // Sizes the font cannot take are refused and the size stays.
-void changeTaille(QTextEdit* t, double delta) {
-    QFont f = t->font();
+// Both boxes keep the one size, whichever shows.
+void changeTaille(QWidget* zone, QWidget* autre, double delta) {
+    QFont f = zone->font();
     const double taille = f.pointSizeF() + delta;
     if (taille <= 0 || taille > 1638)
         return;
     f.setPointSizeF(taille);
-    t->setFont(f);
+    zone->setFont(f);
+    autre->setFont(f);
 }
 } // namespace
 
 void FenetreDessin::augmenteZoom() {
-    changeTaille(zoneDessin, 1);
+    changeTaille(zoneDessin, grandDessin, 1);
 }
 
 void FenetreDessin::reduitZoom() {
-    changeTaille(zoneDessin, -1);
+    changeTaille(zoneDessin, grandDessin, -1);
 }
 
 void FenetreDessin::ferme() {
@@ -234,7 +245,44 @@ void FenetreDessin::ajouteAuxFavoris() {
         hote->ajouteFavori(cheminAffiche);
 }
 
+namespace {
+bool estGrand(const QString& dessin) {
+    if (dessin.size() > FenetreDessin::kTexteMax)
+        return true;
+    const QStringView t(dessin);
+    qsizetype debut = 0;
+    for (qsizetype i = t.indexOf(u'\n'); i >= 0; i = t.indexOf(u'\n', debut)) {
+        const qsizetype fin = i > debut && t[i - 1] == u'\r' ? i - 1 : i;
+        if (fin - debut > FenetreDessin::kLigneMax)
+            return true;
+        debut = i + 1;
+    }
+    return t.size() - debut > FenetreDessin::kLigneMax;
+}
+} // namespace
+
+void FenetreDessin::afficheDessin(const QString& dessin) {
+    if (estGrand(dessin)) {
+        grandDessin->definitTexte(dessin);
+        grandDessin->show();
+        zoneDessin->hide();
+        zoneDessin->clear();
+    } else {
+        zoneDessin->setPlainText(dessin);
+        zoneDessin->show();
+        grandDessin->hide();
+        grandDessin->definitTexte(QString());
+    }
+}
+
+QAbstractScrollArea* FenetreDessin::boiteDessin() const {
+    return grandDessin->isHidden() ? static_cast<QAbstractScrollArea*>(zoneDessin) : grandDessin;
+}
+
 QString FenetreDessin::texte() const {
+    // The large view keeps the text as it came, its lines already ended by CR LF.
+    if (!grandDessin->isHidden())
+        return grandDessin->texte();
     QString t = zoneDessin->toPlainText();
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return t;

@@ -15,6 +15,8 @@
 #include <array>
 
 class EtiquetteCliquable;
+class QAbstractScrollArea;
+class VueGrandTexte;
 
 class FenetreDessin : public QWidget {
     Q_OBJECT
@@ -60,7 +62,16 @@ public:
     // The HTML anchor to the drawing, its link and display name written with entities.
     QString lienHtml() const;
 
-    // The drawing's text as the actions take it: what zoneDessin holds, lines ended by CR LF.
+    // Shows a drawing: in zoneDessin, or, when it is too large for a rich-text box (a line
+    // of more than kLigneMax characters, or more than kTexteMax in all), read-only in
+    // grandDessin, which draws only what shows.
+    void afficheDessin(const QString& dessin);
+    static constexpr qsizetype kLigneMax = 4096;
+    static constexpr qsizetype kTexteMax = 4 << 20;
+    // The box that shows the drawing: zoneDessin or grandDessin.
+    QAbstractScrollArea* boiteDessin() const;
+
+    // The drawing's text as the actions take it: what the box holds, lines ended by CR LF.
     QString texte() const;
 
     // Per-window values.
@@ -84,6 +95,7 @@ public:
     QLabel* etiquetteCommentaires;
     EtiquetteCliquable* lienCommentaires;
     QTextEdit* zoneDessin;
+    VueGrandTexte* grandDessin; // hidden unless a large drawing shows
     QGroupBox* cadreCommentaires;
     QLabel* etiquetteNom;
     QLineEdit* champNom;

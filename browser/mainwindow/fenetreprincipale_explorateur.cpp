@@ -236,13 +236,13 @@ FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QSt
                                               catalogue::entier(e.comms) + QStringLiteral(") :"));
             f->etiquetteCommentaires->adjustSize();
         }
-        f->zoneDessin->setPlainText(e.dessin);
+        f->afficheDessin(e.dessin);
 
         remplissageListes = true;
         historique->insertItem(0, chemin);
         historique->setCurrentIndex(0);
         remplissageListes = false;
-        f->zoneDessin->setFocus();
+        f->boiteDessin()->setFocus();
     } catch (const Erreur& e) {
         remplissageListes = false;
         afficheErreur(e);

@@ -61,3 +61,13 @@ void Banc::effaceReglages(const QString& section) {
     s.remove(section);
     s.sync();
 }
+
+QString dessinUneLigne(qsizetype caracteres) {
+    const QString motif = QStringLiteral("/\\_/\\ ( o.o ) > ^ < ");
+    QString t;
+    t.reserve(caracteres + motif.size());
+    while (t.size() < caracteres)
+        t += motif;
+    t.truncate(caracteres);
+    return t;
+}

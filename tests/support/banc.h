@@ -40,3 +40,6 @@ public:
     std::unique_ptr<FenetrePrincipale> fenetre;
     bool chargee = false; // what demarre answered
 };
+
+// A one-line drawing of `caracteres` characters, a cat's face over and over.
+QString dessinUneLigne(qsizetype caracteres);

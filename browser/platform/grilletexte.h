@@ -1,0 +1,51 @@
+// A plain text seen as a grid of cells in a fixed-pitch face: its lines, and where each
+// character falls. Everything a view needs to draw and select in a text of millions of
+// characters while touching only the part that shows: the text is read once, and each
+// question costs a logarithm, or the length of the part asked for.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class GrilleTexte {
+public:
+    // A tab runs to the next multiple of this many cells.
+    static constexpr qsizetype kTabulation = 8;
+
+    // Takes the text, shared, not copied. Lines end at CR LF, at a lone CR and at a lone LF.
+    void prend(const QString& texte);
+    const QString& texte() const { return texte_; }
+
+    qsizetype nombreLignes() const { return qsizetype(debuts_.size()); }
+    // The cells of the widest line.
+    qsizetype colonnesMax() const { return colonnesMax_; }
+    // Where line `ligne` starts, and where its characters end (before its line break).
+    qsizetype debut(qsizetype ligne) const { return debuts_[size_t(ligne)]; }
+    qsizetype fin(qsizetype ligne) const;
+
+    // The line holding the character at `position` (a line's end belongs to that line).
+    qsizetype ligneDe(qsizetype position) const;
+    // The first cell of the character at `position`, in its line (a line's end: its width).
+    qsizetype colonne(qsizetype position) const;
+    // The character whose cells hold cell `colonne` of line `ligne`; the line's end past it.
+    qsizetype position(qsizetype ligne, qsizetype colonne) const;
+
+    // What cells [de, a) of line `ligne` show, one character per cell: a tab as spaces, a
+    // control as a space, a soft hyphen as a hyphen. Shorter when the line ends before `a`.
+    QString cellules(qsizetype ligne, qsizetype de, qsizetype a) const;
+
+    // The characters [de, a) as the clipboard takes them: each line break as one LF.
+    QString extrait(qsizetype de, qsizetype a) const;
+
+private:
+    // The tabs of the text, in order, and for each the first cell after it in its line.
+    struct Tabulation {
+        qsizetype position;
+        qsizetype colonneApres;
+    };
+    QString texte_;
+    std::vector<qsizetype> debuts_;
+    std::vector<Tabulation> tabulations_;
+    qsizetype colonnesMax_ = 0;
+};
