@@ -1,5 +1,6 @@
 #include "balises.h"
 #include "balisesparetapes.h"
+#include "formatsaffiches.h"
 #include "testmain.h"
 
 #include <QRandomGenerator>
@@ -20,23 +21,9 @@ QString masqueDePlages(const balises::TexteFormate& r) {
     return m;
 }
 
-int bits(const QTextCharFormat& f) {
-    return (f.fontWeight() >= QFont::Bold ? 1 : 0) | (f.fontItalic() ? 2 : 0) |
-           (f.fontUnderline() ? 4 : 0);
-}
-
-// The same digits, read back from the box's characters.
+// The same digits, read back from what the box draws.
 QString masqueDeBoite(QTextEdit* boite) {
-    QString m;
-    for (QTextBlock b = boite->document()->begin(); b.isValid(); b = b.next()) {
-        if (b != boite->document()->begin())
-            m += QLatin1Char('0'); // the line break
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            m += QString(fr.length(), QLatin1Char(char('0' + bits(fr.charFormat()))));
-        }
-    }
-    return m;
+    return lumenar::test::masqueAffiche(boite->document(), u"0"); // the line break: 0
 }
 
 QString texteDeBoite(QTextEdit* boite) {
