@@ -233,8 +233,10 @@ QTextCharFormat formatDe(std::uint8_t bits) {
 // frame marks each end a block, one position each, read back as LF.
 QString commeLeDocument(const QString& texte) {
     const auto fin = [](QChar c) {
-        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
-               c == QChar(0xFDD1);
+        // All past U+2028 but CR: one comparison for nearly every character.
+        return char16_t(c.unicode() - 0x0E) > char16_t(0x2028 - 0x0E) &&
+               (c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+                c == QChar(0xFDD1));
     };
     if (std::none_of(texte.cbegin(), texte.cend(), fin))
         return texte;
