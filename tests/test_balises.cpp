@@ -1,5 +1,6 @@
 #include "balises.h"
 #include "balisesparetapes.h"
+#include "formatsaffiches.h"
 #include "testmain.h"
 
 #include <QRandomGenerator>
@@ -7,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -20,23 +22,9 @@ QString masqueDePlages(const balises::TexteFormate& r) {
     return m;
 }
 
-int bits(const QTextCharFormat& f) {
-    return (f.fontWeight() >= QFont::Bold ? 1 : 0) | (f.fontItalic() ? 2 : 0) |
-           (f.fontUnderline() ? 4 : 0);
-}
-
-// The same digits, read back from the box's characters.
+// The same digits, read back from what the box draws.
 QString masqueDeBoite(QTextEdit* boite) {
-    QString m;
-    for (QTextBlock b = boite->document()->begin(); b.isValid(); b = b.next()) {
-        if (b != boite->document()->begin())
-            m += QLatin1Char('0'); // the line break
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            m += QString(fr.length(), QLatin1Char(char('0' + bits(fr.charFormat()))));
-        }
-    }
-    return m;
+    return lumenar::test::masqueAffiche(boite->document(), u"0"); // the line break: 0
 }
 
 QString texteDeBoite(QTextEdit* boite) {
@@ -109,6 +97,8 @@ private slots:
     void textesLongs();
     void espaceInsecableGarde();
     void afficheCommeLaBoite();
+    void saisieDansUneBoiteModifiable();
+    void lectureSeuleApresUneMiseEnPage();
 };
 
 void TestBalises::cas_data() {
@@ -185,36 +175,45 @@ void TestBalises::casDansLaBoite() {
     QFETCH(QString, source);
     QFETCH(QString, texte);
     QFETCH(QString, masque);
-    QTextEdit boite;
-    boite.setPlainText(source);
-    QTextCursor fin(boite.document());
-    fin.movePosition(QTextCursor::End);
-    boite.setTextCursor(fin);
-    balises::formate(&boite);
-    QCOMPARE(boite.toPlainText(), texte);
     // A line break shows no formatting: the box's reading gives it none.
     for (qsizetype i = 0; i < texte.size(); ++i)
         if (texte[i] == QLatin1Char('\n'))
             masque[i] = QLatin1Char('0');
-    QCOMPARE(masqueDeBoite(&boite), masque);
-    QCOMPARE(boite.textCursor().position(), 0);
-    QVERIFY(!boite.textCursor().hasSelection());
+    for (const bool lectureSeule : {false, true}) {
+        QTextEdit boite;
+        boite.setReadOnly(lectureSeule);
+        boite.setPlainText(source);
+        QTextCursor fin(boite.document());
+        fin.movePosition(QTextCursor::End);
+        boite.setTextCursor(fin);
+        balises::formate(&boite);
+        QCOMPARE(boite.toPlainText(), texte);
+        QCOMPARE(masqueDeBoite(&boite), masque);
+        QCOMPARE(boite.textCursor().position(), 0);
+        QVERIFY(!boite.textCursor().hasSelection());
+        QVERIFY(!boite.document()->isUndoAvailable());
+    }
 }
 
 void TestBalises::commeParSelections() {
     QRandomGenerator g(20031221);
     for (int essai = 0; essai < 1500; ++essai) {
         const QString source = hasard(g, 1 + g.bounded(60));
-        QTextEdit rapide, lente;
-        rapide.setPlainText(source);
+        QTextEdit lente;
         lente.setPlainText(source);
-        balises::formate(&rapide);
         formateParSelections(&lente);
-        QCOMPARE(texteDeBoite(&rapide), texteDeBoite(&lente));
-        const QString mr = masqueDeBoite(&rapide), ml = masqueDeBoite(&lente);
-        if (mr != ml)
-            qWarning() << "source" << source;
-        QCOMPARE(mr, ml);
+        const QString ml = masqueDeBoite(&lente);
+        for (const bool lectureSeule : {false, true}) {
+            QTextEdit rapide;
+            rapide.setReadOnly(lectureSeule);
+            rapide.setPlainText(source);
+            balises::formate(&rapide);
+            QCOMPARE(texteDeBoite(&rapide), texteDeBoite(&lente));
+            const QString mr = masqueDeBoite(&rapide);
+            if (mr != ml)
+                qWarning() << "source" << source << "lecture seule" << lectureSeule;
+            QCOMPARE(mr, ml);
+        }
     }
 }
 
@@ -246,14 +245,65 @@ void TestBalises::afficheCommeLaBoite() {
         QString source = hasard(g, 1 + g.bounded(60));
         for (int k = g.bounded(4); k > 0; --k)
             source.insert(g.bounded(int(source.size()) + 1), fins[g.bounded(4)]);
-        QTextEdit directe, boite;
-        directe.setPlainText(QStringLiteral("<g>avant</g>"));
-        balises::affiche(&directe, source);
-        boite.setPlainText(source);
-        balises::formate(&boite);
-        QCOMPARE(texteDeBoite(&directe), texteDeBoite(&boite));
-        QCOMPARE(masqueDeBoite(&directe), masqueDeBoite(&boite));
+        for (const bool lectureSeule : {false, true}) {
+            QTextEdit directe, boite;
+            directe.setReadOnly(lectureSeule);
+            boite.setReadOnly(lectureSeule);
+            directe.setPlainText(QStringLiteral("<g>avant</g>"));
+            balises::affiche(&directe, source);
+            boite.setPlainText(source);
+            balises::formate(&boite);
+            QCOMPARE(texteDeBoite(&directe), texteDeBoite(&boite));
+            QCOMPARE(masqueDeBoite(&directe), masqueDeBoite(&boite));
+        }
     }
+}
+
+void TestBalises::saisieDansUneBoiteModifiable() {
+    // The characters carry the formats: what is typed takes the format of the passage it goes
+    // into, and the rest keeps its own.
+    QTextEdit boite;
+    balises::affiche(&boite, QStringLiteral("<g>ab</g>cd\n<i>ef</i>"));
+    QTextCursor c(boite.document());
+    c.setPosition(1);
+    boite.setTextCursor(c);
+    QTest::keyClicks(&boite, QStringLiteral("X"));
+    c.setPosition(int(boite.toPlainText().indexOf(u'e')));
+    boite.setTextCursor(c);
+    QTest::keyClicks(&boite, QStringLiteral("Y"));
+    QCOMPARE(boite.toPlainText(), QStringLiteral("aXbcd\nYef"));
+    QCOMPARE(masqueDeBoite(&boite), QStringLiteral("111000222"));
+    // Lines joined: the second line's formats come along.
+    c.setPosition(int(boite.toPlainText().indexOf(u'Y')));
+    boite.setTextCursor(c);
+    QTest::keyClick(&boite, Qt::Key_Backspace);
+    QCOMPARE(masqueDeBoite(&boite), QStringLiteral("11100222"));
+}
+
+void TestBalises::lectureSeuleApresUneMiseEnPage() {
+    // Laid out again for another font and another width, a read-only box still draws the
+    // passages where they are.
+    const QString source =
+        QStringLiteral("<g>Auteur</g> : un <i>long</i> commentaire sur <s>plusieurs "
+                       "lignes</s> de la bo\u00eete\n<g>Autre</g> : fin");
+    QTextEdit boite;
+    boite.setReadOnly(true);
+    boite.resize(160, 120);
+    boite.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&boite));
+    balises::affiche(&boite, source);
+    QTest::qWait(20);
+    const balises::TexteFormate r = balises::calcule(source);
+    const QString attendu = masqueDePlages(r);
+    QCOMPARE(masqueDeBoite(&boite), attendu);
+    QFont f = boite.font();
+    f.setPointSizeF(f.pointSizeF() * 2);
+    boite.setFont(f);
+    boite.resize(90, 300);
+    boite.viewport()->repaint();
+    QTest::qWait(20);
+    QVERIFY(boite.document()->begin().layout()->lineCount() > 1);
+    QCOMPARE(masqueDeBoite(&boite), attendu);
 }
 
 LUMENAR_TEST_MAIN(TestBalises)

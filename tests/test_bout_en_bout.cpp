@@ -6,6 +6,7 @@
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
 #include "fichiers.h"
+#include "formatsaffiches.h"
 #include "kopi_fenetres.h"
 #include "outils.h"
 #include "pdfcups.h"
@@ -34,13 +35,13 @@ bool contientGras(QTextEdit* t) {
                 return true;
     return false;
 }
-// Whether the first occurrence of `mot` in the box is bold.
+// Whether the first occurrence of `mot` in the box is drawn in bold.
 bool enGras(QTextEdit* t, const QString& mot) {
-    QTextCursor c = t->document()->find(mot);
+    const QTextCursor c = t->document()->find(mot);
     if (c.isNull())
         return false;
-    c.setPosition(c.selectionStart() + 1);
-    return c.charFormat().fontWeight() >= QFont::Bold;
+    return lumenar::test::formatAffiche(t->document(), c.selectionStart()).fontWeight() >=
+           QFont::Bold;
 }
 } // namespace
 

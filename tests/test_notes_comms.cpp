@@ -2,6 +2,7 @@
 #include "etiquettecliquable.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
+#include "formatsaffiches.h"
 #include "plateforme.h"
 #include "serveur.h"
 #include "testmain.h"
@@ -11,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 using plateforme::px;
@@ -50,30 +51,20 @@ QString journalDepuis(Banc& b, qsizetype avant) {
     return b.f().texteJournal().mid(avant);
 }
 
+// Whether the first character of `mot` is drawn in bold.
 bool gras(QTextEdit* boite, const QString& mot) {
     const qsizetype i = boite->toPlainText().indexOf(mot);
     if (i < 0)
         return false;
-    QTextCursor c(boite->document());
-    c.setPosition(int(i) + 1);
-    return c.charFormat().fontWeight() >= QFont::Bold;
+    return lumenar::test::formatAffiche(boite->document(), int(i)).fontWeight() >= QFont::Bold;
 }
 
 const QString kCommun = QStringLiteral("&tm=45296&protocole=1.2&client=");
 
-// One digit per character of the box: 1 bold, 2 italic, 4 underline, added up.
+// One digit per character of the box as drawn: 1 bold, 2 italic, 4 underline, added up; "|"
+// after each line.
 QString formats(QTextEdit* boite) {
-    QString m;
-    for (QTextBlock b = boite->document()->begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            const int bits = (f.fontWeight() >= QFont::Bold ? 1 : 0) | (f.fontItalic() ? 2 : 0) |
-                             (f.fontUnderline() ? 4 : 0);
-            m += QString(it.fragment().length(), QLatin1Char(char('0' + bits)));
-        }
-        m += QLatin1Char('|');
-    }
-    return m;
+    return lumenar::test::masqueAffiche(boite->document(), u"|") + QLatin1Char('|');
 }
 
 } // namespace

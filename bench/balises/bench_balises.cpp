@@ -1,7 +1,8 @@
 // Markup of a large comments text, as a comments load does it (the text set, the markup
-// applied), against a plain setPlainText of the final text (the floor): in boxes not shown
-// (the document alone), then in boxes shown (the layout and the first paint included). The
-// one-pass computation alone is shown too.
+// applied), against a plain setPlainText of the final text (the floor): in read-only boxes,
+// as the comments box, not shown (the document alone), then shown (the layout and the first
+// paint included); then in editable boxes not shown, as the statistics box. The one-pass
+// computation alone is shown too.
 // Run: build/bin/bench_balises [repetitions]   (offscreen by default)
 #include "balises.h"
 #include "mesure.h"
@@ -43,8 +44,14 @@ int main(int argc, char** argv) {
     for (const bool ouvertes : {false, true}) {
         const QString t = commentaires(ouvertes);
         const QString final = balises::calcule(t).texte;
-        for (const bool montrees : {false, true}) {
+        // Read-only as the comments box, not shown then shown; then editable, as the statistics
+        // box, where the formats are the characters' own.
+        enum class Boite { kCachee, kMontree, kModifiable };
+        for (const Boite sorte : {Boite::kCachee, Boite::kMontree, Boite::kModifiable}) {
+            const bool montrees = sorte == Boite::kMontree;
             QTextEdit boite, nue;
+            boite.setReadOnly(sorte != Boite::kModifiable);
+            nue.setReadOnly(sorte != Boite::kModifiable);
             if (montrees) {
                 boite.show();
                 nue.show();
@@ -65,10 +72,12 @@ int main(int argc, char** argv) {
                     nue.setPlainText(final);
                     montre(nue);
                 });
-            const char* quoi[2][2] = {
-                {"Commentaires 1 Mo, 10 000 balises", "Commentaires 1 Mo, 10 000 balises, montrés"},
-                {"Balises ouvrantes seules", "Balises ouvrantes seules, montrées"}};
-            mesure::affiche(quoi[ouvertes][montrees], p);
+            const char* quoi[2][3] = {
+                {"Commentaires 1 Mo, 10 000 balises", "Commentaires 1 Mo, 10 000 balises, montrés",
+                 "Commentaires 1 Mo, 10 000 balises, boîte modifiable"},
+                {"Balises ouvrantes seules", "Balises ouvrantes seules, montrées",
+                 "Balises ouvrantes seules, boîte modifiable"}};
+            mesure::affiche(quoi[ouvertes][int(sorte)], p);
         }
         std::vector<double> calcul;
         for (int i = 0; i < fois; ++i)

@@ -1,9 +1,11 @@
 #include "balises.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -231,8 +233,10 @@ QTextCharFormat formatDe(std::uint8_t bits) {
 // frame marks each end a block, one position each, read back as LF.
 QString commeLeDocument(const QString& texte) {
     const auto fin = [](QChar c) {
-        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
-               c == QChar(0xFDD1);
+        // All past U+2028 but CR: one comparison for nearly every character.
+        return char16_t(c.unicode() - 0x0E) > char16_t(0x2028 - 0x0E) &&
+               (c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+                c == QChar(0xFDD1));
     };
     if (std::none_of(texte.cbegin(), texte.cend(), fin))
         return texte;
@@ -247,27 +251,79 @@ QString commeLeDocument(const QString& texte) {
     return sortie;
 }
 
-// Sets the final text and gives each run its format. setPlainText gives the caret's format to
-// the whole text, so the caret goes first to the start, in the plain format. Text and formats
-// are one edit: the layout then sees one new text, laid out lazily as a plain setPlainText is,
-// where formats applied in an edit of their own would be laid out at once.
+using Formats = std::array<QTextCharFormat, 8>;
+
+// Each run inserted in its own format: the document makes the run's fragments as it takes the
+// text in, where setting formats on text already there would split fragments and walk the
+// document once per run.
+void insereParPlages(QTextCursor& c, const TexteFormate& r, const Formats& formats) {
+    const auto insere = [&](int de, int a, std::uint8_t bits) {
+        if (a > de)
+            c.insertText(QString::fromRawData(r.texte.constData() + de, a - de), formats[bits]);
+    };
+    int fait = 0;
+    for (const PlageFormat& p : r.plages) {
+        insere(fait, p.debut, 0);
+        insere(p.debut, p.debut + p.longueur, p.format);
+        fait = p.debut + p.longueur;
+    }
+    insere(fait, int(r.texte.size()), 0);
+}
+
+// The runs handed to the layouts of the blocks they cross, cut at the blocks' ends, as a
+// highlighter does: the document keeps the plain text, one fragment a line, and each block
+// with a run costs one call. The layouts keep them through a new layout (another font, another
+// width), not through an edit of the text.
+void poseSurLesBlocs(QTextDocument* doc, const TexteFormate& r, const Formats& formats) {
+    QList<QTextLayout::FormatRange> plages;
+    QTextBlock b = doc->begin();
+    int debutBloc = 0;
+    const auto pose = [&] {
+        if (!plages.isEmpty()) {
+            b.layout()->setFormats(plages);
+            plages.clear();
+        }
+    };
+    for (const PlageFormat& p : r.plages) {
+        const int a = p.debut + p.longueur;
+        for (int de = p.debut; de < a;) {
+            while (de >= debutBloc + b.length()) {
+                pose();
+                debutBloc += b.length();
+                b = b.next();
+            }
+            const int separateur = debutBloc + b.length() - 1;
+            if (std::min(a, separateur) > de)
+                plages.append({de - debutBloc, std::min(a, separateur) - de, formats[p.format]});
+            de = std::min(a, separateur + 1);
+        }
+    }
+    pose();
+}
+
+// Empties the box as setPlainText does (history, state), then puts the final text and its
+// formats in one edit: the layout sees one new text and lays it out lazily, as after a plain
+// setPlainText, where formats applied in an edit of their own would be laid out at once. The
+// box's caret is set aside meanwhile: it would follow the insertions to the end, and taking it
+// back from there lays the whole text out at once too. A box the user can type in gets the
+// formats in its characters, which follow the edits; a read-only one in its blocks' layouts,
+// the cheaper way.
 void remplit(QTextEdit* boite, const TexteFormate& r) {
     QTextDocument* doc = boite->document();
-    QTextCursor debut(doc);
-    debut.setCharFormat(QTextCharFormat());
-    boite->setTextCursor(debut);
     QTextCursor c(doc);
     c.beginEditBlock();
-    boite->setPlainText(r.texte);
+    boite->setPlainText(QString());
+    boite->setTextCursor(QTextCursor());
     const bool annulable = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    std::array<QTextCharFormat, 8> formats;
-    for (std::uint8_t bits = 1; bits < 8; ++bits)
+    Formats formats;
+    for (std::uint8_t bits = 0; bits < 8; ++bits)
         formats[bits] = formatDe(bits);
-    for (const PlageFormat& p : r.plages) {
-        c.setPosition(p.debut);
-        c.setPosition(p.debut + p.longueur, QTextCursor::KeepAnchor);
-        c.setCharFormat(formats[p.format]);
+    if (boite->isReadOnly()) {
+        c.insertText(r.texte, formats[0]);
+        poseSurLesBlocs(doc, r, formats);
+    } else {
+        insereParPlages(c, r, formats);
     }
     c.endEditBlock();
     doc->setUndoRedoEnabled(annulable);

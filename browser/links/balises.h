@@ -38,7 +38,10 @@ TexteFormate calcule(const QString& texte);
 
 // Puts `texte` in the box without its tags, the passages formatted and every other character
 // in the plain format, whatever the caret's format was; one edit, the text set once. The
-// caret ends at the start with nothing selected.
+// caret ends at the start with nothing selected. In a box the user can type in, the formats
+// are the characters' own and follow the edits. In a read-only box they are drawn by the
+// blocks' layouts over plain characters: QTextCursor::charFormat() and a copied selection
+// see the plain format, and they would not follow an edit (the box must stay read-only).
 void affiche(QTextEdit* boite, const QString& texte);
 
 // The same for the text the box holds already.
