@@ -8,6 +8,7 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -41,6 +42,8 @@ private slots:
 
     void etatInitial();
     void menus();
+    void policesFixes_data();
+    void policesFixes();
     void journalTronque();
     void journalLigneDeFichier();
     void journalMessageVide();
@@ -117,6 +120,25 @@ void TestFenetrePrincipale::menus() {
     b.f().actionsJournaux[1]->trigger();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
+}
+
+void TestFenetrePrincipale::policesFixes_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("Courier New") << "Courier New";
+    QTest::newRow("Lucida Console") << "Lucida Console";
+}
+
+void TestFenetrePrincipale::policesFixes() {
+    QFETCH(QString, nom);
+    // The face the desktop gives that name, asked as a fixed-pitch face.
+    QFont demande(nom);
+    demande.setStyleHint(QFont::TypeWriter);
+    demande.setFixedPitch(true);
+    demande.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    const QFont f = plateforme::police(nom, 8.25);
+    QCOMPARE(QFontInfo(f).family(), QFontInfo(demande).family());
+    QVERIFY(QFontInfo(f).fixedPitch());
+    QCOMPARE(f.pointSizeF(), 8.25);
 }
 
 void TestFenetrePrincipale::journalTronque() {
