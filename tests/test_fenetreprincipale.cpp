@@ -6,9 +6,11 @@
 #include "plateforme.h"
 #include "reglages.h"
 #include "testmain.h"
+#include "verrouinstance.h"
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -52,6 +54,7 @@ private slots:
     void demarrageLigneDeCommande_data();
     void demarrageLigneDeCommande();
     void passageAInstanceEnCours();
+    void verrouDUneInstance();
     void reveilParLeFichierDesReglages();
     void passageEntreDeuxProcessus();
     void panneauxBasculesEtRetenus();
@@ -255,6 +258,31 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
     QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
 }
 
+void TestFenetrePrincipale::verrouDUneInstance() {
+    QTemporaryDir d;
+    const QString chemin = d.filePath(QStringLiteral("lumenar-ascii.lock"));
+    const auto pidInscrit = [&chemin] {
+        qint64 pid = 0;
+        QString hote, appli;
+        return QLockFile(chemin).getLockInfo(&pid, &hote, &appli) ? pid : -1;
+    };
+    // A file left by a process that died holds nothing: it is taken over.
+    {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("999999\nlumenar-ascii\nailleurs\n");
+    }
+    VerrouInstance premier;
+    QVERIFY(premier.prend(chemin));
+    QCOMPARE(pidInscrit(), QCoreApplication::applicationPid());
+    VerrouInstance second;
+    QVERIFY(!second.prend(chemin));
+    premier.libere();
+    QVERIFY(!QFile::exists(chemin));
+    QVERIFY(second.prend(chemin));
+    second.libere();
+}
+
 void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
     Banc b;
     QTRY_VERIFY(!b.f().minuterie->isActive());
@@ -293,8 +321,12 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
     // A loaded machine (the sanitizer suite runs many programs at once) may take seconds.
     QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 30000);
     QCOMPARE(premiere.state(), QProcess::Running);
+    // Its lock is held while it runs and free once it is killed.
+    VerrouInstance v;
+    QVERIFY(!v.prend(verrou));
     premiere.kill();
     premiere.waitForFinished();
+    QVERIFY(v.prend(verrou));
 }
 
 void TestFenetrePrincipale::panneauxBasculesEtRetenus() {

@@ -275,9 +275,8 @@ bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dos
     QString dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dossierVerrou.isEmpty())
         dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    verrou_ = std::make_unique<QLockFile>(dossierVerrou + QStringLiteral("/lumenar-ascii.lock"));
-    verrou_->setStaleLockTime(0);
-    const bool autreInstance = !verrou_->tryLock(0);
+    const bool autreInstance =
+        !verrou_.prend(dossierVerrou + QStringLiteral("/lumenar-ascii.lock"));
 
     QString lien = ligneCommande;
     lien.remove(QLatin1Char('"'));

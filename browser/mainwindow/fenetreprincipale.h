@@ -5,13 +5,13 @@
 #include "fenetredessin.h"
 #include "hote.h"
 #include "texte.h"
+#include "verrouinstance.h"
 
 #include <QComboBox>
 #include <QFileSystemWatcher>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -23,7 +23,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -169,7 +168,7 @@ private:
     QMdiArea* mdi_;
     QTimer* horloge_;
     QFileSystemWatcher* veilleReglages_ = nullptr;
-    std::unique_ptr<QLockFile> verrou_;
+    VerrouInstance verrou_;
     std::vector<QTreeWidgetItem*> noeuds_;
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
     // While a list loads: nodes waiting to join a parent that is in the tree, by parent.
