@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QSysInfo>
 #include <QtTest>
 
 namespace {
@@ -261,25 +262,34 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
 void TestFenetrePrincipale::verrouDUneInstance() {
     QTemporaryDir d;
     const QString chemin = d.filePath(QStringLiteral("lumenar-ascii.lock"));
-    const auto pidInscrit = [&chemin] {
-        qint64 pid = 0;
-        QString hote, appli;
-        return QLockFile(chemin).getLockInfo(&pid, &hote, &appli) ? pid : -1;
+    const auto contenu = [&chemin] {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    // A file left by a process that died holds nothing: it is taken over.
+    // The lines of this process, as QLockFile reads them.
+    const QByteArray attendu =
+        QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+        QSysInfo::machineHostName().toUtf8() + '\n';
+    // A longer file left by a process that died holds nothing: it is taken over, rewritten.
     {
         QFile f(chemin);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("999999\nlumenar-ascii\nailleurs\n");
+        f.write("999999\nlumenar-ascii\nune-machine-au-nom-bien-plus-long-que-le-sien\n");
     }
     VerrouInstance premier;
     QVERIFY(premier.prend(chemin));
-    QCOMPARE(pidInscrit(), QCoreApplication::applicationPid());
+    QCOMPARE(contenu(), attendu);
+    qint64 pid = 0;
+    QString hote, appli;
+    QVERIFY(QLockFile(chemin).getLockInfo(&pid, &hote, &appli));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
     VerrouInstance second;
     QVERIFY(!second.prend(chemin));
     premier.libere();
     QVERIFY(!QFile::exists(chemin));
     QVERIFY(second.prend(chemin));
+    QCOMPARE(contenu(), attendu);
     second.libere();
 }
 

@@ -43,8 +43,11 @@ bool VerrouInstance::prend(const QString& chemin) {
             QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
             QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
             QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::ftruncate(fd, 0) != 0 ||
-            ::write(fd, contenu.constData(), size_t(contenu.size())) != ssize_t(contenu.size())) {
+        // Written over the old lines, cut only when those were longer: cutting a file costs
+        // a journal commit on some file systems.
+        if (::pwrite(fd, contenu.constData(), size_t(contenu.size()), 0) !=
+                ssize_t(contenu.size()) ||
+            (ouvert.st_size > contenu.size() && ::ftruncate(fd, contenu.size()) != 0)) {
             ::close(fd);
             return false;
         }
