@@ -47,6 +47,7 @@ private slots:
     void menus();
     void policesFixes_data();
     void policesFixes();
+    void policeDuJournal();
     void journalTronque();
     void journalLigneDeFichier();
     void journalMessageVide();
@@ -143,6 +144,28 @@ void TestFenetrePrincipale::policesFixes() {
     QCOMPARE(QFontInfo(f).family(), QFontInfo(demande).family());
     QVERIFY(QFontInfo(f).fixedPitch());
     QCOMPARE(f.pointSizeF(), 8.25);
+}
+
+void TestFenetrePrincipale::policeDuJournal() {
+    const QFont fixe = plateforme::police(QStringLiteral("Courier New"), 8.25);
+    {
+        // Shown: its face comes just after the first frame; the start ends once.
+        Banc b({}, false);
+        QSignalSpy acheve(&b.f(), &FenetrePrincipale::demarrageAcheve);
+        b.f().show();
+        b.f().initialisePanneaux();
+        QTRY_COMPARE(acheve.count(), 1);
+        QCOMPARE(b.f().zoneJournal->font(), fixe);
+        b.f().repaint();
+        QTest::qWait(50);
+        QCOMPARE(acheve.count(), 1);
+    }
+    // Never shown: the first line comes in that face all the same.
+    Banc b({}, false);
+    QVERIFY(b.f().zoneJournal->font() != fixe);
+    b.f().journalise(QStringLiteral("Connexion..."));
+    QCOMPARE(b.f().zoneJournal->font(), fixe);
+    QVERIFY(QFontInfo(b.f().zoneJournal->font()).fixedPitch());
 }
 
 void TestFenetrePrincipale::journalTronque() {

@@ -133,7 +133,7 @@ void FenetrePrincipale::construitControles() {
     zoneJournal->setReadOnly(true);
     zoneJournal->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     zoneJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    zoneJournal->setFont(plateforme::police(QStringLiteral("Courier New"), 8.25));
+    // Its fixed face comes with its first line or just after the first frame.
     {
         QPalette p = zoneJournal->palette();
         p.setColor(QPalette::Base, p.color(QPalette::Button));
@@ -307,7 +307,25 @@ void FenetrePrincipale::initialisePanneaux() {
     plateforme::traiteEvenements();
 }
 
+void FenetrePrincipale::acheveDemarrage() {
+    donnePoliceJournal();
+    emit demarrageAcheve();
+}
+
+void FenetrePrincipale::donnePoliceJournal() {
+    // The empty log looks the same in any face: its own is loaded once the window shows.
+    if (policeJournal_)
+        return;
+    policeJournal_ = true;
+    zoneJournal->setFont(plateforme::police(QStringLiteral("Courier New"), 8.25));
+}
+
 bool FenetrePrincipale::event(QEvent* e) {
+    if (e->type() == QEvent::Paint && !achevementPrevu_) {
+        // Queued: it runs once this first frame is painted and shown.
+        achevementPrevu_ = true;
+        QMetaObject::invokeMethod(this, &FenetrePrincipale::acheveDemarrage, Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::WindowActivate)
         initialisePanneaux();
     else if (e->type() == QEvent::Show && !panneauxInitialises)
@@ -578,6 +596,7 @@ void FenetrePrincipale::afficheErreur(const Erreur& e) {
 }
 
 void FenetrePrincipale::journalise(const QString& message) {
+    donnePoliceJournal();
     if (texteJournal_.size() > 30000) {
         texteJournal_.clear();
         zoneJournal->clear();

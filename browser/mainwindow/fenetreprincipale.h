@@ -101,6 +101,11 @@ public:
     int hauteurZoneEnfants() const override;
     QWidget* fenetre() override { return this; }
 
+signals:
+    // The start's work left for after the first frame is done.
+    void demarrageAcheve();
+
+public:
     // Public state used by the other windows.
     bool remplissageListes = false; // the lists are being filled: a selection opens nothing
     long actionChoisie = -1;
@@ -154,6 +159,10 @@ private:
     // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
+    // Just after the first frame: what the window needs only once it shows.
+    void acheveDemarrage();
+    // The log's fixed face, given before its first line.
+    void donnePoliceJournal();
     void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
     void commenceVeille();
     void metAJourHorloge();
@@ -176,6 +185,8 @@ private:
     std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> lot_;
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
+    bool policeJournal_ = false;
+    bool achevementPrevu_ = false;
     QObject* vueArbre_ = nullptr;
     bool doubleClicArbre_ = false; // from a double-click on the tree to the next press
     bool sourisArbre_ = false;     // the tree's last input came from the mouse
