@@ -3,6 +3,7 @@
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
 #include "fichiers.h"
+#include "icones.h"
 #include "plateforme.h"
 #include "reglages.h"
 #include "testmain.h"
@@ -47,7 +48,7 @@ private slots:
     void menus();
     void policesFixes_data();
     void policesFixes();
-    void policeDuJournal();
+    void finDuDemarrage();
     void journalTronque();
     void journalLigneDeFichier();
     void journalMessageVide();
@@ -146,21 +147,24 @@ void TestFenetrePrincipale::policesFixes() {
     QCOMPARE(f.pointSizeF(), 8.25);
 }
 
-void TestFenetrePrincipale::policeDuJournal() {
+void TestFenetrePrincipale::finDuDemarrage() {
     const QFont fixe = plateforme::police(QStringLiteral("Courier New"), 8.25);
     {
-        // Shown: its face comes just after the first frame; the start ends once.
+        // Shown: the log's face and the window's icon come just after the first frame; the
+        // start ends once.
         Banc b({}, false);
         QSignalSpy acheve(&b.f(), &FenetrePrincipale::demarrageAcheve);
         b.f().show();
         b.f().initialisePanneaux();
         QTRY_COMPARE(acheve.count(), 1);
         QCOMPARE(b.f().zoneJournal->font(), fixe);
+        QCOMPARE(b.f().windowIcon().availableSizes(), icones::programme().availableSizes());
+        QVERIFY(!b.f().windowIcon().pixmap(32).isNull());
         b.f().repaint();
         QTest::qWait(50);
         QCOMPARE(acheve.count(), 1);
     }
-    // Never shown: the first line comes in that face all the same.
+    // Never shown: the log's first line comes in its face all the same.
     Banc b({}, false);
     QVERIFY(b.f().zoneJournal->font() != fixe);
     b.f().journalise(QStringLiteral("Connexion..."));

@@ -50,7 +50,6 @@ FenetrePrincipale::FenetrePrincipale() {
     setWindowTitle(QStringLiteral("Lumenar ASCII"));
     // The face and size every caption of the window was laid out for.
     setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
-    setWindowIcon(icones::programme());
     resize(px(10635), px(8025));
     construitControles();
     construitMenus();
@@ -309,6 +308,9 @@ void FenetrePrincipale::initialisePanneaux() {
 
 void FenetrePrincipale::acheveDemarrage() {
     donnePoliceJournal();
+    // A desktop draws the icon at each of its sizes, in a face of its own, as the window
+    // gets it.
+    setWindowIcon(icones::programme());
     emit demarrageAcheve();
 }
 
