@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     }
     mesure::affiche("Démarrage jusqu'à la première image", mesure::mediane(a), mesure::mediane(b));
     mesure::affiche("    temps processeur jusque-là", mesure::mediane(pa), mesure::mediane(pb));
-    mesure::affiche("Démarrage jusqu'à prêt (la suite de l'image faite)", mesure::mediane(ra),
+    mesure::affiche("Démarrage jusqu'à prêt, suite de l'image faite", mesure::mediane(ra),
                     mesure::mediane(b));
     mesure::affiche("    temps processeur jusque-là", mesure::mediane(rpa), mesure::mediane(pb));
     return 0;

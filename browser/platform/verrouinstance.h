@@ -14,7 +14,6 @@ public:
     // Takes the lock file `chemin` unless a running process holds it; the lock of a process
     // that died is free. The file names this process (id, program, host) as long as it holds it.
     bool prend(const QString& chemin);
-    bool tenu() const { return descripteur_ >= 0; }
     // Gives the lock up and removes its file.
     void libere();
 
