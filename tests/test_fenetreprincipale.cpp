@@ -3,11 +3,15 @@
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
 #include "fichiers.h"
+#include "icones.h"
 #include "plateforme.h"
 #include "reglages.h"
 #include "testmain.h"
+#include "verrouinstance.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -15,6 +19,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QSysInfo>
 #include <QtTest>
 
 namespace {
@@ -41,6 +46,9 @@ private slots:
 
     void etatInitial();
     void menus();
+    void policesFixes_data();
+    void policesFixes();
+    void finDuDemarrage();
     void journalTronque();
     void journalLigneDeFichier();
     void journalMessageVide();
@@ -49,6 +57,7 @@ private slots:
     void demarrageLigneDeCommande_data();
     void demarrageLigneDeCommande();
     void passageAInstanceEnCours();
+    void verrouDUneInstance();
     void reveilParLeFichierDesReglages();
     void passageEntreDeuxProcessus();
     void panneauxBasculesEtRetenus();
@@ -117,6 +126,50 @@ void TestFenetrePrincipale::menus() {
     b.f().actionsJournaux[1]->trigger();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
+}
+
+void TestFenetrePrincipale::policesFixes_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("Courier New") << "Courier New";
+    QTest::newRow("Lucida Console") << "Lucida Console";
+}
+
+void TestFenetrePrincipale::policesFixes() {
+    QFETCH(QString, nom);
+    // The face the desktop gives that name, asked as a fixed-pitch face.
+    QFont demande(nom);
+    demande.setStyleHint(QFont::TypeWriter);
+    demande.setFixedPitch(true);
+    demande.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    const QFont f = plateforme::police(nom, 8.25);
+    QCOMPARE(QFontInfo(f).family(), QFontInfo(demande).family());
+    QVERIFY(QFontInfo(f).fixedPitch());
+    QCOMPARE(f.pointSizeF(), 8.25);
+}
+
+void TestFenetrePrincipale::finDuDemarrage() {
+    const QFont fixe = plateforme::police(QStringLiteral("Courier New"), 8.25);
+    {
+        // Shown: the log's face and the window's icon come just after the first frame; the
+        // start ends once.
+        Banc b({}, false);
+        QSignalSpy acheve(&b.f(), &FenetrePrincipale::demarrageAcheve);
+        b.f().show();
+        b.f().initialisePanneaux();
+        QTRY_COMPARE(acheve.count(), 1);
+        QCOMPARE(b.f().zoneJournal->font(), fixe);
+        QCOMPARE(b.f().windowIcon().availableSizes(), icones::programme().availableSizes());
+        QVERIFY(!b.f().windowIcon().pixmap(32).isNull());
+        b.f().repaint();
+        QTest::qWait(50);
+        QCOMPARE(acheve.count(), 1);
+    }
+    // Never shown: the log's first line comes in its face all the same.
+    Banc b({}, false);
+    QVERIFY(b.f().zoneJournal->font() != fixe);
+    b.f().journalise(QStringLiteral("Connexion..."));
+    QCOMPARE(b.f().zoneJournal->font(), fixe);
+    QVERIFY(QFontInfo(b.f().zoneJournal->font()).fixedPitch());
 }
 
 void TestFenetrePrincipale::journalTronque() {
@@ -233,6 +286,40 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
     QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
 }
 
+void TestFenetrePrincipale::verrouDUneInstance() {
+    QTemporaryDir d;
+    const QString chemin = d.filePath(QStringLiteral("lumenar-ascii.lock"));
+    const auto contenu = [&chemin] {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The lines of this process, as QLockFile reads them.
+    const QByteArray attendu =
+        QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+        QSysInfo::machineHostName().toUtf8() + '\n';
+    // A longer file left by a process that died holds nothing: it is taken over, rewritten.
+    {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("999999\nlumenar-ascii\nune-machine-au-nom-bien-plus-long-que-le-sien\n");
+    }
+    VerrouInstance premier;
+    QVERIFY(premier.prend(chemin));
+    QCOMPARE(contenu(), attendu);
+    qint64 pid = 0;
+    QString hote, appli;
+    QVERIFY(QLockFile(chemin).getLockInfo(&pid, &hote, &appli));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    VerrouInstance second;
+    QVERIFY(!second.prend(chemin));
+    premier.libere();
+    QVERIFY(!QFile::exists(chemin));
+    QVERIFY(second.prend(chemin));
+    QCOMPARE(contenu(), attendu);
+    second.libere();
+}
+
 void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
     Banc b;
     QTRY_VERIFY(!b.f().minuterie->isActive());
@@ -271,8 +358,12 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
     // A loaded machine (the sanitizer suite runs many programs at once) may take seconds.
     QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 30000);
     QCOMPARE(premiere.state(), QProcess::Running);
+    // Its lock is held while it runs and free once it is killed.
+    VerrouInstance v;
+    QVERIFY(!v.prend(verrou));
     premiere.kill();
     premiere.waitForFinished();
+    QVERIFY(v.prend(verrou));
 }
 
 void TestFenetrePrincipale::panneauxBasculesEtRetenus() {

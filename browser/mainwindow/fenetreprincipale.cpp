@@ -50,7 +50,6 @@ FenetrePrincipale::FenetrePrincipale() {
     setWindowTitle(QStringLiteral("Lumenar ASCII"));
     // The face and size every caption of the window was laid out for.
     setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
-    setWindowIcon(icones::programme());
     resize(px(10635), px(8025));
     construitControles();
     construitMenus();
@@ -133,7 +132,7 @@ void FenetrePrincipale::construitControles() {
     zoneJournal->setReadOnly(true);
     zoneJournal->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     zoneJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    zoneJournal->setFont(plateforme::police(QStringLiteral("Courier New"), 8.25));
+    // Its fixed face comes with its first line or just after the first frame.
     {
         QPalette p = zoneJournal->palette();
         p.setColor(QPalette::Base, p.color(QPalette::Button));
@@ -275,9 +274,8 @@ bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dos
     QString dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dossierVerrou.isEmpty())
         dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    verrou_ = std::make_unique<QLockFile>(dossierVerrou + QStringLiteral("/lumenar-ascii.lock"));
-    verrou_->setStaleLockTime(0);
-    const bool autreInstance = !verrou_->tryLock(0);
+    const bool autreInstance =
+        !verrou_.prend(dossierVerrou + QStringLiteral("/lumenar-ascii.lock"));
 
     QString lien = ligneCommande;
     lien.remove(QLatin1Char('"'));
@@ -308,7 +306,28 @@ void FenetrePrincipale::initialisePanneaux() {
     plateforme::traiteEvenements();
 }
 
+void FenetrePrincipale::acheveDemarrage() {
+    donnePoliceJournal();
+    // A desktop draws the icon at each of its sizes, in a face of its own, as the window
+    // gets it.
+    setWindowIcon(icones::programme());
+    emit demarrageAcheve();
+}
+
+void FenetrePrincipale::donnePoliceJournal() {
+    // The empty log looks the same in any face: its own is loaded once the window shows.
+    if (policeJournal_)
+        return;
+    policeJournal_ = true;
+    zoneJournal->setFont(plateforme::police(QStringLiteral("Courier New"), 8.25));
+}
+
 bool FenetrePrincipale::event(QEvent* e) {
+    if (e->type() == QEvent::Paint && !achevementPrevu_) {
+        // Queued: it runs once this first frame is painted and shown.
+        achevementPrevu_ = true;
+        QMetaObject::invokeMethod(this, &FenetrePrincipale::acheveDemarrage, Qt::QueuedConnection);
+    }
     if (e->type() == QEvent::WindowActivate)
         initialisePanneaux();
     else if (e->type() == QEvent::Show && !panneauxInitialises)
@@ -579,6 +598,7 @@ void FenetrePrincipale::afficheErreur(const Erreur& e) {
 }
 
 void FenetrePrincipale::journalise(const QString& message) {
+    donnePoliceJournal();
     if (texteJournal_.size() > 30000) {
         texteJournal_.clear();
         zoneJournal->clear();

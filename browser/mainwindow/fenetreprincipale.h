@@ -5,13 +5,13 @@
 #include "fenetredessin.h"
 #include "hote.h"
 #include "texte.h"
+#include "verrouinstance.h"
 
 #include <QComboBox>
 #include <QFileSystemWatcher>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -23,7 +23,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -102,6 +101,11 @@ public:
     int hauteurZoneEnfants() const override;
     QWidget* fenetre() override { return this; }
 
+signals:
+    // The start's work left for after the first frame is done.
+    void demarrageAcheve();
+
+public:
     // Public state used by the other windows.
     bool remplissageListes = false; // the lists are being filled: a selection opens nothing
     long actionChoisie = -1;
@@ -155,6 +159,10 @@ private:
     // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
     void termine();
+    // Just after the first frame: what the window needs only once it shows.
+    void acheveDemarrage();
+    // The log's fixed face, given before its first line.
+    void donnePoliceJournal();
     void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
     void commenceVeille();
     void metAJourHorloge();
@@ -169,7 +177,7 @@ private:
     QMdiArea* mdi_;
     QTimer* horloge_;
     QFileSystemWatcher* veilleReglages_ = nullptr;
-    std::unique_ptr<QLockFile> verrou_;
+    VerrouInstance verrou_;
     std::vector<QTreeWidgetItem*> noeuds_;
     QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
     // While a list loads: nodes waiting to join a parent that is in the tree, by parent.
@@ -177,6 +185,8 @@ private:
     std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> lot_;
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
+    bool policeJournal_ = false;
+    bool achevementPrevu_ = false;
     QObject* vueArbre_ = nullptr;
     bool doubleClicArbre_ = false; // from a double-click on the tree to the next press
     bool sourisArbre_ = false;     // the tree's last input came from the mouse

@@ -41,11 +41,17 @@ void traiteEvenements() {
 }
 
 QFont police(const QString& nom, double points, bool gras) {
+    // Liberation Sans and Liberation Mono have the widths of the faces the captions and the log
+    // were laid out for. Fontconfig gives Liberation Mono for "Courier New" anyway: naming it
+    // spares Qt its search for a family the machine lacks. Looked up once.
+    static const bool liberationSans =
+        QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
+    static const bool liberationMono =
+        QFontDatabase::families().contains(QStringLiteral("Liberation Mono"));
     QFont f;
     if (nom.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
-        // Captions were laid out for a narrow sans face; Liberation Sans keeps them in place.
         f = QApplication::font();
-        if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        if (liberationSans)
             f.setFamily(QStringLiteral("Liberation Sans"));
     } else {
         f.setFamily(nom);
@@ -54,9 +60,13 @@ QFont police(const QString& nom, double points, bool gras) {
             n.contains(QLatin1String("mono")) || n.contains(QLatin1String("fixed"))) {
             f.setStyleHint(QFont::TypeWriter);
             f.setFixedPitch(true);
-            // A family the machine lacks would fall back to a proportional face: the system's
-            // fixed face comes next. No lookup in the list of every family at each call.
-            f.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+            if (liberationMono &&
+                nom.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+                f.setFamily(QStringLiteral("Liberation Mono"));
+            else
+                // A family the machine lacks would fall back to a proportional face: the
+                // system's fixed face comes next.
+                f.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
         }
     }
     if (points > 0)

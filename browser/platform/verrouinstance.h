@@ -1,0 +1,23 @@
+// The lock that says a browser runs for this user: a second start hands its link over instead
+// of opening a window of its own.
+#pragma once
+
+#include <QString>
+
+class VerrouInstance {
+public:
+    VerrouInstance() = default;
+    ~VerrouInstance();
+    VerrouInstance(const VerrouInstance&) = delete;
+    VerrouInstance& operator=(const VerrouInstance&) = delete;
+
+    // Takes the lock file `chemin` unless a running process holds it; the lock of a process
+    // that died is free. The file names this process (id, program, host) as long as it holds it.
+    bool prend(const QString& chemin);
+    // Gives the lock up and removes its file.
+    void libere();
+
+private:
+    QString chemin_;
+    int descripteur_ = -1;
+};
