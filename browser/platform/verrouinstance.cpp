@@ -5,18 +5,21 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// The kernel holds the lock (flock) and drops it with the process: nothing to judge stale,
-// and nothing synced to disk, as a lock that only lives as long as its process needs no sync.
+#endif
 
 VerrouInstance::~VerrouInstance() {
     libere();
 }
+
+#ifdef Q_OS_UNIX
+// The kernel holds the lock (flock) and drops it with the process: nothing to judge stale,
+// and nothing synced to disk, as a lock that only lives as long as its process needs no sync.
 
 bool VerrouInstance::prend(const QString& chemin) {
     libere();
@@ -66,3 +69,22 @@ void VerrouInstance::libere() {
     ::close(descripteur_);
     descripteur_ = -1;
 }
+
+#else
+// Elsewhere Qt's lock file, judged stale by its process id.
+bool VerrouInstance::prend(const QString& chemin) {
+    libere();
+    verrou_ = std::make_unique<QLockFile>(chemin);
+    verrou_->setStaleLockTime(0);
+    if (!verrou_->tryLock(0)) {
+        verrou_.reset();
+        return false;
+    }
+    chemin_ = chemin;
+    return true;
+}
+
+void VerrouInstance::libere() {
+    verrou_.reset(); // unlocks and removes the file
+}
+#endif

@@ -4,6 +4,12 @@
 
 #include <QString>
 
+#ifndef Q_OS_UNIX
+#include <QLockFile>
+
+#include <memory>
+#endif
+
 class VerrouInstance {
 public:
     VerrouInstance() = default;
@@ -19,5 +25,9 @@ public:
 
 private:
     QString chemin_;
+#ifdef Q_OS_UNIX
     int descripteur_ = -1;
+#else
+    std::unique_ptr<QLockFile> verrou_;
+#endif
 };
