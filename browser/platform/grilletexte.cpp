@@ -24,7 +24,8 @@ void GrilleTexte::prend(const QString& texte) {
     tabulations_.clear();
     colonnesMax_ = 0;
     const char16_t* d = reinterpret_cast<const char16_t*>(texte_.utf16());
-    const qsizetype n = texte_.size();
+    const qsizetype n = std::min(texte_.size(), kCaracteresMax);
+    taille_ = n;
     qsizetype debut = 0;
     qsizetype enPlus = 0; // cells the line's tabs add to its characters
     for (qsizetype k = 0; k < n; ++k) {
@@ -35,14 +36,14 @@ void GrilleTexte::prend(const QString& texte) {
             const qsizetype c = k - debut + enPlus;
             const qsizetype apres = (c / kTabulation + 1) * kTabulation;
             enPlus += apres - c - 1;
-            tabulations_.push_back({k, apres});
+            tabulations_.push_back({std::uint32_t(k), std::uint32_t(apres)});
         } else if (u == u'\r' || u == u'\n') {
             colonnesMax_ = std::max(colonnesMax_, k - debut + enPlus);
             if (u == u'\r' && k + 1 < n && d[k + 1] == u'\n')
                 ++k;
             debut = k + 1;
             enPlus = 0;
-            debuts_.push_back(debut);
+            debuts_.push_back(std::uint32_t(debut));
         }
     }
     colonnesMax_ = std::max(colonnesMax_, n - debut + enPlus);
@@ -50,7 +51,7 @@ void GrilleTexte::prend(const QString& texte) {
 
 qsizetype GrilleTexte::fin(qsizetype ligne) const {
     if (ligne + 1 >= nombreLignes())
-        return texte_.size();
+        return taille_;
     const qsizetype suivante = debuts_[size_t(ligne + 1)];
     // CR LF, or a lone CR or LF.
     if (texte_.at(suivante - 1) == u'\n' && suivante - 2 >= debut(ligne) &&
@@ -60,7 +61,8 @@ qsizetype GrilleTexte::fin(qsizetype ligne) const {
 }
 
 qsizetype GrilleTexte::ligneDe(qsizetype position) const {
-    const auto it = std::upper_bound(debuts_.cbegin(), debuts_.cend(), position);
+    const auto it = std::upper_bound(debuts_.cbegin(), debuts_.cend(), position,
+                                     [](qsizetype x, std::uint32_t d) { return x < qsizetype(d); });
     return std::max<qsizetype>(0, qsizetype(it - debuts_.cbegin()) - 1);
 }
 
@@ -68,10 +70,10 @@ qsizetype GrilleTexte::colonne(qsizetype position) const {
     const qsizetype ligne = ligneDe(position);
     const qsizetype d = debut(ligne);
     const qsizetype p = std::clamp(position, d, fin(ligne));
-    const auto it =
-        std::lower_bound(tabulations_.cbegin(), tabulations_.cend(), p,
-                         [](const Tabulation& t, qsizetype x) { return t.position < x; });
-    if (it != tabulations_.cbegin() && std::prev(it)->position >= d) {
+    const auto it = std::lower_bound(
+        tabulations_.cbegin(), tabulations_.cend(), p,
+        [](const Tabulation& t, qsizetype x) { return qsizetype(t.position) < x; });
+    if (it != tabulations_.cbegin() && qsizetype(std::prev(it)->position) >= d) {
         const Tabulation& t = *std::prev(it);
         return t.colonneApres + (p - t.position - 1);
     }
@@ -81,13 +83,14 @@ qsizetype GrilleTexte::colonne(qsizetype position) const {
 qsizetype GrilleTexte::position(qsizetype ligne, qsizetype colonne) const {
     const qsizetype d = debut(ligne);
     const qsizetype f = fin(ligne);
-    const auto avant = [](const Tabulation& t, qsizetype x) { return t.position < x; };
+    const auto avant = [](const Tabulation& t, qsizetype x) { return qsizetype(t.position) < x; };
     const auto premiere = std::lower_bound(tabulations_.cbegin(), tabulations_.cend(), d, avant);
     const auto derniere = std::lower_bound(premiere, tabulations_.cend(), f, avant);
     // The last tab of the line that ends at or before the cell.
     const auto apres =
-        std::upper_bound(premiere, derniere, colonne,
-                         [](qsizetype c, const Tabulation& t) { return c < t.colonneApres; });
+        std::upper_bound(premiere, derniere, colonne, [](qsizetype c, const Tabulation& t) {
+            return c < qsizetype(t.colonneApres);
+        });
     qsizetype base = d, colonneBase = 0;
     if (apres != premiere) {
         base = std::prev(apres)->position + 1;
@@ -123,8 +126,8 @@ QString GrilleTexte::cellules(qsizetype ligne, qsizetype de, qsizetype a) const 
 }
 
 QString GrilleTexte::extrait(qsizetype de, qsizetype a) const {
-    de = std::clamp<qsizetype>(de, 0, texte_.size());
-    a = std::clamp<qsizetype>(a, de, texte_.size());
+    de = std::clamp<qsizetype>(de, 0, taille_);
+    a = std::clamp<qsizetype>(a, de, taille_);
     const QStringView t(texte_);
     QString sortie;
     sortie.reserve(a - de);

@@ -6,12 +6,17 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class GrilleTexte {
 public:
     // A tab runs to the next multiple of this many cells.
     static constexpr qsizetype kTabulation = 8;
+
+    // The characters placed: a text longer than that shows only its start. With it, the
+    // places and cells fit in 32 bits, 4 bytes a line and 8 a tab.
+    static constexpr qsizetype kCaracteresMax = qsizetype(1) << 29;
 
     // Takes the text, shared, not copied. Lines end at CR LF, at a lone CR and at a lone LF.
     void prend(const QString& texte);
@@ -41,11 +46,12 @@ public:
 private:
     // The tabs of the text, in order, and for each the first cell after it in its line.
     struct Tabulation {
-        qsizetype position;
-        qsizetype colonneApres;
+        std::uint32_t position;
+        std::uint32_t colonneApres;
     };
     QString texte_;
-    std::vector<qsizetype> debuts_;
+    qsizetype taille_ = 0; // the characters placed
+    std::vector<std::uint32_t> debuts_;
     std::vector<Tabulation> tabulations_;
     qsizetype colonnesMax_ = 0;
 };
