@@ -1,10 +1,12 @@
 #include "banc.h"
 #include "fichiers.h"
+#include "lecturehttp.h"
 #include "serveur.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -27,6 +29,9 @@ private slots:
     void statutHttpEchoue();
     void journalNonInscriptible();
     void horlogeReelle();
+    void lectureHttp_data();
+    void lectureHttp();
+    void connexionFermeeEntreDeuxRequetes();
 };
 
 void TestTransport::encodeValeur_data() {
@@ -170,6 +175,120 @@ void TestTransport::horlogeReelle() {
     QVERIFY(s >= 0 && s <= 86399);
     const int ecart = qAbs(s - QTime(0, 0).secsTo(QTime::currentTime()));
     QVERIFY(ecart <= 1 || ecart == 86399);
+}
+
+// Rows: the answer's bytes; then what reading them gives, whatever the pieces they come in
+// (-1: the connection ends after them).
+void TestTransport::lectureHttp_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<bool>("finConnexion");
+    QTest::addColumn<int>("etat");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QByteArray>("corps");
+    QTest::addColumn<bool>("reutilisable");
+    using E = LectureHttp::Etat;
+    QTest::newRow("longueur") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabcde")
+                              << false << int(E::Fini) << 200 << QByteArray("abcde") << true;
+    QTest::newRow("longueur, fermeture demandée")
+        << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nab")
+        << false << int(E::Fini) << 200 << QByteArray("ab") << false;
+    QTest::newRow("morceaux, extension et remorque")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "3;x=y\r\nabc\r\nA\r\n0123456789\r\n0\r\nX-Fin: 1\r\n\r\n")
+        << false << int(E::Fini) << 200 << QByteArray("abc0123456789") << true;
+    QTest::newRow("jusqu'à la fin") << QByteArray("HTTP/1.0 200 OK\r\n\r\ntout") << true
+                                    << int(E::Fini) << 200 << QByteArray("tout") << false;
+    QTest::newRow("réponse intermédiaire puis 404")
+        << QByteArray(
+               "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Non\r\nContent-Length: 3\r\n\r\nnon")
+        << false << int(E::Fini) << 404 << QByteArray("non") << true;
+    QTest::newRow("204 sans corps") << QByteArray("HTTP/1.1 204 Rien\r\n\r\n") << false
+                                    << int(E::Fini) << 204 << QByteArray() << true;
+    QTest::newRow("coupée avant la longueur")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc") << true << int(E::Erreur)
+        << 200 << QByteArray("abc") << false;
+    QTest::newRow("morceaux coupés")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab") << true
+        << int(E::Erreur) << 200 << QByteArray("ab") << false;
+    QTest::newRow("taille de morceau fausse")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n") << false
+        << int(E::Erreur) << 200 << QByteArray() << false;
+    QTest::newRow("deux longueurs différentes")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab")
+        << false << int(E::Erreur) << 200 << QByteArray() << false;
+    QTest::newRow("pas du HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << false << int(E::Erreur)
+                                 << 0 << QByteArray() << false;
+    QTest::newRow("en-tête sans fin")
+        << QByteArray("HTTP/1.1 200 OK\r\nX: ") + QByteArray(70000, 'a') << false << int(E::Erreur)
+        << 0 << QByteArray() << false;
+    QTest::newRow("redirection")
+        << QByteArray("HTTP/1.1 302 Ailleurs\r\nLocation: /b?c=d\r\nContent-Length: 0\r\n\r\n")
+        << false << int(E::Fini) << 302 << QByteArray() << true;
+    QTest::newRow("octets après la réponse")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\naHTTP/1.1") << false
+        << int(E::Fini) << 200 << QByteArray("a") << false;
+}
+
+void TestTransport::lectureHttp() {
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, finConnexion);
+    QFETCH(int, etat);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, corps);
+    QFETCH(bool, reutilisable);
+    for (const qsizetype pas : {qsizetype(1), qsizetype(2), qsizetype(7), octets.size()}) {
+        LectureHttp l;
+        QByteArray recu;
+        for (qsizetype i = 0; i < octets.size(); i += pas)
+            l.lit(QByteArrayView(octets).sliced(i, std::min(pas, octets.size() - i)),
+                  [&](QByteArrayView b) {
+                      recu += b;
+                      return true;
+                  });
+        if (finConnexion)
+            l.finDeConnexion();
+        QCOMPARE(int(l.etat()), etat);
+        QCOMPARE(l.statut(), statut);
+        QCOMPARE(recu, corps);
+        QCOMPARE(l.connexionReutilisable(), reutilisable);
+        if (statut == 302)
+            QCOMPARE(l.location(), QByteArray("/b?c=d"));
+    }
+}
+
+// The connection kept from one request to the next may have been closed by the server
+// meanwhile (its idle limit), noticed or not yet: the request goes out again on a new
+// connection, and succeeds.
+void TestTransport::connexionFermeeEntreDeuxRequetes() {
+    Banc b;
+    QTcpServer serveurTcp;
+    QVERIFY(serveurTcp.listen(QHostAddress::LocalHost, 0));
+    int connexions = 0, reponses = 0;
+    connect(&serveurTcp, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* s = serveurTcp.nextPendingConnection()) {
+            ++connexions;
+            auto* servies = new int(0);
+            connect(s, &QObject::destroyed, [servies] { delete servies; });
+            connect(s, &QTcpSocket::readyRead, s, [&, s, servies] {
+                if (!s->readAll().contains("\r\n\r\n"))
+                    return;
+                // One answer per connection, announced kept alive; the next request there
+                // finds it closed without a word.
+                if ((*servies)++ > 0) {
+                    s->disconnectFromHost();
+                    return;
+                }
+                const QByteArray corps = QByteArray::number(++reponses);
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(corps.size()) +
+                         "\r\n\r\n" + corps);
+            });
+        }
+    });
+    qputenv("LUMENAR_SERVEUR", "127.0.0.1:" + QByteArray::number(serveurTcp.serverPort()));
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("1"));
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("2"));
+    QCOMPARE(connexions, 2);
+    QCOMPARE(reponses, 2);
 }
 
 LUMENAR_TEST_MAIN(TestTransport)

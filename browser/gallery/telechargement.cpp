@@ -1,6 +1,7 @@
 #include "telechargement.h"
 
 #include "fichiers.h"
+#include "lecturehttp.h"
 #include "serveur.h"
 #include "texte.h"
 
@@ -10,7 +11,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <QDeadlineTimer>
 
 #include <cerrno>
 
@@ -50,23 +55,13 @@ void definitDelaiTotal(int ms) {
     s_delaiTotal = ms;
 }
 
-bool telechargeFichier(const QString& url, const QString& chemin) {
-    if (s_enCours)
-        return false;
-    const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
-    if (!adresse.isValid())
-        return false;
-    // A short-lived file read back at once: no disk sync, removed whenever the transfer fails.
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const auto abandonne = [&fichier] {
-        fichier.close();
-        fichier.remove();
-        return false;
-    };
+namespace {
 
-    Occupe occupe;
+// The redirections followed, as Qt's network stack follows them.
+constexpr int kRedirectionsMax = 50;
+
+// Qt's network stack, for what our own client does not speak (https).
+bool recupereParQt(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale) {
     QNetworkRequest requete(adresse);
     requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -84,12 +79,10 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     });
     QEventLoop boucle;
     QObject::connect(reponse, &QNetworkReply::finished, &boucle, &QEventLoop::quit);
-    // The idle limit alone lets a trickling server hold the user for ever.
     QTimer limite;
     limite.setSingleShot(true);
     QObject::connect(&limite, &QTimer::timeout, reponse, &QNetworkReply::abort);
-    limite.start(s_delaiTotal);
-    // Windows repaint meanwhile; the user cannot act until the answer is in.
+    limite.start(int(std::max<qint64>(0, limiteTotale.remainingTime())));
     if (reponse->isRunning())
         boucle.exec(QEventLoop::ExcludeUserInputEvents);
 
@@ -99,6 +92,174 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     if (reussi)
         fichier.write(reponse->readAll());
     reponse->deleteLater();
+    return reussi;
+}
+
+// The connection kept open between requests to the gallery, as a browser keeps it: a request
+// then costs its round trip alone, on this thread, with no hand-over to a network thread.
+struct ConnexionGardee {
+    QPointer<QTcpSocket> socket;
+    QString hote;
+    quint16 port = 0;
+    void ferme() {
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+        socket = nullptr;
+    }
+};
+ConnexionGardee& connexion() {
+    static ConnexionGardee c;
+    return c;
+}
+
+QByteArray requeteGet(const QUrl& adresse) {
+    QByteArray cible =
+        adresse.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (cible.isEmpty() || cible.startsWith('?'))
+        cible.prepend('/');
+    QByteArray hote = adresse.host(QUrl::FullyEncoded).toLatin1();
+    if (hote.contains(':'))
+        hote = '[' + hote + ']';
+    if (adresse.port(80) != 80)
+        hote += ':' + QByteArray::number(adresse.port());
+    return "GET " + cible + " HTTP/1.1\r\nHost: " + hote +
+           "\r\nAccept-Encoding: identity\r\nConnection: keep-alive\r\n"
+           "User-Agent: Mozilla/5.0\r\n\r\n";
+}
+
+enum class Issue { Reussie, Redirigee, Echouee };
+
+// One GET and its answer, on the kept connection when it still stands, else on a new one; a
+// kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
+// answer's body is written to `fichier`. A redirection gives its target in `suivante`.
+Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, QUrl& suivante) {
+    const QByteArray requete = requeteGet(adresse);
+    const QString hote = adresse.host();
+    const quint16 port = quint16(adresse.port(80));
+    for (int essai = 0; essai < 2; ++essai) {
+        ConnexionGardee& c = connexion();
+        const bool reprise = c.socket && c.socket->state() == QAbstractSocket::ConnectedState &&
+                             c.hote == hote && c.port == port && c.socket->bytesAvailable() == 0;
+        if (!reprise) {
+            c.ferme();
+            c.socket = new QTcpSocket(qApp);
+            c.hote = hote;
+            c.port = port;
+            c.socket->connectToHost(hote, port);
+            c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
+        QTcpSocket* s = c.socket;
+        s->write(requete);
+
+        LectureHttp lecture;
+        bool ecritureOk = true, abandon = false;
+        const auto ecrit = [&](QByteArrayView morceau) {
+            if (lecture.statut() < 200 || lecture.statut() >= 300)
+                return true;
+            ecritureOk = fichier.write(morceau.data(), morceau.size()) == morceau.size();
+            return ecritureOk;
+        };
+        QEventLoop boucle;
+        QObject contexte; // its end disconnects every handler below
+        QTimer inactivite, limite;
+        inactivite.setSingleShot(true);
+        limite.setSingleShot(true);
+        const auto lis = [&] {
+            const QByteArray octets = s->readAll();
+            if (!octets.isEmpty())
+                inactivite.start(s_delai);
+            lecture.lit(octets, ecrit);
+            if (lecture.etat() == LectureHttp::Etat::Fini ||
+                lecture.etat() == LectureHttp::Etat::Erreur)
+                boucle.quit();
+        };
+        const auto termine = [&] {
+            lis();
+            lecture.finDeConnexion();
+            boucle.quit();
+        };
+        QObject::connect(s, &QTcpSocket::readyRead, &contexte, lis);
+        QObject::connect(s, &QTcpSocket::disconnected, &contexte, termine);
+        QObject::connect(s, &QTcpSocket::errorOccurred, &contexte, termine);
+        // The idle limit alone lets a trickling server hold the user for ever.
+        const auto abandonne = [&] {
+            abandon = true;
+            boucle.quit();
+        };
+        QObject::connect(&inactivite, &QTimer::timeout, &contexte, abandonne);
+        QObject::connect(&limite, &QTimer::timeout, &contexte, abandonne);
+        inactivite.start(s_delai);
+        limite.start(int(std::max<qint64>(0, limiteTotale.remainingTime())));
+        if (s->bytesAvailable() > 0)
+            lis();
+        // A connection refused at once leaves no signal to wait for.
+        if (s->state() == QAbstractSocket::UnconnectedState)
+            termine();
+        if (lecture.etat() == LectureHttp::Etat::Entete ||
+            lecture.etat() == LectureHttp::Etat::Corps)
+            boucle.exec(QEventLoop::ExcludeUserInputEvents);
+
+        if (lecture.etat() == LectureHttp::Etat::Fini && !abandon && ecritureOk) {
+            if (!lecture.connexionReutilisable())
+                c.ferme();
+            const int statut = lecture.statut();
+            if (statut >= 200 && statut < 300)
+                return Issue::Reussie;
+            if ((statut == 301 || statut == 302 || statut == 303 || statut == 307 ||
+                 statut == 308) &&
+                !lecture.location().isEmpty()) {
+                suivante = adresse.resolved(QUrl::fromEncoded(lecture.location()));
+                return Issue::Redirigee;
+            }
+            return Issue::Echouee;
+        }
+        c.ferme();
+        if (!(reprise && !lecture.recu() && !abandon && ecritureOk))
+            return Issue::Echouee;
+    }
+    return Issue::Echouee;
+}
+
+} // namespace
+
+bool telechargeFichier(const QString& url, const QString& chemin) {
+    if (s_enCours)
+        return false;
+    QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
+    if (!adresse.isValid())
+        return false;
+    // A short-lived file read back at once: no disk sync, removed whenever the transfer fails.
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const auto abandonne = [&fichier] {
+        fichier.close();
+        fichier.remove();
+        return false;
+    };
+
+    Occupe occupe;
+    // Windows repaint meanwhile; the user cannot act until the answer is in.
+    const QDeadlineTimer limiteTotale(s_delaiTotal);
+    bool reussi = false;
+    for (int redirections = 0;; ++redirections) {
+        const QString schema = adresse.scheme().toLower();
+        if (schema != QLatin1String("http")) {
+            reussi =
+                schema == QLatin1String("https") && recupereParQt(adresse, fichier, limiteTotale);
+            break;
+        }
+        QUrl suivante;
+        const Issue issue = echange(adresse, fichier, limiteTotale, suivante);
+        if (issue != Issue::Redirigee || redirections == kRedirectionsMax) {
+            reussi = issue == Issue::Reussie;
+            break;
+        }
+        // From http, any redirection is as safe (to http, or to https).
+        adresse = suivante;
+    }
     if (!reussi)
         return abandonne();
     // A failed final flush (full disk) would otherwise leave a cut file read as the answer.

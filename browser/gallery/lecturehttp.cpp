@@ -1,0 +1,198 @@
+#include "lecturehttp.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// A number written only with digits; -1 otherwise or past `max`.
+qint64 nombre(QByteArrayView t, int base, qint64 max) {
+    if (t.isEmpty())
+        return -1;
+    qint64 n = 0;
+    for (char c : t) {
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            return -1;
+        if (n > (max - v) / base)
+            return -1;
+        n = n * base + v;
+    }
+    return n;
+}
+
+} // namespace
+
+void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
+    if (octets.isEmpty())
+        return;
+    recu_ = true;
+    while (!octets.isEmpty() && (etat_ == Etat::Entete || etat_ == Etat::Corps)) {
+        if (etat_ == Etat::Corps) {
+            litCorps(octets, corps);
+            continue;
+        }
+        const qsizetype avant = entete_.size();
+        entete_.append(octets.first(std::min(octets.size(), kEnteteMax + 4 - avant)));
+        // The block's end may straddle two pieces: looked for from just before the new bytes.
+        const qsizetype fin = entete_.indexOf("\r\n\r\n", std::max<qsizetype>(0, avant - 3));
+        if (fin < 0) {
+            if (entete_.size() >= kEnteteMax + 4)
+                return echoue();
+            octets = {};
+            break;
+        }
+        octets = octets.sliced(fin + 4 - avant);
+        entete_.truncate(fin + 2);
+        if (!litEntete())
+            return echoue();
+        entete_.clear();
+    }
+    if (etat_ == Etat::Fini && !octets.isEmpty())
+        surplus_ = true;
+}
+
+bool LectureHttp::litEntete() {
+    const QList<QByteArray> lignes = entete_.split('\n');
+    const QByteArray premiere = lignes.value(0).trimmed();
+    // "HTTP/1.x NNN reason"
+    if (premiere.size() < 12 || !premiere.startsWith("HTTP/1.") || premiere[8] != ' ' ||
+        (premiere[7] != '0' && premiere[7] != '1') || (premiere.size() > 12 && premiere[12] != ' '))
+        return false;
+    const qint64 code = nombre(QByteArrayView(premiere).sliced(9, 3), 10, 999);
+    if (code < 100)
+        return false;
+    statut_ = int(code);
+    garde_ = premiere[7] == '1';
+    location_.clear();
+    bool morceaux = false;
+    qint64 longueur = -1;
+    for (qsizetype i = 1; i < lignes.size(); ++i) {
+        const QByteArray& ligne = lignes[i];
+        const qsizetype deuxPoints = ligne.indexOf(':');
+        if (deuxPoints <= 0)
+            continue;
+        const QByteArray nom = ligne.first(deuxPoints).trimmed().toLower();
+        const QByteArray valeur = ligne.sliced(deuxPoints + 1).trimmed();
+        if (nom == "content-length") {
+            const qint64 n = nombre(valeur, 10, std::numeric_limits<qint64>::max());
+            // Two lengths that differ leave the body's end unknown.
+            if (n < 0 || (longueur >= 0 && n != longueur))
+                return false;
+            longueur = n;
+        } else if (nom == "transfer-encoding") {
+            morceaux = morceaux || valeur.toLower().contains("chunked");
+        } else if (nom == "connection") {
+            for (const QByteArray& jeton : valeur.toLower().split(',')) {
+                if (jeton.trimmed() == "close")
+                    garde_ = false;
+                else if (jeton.trimmed() == "keep-alive")
+                    garde_ = true;
+            }
+        } else if (nom == "location") {
+            location_ = valeur;
+        }
+    }
+    if (statut_ < 200) {
+        // An interim answer: the real one follows.
+        statut_ = 0;
+        etat_ = Etat::Entete;
+        return true;
+    }
+    if (statut_ == 204 || statut_ == 304) {
+        etat_ = Etat::Fini;
+    } else if (morceaux) {
+        cadre_ = Cadre::Morceaux;
+        morceau_ = Morceau::Taille;
+        etat_ = Etat::Corps;
+    } else if (longueur >= 0) {
+        cadre_ = Cadre::Longueur;
+        reste_ = longueur;
+        etat_ = longueur == 0 ? Etat::Fini : Etat::Corps;
+    } else {
+        cadre_ = Cadre::JusquALaFin;
+        garde_ = false;
+        etat_ = Etat::Corps;
+    }
+    return true;
+}
+
+bool LectureHttp::litLigne(QByteArrayView& octets, QByteArray& ligne) {
+    const qsizetype fin = octets.indexOf('\n');
+    ligne.append(octets.first(fin < 0 ? octets.size() : fin));
+    octets = fin < 0 ? QByteArrayView() : octets.sliced(fin + 1);
+    if (ligne.size() > 4096) {
+        echoue();
+        return false;
+    }
+    if (fin < 0)
+        return false;
+    if (ligne.endsWith('\r'))
+        ligne.chop(1);
+    return true;
+}
+
+void LectureHttp::litCorps(QByteArrayView& octets, const Corps& corps) {
+    const auto donne = [&](qsizetype n) {
+        if (!corps(octets.first(n)))
+            echoue();
+        octets = octets.sliced(n);
+    };
+    if (cadre_ == Cadre::JusquALaFin)
+        return donne(octets.size());
+    if (cadre_ == Cadre::Longueur) {
+        const qsizetype n = qsizetype(std::min<qint64>(reste_, octets.size()));
+        reste_ -= n;
+        donne(n);
+        if (reste_ == 0 && etat_ == Etat::Corps)
+            etat_ = Etat::Fini;
+        return;
+    }
+    while (!octets.isEmpty() && etat_ == Etat::Corps) {
+        if (morceau_ == Morceau::Donnees) {
+            const qsizetype n = qsizetype(std::min<qint64>(reste_, octets.size()));
+            reste_ -= n;
+            donne(n);
+            if (reste_ == 0)
+                morceau_ = Morceau::FinDonnees;
+            continue;
+        }
+        if (!litLigne(octets, ligne_))
+            return;
+        const QByteArray ligne = std::exchange(ligne_, QByteArray());
+        if (morceau_ == Morceau::Taille) {
+            // Extensions after ';' are ignored.
+            const qsizetype pv = ligne.indexOf(';');
+            const qint64 taille =
+                nombre(QByteArrayView(ligne).first(pv < 0 ? ligne.size() : pv).trimmed(), 16,
+                       qint64(1) << 40);
+            if (taille < 0)
+                return echoue();
+            reste_ = taille;
+            morceau_ = taille == 0 ? Morceau::Remorques : Morceau::Donnees;
+        } else if (morceau_ == Morceau::FinDonnees) {
+            if (!ligne.isEmpty())
+                return echoue();
+            morceau_ = Morceau::Taille;
+        } else if (ligne.isEmpty()) {
+            etat_ = Etat::Fini; // the trailers end with an empty line
+        }
+    }
+}
+
+void LectureHttp::finDeConnexion() {
+    if (etat_ == Etat::Corps && cadre_ == Cadre::JusquALaFin)
+        etat_ = Etat::Fini;
+    else if (etat_ != Etat::Fini)
+        etat_ = Etat::Erreur;
+    garde_ = false;
+}
