@@ -167,7 +167,8 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
         inactivite.setSingleShot(true);
         limite.setSingleShot(true);
         const auto lis = [&] {
-            const QByteArray octets = s->readAll();
+            // After the end of the connection, the socket may be closed already.
+            const QByteArray octets = s->isReadable() ? s->readAll() : QByteArray();
             if (!octets.isEmpty())
                 inactivite.start(s_delai);
             lecture.lit(octets, ecrit);
