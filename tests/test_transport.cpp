@@ -32,6 +32,7 @@ private slots:
     void lectureHttp_data();
     void lectureHttp();
     void connexionFermeeEntreDeuxRequetes();
+    void identificationDemandee();
 };
 
 void TestTransport::encodeValeur_data() {
@@ -289,6 +290,53 @@ void TestTransport::connexionFermeeEntreDeuxRequetes() {
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("2"));
     QCOMPARE(connexions, 2);
     QCOMPARE(reponses, 2);
+}
+
+// A server behind a password (a reverse proxy's Basic login): the user name and password of
+// the server's address are given once it asks, then from the first request on; without them
+// the answer is a failed download.
+void TestTransport::identificationDemandee() {
+    Banc b;
+    QTcpServer serveurTcp;
+    QVERIFY(serveurTcp.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> identifications;
+    connect(&serveurTcp, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* s = serveurTcp.nextPendingConnection()) {
+            auto* recu = new QByteArray;
+            connect(s, &QObject::destroyed, [recu] { delete recu; });
+            connect(s, &QTcpSocket::readyRead, s, [&, s, recu] {
+                *recu += s->readAll();
+                const qsizetype fin = recu->indexOf("\r\n\r\n");
+                if (fin < 0)
+                    return;
+                const QByteArray entete = recu->left(fin);
+                recu->remove(0, fin + 4);
+                QByteArray identification;
+                for (const QByteArray& l : entete.split('\n'))
+                    if (l.startsWith("Authorization: "))
+                        identification = l.mid(15).trimmed();
+                identifications << identification;
+                if (identification == "Basic bHVtZW5hcjpzZWNyZXQ=")
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+                else
+                    s->write("HTTP/1.1 401 Qui ?\r\nWWW-Authenticate: Basic realm=\"g\"\r\n"
+                             "Content-Length: 4\r\n\r\nnon!");
+            });
+        }
+    });
+    const QByteArray port = QByteArray::number(serveurTcp.serverPort());
+    qputenv("LUMENAR_SERVEUR", "127.0.0.1:" + port);
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
+    QCOMPARE(identifications, QList<QByteArray>{QByteArray()});
+
+    identifications.clear();
+    qputenv("LUMENAR_SERVEUR", "lumenar:secret@127.0.0.1:" + port);
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("ok"));
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("ok"));
+    QCOMPARE(identifications, (QList<QByteArray>{QByteArray(), "Basic bHVtZW5hcjpzZWNyZXQ=",
+                                                 "Basic bHVtZW5hcjpzZWNyZXQ="}));
+    // Nothing of the password in the requests' log.
+    QVERIFY(!b.litFichier(QStringLiteral("Galeries.log")).contains(QStringLiteral("secret")));
 }
 
 LUMENAR_TEST_MAIN(TestTransport)

@@ -74,6 +74,7 @@ bool LectureHttp::litEntete() {
     statut_ = int(code);
     garde_ = premiere[7] == '1';
     location_.clear();
+    basic_ = false;
     bool morceaux = false;
     qint64 longueur = -1;
     for (qsizetype i = 1; i < lignes.size(); ++i) {
@@ -100,6 +101,8 @@ bool LectureHttp::litEntete() {
             }
         } else if (nom == "location") {
             location_ = valeur;
+        } else if (nom == "www-authenticate") {
+            basic_ = basic_ || valeur.toLower().startsWith("basic");
         }
     }
     if (statut_ < 200) {

@@ -27,6 +27,8 @@ public:
     Etat etat() const { return etat_; }
     int statut() const { return statut_; }
     const QByteArray& location() const { return location_; }
+    // Whether the server asks for a user name and password (WWW-Authenticate: Basic).
+    bool demandeIdentification() const { return basic_; }
     // Whether the connection can carry another request once this answer is complete.
     bool connexionReutilisable() const { return etat_ == Etat::Fini && garde_ && !surplus_; }
     // Whether any byte of an answer came.
@@ -44,6 +46,7 @@ private:
     QByteArray entete_;
     int statut_ = 0;
     QByteArray location_;
+    bool basic_ = false;
     bool garde_ = true;
     bool surplus_ = false;
     bool recu_ = false;

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -114,7 +115,18 @@ ConnexionGardee& connexion() {
     return c;
 }
 
-QByteArray requeteGet(const QUrl& adresse) {
+// The hosts that asked for the user name and password of their address: they get them from
+// the first request on, as Qt's network stack caches them.
+QSet<QString>& hotesIdentifies() {
+    static QSet<QString> h;
+    return h;
+}
+
+QString cleHote(const QUrl& adresse) {
+    return adresse.host() + QLatin1Char(':') + QString::number(adresse.port(80));
+}
+
+QByteArray requeteGet(const QUrl& adresse, bool identifie) {
     QByteArray cible =
         adresse.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (cible.isEmpty() || cible.startsWith('?'))
@@ -124,18 +136,29 @@ QByteArray requeteGet(const QUrl& adresse) {
         hote = '[' + hote + ']';
     if (adresse.port(80) != 80)
         hote += ':' + QByteArray::number(adresse.port());
+    QByteArray identification;
+    if (identifie)
+        identification = "Authorization: Basic " +
+                         (adresse.userName(QUrl::FullyDecoded) + QLatin1Char(':') +
+                          adresse.password(QUrl::FullyDecoded))
+                             .toUtf8()
+                             .toBase64() +
+                         "\r\n";
     return "GET " + cible + " HTTP/1.1\r\nHost: " + hote +
            "\r\nAccept-Encoding: identity\r\nConnection: keep-alive\r\n"
-           "User-Agent: Mozilla/5.0\r\n\r\n";
+           "User-Agent: Mozilla/5.0\r\n" +
+           identification + "\r\n";
 }
 
-enum class Issue { Reussie, Redirigee, Echouee };
+enum class Issue { Reussie, Redirigee, Identification, Echouee };
 
 // One GET and its answer, on the kept connection when it still stands, else on a new one; a
 // kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
 // answer's body is written to `fichier`. A redirection gives its target in `suivante`.
 Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, QUrl& suivante) {
-    const QByteArray requete = requeteGet(adresse);
+    const bool identifie =
+        !adresse.userName().isEmpty() && hotesIdentifies().contains(cleHote(adresse));
+    const QByteArray requete = requeteGet(adresse, identifie);
     const QString hote = adresse.host();
     const quint16 port = quint16(adresse.port(80));
     for (int essai = 0; essai < 2; ++essai) {
@@ -208,6 +231,10 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
             const int statut = lecture.statut();
             if (statut >= 200 && statut < 300)
                 return Issue::Reussie;
+            // Asked once for the address's user name and password: asked again with them.
+            if (statut == 401 && lecture.demandeIdentification() && !identifie &&
+                !adresse.userName().isEmpty())
+                return Issue::Identification;
             if ((statut == 301 || statut == 302 || statut == 303 || statut == 307 ||
                  statut == 308) &&
                 !lecture.location().isEmpty()) {
@@ -253,7 +280,13 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
             break;
         }
         QUrl suivante;
-        const Issue issue = echange(adresse, fichier, limiteTotale, suivante);
+        Issue issue = echange(adresse, fichier, limiteTotale, suivante);
+        if (issue == Issue::Identification) {
+            hotesIdentifies().insert(cleHote(adresse));
+            issue = echange(adresse, fichier, limiteTotale, suivante);
+            if (issue != Issue::Reussie && issue != Issue::Redirigee)
+                hotesIdentifies().remove(cleHote(adresse));
+        }
         if (issue != Issue::Redirigee || redirections == kRedirectionsMax) {
             reussi = issue == Issue::Reussie;
             break;
