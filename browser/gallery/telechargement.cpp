@@ -6,6 +6,7 @@
 #include "texte.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -15,8 +16,6 @@
 #include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <QDeadlineTimer>
 
 #include <cerrno>
 
@@ -61,6 +60,11 @@ namespace {
 // The redirections followed, as Qt's network stack follows them.
 constexpr int kRedirectionsMax = 50;
 
+// What is left of the whole transfer's time, for a timer.
+int resteMs(QDeadlineTimer limiteTotale) {
+    return int(std::max<qint64>(0, limiteTotale.remainingTime()));
+}
+
 // Qt's network stack, for what our own client does not speak (https).
 bool recupereParQt(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale) {
     QNetworkRequest requete(adresse);
@@ -83,7 +87,7 @@ bool recupereParQt(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTot
     QTimer limite;
     limite.setSingleShot(true);
     QObject::connect(&limite, &QTimer::timeout, reponse, &QNetworkReply::abort);
-    limite.start(int(std::max<qint64>(0, limiteTotale.remainingTime())));
+    limite.start(resteMs(limiteTotale));
     if (reponse->isRunning())
         boucle.exec(QEventLoop::ExcludeUserInputEvents);
 
@@ -100,8 +104,7 @@ bool recupereParQt(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTot
 // then costs its round trip alone, on this thread, with no hand-over to a network thread.
 struct ConnexionGardee {
     QPointer<QTcpSocket> socket;
-    QString hote;
-    quint16 port = 0;
+    QString cle; // cleHote() of its server
     void ferme() {
         if (socket) {
             socket->abort();
@@ -156,21 +159,18 @@ enum class Issue { Reussie, Redirigee, Identification, Echouee };
 // kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
 // answer's body is written to `fichier`. A redirection gives its target in `suivante`.
 Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, QUrl& suivante) {
-    const bool identifie =
-        !adresse.userName().isEmpty() && hotesIdentifies().contains(cleHote(adresse));
+    const QString cle = cleHote(adresse);
+    const bool identifie = !adresse.userName().isEmpty() && hotesIdentifies().contains(cle);
     const QByteArray requete = requeteGet(adresse, identifie);
-    const QString hote = adresse.host();
-    const quint16 port = quint16(adresse.port(80));
     for (int essai = 0; essai < 2; ++essai) {
         ConnexionGardee& c = connexion();
         const bool reprise = c.socket && c.socket->state() == QAbstractSocket::ConnectedState &&
-                             c.hote == hote && c.port == port && c.socket->bytesAvailable() == 0;
+                             c.cle == cle && c.socket->bytesAvailable() == 0;
         if (!reprise) {
             c.ferme();
             c.socket = new QTcpSocket(qApp);
-            c.hote = hote;
-            c.port = port;
-            c.socket->connectToHost(hote, port);
+            c.cle = cle;
+            c.socket->connectToHost(adresse.host(), quint16(adresse.port(80)));
             c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         }
         QTcpSocket* s = c.socket;
@@ -215,7 +215,7 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
         QObject::connect(&inactivite, &QTimer::timeout, &contexte, abandonne);
         QObject::connect(&limite, &QTimer::timeout, &contexte, abandonne);
         inactivite.start(s_delai);
-        limite.start(int(std::max<qint64>(0, limiteTotale.remainingTime())));
+        limite.start(resteMs(limiteTotale));
         if (s->bytesAvailable() > 0)
             lis();
         // A connection refused at once leaves no signal to wait for.
@@ -282,10 +282,11 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
         QUrl suivante;
         Issue issue = echange(adresse, fichier, limiteTotale, suivante);
         if (issue == Issue::Identification) {
-            hotesIdentifies().insert(cleHote(adresse));
+            const QString cle = cleHote(adresse);
+            hotesIdentifies().insert(cle);
             issue = echange(adresse, fichier, limiteTotale, suivante);
             if (issue != Issue::Reussie && issue != Issue::Redirigee)
-                hotesIdentifies().remove(cleHote(adresse));
+                hotesIdentifies().remove(cle);
         }
         if (issue != Issue::Redirigee || redirections == kRedirectionsMax) {
             reussi = issue == Issue::Reussie;
