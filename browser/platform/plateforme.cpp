@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace plateforme {
 
@@ -44,10 +45,11 @@ QFont police(const QString& nom, double points, bool gras) {
     // Liberation Sans and Liberation Mono have the widths of the faces the captions and the log
     // were laid out for. Fontconfig gives Liberation Mono for "Courier New" anyway: naming it
     // spares Qt its search for a family the machine lacks. Looked up once.
-    static const bool liberationSans =
-        QFontDatabase::families().contains(QStringLiteral("Liberation Sans"));
-    static const bool liberationMono =
-        QFontDatabase::families().contains(QStringLiteral("Liberation Mono"));
+    static const auto [liberationSans, liberationMono] = [] {
+        const QStringList familles = QFontDatabase::families();
+        return std::pair{familles.contains(QStringLiteral("Liberation Sans")),
+                         familles.contains(QStringLiteral("Liberation Mono"))};
+    }();
     QFont f;
     if (nom.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0) {
         f = QApplication::font();
