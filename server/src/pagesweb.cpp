@@ -366,25 +366,19 @@ PageWeb pageDessin(const Catalogue& cat, Stockage& base, const Dessin& d) {
 // The value of `nom` in a form's query (application/x-www-form-urlencoded, UTF-8): "+" is a
 // space. Nothing when absent or unreadable.
 std::optional<std::string> valeurFormulaire(std::string_view requete, std::string_view nom) {
-    std::size_t debut = 0;
-    while (debut <= requete.size()) {
-        std::size_t fin = requete.find('&', debut);
-        if (fin == std::string_view::npos)
-            fin = requete.size();
-        const std::string_view paire = requete.substr(debut, fin - debut);
+    std::optional<std::string> resultat;
+    pourChaqueMorceau(requete, [&](std::string_view paire) {
         const std::size_t egal = paire.find('=');
-        if (egal != std::string_view::npos && paire.substr(0, egal) == nom) {
-            std::string v(paire.substr(egal + 1));
-            std::replace(v.begin(), v.end(), '+', ' ');
-            auto octets = decodeOctets(v);
-            if (!octets)
-                return std::nullopt;
-            // A form of another page may send Windows-1252.
-            return cp1252::estUtf8(*octets) ? *octets : cp1252::versUtf8(*octets);
-        }
-        debut = fin + 1;
-    }
-    return std::nullopt;
+        if (egal == std::string_view::npos || paire.substr(0, egal) != nom)
+            return true;
+        std::string v(paire.substr(egal + 1));
+        std::replace(v.begin(), v.end(), '+', ' ');
+        // A form of another page may send Windows-1252.
+        if (auto octets = decodeOctets(v))
+            resultat = cp1252::estUtf8(*octets) ? *octets : cp1252::versUtf8(*octets);
+        return false;
+    });
+    return resultat;
 }
 
 std::string sansEspacesAutour(std::string s) {

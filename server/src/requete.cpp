@@ -43,36 +43,31 @@ const std::string* Parametres::cherche(const std::string& nom) const {
 
 Parametres analyseRequete(std::string_view requete) {
     Parametres p;
-    std::size_t debut = 0;
-    while (debut <= requete.size()) {
-        std::size_t fin = requete.find('&', debut);
-        if (fin == std::string_view::npos)
-            fin = requete.size();
-        const std::string_view morceau = requete.substr(debut, fin - debut);
-        debut = fin + 1;
+    pourChaqueMorceau(requete, [&p](std::string_view morceau) {
         if (morceau.empty())
-            continue;
+            return true;
         const std::size_t egal = morceau.find('=');
         if (egal == std::string_view::npos) {
             p.erreur = "paramètre sans valeur";
-            return p;
+            return false;
         }
         const auto nom = decodeOctets(morceau.substr(0, egal));
         const auto valeur = decodeOctets(morceau.substr(egal + 1));
         if (!nom || !valeur) {
             p.erreur = "codage %XX incorrect";
-            return p;
+            return false;
         }
         if (nom->empty()) {
             p.erreur = "paramètre sans nom";
-            return p;
+            return false;
         }
         const std::string nomUtf8 = cp1252::versUtf8(*nom);
         if (!p.valeurs.emplace(nomUtf8, cp1252::versUtf8(*valeur)).second) {
             p.erreur = "paramètre en double : " + nomUtf8;
-            return p;
+            return false;
         }
-    }
+        return true;
+    });
     return p;
 }
 

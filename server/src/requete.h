@@ -14,6 +14,20 @@ namespace galeries {
 // hex digits makes the value unreadable: nullopt.
 std::optional<std::string> decodeOctets(std::string_view valeur);
 
+// Calls `f` with each "&"-separated piece of a query, in order, empty ones included, until
+// `f` returns false.
+template <class F> void pourChaqueMorceau(std::string_view requete, F f) {
+    std::size_t debut = 0;
+    while (debut <= requete.size()) {
+        std::size_t fin = requete.find('&', debut);
+        if (fin == std::string_view::npos)
+            fin = requete.size();
+        if (!f(requete.substr(debut, fin - debut)))
+            return;
+        debut = fin + 1;
+    }
+}
+
 struct Parametres {
     std::map<std::string, std::string> valeurs; // name -> value, UTF-8
     std::string erreur;                         // empty when the query was read
