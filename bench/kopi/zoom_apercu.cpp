@@ -122,16 +122,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the sheet was not painted at every step\n");
         return 1;
     }
-    auto mediane = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     std::printf(
         "%lld octets en lignes de %lld : premier aperçu %.0f ms ; \"+\" médiane %.1f ms "
         "(max %.1f) ; \"-\" médiane %.1f ms (max %.1f) ; CPU %.2f s ; mémoire %ld Mo avant, "
         "pic %ld Mo, à la fin %ld Mo (zoom %s)\n",
-        static_cast<long long>(octets), static_cast<long long>(longueur), premier, mediane(plus),
-        *std::max_element(plus.begin(), plus.end()), mediane(moins),
+        static_cast<long long>(octets), static_cast<long long>(longueur), premier,
+        mesure::mediane(plus), *std::max_element(plus.begin(), plus.end()), mesure::mediane(moins),
         *std::max_element(moins.begin(), moins.end()), cpu, avant / 1024,
         mesure::champStatut("VmHWM:") / 1024, mesure::champStatut("VmRSS:") / 1024,
         qPrintable(f->etiquetteZoom->text()));

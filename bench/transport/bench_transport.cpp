@@ -3,6 +3,7 @@
 // file, in the same run. Both keep their connection open between requests.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests] [repetitions]
 #include "fichiers.h"
+#include "mesure.h"
 #include "serveurreel.h"
 #include "telechargement.h"
 #include "testmain.h"
@@ -16,13 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-double mediane(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-} // namespace
 
 int main(int argc, char** argv) {
     lumenar::test::prepareEnvironnement();
@@ -75,7 +69,7 @@ int main(int argc, char** argv) {
         }
         curl.push_back(t.nsecsElapsed() / 1e3 / requetes);
     }
-    const double a = mediane(nous), b = mediane(curl);
+    const double a = mesure::mediane(nous), b = mesure::mediane(curl);
     std::printf("Une requête (aff=dessin, %d par mesure, médiane de %d)\n", requetes, repetitions);
     std::printf("  navigateur (telechargeFichier + lecture) : %8.1f µs\n", a);
     std::printf("  curl -s -o fichier                       : %8.1f µs\n", b);
