@@ -1,5 +1,6 @@
 // galeries-serveur's web pages for whatever address a visitor types, and the markup of a
-// comment as the page renders it. The gallery and its base live in memory.
+// comment as the page renders it. The gallery lives in memory, its base and search index in
+// a private temporary folder, removed at the end.
 #include "base.h"
 #include "catalogue.h"
 #include "cp1252.h"
@@ -7,16 +8,38 @@
 #include "verifie.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 using namespace galeries;
 
+// The base's search index is a file beside the base: an in-memory base would put it in the
+// current folder.
+struct DossierTemporaire {
+    std::filesystem::path chemin;
+    DossierTemporaire() {
+        std::string modele = (std::filesystem::temp_directory_path() / "fuzz-pagesweb-XXXXXX");
+        if (::mkdtemp(modele.data()) == nullptr)
+            std::abort();
+        chemin = modele;
+    }
+    ~DossierTemporaire() {
+        std::error_code ec;
+        std::filesystem::remove_all(chemin, ec);
+    }
+};
+
 struct Galerie {
+    DossierTemporaire dossier;
     Catalogue catalogue;
-    std::unique_ptr<Base> base = std::make_unique<Base>(":memory:", 1);
+    std::unique_ptr<Base> base = std::make_unique<Base>((dossier.chemin / "g.sqlite").string(), 1);
     Galerie() {
         Categorie fetes{"Fêtes et saisons", {}};
         SousCategorie noel{"Noël", "Fêtes et saisons/Noël", {}};
