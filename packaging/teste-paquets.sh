@@ -3,6 +3,9 @@
 # the installed programs together, then removes the packages (however the test ends).
 #   - lintian (no error; the warnings are printed), desktop-file-validate, appstreamcli,
 #     systemd-analyze verify
+#   - the licence (GPL-3.0-or-later) in each package's DEP-5 copyright and in the AppStream
+#     file, no placeholder address; the manual pages in English (man1) and French (fr/man1),
+#     found by man in each language, rendered without warnings, with the same options
 #   - /usr/bin/galeries-serveur on a copy of the installed sample gallery
 #   - /usr/bin/lumenar-ascii (offscreen) opens a zaq: link against it: the rating picture
 #     shows, the drawing is printed through /usr/bin/kopi to the CUPS queue "PDF", and the
@@ -95,6 +98,16 @@ dpkg-deb -f "${DEBS[0]}" Depends | grep -q 'qt6-translations-l10n' ||
     echoue "lumenar-ascii ne dépend pas de qt6-translations-l10n"
 dpkg-deb -f "${DEBS[0]}" Depends | grep -q 'libqt6widgets6' ||
     echoue "les dépendances Qt (dpkg-shlibdeps) manquent à lumenar-ascii"
+# example.org and its kin are placeholders, never an address to ship.
+FAUSSE_ADRESSE='example\.(org|com|net)'
+for deb in "${DEBS[@]}"; do
+    mainteneur=$(dpkg-deb -f "$deb" Maintainer)
+    echo "Maintainer: $mainteneur"
+    grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$mainteneur" ||
+        echoue "$deb : champ Maintainer mal formé"
+    dpkg-deb -f "$deb" Maintainer Homepage | grep -qiE "$FAUSSE_ADRESSE" &&
+        echoue "$deb : adresse d'exemple dans les champs du paquet"
+done
 
 etape "lintian"
 # Errors fail the test; the warnings left are printed (stderr only says it runs as root).
@@ -113,6 +126,7 @@ for f in /usr/bin/lumenar-ascii /usr/bin/kopi /usr/bin/galeries-serveur \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/lumenar-ascii.png \
     /usr/share/icons/hicolor/scalable/apps/lumenar-ascii.svg \
     /usr/share/man/man1/{lumenar-ascii,kopi,galeries-serveur}.1.gz \
+    /usr/share/man/fr/man1/{lumenar-ascii,kopi,galeries-serveur}.1.gz \
     /usr/share/galeries-serveur/galerie-exemple/Animaux/Chats/1.txt; do
     [ -e "$f" ] || echoue "$f n'est pas installé"
 done
@@ -126,6 +140,81 @@ SYSTEMD_LOG_LEVEL=notice systemd-analyze verify "$UNITE"
 for option in DynamicUser=yes StateDirectory=galeries-serveur ProtectSystem=strict \
     NoNewPrivileges=yes 'ExecReload=/bin/kill -HUP $MAINPID'; do
     grep -qxF "$option" "$UNITE" || echoue "$UNITE : $option manque"
+done
+
+etape "Licence : copyright DEP-5 et AppStream"
+# The whole project is GPL-3.0-or-later: the DEP-5 header, every Files paragraph under
+# GPL-3.0+, and that licence's paragraph pointing at the system's copy of the text.
+verifie_copyright() {
+    local f="$1"
+    [ -f "$f" ] || echoue "$f n'est pas installé"
+    head -n 1 "$f" |
+        grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        echoue "$f : pas d'en-tête DEP-5"
+    awk -v RS= '
+        /(^|\n)Files:/ { fichiers++; if (!/(^|\n)License: GPL-3\.0\+(\n|$)/) autre = 1 }
+        /^License: GPL-3\.0\+\n/ && /\n [^\n]*\/usr\/share\/common-licenses\/GPL-3/ { texte = 1 }
+        END { exit !(fichiers > 0 && !autre && texte) }' "$f" ||
+        echoue "$f : tout n'y est pas sous GPL-3.0+ avec le texte de sa licence"
+    grep -qiE "$FAUSSE_ADRESSE" "$f" && echoue "$f : adresse d'exemple"
+    echo "$f : GPL-3.0+"
+}
+for p in "${PAQUETS[@]}"; do
+    verifie_copyright "/usr/share/doc/$p/copyright"
+done
+[ -f /usr/share/common-licenses/GPL-3 ] || echoue "/usr/share/common-licenses/GPL-3 manque"
+META=/usr/share/metainfo/org.zaqstudio.LumenarAscii.metainfo.xml
+licence=$(xmllint --xpath 'string(/component/project_license)' "$META")
+[ "$licence" = GPL-3.0-or-later ] || echoue "$META : project_license « $licence »"
+licence_meta=$(xmllint --xpath 'string(/component/metadata_license)' "$META")
+case "$licence_meta" in
+FSFAP | CC0-1.0 | MIT) ;;
+*) echoue "$META : metadata_license « $licence_meta »" ;;
+esac
+grep -qiE "$FAUSSE_ADRESSE" "$META" && echoue "$META : adresse d'exemple"
+echo "$META : $licence (métadonnées $licence_meta)"
+
+etape "Pages de manuel : anglais (man1), français (fr/man1)"
+# Each page is the one man finds in its language, renders without a warning (as lintian
+# reads it) under the headings of its language, and both languages list the same options
+# and as many sections.
+rendu_manuel() {
+    local nom="$1" langue="$2" sortie="$3"
+    local avertissements="$TRAVAIL/man-$nom-$langue.avertissements"
+    env -u LANGUAGE LC_ALL=C.UTF-8 MANWIDTH=80 MANROFFSEQ='' \
+        man -L "$langue" --warnings -E UTF-8 -P cat "$nom" >"$sortie" 2>"$avertissements" ||
+        echoue "man -L $langue $nom échoue : $(cat "$avertissements")"
+    [ -s "$avertissements" ] && echoue "man -L $langue $nom : $(cat "$avertissements")"
+    return 0
+}
+# The options are read from the page's source: a rendered line may break inside one.
+options() { zcat "$1" | sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z-]*' | sort -u || true; }
+sections() { grep -cE '^[[:upper:]][[:upper:] ]+$' "$1"; }
+for nom in lumenar-ascii kopi galeries-serveur; do
+    for langue in C fr; do
+        case "$langue" in
+        C) attendu=/usr/share/man/man1/$nom.1.gz titres=(NAME SYNOPSIS DESCRIPTION "SEE ALSO") ;;
+        fr) attendu=/usr/share/man/fr/man1/$nom.1.gz titres=(NOM SYNOPSIS DESCRIPTION "VOIR AUSSI") ;;
+        esac
+        trouve=$(env -u LANGUAGE LC_ALL=C.UTF-8 man -L "$langue" -w "$nom") ||
+            echoue "man -L $langue ne trouve pas $nom"
+        [ "$trouve" = "$attendu" ] || echoue "man -L $langue $nom donne $trouve, pas $attendu"
+        rendu_manuel "$nom" "$langue" "$TRAVAIL/man-$nom-$langue"
+        for titre in "${titres[@]}"; do
+            grep -qxF "$titre" "$TRAVAIL/man-$nom-$langue" ||
+                echoue "$attendu : pas de section $titre"
+        done
+        grep -qE "^ +$nom +- +[^ ]" "$TRAVAIL/man-$nom-$langue" ||
+            echoue "$attendu : pas de ligne « $nom - … »"
+    done
+    en=/usr/share/man/man1/$nom.1.gz fr=/usr/share/man/fr/man1/$nom.1.gz
+    cmp -s <(options "$en") <(options "$fr") ||
+        echoue "$nom(1) : options différentes en anglais et en français :" \
+            "$(diff <(options "$en") <(options "$fr") | tr '\n' ' ')"
+    [ "$(sections "$TRAVAIL/man-$nom-C")" -eq "$(sections "$TRAVAIL/man-$nom-fr")" ] ||
+        echoue "$nom(1) : pas autant de sections en anglais qu'en français"
+    echo "$nom(1) : $(sections "$TRAVAIL/man-$nom-C") sections," \
+        "options : $(options "$en" | tr '\n' ' ')"
 done
 
 etape "Le serveur installé sur une copie de la galerie d'exemple"

@@ -13,7 +13,8 @@ PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
 # CI also builds the sanitizer suite (g++) and the fuzz targets, which need clang.
 PAQUETS_CI=(clang-14 libclang-rt-14-dev)
 # The Debian packages and their checks (packaging/teste-paquets.sh).
-PAQUETS_PAQUETAGE=(dpkg-dev file lintian desktop-file-utils appstream systemd)
+PAQUETS_PAQUETAGE=(dpkg-dev file lintian desktop-file-utils appstream systemd man-db
+    libxml2-utils)
 
 installe_paquets() {
     local manquants=()
