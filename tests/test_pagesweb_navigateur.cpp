@@ -109,17 +109,14 @@ public:
     Pilote(const QString& chromium, const QString& chromedriver, const QJsonObject& mobile = {}) {
         driver_.setProgram(chromedriver);
         driver_.setArguments({QStringLiteral("--port=0")});
-        driver_.start();
-        const QByteArray marque = "ChromeDriver was started successfully on port ";
+        // Given port 0, chromedriver takes a free IPv6 port and then wants the same number on
+        // IPv4, which another program may hold: it then gives up ("IPv4 port not available").
+        // A new start draws another port.
         QByteArray sortie;
-        QElapsedTimer t;
-        t.start();
-        while (port_ == 0 && t.elapsed() < 30000 && driver_.state() != QProcess::NotRunning) {
-            driver_.waitForReadyRead(100);
-            sortie += driver_.readAllStandardOutput();
-            const qsizetype i = sortie.indexOf(marque);
-            if (i >= 0 && sortie.indexOf('\n', i) > 0)
-                port_ = sortie.mid(i + marque.size()).split('.').first().toUShort();
+        for (int essai = 0; essai < 5 && port_ == 0; ++essai) {
+            if (essai > 0)
+                driver_.waitForFinished(5000);
+            sortie = demarreDriver();
         }
         if (port_ == 0)
             throw std::runtime_error("chromedriver ne démarre pas : " + sortie.toStdString());
@@ -193,6 +190,26 @@ public:
     }
 
 private:
+    // One start of chromedriver; port_ is set once it listens. What it printed.
+    QByteArray demarreDriver() {
+        driver_.start();
+        const QByteArray marque = "ChromeDriver was started successfully on port ";
+        QByteArray sortie;
+        QElapsedTimer t;
+        t.start();
+        while (port_ == 0 && t.elapsed() < 30000 && driver_.state() != QProcess::NotRunning) {
+            driver_.waitForReadyRead(100);
+            sortie += driver_.readAllStandardOutput();
+            const qsizetype i = sortie.indexOf(marque);
+            if (i >= 0 && sortie.indexOf('\n', i) > 0)
+                port_ = sortie.mid(i + marque.size()).split('.').first().toUShort();
+        }
+        if (port_ == 0 && driver_.state() != QProcess::NotRunning) {
+            driver_.kill();
+            driver_.waitForFinished(5000);
+        }
+        return sortie;
+    }
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
     QString session(const QString& suite) const { return "/session/" + session_ + suite; }
     QJsonValue commande(const QByteArray& methode, const QString& chemin,
