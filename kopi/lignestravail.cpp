@@ -1,8 +1,8 @@
 #include "lignestravail.h"
 
+#include "chasse.h"
 #include "cp1252.h"
 
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -92,7 +92,7 @@ const LignesTravail::Mesure& LignesTravail::mesure(const QFont& police,
     ++mesuresFaites_;
     Mesure m;
     const QFontMetricsF fm(police, const_cast<QPaintDevice*>(surface));
-    m.parCaractere = QFontInfo(police).fixedPitch();
+    m.parCaractere = chasse::fixe(police, surface);
     if (!m.parCaractere) {
         for (qsizetype i = 0; i < debuts_.size(); ++i)
             m.largeurMax = std::max(m.largeurMax, fm.horizontalAdvance(ligne(i).toString()));
@@ -131,6 +131,10 @@ const LignesTravail::Mesure& LignesTravail::mesure(const QFont& police,
 
 double LignesTravail::largeurMax(const QFont& police, const QPaintDevice* surface) {
     return mesure(police, surface).largeurMax;
+}
+
+bool LignesTravail::parCaractere(const QFont& police, const QPaintDevice* surface) {
+    return mesure(police, surface).parCaractere;
 }
 
 void LignesTravail::dessineLigne(QPainter& peintre, const QFont& police, qsizetype i, double x,

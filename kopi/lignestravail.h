@@ -27,6 +27,10 @@ public:
     // The width of the widest line in `police` on `surface`, in the surface's pixels.
     double largeurMax(const QFont& police, const QPaintDevice* surface);
 
+    // Whether the lines in `police` on `surface` are laid out from each character's advance
+    // (a face measured fixed-pitch) rather than shaped whole, line by line.
+    bool parCaractere(const QFont& police, const QPaintDevice* surface);
+
     // Draws line `i` in `police` (the painter's font), its left edge at `x` and its base line
     // at `y`: only the characters between the abscissas `gauche` and `droite`, each where the
     // whole line would have put it.
@@ -39,8 +43,8 @@ public:
 private:
     // The advances of one font, size and surface.
     struct Mesure {
-        // Whether a line's characters add up to its width: a fixed-pitch face, which has no
-        // kerning. Otherwise every line is measured and drawn whole.
+        // Whether a line's characters add up to its width: a face measured fixed-pitch, with
+        // no kerning. Otherwise every line is measured and drawn whole.
         bool parCaractere = false;
         std::array<double, 256> avances{}; // of the Windows-1252 characters the text holds
         double pasFixe = 0.0;              // > 0 when all those characters have this one advance

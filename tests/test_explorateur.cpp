@@ -1,5 +1,6 @@
 #include "banc.h"
 #include "catalogue.h"
+#include "chasse.h"
 #include "fenetredessin.h"
 #include "fichiers.h"
 #include "icones.h"
@@ -216,7 +217,8 @@ void TestExplorateur::ouvertureDessin() {
     QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (4) :"));
     // The line break after the header stays; LF came in, CR LF is shown.
     QCOMPARE(g->texte(), QStringLiteral("\r\n /\\_/\\\r\n( o.o )\r\n"));
-    QVERIFY(g->zoneDessin->font().fixedPitch() || QFontInfo(g->zoneDessin->font()).fixedPitch());
+    QVERIFY2(chasse::fixe(g->zoneDessin->font()),
+             qPrintable(QFontInfo(g->zoneDessin->font()).family()));
     QCOMPARE(f.historique->count(), 1);
     QCOMPARE(f.historique->itemText(0), QStringLiteral("Paysages > Montagnes > 007"));
     QCOMPARE(f.historique->currentIndex(), 0);

@@ -1,4 +1,5 @@
 #include "banc.h"
+#include "chasse.h"
 #include "etiquettecliquable.h"
 #include "fenetredessin.h"
 #include "fenetrerecherche.h"
@@ -143,7 +144,8 @@ void TestFenetrePrincipale::policesFixes() {
     demande.setFamilies({nom, QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     const QFont f = plateforme::police(nom, 8.25);
     QCOMPARE(QFontInfo(f).family(), QFontInfo(demande).family());
-    QVERIFY(QFontInfo(f).fixedPitch());
+    // Measured: fontconfig leaves the fixed-pitch flag off some monospace faces.
+    QVERIFY2(chasse::fixe(f), qPrintable(QFontInfo(f).family()));
     QCOMPARE(f.pointSizeF(), 8.25);
 }
 
@@ -169,7 +171,7 @@ void TestFenetrePrincipale::finDuDemarrage() {
     QVERIFY(b.f().zoneJournal->font() != fixe);
     b.f().journalise(QStringLiteral("Connexion..."));
     QCOMPARE(b.f().zoneJournal->font(), fixe);
-    QVERIFY(QFontInfo(b.f().zoneJournal->font()).fixedPitch());
+    QVERIFY(chasse::fixe(b.f().zoneJournal->font()));
 }
 
 void TestFenetrePrincipale::journalTronque() {

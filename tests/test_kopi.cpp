@@ -1,3 +1,4 @@
+#include "chasse.h"
 #include "demarrage.h"
 #include "disposition.h"
 #include "fenetreapercu.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -143,6 +146,8 @@ private slots:
     void largeurDesLignes();
     void partieVisible_data();
     void partieVisible();
+    void voieRapideSelonLesAvances_data();
+    void voieRapideSelonLesAvances();
     void textesEntiers_data();
     void textesEntiers();
 
@@ -424,7 +429,8 @@ void TestKopi::policeFixe_data() {
 void TestKopi::policeFixe() {
     QFETCH(QString, nom);
     const QFont f = kopi::policeFixe(nom, 8);
-    QVERIFY2(QFontInfo(f).fixedPitch(), qPrintable(QFontInfo(f).family()));
+    // Measured: fontconfig leaves the fixed-pitch flag off some monospace faces.
+    QVERIFY2(chasse::fixe(f), qPrintable(QFontInfo(f).family()));
     const QFontMetricsF m(f);
     QCOMPARE(m.horizontalAdvance("iiiii"), m.horizontalAdvance("WWWWW"));
 }
@@ -952,6 +958,77 @@ void TestKopi::partieVisible() {
         for (int px = 0; px < partie.width(); ++px)
             encreVue += qGray(entiere.pixel(px, py)) < 128;
     QVERIFY(encreVue > 100);
+    QCOMPARE(partie, entiere);
+}
+
+namespace {
+// Whether the printable ASCII characters have one advance in the face `f` resolves to, read
+// from the font file's own tables rather than through a layout.
+bool avancesEgales(const QFont& f) {
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        ascii.append(QChar(c));
+    const QRawFont brute = QRawFont::fromFont(f);
+    const QList<quint32> glyphes = brute.glyphIndexesForString(ascii);
+    if (glyphes.size() != ascii.size() || glyphes.contains(0))
+        return false;
+    const QList<QPointF> avances = brute.advancesForGlyphIndexes(glyphes);
+    return std::all_of(avances.cbegin(), avances.cend(),
+                       [&](QPointF a) { return a.x() > 0 && a.x() == avances.first().x(); });
+}
+} // namespace
+
+void TestKopi::voieRapideSelonLesAvances_data() {
+    // Every face installed whose advances are equal, whatever fontconfig's flag says (Noto Sans
+    // Mono has none), the job's faces, and proportional faces.
+    QTest::addColumn<QFont>("police");
+    QTest::addColumn<bool>("fixe");
+    for (const char* nom : {"Lucida Console", "Courier New"}) {
+        const QFont f = kopi::policeFixe(nom, 8);
+        QVERIFY2(avancesEgales(f), qPrintable(QFontInfo(f).family()));
+        QTest::newRow(nom) << f << true;
+    }
+    for (const QString& famille : QFontDatabase::families()) {
+        QFont f(famille);
+        f.setPointSizeF(8);
+        if (QFontInfo(f).family() == famille && avancesEgales(f))
+            QTest::newRow(qPrintable(famille)) << f << true;
+    }
+    for (const char* nom : {"DejaVu Sans", "Liberation Sans"}) {
+        QFont f(nom);
+        f.setPointSizeF(8);
+        QTest::addRow("%s (proportionnelle)", nom) << f << false;
+    }
+}
+
+void TestKopi::voieRapideSelonLesAvances() {
+    // A face with equal advances is laid out a character at a time, and the visible part of a
+    // long line it draws lies pixel for pixel where the whole line puts it.
+    QFETCH(QFont, police);
+    QFETCH(bool, fixe);
+    QString longue;
+    for (int i = 0; i < 300; ++i)
+        longue += QStringLiteral("%1/\\_/\\ ( o.o ) > ^ < |_|-=#@*+.:~ ").arg(i);
+    const QRectF montre(150, 0, 200, 40);
+    const double x = -4321.7;
+    QImage image(500, 40, QImage::Format_ARGB32_Premultiplied);
+    const QFont f(police, &image);
+    LignesTravail lignes;
+    lignes.prend(longue);
+    QCOMPARE(lignes.parCaractere(f, &image), fixe);
+    auto peint = [&](auto&& dessine) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.setClipRect(montre);
+        dessine(p);
+        p.end();
+        return image.copy();
+    };
+    const QImage partie = peint(
+        [&](QPainter& p) { lignes.dessineLigne(p, f, 0, x, 30, montre.left(), montre.right()); });
+    const QImage entiere = peint([&](QPainter& p) { p.drawText(QPointF(x, 30), longue); });
     QCOMPARE(partie, entiere);
 }
 

@@ -1,16 +1,19 @@
 // Time and memory of kopi on a large job: from start-up (the job file read, decoded and
 // deleted) to the first preview painted, then each "+" and "-" until the sheet has been
 // repainted, then the peak resident memory of the process.
-//   bench_kopi_zoom [octets [longueur de ligne [pas de zoom]]]
-// e.g. 31457280 10485760 gives three lines of 10 MB; 1048576 100 a 1 MB drawing.
+//   bench_kopi_zoom [octets [longueur de ligne [pas de zoom [police]]]]
+// e.g. 31457280 10485760 gives three lines of 10 MB; 1048576 100 a 1 MB drawing. The font
+// is the job header's, "Lucida Console" (the browser's) unless given.
 #include "demarrage.h"
 #include "fenetreapercu.h"
 #include "feuilleapercu.h"
 #include "mesure.h"
+#include "outils.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,12 +34,12 @@ double cpuSecondes() {
 
 // Writes a drawing of `octets` bytes in lines of `longueur` characters, CR LF between them,
 // a piece at a time: the bench's own memory stays out of the figures.
-bool ecritTravail(const QString& chemin, qint64 octets, qint64 longueur) {
+bool ecritTravail(const QString& chemin, qint64 octets, qint64 longueur, const QByteArray& police) {
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     static const char motif[] = " /\\_/\\ ( o.o ) > ^ < |_|-=#@*+.:~";
-    QByteArray morceau("[Lucida Console:8]");
+    QByteArray morceau("[" + police + ":8]");
     qint64 colonne = 0;
     for (qint64 i = 0; i < octets; ++i) {
         if (colonne == longueur) {
@@ -85,11 +88,12 @@ int main(int argc, char** argv) {
     const qint64 octets = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1 << 20;
     const qint64 longueur = argc > 2 ? QByteArray(argv[2]).toLongLong() : 100;
     const int nombrePas = argc > 3 ? QByteArray(argv[3]).toInt() : 5;
+    const QByteArray police = argc > 4 ? QByteArray(argv[4]) : QByteArray("Lucida Console");
     FenetreApercu::definitImprimantes([] { return QStringList{QStringLiteral("Banc")}; });
 
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("banc.kopi"));
-    if (!ecritTravail(chemin, octets, longueur))
+    if (!ecritTravail(chemin, octets, longueur, police))
         return 1;
     const long avant = mesure::champStatut("VmRSS:");
     const double cpu0 = cpuSecondes();
@@ -125,11 +129,12 @@ int main(int argc, char** argv) {
     std::printf(
         "%lld octets en lignes de %lld : premier aperçu %.0f ms ; \"+\" médiane %.1f ms "
         "(max %.1f) ; \"-\" médiane %.1f ms (max %.1f) ; CPU %.2f s ; mémoire %ld Mo avant, "
-        "pic %ld Mo, à la fin %ld Mo (zoom %s)\n",
+        "pic %ld Mo, à la fin %ld Mo (zoom %s) ; police %s\n",
         static_cast<long long>(octets), static_cast<long long>(longueur), premier,
         mesure::mediane(plus), *std::max_element(plus.begin(), plus.end()), mesure::mediane(moins),
         *std::max_element(moins.begin(), moins.end()), cpu, avant / 1024,
         mesure::champStatut("VmHWM:") / 1024, mesure::champStatut("VmRSS:") / 1024,
-        qPrintable(f->etiquetteZoom->text()));
+        qPrintable(f->etiquetteZoom->text()),
+        qPrintable(QFontInfo(kopi::policeFixe(QString::fromLocal8Bit(police), 8)).family()));
     return 0;
 }
