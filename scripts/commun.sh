@@ -14,7 +14,7 @@ PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
 PAQUETS_CI=(clang-14 libclang-rt-14-dev)
 # Fonts a desktop commonly has besides ours: fontconfig then resolves "monospace" to Noto Sans
 # Mono, which bears no fixed-pitch flag. The font tests run once with them too
-# (scripts/polices-bureau.sh), unpacked beside the build rather than installed.
+# (scripts/tests-polices.sh), unpacked beside the build rather than installed.
 PAQUETS_POLICES_BUREAU=(fonts-noto-mono fonts-noto-core fonts-freefont-ttf fonts-urw-base35)
 # The Debian packages and their checks (packaging/teste-paquets.sh).
 PAQUETS_PAQUETAGE=(dpkg-dev file lintian desktop-file-utils appstream systemd man-db
