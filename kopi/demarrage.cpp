@@ -8,12 +8,23 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <new>
 #include <unistd.h>
 
 namespace demarrage {
 
 namespace {
 constexpr qint64 kMorceau = 1 << 20;
+
+Erreur tropVolumineux(const QString& chemin, qint64 taille) {
+    constexpr qint64 kMo = 1 << 20;
+    return erreurs::fichier(chemin,
+                            QStringLiteral("travail trop volumineux pour l'aperçu (%1 Mo, au plus "
+                                           "%2 Mo).")
+                                .arg((taille + kMo - 1) / kMo)
+                                .arg(kTailleMaxTravail / kMo),
+                            kopi::kMemoireInsuffisante);
+}
 } // namespace
 
 float litTaille(const QString& texte) {
@@ -56,20 +67,43 @@ QString extraitChemin(const QStringList& arguments) {
     return chemin.mid(debut, fin - debut);
 }
 
-bool travailExiste(const QString& chemin) {
+bool cheminVisible(const QString& chemin) {
     if (chemin.isEmpty())
         return false;
     const QFileInfo info(chemin);
-    return info.isFile() && !info.isHidden();
+    return info.exists() && !info.isHidden();
+}
+
+void verifieTravail(const QString& chemin) {
+    // kopi deletes what it reads: anything but a job of the browser's is refused untouched.
+    const QFileInfo info(chemin);
+    if (info.isDir())
+        throw erreurs::fichier(chemin,
+                               QStringLiteral("c'est un dossier, pas un travail d'impression."),
+                               kopi::kNomFichierIncorrect);
+    const QString nom = info.fileName();
+    if (!info.isFile() || !nom.endsWith(QLatin1String(kExtensionTravail)) ||
+        nom.size() <= qsizetype(sizeof kExtensionTravail - 1))
+        throw erreurs::fichier(
+            chemin,
+            QStringLiteral("ce n'est pas un travail d'impression (fichier « %1 »).")
+                .arg(QLatin1String(kExtensionTravail)),
+            kopi::kNomFichierIncorrect);
+    if (info.size() > kTailleMaxTravail)
+        throw tropVolumineux(chemin, info.size());
 }
 
 TravailImpression litEtSupprimeTravail(const QString& chemin) {
+    verifieTravail(chemin);
     QString texte;
-    {
+    try {
         QFile f(chemin);
         errno = 0;
         if (!f.open(QIODevice::ReadOnly))
             throw kopi::erreurSysteme(chemin, errno ? errno : EACCES);
+        // Again on the file opened: it may have been replaced since it was checked.
+        if (f.size() > kTailleMaxTravail)
+            throw tropVolumineux(chemin, f.size());
         // Decoded a piece at a time, one character per byte: the file's bytes are never held
         // beside the whole text.
         texte.reserve(qsizetype(f.size()));
@@ -77,10 +111,16 @@ TravailImpression litEtSupprimeTravail(const QString& chemin) {
             const QByteArray morceau = f.read(kMorceau);
             if (morceau.isEmpty())
                 break;
+            // A file that grows while it is read stops at the limit all the same.
+            if (texte.size() + morceau.size() > kTailleMaxTravail)
+                throw tropVolumineux(chemin, texte.size() + morceau.size());
             texte.append(texte::depuisAnsi(morceau));
         }
         if (f.error() != QFileDevice::NoError)
             throw erreurs::fichier(chemin, f.errorString());
+    } catch (const std::bad_alloc&) {
+        throw erreurs::fichier(chemin, QStringLiteral("mémoire insuffisante pour lire le travail."),
+                               kopi::kMemoireInsuffisante);
     }
     if (::unlink(QFile::encodeName(chemin).constData()) != 0)
         throw kopi::erreurSysteme(chemin, errno);

@@ -6,6 +6,12 @@
 
 namespace demarrage {
 
+// The extension of the job files the browser writes: the only files read, then deleted.
+inline constexpr char kExtensionTravail[] = ".kopi";
+// The largest job read: its text takes twice its size in memory, its preview about as much
+// again; far above any drawing the browser receives.
+inline constexpr qint64 kTailleMaxTravail = qint64(1) << 30;
+
 // The job as the print window receives it.
 struct TravailImpression {
     QString police;
@@ -25,11 +31,17 @@ TravailImpression decoupeTravail(QString texte);
 // surrounding blanks removed, then one pair of double quotes around the whole of it.
 QString extraitChemin(const QStringList& arguments);
 
-// True when a job file of that name exists (hidden files do not count).
-bool travailExiste(const QString& chemin);
+// True when something that is not hidden stands at that path, a file or a folder: with
+// nothing there the program ends without a word.
+bool cheminVisible(const QString& chemin);
 
-// Reads the job file as Windows-1252 and deletes it before taking it apart.
-// Throws Erreur when it cannot be opened, read or deleted.
+// Throws Erreur unless the path names a job the browser could have written: a regular file
+// ending in ".kopi", no larger than kTailleMaxTravail. Checked before anything is read.
+void verifieTravail(const QString& chemin);
+
+// Checks the job file (verifieTravail), reads it as Windows-1252 and deletes it before taking
+// it apart. Throws Erreur when it is no job, or cannot be opened, read or deleted; then it
+// is left as it was.
 TravailImpression litEtSupprimeTravail(const QString& chemin);
 
 // The start-up procedure, once the path is known to name a job: reads and deletes the

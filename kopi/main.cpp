@@ -8,9 +8,10 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    // Checked before any window system is touched: no job, nothing at all happens.
+    // Checked before any window system is touched: nothing there, nothing at all happens.
+    // Anything else that is not a job gets the error box (demarre).
     const QString chemin = demarrage::extraitChemin(arguments);
-    if (!demarrage::travailExiste(chemin))
+    if (!demarrage::cheminVisible(chemin))
         return 0;
 
     QApplication app(argc, argv);

@@ -15,6 +15,8 @@ namespace kopi {
 // Twips per centimetre (1 inch = 1440 twips = 2.54 cm).
 inline constexpr double kTwipsParCm = 1440.0 / 2.54;
 // Error numbers of our own, beside the shared ones.
+inline constexpr long kMemoireInsuffisante = 7;
+inline constexpr long kNomFichierIncorrect = 52;
 inline constexpr long kValeurIncorrecte = 380;
 
 int twipsVersPixels(double twips, int dpi);

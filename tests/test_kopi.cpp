@@ -6,6 +6,7 @@
 #include "kopi_fenetres.h"
 #include "lanceurapercu.h"
 #include "lignestravail.h"
+#include "montage.h"
 #include "outils.h"
 #include "repondeur.h"
 #include "testmain.h"
@@ -107,16 +108,20 @@ private slots:
     void decoupeTravail();
     void extraitChemin_data();
     void extraitChemin();
-    void travailExiste();
+    void cheminVisible();
     void lectureEtSuppression();
     void lectureDUnGrandTravail();
     void demarrageOuvreLApercu();
     void echecDeLecture_data();
     void echecDeLecture();
+    void travailRefuse_data();
+    void travailRefuse();
     void programmeSansTravail_data();
     void programmeSansTravail();
     void programmeAvecTravail_data();
     void programmeAvecTravail();
+    void programmeRefuseLeFichier_data();
+    void programmeRefuseLeFichier();
 
     void policeFixe_data();
     void policeFixe();
@@ -256,15 +261,18 @@ void TestKopi::extraitChemin() {
     QCOMPARE(demarrage::extraitChemin(arguments), attendu);
 }
 
-void TestKopi::travailExiste() {
+void TestKopi::cheminVisible() {
     QTemporaryDir d;
     QFile(d.filePath("a.kopi")).open(QIODevice::WriteOnly);
     QFile(d.filePath(".cache.kopi")).open(QIODevice::WriteOnly);
-    QVERIFY(demarrage::travailExiste(d.filePath("a.kopi")));
-    QVERIFY(!demarrage::travailExiste(d.filePath(".cache.kopi")));
-    QVERIFY(!demarrage::travailExiste(d.filePath("absent.kopi")));
-    QVERIFY(!demarrage::travailExiste(d.path()));
-    QVERIFY(!demarrage::travailExiste(QString()));
+    QVERIFY(QDir(d.path()).mkdir(".cache"));
+    QVERIFY(demarrage::cheminVisible(d.filePath("a.kopi")));
+    QVERIFY(!demarrage::cheminVisible(d.filePath(".cache.kopi")));
+    QVERIFY(!demarrage::cheminVisible(d.filePath("absent.kopi")));
+    // A folder is there: it gets the error box rather than silence.
+    QVERIFY(demarrage::cheminVisible(d.path()));
+    QVERIFY(!demarrage::cheminVisible(d.filePath(".cache")));
+    QVERIFY(!demarrage::cheminVisible(QString()));
 }
 
 void TestKopi::lectureEtSuppression() {
@@ -322,7 +330,7 @@ void TestKopi::demarrageOuvreLApercu() {
 
 void TestKopi::echecDeLecture_data() {
     QTest::addColumn<QString>("cas");
-    QTest::newRow("système de fichiers en lecture seule") << "proc";
+    QTest::newRow("système de fichiers en lecture seule") << "montage";
     QTest::newRow("dossier en lecture seule") << "dossier";
     QTest::newRow("fichier illisible") << "illisible";
 }
@@ -330,17 +338,19 @@ void TestKopi::echecDeLecture_data() {
 void TestKopi::echecDeLecture() {
     QFETCH(QString, cas);
     QTemporaryDir d;
-    QString chemin;
-    if (cas == "proc") {
-        chemin = QStringLiteral("/proc/version");
-    } else {
-        if (geteuid() == 0)
-            QSKIP("root may delete and read anything here");
-        chemin = d.filePath("j.kopi");
+    const QString chemin = d.filePath("j.kopi");
+    {
         QFile f(chemin);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Mono:8]x");
-        f.close();
+    }
+    std::unique_ptr<Montage> montage;
+    if (cas == "montage") {
+        montage = std::make_unique<Montage>(d.path(), Montage::lectureSeule(d.path()));
+        EXIGE_MONTAGE(*montage);
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root may delete and read anything here");
         if (cas == "dossier")
             QFile::setPermissions(d.path(), QFile::ReadOwner | QFile::ExeOwner);
         else
@@ -363,7 +373,6 @@ void TestKopi::programmeSansTravail_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("aucun argument") << QStringList{};
     QTest::newRow("fichier absent") << QStringList{"\"/nulle part/absent.kopi\""};
-    QTest::newRow("dossier") << QStringList{QDir::tempPath()};
 }
 
 void TestKopi::programmeSansTravail() {
@@ -416,6 +425,119 @@ void TestKopi::programmeAvecTravail() {
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(chemin), 20000);
     QVERIFY(!p.waitForFinished(500));
     QCOMPARE(QFile::exists(autre), autre != chemin);
+    p.kill();
+    p.waitForFinished();
+}
+
+namespace {
+// What the refusal tests hand to kopi, made in `d`; the path to give it.
+QString prepareRefuse(const QTemporaryDir& d, const QString& cas) {
+    const QByteArray travail("[Lucida Console:8]ab\r\n");
+    auto ecrit = [&](const QString& nom) {
+        QFile f(d.filePath(nom));
+        if (!f.open(QIODevice::WriteOnly) || f.write(travail) != travail.size())
+            return QString();
+        return f.fileName();
+    };
+    // Sparse: the size is there, no block of the disk is.
+    auto creux = [&](const QString& nom, qint64 taille) {
+        QFile f(d.filePath(nom));
+        if (!f.open(QIODevice::WriteOnly) || !f.write(travail) || !f.resize(taille))
+            return QString();
+        return f.fileName();
+    };
+    if (cas == "1 To")
+        return creux("enorme.kopi", qint64(1) << 40);
+    if (cas == "limite + 1")
+        return creux("juste trop grand.kopi", demarrage::kTailleMaxTravail + 1);
+    if (cas == "dossier" || cas == "dossier en .kopi") {
+        const QString nom = cas == "dossier" ? "mes travaux" : "travaux.kopi";
+        if (!QDir(d.path()).mkdir(nom) || ecrit(nom + "/dedans.kopi").isEmpty())
+            return QString();
+        return d.filePath(nom);
+    }
+    if (cas == "proc")
+        return QStringLiteral("/proc/version");
+    return ecrit(cas);
+}
+
+// The state of what was handed to kopi: its size and first bytes, or a folder's entries.
+QString etatDe(const QString& chemin) {
+    const QFileInfo info(chemin);
+    if (!info.exists())
+        return QStringLiteral("absent");
+    if (info.isDir())
+        return QDir(chemin).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u'|');
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("illisible");
+    return QString::number(info.size()) + u' ' + QString::fromLatin1(f.read(64).toHex());
+}
+} // namespace
+
+void TestKopi::travailRefuse_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<long>("numero");
+    QTest::addColumn<QString>("raison");
+    const QString volumineux = QStringLiteral("travail trop volumineux");
+    const QString pasUnTravail = QStringLiteral("ce n'est pas un travail d'impression");
+    QTest::newRow("1 To, creux") << "1 To" << kopi::kMemoireInsuffisante << volumineux;
+    QTest::newRow("un octet de trop") << "limite + 1" << kopi::kMemoireInsuffisante << volumineux;
+    QTest::newRow("notes.txt") << "notes.txt" << kopi::kNomFichierIncorrect << pasUnTravail;
+    QTest::newRow("sans extension") << "travail" << kopi::kNomFichierIncorrect << pasUnTravail;
+    QTest::newRow(".kopi puis une autre")
+        << "a.kopi.txt" << kopi::kNomFichierIncorrect << pasUnTravail;
+    QTest::newRow("fichier système") << "proc" << kopi::kNomFichierIncorrect << pasUnTravail;
+    QTest::newRow("dossier") << "dossier" << kopi::kNomFichierIncorrect
+                             << QStringLiteral("c'est un dossier");
+    QTest::newRow("dossier nommé en .kopi")
+        << "dossier en .kopi" << kopi::kNomFichierIncorrect << QStringLiteral("c'est un dossier");
+}
+
+void TestKopi::travailRefuse() {
+    // Refused before anything is read: the error box, no preview, the file or folder as it was.
+    QFETCH(QString, cas);
+    QFETCH(long, numero);
+    QFETCH(QString, raison);
+    QTemporaryDir d;
+    const QString chemin = prepareRefuse(d, cas);
+    QVERIFY(!chemin.isEmpty());
+    const QString avant = etatDe(chemin);
+    Repondeur r;
+    r.repond();
+    QVERIFY(!demarrage::demarre(chemin));
+    QTRY_COMPARE(r.vues().size(), 1);
+    QCOMPARE(r.derniere().icone, QMessageBox::Critical);
+    QCOMPARE(r.derniere().titre, QStringLiteral("Erreur n°%1").arg(numero));
+    QVERIFY2(r.derniere().texte.contains(chemin) && r.derniere().texte.contains(raison),
+             qPrintable(r.derniere().texte));
+    QCOMPARE(etatDe(chemin), avant);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<FenetreApercu*>(w));
+}
+
+void TestKopi::programmeRefuseLeFichier_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::newRow("1 To, creux") << "1 To";
+    QTest::newRow("notes.txt") << "kopi notes.txt";
+    QTest::newRow("dossier") << "dossier";
+}
+
+void TestKopi::programmeRefuseLeFichier() {
+    // The real program: no abort, nothing deleted; it waits on its error box until closed.
+    QFETCH(QString, cas);
+    QTemporaryDir d;
+    const QString chemin = prepareRefuse(d, cas);
+    QVERIFY(!chemin.isEmpty());
+    const QString avant = etatDe(chemin);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(lumenar::test::dossierBinaires() + "/kopi", {'"' + chemin + '"'});
+    QVERIFY(p.waitForStarted());
+    QVERIFY2(!p.waitForFinished(2000), p.readAllStandardError().constData());
+    QCOMPARE(etatDe(chemin), avant);
     p.kill();
     p.waitForFinished();
 }
