@@ -83,14 +83,28 @@ private slots:
 
 void TestServeurHostile::connexionSansReponseUtile_data() {
     QTest::addColumn<QString>("cas");
-    for (const char* cas : {"silence", "coupure", "500", "404", "redirection", "goutte"})
-        QTest::newRow(cas) << QString::fromLatin1(cas);
+    // The transport's line, "%1" for the server's host:port.
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("silence") << "silence"
+                             << "Délai dépassé : %1 n'a rien envoyé pendant 1,5 s.";
+    QTest::newRow("coupure") << "coupure"
+                             << "Connexion fermée par %1 avant la fin de la réponse.";
+    QTest::newRow("500") << "500"
+                         << "Le serveur a répondu 500 Erreur.";
+    QTest::newRow("404") << "404"
+                         << "Le serveur a répondu 404 Erreur.";
+    QTest::newRow("redirection") << "redirection"
+                                 << "Trop de redirections (plus de 50).";
+    QTest::newRow("goutte") << "goutte"
+                            << "Délai dépassé : la requête a duré plus de 3 s.";
 }
 
 // Whatever went wrong, the user sees what an empty answer gives: an empty tree, the list
-// logged with the size 0, and a browser that is connected and goes on.
+// logged with the size 0, and a browser that is connected and goes on; the transport says
+// why in one line before the loader's own.
 void TestServeurHostile::connexionSansReponseUtile() {
     QFETCH(QString, cas);
+    QFETCH(QString, raison);
     Banc b;
     ServeurHostile hostile;
     configure(hostile, cas);
@@ -100,9 +114,14 @@ void TestServeurHostile::connexionSansReponseUtile() {
 
     QCOMPARE(b.f().nombreNoeuds(), 1L); // "Galeries ZAQ" alone
     const QString journal = b.f().texteJournal();
-    QVERIFY2(journal.contains(QStringLiteral(">Liste reçue (0 Ko).\r\n")), qPrintable(journal));
-    QVERIFY(journal.contains(QStringLiteral(">Infos reçues.\r\n")));
-    QVERIFY(!journal.contains(QStringLiteral("Erreur")));
+    const QString erreur =
+        QStringLiteral(">Erreur : ") + raison.replace(QStringLiteral("%1"), hostile.hote());
+    QVERIFY2(journal.endsWith(QStringLiteral(">Connexion...\r\n") + erreur +
+                              QStringLiteral("\r\n>Connecté. Réception de la liste...\r\n"
+                                             ">Liste reçue (0 Ko).\r\n"
+                                             ">Obtention des infos...\r\n") +
+                              erreur + QStringLiteral("\r\n>Infos reçues.\r\n")),
+             qPrintable(journal));
     QVERIFY(b.f().connexionEtablie);
     QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
     QCOMPARE(fichiersDl(b), QStringList());

@@ -72,8 +72,10 @@ bool LectureHttp::litEntete() {
     if (code < 100)
         return false;
     statut_ = int(code);
+    raison_ = premiere.size() > 13 ? premiere.sliced(13).trimmed() : QByteArray();
     garde_ = premiere[7] == '1';
     location_.clear();
+    codage_.clear();
     basic_ = false;
     bool morceaux = false;
     qint64 longueur = -1;
@@ -99,15 +101,21 @@ bool LectureHttp::litEntete() {
                 else if (jeton.trimmed() == "keep-alive")
                     garde_ = true;
             }
+        } else if (nom == "content-encoding") {
+            // Several headers make one list, in the order the codings were applied.
+            const QByteArray v = valeur.toLower();
+            codage_ = codage_.isEmpty() ? v : codage_ + ", " + v;
         } else if (nom == "location") {
             location_ = valeur;
         } else if (nom == "www-authenticate") {
             basic_ = basic_ || valeur.toLower().startsWith("basic");
         }
     }
+    longueur_ = morceaux ? -1 : longueur;
     if (statut_ < 200) {
         // An interim answer: the real one follows.
         statut_ = 0;
+        raison_.clear();
         etat_ = Etat::Entete;
         return true;
     }

@@ -26,6 +26,12 @@ public:
 
     Etat etat() const { return etat_; }
     int statut() const { return statut_; }
+    // The status line's text after the code ("Bad Gateway"), as sent.
+    const QByteArray& raison() const { return raison_; }
+    // The Content-Encoding of the body, lower case ("gzip"); empty for none.
+    const QByteArray& codage() const { return codage_; }
+    // The Content-Length announced, -1 when the body is sent otherwise.
+    qint64 longueurAnnoncee() const { return longueur_; }
     const QByteArray& location() const { return location_; }
     // Whether the server asks for a user name and password (WWW-Authenticate: Basic).
     bool demandeIdentification() const { return basic_; }
@@ -45,6 +51,9 @@ private:
     Etat etat_ = Etat::Entete;
     QByteArray entete_;
     int statut_ = 0;
+    QByteArray raison_;
+    QByteArray codage_;
+    qint64 longueur_ = -1;
     QByteArray location_;
     bool basic_ = false;
     bool garde_ = true;

@@ -1,7 +1,11 @@
 #include "telechargement.h"
 
+#include "decompression.h"
 #include "fichiers.h"
+#include "hote.h"
 #include "lecturehttp.h"
+#include "nombre.h"
+#include "reglages.h"
 #include "serveur.h"
 #include "texte.h"
 
@@ -9,15 +13,20 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
+#include <QLocale>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSet>
+#include <QSslError>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <cerrno>
+#include <optional>
 
 namespace telechargement {
 
@@ -26,9 +35,139 @@ bool s_enCours = false;
 int s_delai = 60000;
 int s_delaiTotal = 120000;
 
+// The proxies the environment (http_proxy, no_proxy, their upper-case forms) or the desktop
+// sets for an address. Asking costs about as much as a whole request to the gallery, so the
+// answer is kept per scheme and host: asked again when those variables change, and after a
+// while for the desktop's settings.
+QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
+    struct Reponse {
+        QByteArray environnement;
+        QDeadlineTimer validite;
+        QList<QNetworkProxy> proxys;
+    };
+    static QHash<QString, Reponse> connues;
+    static constexpr const char* kVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                 "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
+                                                 "no_proxy",    "NO_PROXY"};
+    QByteArray environnement;
+    for (const char* v : kVariables)
+        environnement += qgetenv(v) + '\n';
+    const QString cle = adresse.scheme().toLower() + QLatin1Char('/') + adresse.host() +
+                        QLatin1Char(':') + QString::number(adresse.port());
+    auto it = connues.find(cle);
+    if (it == connues.end() || it->environnement != environnement || it->validite.hasExpired()) {
+        if (connues.size() > 64)
+            connues.clear();
+        it = connues.insert(
+            cle, {environnement, QDeadlineTimer(10000),
+                  QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(adresse))});
+    }
+    return it->proxys;
+}
+
+bool parProxy(const QUrl& adresse) {
+    const QList<QNetworkProxy> proxys = proxysPour(adresse);
+    return !proxys.isEmpty() && proxys.first().type() != QNetworkProxy::NoProxy &&
+           proxys.first().type() != QNetworkProxy::DefaultProxy;
+}
+
+class ProxysDuSysteme : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& requete) override {
+        if (requete.queryType() == QNetworkProxyQuery::UrlRequest)
+            return proxysPour(requete.url());
+        return systemProxyForQuery(requete);
+    }
+};
+
 QNetworkAccessManager& reseau() {
-    static auto* nam = new QNetworkAccessManager(qApp);
+    static auto* nam = [] {
+        auto* n = new QNetworkAccessManager(qApp);
+        n->setProxyFactory(new ProxysDuSysteme);
+        return n;
+    }();
     return *nam;
+}
+
+// The largest answer taken, setting Lumenar/"TailleMaxReponse" in MB (256 by default): far
+// above any list or drawing, and a bound on what a server can make the browser hold.
+qint64 tailleMax() {
+    const double mo = nombre::litDebut(
+        reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse")).toStdString());
+    if (!(mo > 0) || mo > 1024.0 * 1024)
+        return qint64(256) * 1024 * 1024;
+    return std::max<qint64>(1, qint64(mo * 1024 * 1024));
+}
+
+QString enMo(qint64 octets) {
+    const double mo = double(octets) / (1024 * 1024);
+    return QLocale().toString(mo, 'f', octets % (1024 * 1024) == 0 ? 0 : 2) + QStringLiteral(" Mo");
+}
+
+QString enSecondes(int ms) {
+    return QLocale().toString(ms / 1000.0, 'g', 6) + QStringLiteral(" s");
+}
+
+// Where an answer's body goes: decoded when it is compressed, held to the size limit,
+// written to the file. The first failure is kept as the reason of the transfer's failure.
+class Reception {
+public:
+    Reception(QFile& fichier, qint64 max) : fichier_(fichier), max_(max) {}
+
+    // A 2xx answer's body begins, with its Content-Encoding and its announced length (-1).
+    bool commence(QByteArrayView codage, qint64 longueur) {
+        ecrits_ = 0;
+        decompression_.emplace(codage);
+        if (longueur > max_)
+            return echoue(QStringLiteral("Réponse trop grande : %1 annoncés, la limite est de %2.")
+                              .arg(enMo(longueur), enMo(max_)));
+        if (!decompression_->prise())
+            return echoue(decompression_->raison());
+        return true;
+    }
+    bool ecrit(QByteArrayView morceau) {
+        if (!decompression_->active())
+            return stocke(morceau);
+        if (decompression_->decode(morceau, [this](QByteArrayView b) { return stocke(b); }))
+            return true;
+        return echoue(decompression_->raison());
+    }
+    bool termine() { return decompression_->termine() || echoue(decompression_->raison()); }
+    const QString& raison() const { return raison_; }
+
+private:
+    bool stocke(QByteArrayView b) {
+        if (b.size() > max_ - ecrits_)
+            return echoue(QStringLiteral("Réponse trop grande : plus de %1.").arg(enMo(max_)));
+        ecrits_ += b.size();
+        if (fichier_.write(b.data(), b.size()) == b.size())
+            return true;
+        return echoue(QStringLiteral("Écriture impossible dans « %1 » : %2.")
+                          .arg(fichier_.fileName(), fichier_.errorString()));
+    }
+    // Keeps the first reason: the later ones follow from it.
+    bool echoue(const QString& raison) {
+        if (raison_.isEmpty())
+            raison_ = raison;
+        return false;
+    }
+
+    QFile& fichier_;
+    qint64 max_;
+    qint64 ecrits_ = 0;
+    std::optional<Decompression> decompression_;
+    QString raison_;
+};
+
+QString statutEchoue(int statut, const QByteArray& texte) {
+    QString t = texte::depuisAnsi(texte.left(120)).simplified();
+    return QStringLiteral("Le serveur a répondu %1%2.")
+        .arg(statut)
+        .arg(t.isEmpty() ? QString() : QLatin1Char(' ') + t);
+}
+
+QString hotePort(const QUrl& adresse, int portParDefaut) {
+    return adresse.host() + QLatin1Char(':') + QString::number(adresse.port(portParDefaut));
 }
 
 struct Occupe {
@@ -65,37 +204,119 @@ int resteMs(QDeadlineTimer limiteTotale) {
     return int(std::max<qint64>(0, limiteTotale.remainingTime()));
 }
 
-// Qt's network stack, for what our own client does not speak (https).
-bool recupereParQt(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale) {
+// Why Qt's network stack gave up, in the user's words.
+QString raisonQt(QNetworkReply& reponse, const QStringList& erreursSsl) {
+    const QUrl adresse = reponse.url();
+    const QString hote = hotePort(adresse, adresse.scheme() == QLatin1String("https") ? 443 : 80);
+    const int statut = reponse.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    switch (reponse.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Connexion refusée par %1.").arg(hote);
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Serveur introuvable : %1.").arg(adresse.host());
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
+            .arg(hote, enSecondes(s_delai));
+    case QNetworkReply::SslHandshakeFailedError:
+        if (!erreursSsl.isEmpty())
+            return QStringLiteral("Certificat non reconnu pour %1 : %2.")
+                .arg(hote, erreursSsl.join(QStringLiteral(" ; ")));
+        return QStringLiteral("Connexion sécurisée impossible avec %1 : %2.")
+            .arg(hote, reponse.errorString());
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("Trop de redirections (plus de %1).").arg(kRedirectionsMax);
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("Redirection refusée de https vers une adresse non sécurisée.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Proxy injoignable pour %1 : %2.").arg(hote, reponse.errorString());
+    default:
+        break;
+    }
+    if (statut > 0 && (statut < 200 || statut >= 300))
+        return statutEchoue(
+            statut, reponse.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    return QStringLiteral("Échec du transfert depuis %1 : %2.").arg(hote, reponse.errorString());
+}
+
+// Qt's network stack, for what our own client does not speak (https, proxies). Never told to
+// pass over a certificate the system does not trust.
+bool recupereParQt(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTotale,
+                   QString& raison) {
     QNetworkRequest requete(adresse);
     requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
+    requete.setMaximumRedirectsAllowed(kRedirectionsMax);
     requete.setTransferTimeout(s_delai);
-    // The answers are small text: no compressed coding offered (Qt's stack offers several).
+    // The answers are small text: no compressed coding offered (Qt's stack offers several and
+    // would decode them; ours decodes what a server sends all the same).
     requete.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     QNetworkReply* reponse = reseau().get(requete);
-    bool ecritureOk = true;
+    bool refusee = false, horsDelai = false, commencee = false;
+    QStringList erreursSsl;
+    const auto reussie = [&] {
+        const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return statut >= 200 && statut < 300;
+    };
+    const auto refuse = [&] {
+        refusee = true;
+        reponse->abort();
+    };
+    const auto commence = [&] {
+        if (commencee)
+            return true;
+        commencee = true;
+        const QVariant longueur = reponse->header(QNetworkRequest::ContentLengthHeader);
+        return reception.commence(
+            reponse->rawHeader(QByteArrayLiteral("Content-Encoding")).toLower(),
+            longueur.isValid() ? longueur.toLongLong() : -1);
+    };
+    QObject::connect(reponse, &QNetworkReply::metaDataChanged, reponse, [&] {
+        if (!refusee && reussie() && !commence())
+            refuse();
+    });
     QObject::connect(reponse, &QNetworkReply::readyRead, reponse, [&] {
         const QByteArray morceau = reponse->readAll();
-        if (ecritureOk && fichier.write(morceau) != morceau.size()) {
-            ecritureOk = false;
-            reponse->abort();
-        }
+        if (!refusee && reussie() && !(commence() && reception.ecrit(morceau)))
+            refuse();
     });
+    QObject::connect(reponse, &QNetworkReply::sslErrors, reponse,
+                     [&](const QList<QSslError>& erreurs) {
+                         for (const QSslError& e : erreurs)
+                             erreursSsl << e.errorString();
+                     });
     QEventLoop boucle;
     QObject::connect(reponse, &QNetworkReply::finished, &boucle, &QEventLoop::quit);
     QTimer limite;
     limite.setSingleShot(true);
-    QObject::connect(&limite, &QTimer::timeout, reponse, &QNetworkReply::abort);
+    QObject::connect(&limite, &QTimer::timeout, reponse, [&] {
+        horsDelai = true;
+        reponse->abort();
+    });
     limite.start(resteMs(limiteTotale));
     if (reponse->isRunning())
         boucle.exec(QEventLoop::ExcludeUserInputEvents);
 
-    const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool reussi =
-        ecritureOk && reponse->error() == QNetworkReply::NoError && statut >= 200 && statut < 300;
-    if (reussi)
-        fichier.write(reponse->readAll());
+    bool reussi = !refusee && reponse->error() == QNetworkReply::NoError && reussie();
+    if (reussi) {
+        const QByteArray reste = reponse->readAll();
+        reussi = commence() && reception.ecrit(reste) && reception.termine();
+    }
+    if (!reussi) {
+        if (!reception.raison().isEmpty())
+            raison = reception.raison();
+        else if (horsDelai)
+            raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
+                         .arg(enSecondes(s_delaiTotal));
+        else
+            raison = raisonQt(*reponse, erreursSsl);
+    }
     reponse->deleteLater();
     return reussi;
 }
@@ -155,10 +376,29 @@ QByteArray requeteGet(const QUrl& adresse, bool identifie) {
 
 enum class Issue { Reussie, Redirigee, Identification, Echouee };
 
+// Why a connection gave no answer.
+QString raisonSocket(const QTcpSocket& s, const QString& hote) {
+    switch (s.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Connexion refusée par %1.").arg(hote);
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Serveur introuvable : %1.").arg(hote);
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("Adresse injoignable : %1 (%2).").arg(hote, s.errorString());
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::UnknownSocketError:
+        return QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
+    default:
+        return QStringLiteral("Connexion impossible avec %1 : %2.").arg(hote, s.errorString());
+    }
+}
+
 // One GET and its answer, on the kept connection when it still stands, else on a new one; a
 // kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
-// answer's body is written to `fichier`. A redirection gives its target in `suivante`.
-Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, QUrl& suivante) {
+// answer's body goes to `reception`. A redirection gives its target in `suivante`; a failure
+// its reason in `raison`.
+Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTotale,
+              QUrl& suivante, QString& raison) {
     const QString cle = cleHote(adresse);
     const bool identifie = !adresse.userName().isEmpty() && hotesIdentifies().contains(cle);
     const QByteArray requete = requeteGet(adresse, identifie);
@@ -170,6 +410,8 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
             c.ferme();
             c.socket = new QTcpSocket(qApp);
             c.cle = cle;
+            // Proxied addresses go through Qt's stack: this one is direct.
+            c.socket->setProxy(QNetworkProxy::NoProxy);
             c.socket->connectToHost(adresse.host(), quint16(adresse.port(80)));
             c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         }
@@ -177,12 +419,19 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
         s->write(requete);
 
         LectureHttp lecture;
-        bool ecritureOk = true, abandon = false;
-        const auto ecrit = [&](QByteArrayView morceau) {
-            if (lecture.statut() < 200 || lecture.statut() >= 300)
+        bool abandon = false, inactif = false, commencee = false, refusee = false, coupee = false;
+        const auto reussie = [&] { return lecture.statut() >= 200 && lecture.statut() < 300; };
+        const auto commence = [&] {
+            if (commencee)
                 return true;
-            ecritureOk = fichier.write(morceau.data(), morceau.size()) == morceau.size();
-            return ecritureOk;
+            commencee = true;
+            return reception.commence(lecture.codage(), lecture.longueurAnnoncee());
+        };
+        const auto ecrit = [&](QByteArrayView morceau) {
+            if (!reussie())
+                return true;
+            refusee = !(commence() && reception.ecrit(morceau));
+            return !refusee;
         };
         QEventLoop boucle;
         QObject contexte; // its end disconnects every handler below
@@ -195,25 +444,36 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
             if (!octets.isEmpty())
                 inactivite.start(s_delai);
             lecture.lit(octets, ecrit);
+            // A length past the limit is refused before its first byte.
+            if (lecture.etat() == LectureHttp::Etat::Corps && reussie() && !commencee &&
+                !commence()) {
+                refusee = true;
+                boucle.quit();
+            }
             if (lecture.etat() == LectureHttp::Etat::Fini ||
                 lecture.etat() == LectureHttp::Etat::Erreur)
                 boucle.quit();
         };
         const auto termine = [&] {
             lis();
+            const bool attendait = lecture.etat() == LectureHttp::Etat::Entete ||
+                                   lecture.etat() == LectureHttp::Etat::Corps;
             lecture.finDeConnexion();
+            coupee = coupee || (attendait && lecture.etat() == LectureHttp::Etat::Erreur);
             boucle.quit();
         };
         QObject::connect(s, &QTcpSocket::readyRead, &contexte, lis);
         QObject::connect(s, &QTcpSocket::disconnected, &contexte, termine);
         QObject::connect(s, &QTcpSocket::errorOccurred, &contexte, termine);
         // The idle limit alone lets a trickling server hold the user for ever.
-        const auto abandonne = [&] {
+        QObject::connect(&inactivite, &QTimer::timeout, &contexte, [&] {
+            abandon = inactif = true;
+            boucle.quit();
+        });
+        QObject::connect(&limite, &QTimer::timeout, &contexte, [&] {
             abandon = true;
             boucle.quit();
-        };
-        QObject::connect(&inactivite, &QTimer::timeout, &contexte, abandonne);
-        QObject::connect(&limite, &QTimer::timeout, &contexte, abandonne);
+        });
         inactivite.start(s_delai);
         limite.start(resteMs(limiteTotale));
         if (s->bytesAvailable() > 0)
@@ -221,16 +481,20 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
         // A connection refused at once leaves no signal to wait for.
         if (s->state() == QAbstractSocket::UnconnectedState)
             termine();
-        if (lecture.etat() == LectureHttp::Etat::Entete ||
-            lecture.etat() == LectureHttp::Etat::Corps)
+        if (!refusee && (lecture.etat() == LectureHttp::Etat::Entete ||
+                         lecture.etat() == LectureHttp::Etat::Corps))
             boucle.exec(QEventLoop::ExcludeUserInputEvents);
 
-        if (lecture.etat() == LectureHttp::Etat::Fini && !abandon && ecritureOk) {
+        if (lecture.etat() == LectureHttp::Etat::Fini && !abandon && !refusee) {
             if (!lecture.connexionReutilisable())
                 c.ferme();
             const int statut = lecture.statut();
-            if (statut >= 200 && statut < 300)
-                return Issue::Reussie;
+            if (reussie()) {
+                if (commence() && reception.termine())
+                    return Issue::Reussie;
+                raison = reception.raison();
+                return Issue::Echouee;
+            }
             // Asked once for the address's user name and password: asked again with them.
             if (statut == 401 && lecture.demandeIdentification() && !identifie &&
                 !adresse.userName().isEmpty())
@@ -241,10 +505,31 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
                 suivante = adresse.resolved(QUrl::fromEncoded(lecture.location()));
                 return Issue::Redirigee;
             }
+            raison = statutEchoue(statut, lecture.raison());
             return Issue::Echouee;
         }
+        const bool essaieEncore = reprise && !lecture.recu() && !abandon && !refusee;
+        if (!essaieEncore) {
+            const QString hote = hotePort(adresse, 80);
+            if (refusee)
+                raison = reception.raison();
+            else if (inactif)
+                raison = QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
+                             .arg(hote, enSecondes(s_delai));
+            else if (abandon)
+                raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
+                             .arg(enSecondes(s_delaiTotal));
+            else if (lecture.etat() == LectureHttp::Etat::Erreur && !coupee)
+                raison = QStringLiteral("Réponse illisible de %1 : ce n'est pas du HTTP valide.")
+                             .arg(hote);
+            else if (lecture.recu())
+                raison =
+                    QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
+            else
+                raison = raisonSocket(*s, hote);
+        }
         c.ferme();
-        if (!(reprise && !lecture.recu() && !abandon && ecritureOk))
+        if (!essaieEncore)
             return Issue::Echouee;
     }
     return Issue::Echouee;
@@ -253,15 +538,30 @@ Issue echange(const QUrl& adresse, QFile& fichier, QDeadlineTimer limiteTotale, 
 } // namespace
 
 bool telechargeFichier(const QString& url, const QString& chemin) {
-    if (s_enCours)
+    QString raison;
+    const bool reussi = telechargeFichier(url, chemin, raison);
+    if (!reussi)
+        journalise(QStringLiteral("Erreur : ") + raison);
+    return reussi;
+}
+
+bool telechargeFichier(const QString& url, const QString& chemin, QString& raison) {
+    if (s_enCours) {
+        raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
+    }
     QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
-    if (!adresse.isValid())
+    if (!adresse.isValid()) {
+        raison = QStringLiteral("Adresse invalide : %1").arg(url.left(200));
         return false;
+    }
     // A short-lived file read back at once: no disk sync, removed whenever the transfer fails.
     QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        raison = QStringLiteral("Écriture impossible dans « %1 » : %2.")
+                     .arg(chemin, fichier.errorString());
         return false;
+    }
     const auto abandonne = [&fichier] {
         fichier.close();
         fichier.remove();
@@ -271,23 +571,31 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     Occupe occupe;
     // Windows repaint meanwhile; the user cannot act until the answer is in.
     const QDeadlineTimer limiteTotale(s_delaiTotal);
+    Reception reception(fichier, tailleMax());
     bool reussi = false;
     for (int redirections = 0;; ++redirections) {
         const QString schema = adresse.scheme().toLower();
+        if (schema == QLatin1String("https") ||
+            (schema == QLatin1String("http") && parProxy(adresse))) {
+            reussi = recupereParQt(adresse, reception, limiteTotale, raison);
+            break;
+        }
         if (schema != QLatin1String("http")) {
-            reussi =
-                schema == QLatin1String("https") && recupereParQt(adresse, fichier, limiteTotale);
+            raison = QStringLiteral("Adresse non prise en charge : %1")
+                         .arg(adresse.toDisplayString(QUrl::RemoveUserInfo).left(200));
             break;
         }
         QUrl suivante;
-        Issue issue = echange(adresse, fichier, limiteTotale, suivante);
+        Issue issue = echange(adresse, reception, limiteTotale, suivante, raison);
         if (issue == Issue::Identification) {
             const QString cle = cleHote(adresse);
             hotesIdentifies().insert(cle);
-            issue = echange(adresse, fichier, limiteTotale, suivante);
+            issue = echange(adresse, reception, limiteTotale, suivante, raison);
             if (issue != Issue::Reussie && issue != Issue::Redirigee)
                 hotesIdentifies().remove(cle);
         }
+        if (issue == Issue::Redirigee && redirections == kRedirectionsMax)
+            raison = QStringLiteral("Trop de redirections (plus de %1).").arg(kRedirectionsMax);
         if (issue != Issue::Redirigee || redirections == kRedirectionsMax) {
             reussi = issue == Issue::Reussie;
             break;
@@ -298,8 +606,11 @@ bool telechargeFichier(const QString& url, const QString& chemin) {
     if (!reussi)
         return abandonne();
     // A failed final flush (full disk) would otherwise leave a cut file read as the answer.
-    if (!fichier.flush())
+    if (!fichier.flush()) {
+        raison = QStringLiteral("Écriture impossible dans « %1 » : %2.")
+                     .arg(chemin, fichier.errorString());
         return abandonne();
+    }
     fichier.close();
     return true;
 }
