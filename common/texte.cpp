@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace texte {
 
 QByteArray versAnsi(const QString& texte) {
@@ -32,6 +34,21 @@ QString depuisAnsi(const QByteArray& octets) {
         c[i] = static_cast<char16_t>(cp1252::versUnicode(o[i]));
     }
     return texte;
+}
+
+QString sansControles(const QString& texte, bool sautsDeLigne) {
+    const auto controle = [sautsDeLigne](QChar c) {
+        return c.category() == QChar::Other_Control &&
+               !(sautsDeLigne && (c == QLatin1Char('\r') || c == QLatin1Char('\n')));
+    };
+    // Nothing copied in the usual case, a message without any.
+    if (std::none_of(texte.begin(), texte.end(), controle))
+        return texte;
+    QString t = texte;
+    for (QChar& c : t)
+        if (controle(c))
+            c = QLatin1Char(' ');
+    return t;
 }
 
 } // namespace texte

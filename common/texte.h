@@ -9,6 +9,11 @@ namespace texte {
 QByteArray versAnsi(const QString& texte);
 QString depuisAnsi(const QByteArray& octets);
 
+// The text with every control character (NUL, escape, ...) as a space, the line breaks (CR,
+// LF) too unless `sautsDeLigne` keeps them: what a link or a server put in a message cannot
+// cut a log line or hide in it.
+QString sansControles(const QString& texte, bool sautsDeLigne = false);
+
 } // namespace texte
 
 // The one failure type: a number in the classic runtime numbering and a French description.

@@ -1,22 +1,100 @@
 #include "banc.h"
 #include "fichiers.h"
 #include "lecturehttp.h"
+#include "reglages.h"
 #include "serveur.h"
+#include "serveurhostile.h"
+#include "serveursreseau.h"
+#include "telechargement.h"
 #include "testmain.h"
+#include "verrouinstance.h"
 
 #include <QDir>
+#include <QSslConfiguration>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <zlib.h>
+
+namespace {
+constexpr const char* kVariablesProxy[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                           "HTTPS_PROXY", "no_proxy",   "NO_PROXY"};
+
+// The messages of Navigation.log, without their time stamps.
+QStringList messagesJournal(const Banc& b) {
+    QStringList messages;
+    for (const QString& l : b.litFichier(QStringLiteral("Navigation.log"))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        messages << l.mid(l.indexOf(QLatin1Char('>')) + 1);
+    return messages;
+}
+
+QStringList erreursJournal(const Banc& b) {
+    return messagesJournal(b).filter(QRegularExpression(QStringLiteral("^Erreur : ")));
+}
+
+// `texte` compressed by zlib: 31 bits of window for gzip, 15 for zlib's framing (HTTP's
+// "deflate"), -15 for the bare deflate stream.
+QByteArray compresse(const QByteArray& texte, int fenetre) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, fenetre, 8, Z_DEFAULT_STRATEGY);
+    QByteArray sortie(int(deflateBound(&z, uLong(texte.size()))) + 64, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texte.data()));
+    z.avail_in = uInt(texte.size());
+    z.next_out = reinterpret_cast<Bytef*>(sortie.data());
+    z.avail_out = uInt(sortie.size());
+    deflate(&z, Z_FINISH);
+    sortie.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return sortie;
+}
+
+QByteArray reponse(const QByteArray& entetes, const QByteArray& corps) {
+    return "HTTP/1.1 200 OK\r\n" + entetes + "Content-Length: " + QByteArray::number(corps.size()) +
+           "\r\n\r\n" + corps;
+}
+
+QByteArray enMorceaux(const QByteArray& corps, qsizetype taille) {
+    QByteArray sortie;
+    for (qsizetype i = 0; i < corps.size(); i += taille) {
+        const QByteArray m = corps.mid(i, taille);
+        sortie += QByteArray::number(m.size(), 16) + "\r\n" + m + "\r\n";
+    }
+    return sortie + "0\r\n\r\n";
+}
+
+// Through a proxy of the test's own (ServeurBrut answers whatever request line it gets) to a
+// host only the proxy knows, or straight to the server.
+void routeVers(const ServeurBrut& s, bool parProxy) {
+    if (parProxy) {
+        qputenv("http_proxy", "http://" + s.hote().toLatin1());
+        qputenv("LUMENAR_SERVEUR", "galerie.invalid");
+    } else {
+        qputenv("LUMENAR_SERVEUR", s.hote().toLatin1());
+    }
+}
+} // namespace
+
 class TestTransport : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
     void init() {
         serveur::remplaceHorloge([] { return 45296; });
+        // A failing row ends in seconds, not in the minute of the real limit.
+        telechargement::definitDelaiInactivite(3000);
     }
-    void cleanup() { serveur::remplaceHorloge({}); }
+    void cleanup() {
+        serveur::remplaceHorloge({});
+        telechargement::definitDelaiInactivite(60000);
+        for (const char* v : kVariablesProxy)
+            qunsetenv(v);
+        reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse"), {});
+        reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("Serveur"), {});
+    }
 
     void encodeValeur_data();
     void encodeValeur();
@@ -33,6 +111,21 @@ private slots:
     void lectureHttp();
     void connexionFermeeEntreDeuxRequetes();
     void identificationDemandee();
+    void raisonDeLEchec_data();
+    void raisonDeLEchec();
+    void nginxSansAmont();
+    void certificatNonReconnu_data();
+    void certificatNonReconnu();
+    void adresseDuServeur_data();
+    void adresseDuServeur();
+    void serveurHttps();
+    void reponseCompressee_data();
+    void reponseCompressee();
+    void proxyDeLEnvironnement_data();
+    void proxyDeLEnvironnement();
+    void tailleMaximale_data();
+    void tailleMaximale();
+    void telechargementsLaissesSupprimes();
 };
 
 void TestTransport::encodeValeur_data() {
@@ -337,6 +430,372 @@ void TestTransport::identificationDemandee() {
                                                  "Basic bHVtZW5hcjpzZWNyZXQ="}));
     // Nothing of the password in the requests' log.
     QVERIFY(!b.litFichier(QStringLiteral("Galeries.log")).contains(QStringLiteral("secret")));
+}
+
+// A failed transfer says why, in one line of the activity log ("%1" stands for the server's
+// host:port), whichever client carried it.
+void TestTransport::raisonDeLEchec_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<bool>("parProxy");
+    QTest::addColumn<QString>("raison");
+    const QByteArray indisponible =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 6\r\n\r\npanne!";
+    QTest::newRow("503") << indisponible << false
+                         << "Le serveur a répondu 503 Service Unavailable.";
+    QTest::newRow("503 par le proxy")
+        << indisponible << true << "Le serveur a répondu 503 Service Unavailable.";
+    QTest::newRow("pas du HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n") << false
+                                 << "Réponse illisible de %1 : ce n'est pas du HTTP valide.";
+    QTest::newRow("connexion refusée") << QByteArray() << false << "Connexion refusée par %1.";
+}
+
+void TestTransport::raisonDeLEchec() {
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, parProxy);
+    QFETCH(QString, raison);
+    Banc b;
+    ServeurBrut s;
+    QString hote = s.hote();
+    if (octets.isEmpty()) {
+        QTcpServer ferme;
+        QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+        hote = QStringLiteral("127.0.0.1:%1").arg(ferme.serverPort());
+        ferme.close();
+        qputenv("LUMENAR_SERVEUR", hote.toLatin1());
+    } else {
+        s.definitReponse(octets);
+        routeVers(s, parProxy);
+    }
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
+    QCOMPARE(erreursJournal(b),
+             QStringList{QStringLiteral("Erreur : ") + raison.replace(QStringLiteral("%1"), hote)});
+    QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.dl")}, QDir::Files), QStringList());
+}
+
+// The gallery behind a real nginx whose upstream is down: nginx's own 502, and its reason.
+void TestTransport::nginxSansAmont() {
+    Banc b;
+    QTcpServer ferme;
+    QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+    const QString amont = QStringLiteral("127.0.0.1:%1").arg(ferme.serverPort());
+    ferme.close();
+    Nginx nginx;
+    if (!nginx.demarre(amont)) {
+        if (qgetenv("CI") == "true")
+            QFAIL(qPrintable(nginx.erreur));
+        QSKIP(qPrintable(nginx.erreur));
+    }
+    qputenv("LUMENAR_SERVEUR", nginx.hote().toLatin1());
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")), QString());
+    QCOMPARE(erreursJournal(b),
+             QStringList{QStringLiteral("Erreur : Le serveur a répondu 502 Bad Gateway.")});
+}
+
+// An https gallery whose certificate the system does not trust, named in the setting or
+// reached through a redirection: never taken, and the log says why.
+void TestTransport::certificatNonReconnu_data() {
+    QTest::addColumn<bool>("redirection");
+    QTest::newRow("https dans le réglage") << false;
+    QTest::newRow("redirection vers https") << true;
+}
+
+void TestTransport::certificatNonReconnu() {
+    QFETCH(bool, redirection);
+    const CertificatDeTest c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    Banc b;
+    ServeurTls tls(c);
+    tls.definitReponse(reponse({}, "1\n2\n3"));
+    ServeurBrut http;
+    if (redirection) {
+        http.definitReponse("HTTP/1.1 302 Found\r\nLocation: https://" + tls.hote().toLatin1() +
+                            "/zaq/galeries/?aff=cpt\r\nContent-Length: 0\r\n\r\n");
+        qputenv("LUMENAR_SERVEUR", http.hote().toLatin1());
+    } else {
+        qputenv("LUMENAR_SERVEUR", "https://" + tls.hote().toLatin1());
+    }
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
+    QVERIFY(tls.poignees() >= 1);
+    QCOMPARE(tls.requetes(), QStringList());
+    const QStringList erreurs = erreursJournal(b);
+    QCOMPARE(erreurs.size(), 1);
+    QVERIFY2(erreurs[0].startsWith(QStringLiteral("Erreur : Certificat non reconnu pour ") +
+                                   tls.hote() + QStringLiteral(" : ")),
+             qPrintable(erreurs[0]));
+    QCOMPARE(http.lignesRequete().size(), redirection ? 1 : 0);
+}
+
+void TestTransport::adresseDuServeur_data() {
+    QTest::addColumn<QString>("reglage");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("hôte seul") << "galerie.example:8642"
+                               << "http://galerie.example:8642/zaq/galeries/?";
+    QTest::newRow("https") << "https://galerie.example"
+                           << "https://galerie.example/zaq/galeries/?";
+    QTest::newRow("http et barre") << " http://galerie.example:8080/ "
+                                   << "http://galerie.example:8080/zaq/galeries/?";
+    QTest::newRow("majuscules") << "HTTPS://galerie.example:8443"
+                                << "HTTPS://galerie.example:8443/zaq/galeries/?";
+    QTest::newRow("vide") << ""
+                          << "http://127.0.0.1:8642/zaq/galeries/?";
+}
+
+// The "Serveur" setting: a scheme written in it is kept; a bare host is reached over http.
+void TestTransport::adresseDuServeur() {
+    QFETCH(QString, reglage);
+    QFETCH(QString, base);
+    const QByteArray avant = qgetenv("LUMENAR_SERVEUR");
+    qunsetenv("LUMENAR_SERVEUR");
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("Serveur"), reglage);
+    const QString vu = serveur::urlBase();
+    qputenv("LUMENAR_SERVEUR", avant);
+    QCOMPARE(vu, base);
+}
+
+// An https gallery with a certificate the system trusts (here one the test adds to the
+// trusted ones): the setting's https:// is used, the request goes over TLS.
+void TestTransport::serveurHttps() {
+    const CertificatDeTest c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration confiance = avant;
+    confiance.addCaCertificate(c.certificat);
+    QSslConfiguration::setDefaultConfiguration(confiance);
+    Banc b;
+    ServeurTls tls(c);
+    tls.definitReponse(reponse({}, "1\n2\n3"));
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("Serveur"),
+                    QStringLiteral("https://") + tls.hote());
+    qunsetenv("LUMENAR_SERVEUR");
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QStringLiteral("1\n2\n3"));
+    QCOMPARE(tls.requetes(), QStringList{QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=")});
+    QCOMPARE(erreursJournal(b), QStringList());
+}
+
+// A server that compresses although the request asked for none: the text arrives decoded, or
+// the transfer fails with its reason; compressed bytes are never read as text. Each row on our
+// own client and through Qt's stack (a proxy).
+void TestTransport::reponseCompressee_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<QString>("raison");
+    QTest::addColumn<bool>("parProxy");
+    const QByteArray liste = "_Animaux\n |_Chats:Animaux/Chats\n_\xc9t\xe9\n";
+    QByteArray grande;
+    for (int i = 0; grande.size() < 300000; ++i)
+        grande += "  /\\_/\\  ( o.o )  > ^ <  chat " + QByteArray::number(i) + '\n';
+    const QString texte = texte::depuisAnsi(liste), texteGrand = texte::depuisAnsi(grande);
+    const QByteArray gzip = compresse(liste, 31);
+    struct Ligne {
+        const char* nom;
+        QByteArray octets;
+        QString attendu, raison;
+    };
+    const QList<Ligne> lignes{
+        {"gzip", reponse("Content-Encoding: gzip\r\n", gzip), texte, {}},
+        {"x-gzip", reponse("Content-Encoding: x-gzip\r\n", gzip), texte, {}},
+        {"gzip en morceaux",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             enMorceaux(compresse(grande, 31), 1000),
+         texteGrand,
+         {}},
+        {"deflate (zlib)",
+         reponse("Content-Encoding: deflate\r\n", compresse(liste, 15)),
+         texte,
+         {}},
+        {"deflate nu", reponse("Content-Encoding: deflate\r\n", compresse(liste, -15)), texte, {}},
+        {"identity", reponse("Content-Encoding: identity\r\n", liste), texte, {}},
+        {"gzip corrompu",
+         reponse("Content-Encoding: gzip\r\n", gzip.left(10) + QByteArray(20, '\xff')),
+         {},
+         "Réponse compressée (gzip) illisible : données corrompues."},
+        {"gzip tronqué",
+         reponse("Content-Encoding: gzip\r\n", gzip.left(gzip.size() - 6)),
+         {},
+         "Réponse compressée (gzip) incomplète."},
+        {"brotli",
+         reponse("Content-Encoding: br\r\n", "\x1b\x03\x00"),
+         {},
+         "Réponse compressée en « br » : codage non pris en charge."},
+    };
+    for (const Ligne& l : lignes)
+        for (const bool proxy : {false, true})
+            QTest::addRow("%s%s", l.nom, proxy ? " par le proxy" : "")
+                << l.octets << l.attendu << l.raison << proxy;
+}
+
+void TestTransport::reponseCompressee() {
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, attendu);
+    QFETCH(QString, raison);
+    QFETCH(bool, parProxy);
+    Banc b;
+    ServeurBrut s;
+    s.definitReponse(octets);
+    routeVers(s, parProxy);
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")), attendu);
+    QCOMPARE(erreursJournal(b),
+             raison.isEmpty() ? QStringList() : QStringList{QStringLiteral("Erreur : ") + raison});
+    QCOMPARE(s.lignesRequete().size(), 1);
+    QCOMPARE(s.lignesRequete()[0].startsWith("GET http://galerie.invalid/zaq/galeries/?aff=cat&"),
+             parProxy);
+}
+
+// The proxy the environment sets is used for the gallery (the request in absolute form, to a
+// host only the proxy can reach); no_proxy and no proxy at all leave the connection direct.
+void TestTransport::proxyDeLEnvironnement_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("exclus"); // no_proxy's value
+    QTest::addColumn<bool>("parProxy");
+    QTest::newRow("http_proxy") << QByteArray("http_proxy") << QByteArray() << true;
+    QTest::newRow("HTTP_PROXY") << QByteArray("HTTP_PROXY") << QByteArray() << true;
+    QTest::newRow("no_proxy") << QByteArray("http_proxy") << QByteArray("localhost,127.0.0.1")
+                              << false;
+    QTest::newRow("NO_PROXY") << QByteArray("HTTP_PROXY") << QByteArray("127.0.0.1") << false;
+    QTest::newRow("sans proxy") << QByteArray() << QByteArray() << false;
+}
+
+void TestTransport::proxyDeLEnvironnement() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, exclus);
+    QFETCH(bool, parProxy);
+    Banc b;
+    ServeurBrut proxy;
+    proxy.definitReponse(reponse("Content-Type: text/plain\r\n", "4\n5\n6"));
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n2\n3");
+    if (!variable.isEmpty())
+        qputenv(variable.constData(), "http://" + proxy.hote().toLatin1());
+    if (!exclus.isEmpty())
+        qputenv(variable == "HTTP_PROXY" ? "NO_PROXY" : "no_proxy", exclus);
+    qputenv("LUMENAR_SERVEUR", parProxy ? "galerie.invalid" : b.serveur.hote().toLatin1());
+
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")),
+             parProxy ? QStringLiteral("4\n5\n6") : QStringLiteral("1\n2\n3"));
+    QCOMPARE(erreursJournal(b), QStringList());
+    if (parProxy) {
+        QCOMPARE(proxy.lignesRequete(),
+                 QList<QByteArray>{"GET http://galerie.invalid/zaq/galeries/"
+                                   "?aff=cpt&tm=45296&protocole=1.2&client= HTTP/1.1"});
+        QCOMPARE(b.serveur.requetes(), QStringList());
+    } else {
+        QCOMPARE(proxy.lignesRequete(), QList<QByteArray>());
+        QCOMPARE(b.serveur.requetes().size(), 1);
+    }
+}
+
+// The size limit (set to 1 MB here): an answer past it is refused while it comes, however its
+// body is framed, and no .dl file is left; one within it is taken whole.
+void TestTransport::tailleMaximale_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<bool>("fermer");
+    QTest::addColumn<qsizetype>("taille"); // of the answer taken, -1 when refused
+    QTest::addColumn<QString>("raison");
+    QTest::addColumn<bool>("parProxy");
+    constexpr qsizetype kMo = 1024 * 1024;
+    const QByteArray deuxMo(2 * kMo, 'x'), unMo(kMo, 'y');
+    const QString tropGrande = QStringLiteral("Réponse trop grande : plus de 1 Mo.");
+    struct Ligne {
+        const char* nom;
+        QByteArray octets;
+        bool fermer;
+        qsizetype taille;
+        QString raison;
+    };
+    const QList<Ligne> lignes{
+        {"longueur annoncée", "HTTP/1.1 200 OK\r\nContent-Length: 2097152\r\n\r\n", false, -1,
+         "Réponse trop grande : 2 Mo annoncés, la limite est de 1 Mo."},
+        {"en morceaux",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + enMorceaux(deuxMo, 65536), false,
+         -1, tropGrande},
+        {"jusqu'à la fin", "HTTP/1.0 200 OK\r\n\r\n" + deuxMo, true, -1, tropGrande},
+        {"gzip qui enfle", reponse("Content-Encoding: gzip\r\n", compresse(deuxMo, 31)), false, -1,
+         tropGrande},
+        {"à la limite", reponse({}, unMo), false, kMo, {}},
+    };
+    for (const Ligne& l : lignes)
+        for (const bool proxy : {false, true})
+            QTest::addRow("%s%s", l.nom, proxy ? " par le proxy" : "")
+                << l.octets << l.fermer << l.taille << l.raison << proxy;
+}
+
+void TestTransport::tailleMaximale() {
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, fermer);
+    QFETCH(qsizetype, taille);
+    QFETCH(QString, raison);
+    QFETCH(bool, parProxy);
+    Banc b;
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse"),
+                    QStringLiteral("1"));
+    ServeurBrut s;
+    s.definitReponse(octets, fermer);
+    routeVers(s, parProxy);
+    const QString fichier = b.dossier() + QStringLiteral("essai.dl");
+    QCOMPARE(telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=dessin"),
+                                               fichier),
+             taille >= 0);
+    QCOMPARE(QFileInfo(fichier).exists() ? QFileInfo(fichier).size() : -1, taille);
+    QCOMPARE(erreursJournal(b),
+             raison.isEmpty() ? QStringList() : QStringList{QStringLiteral("Erreur : ") + raison});
+    // Through the request, the same; the short-lived file is gone either way.
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=dessin")).size(),
+             std::max<qsizetype>(0, taille));
+    QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("4*.dl")}, QDir::Files), QStringList());
+}
+
+// The .dl files a browser killed mid-transfer left behind go at the next start; nothing else
+// in the folder does, and nothing while another browser, which may be downloading, runs.
+void TestTransport::telechargementsLaissesSupprimes() {
+    QTemporaryDir dossier;
+    const QDir d(dossier.path());
+    const QStringList laisses{QStringLiteral("0.dl"), QStringLiteral("4242.dl"),
+                              QStringLiteral("86399.dl")};
+    const QStringList gardes{QStringLiteral("86400.dl"), QStringLiteral("007.dl"),
+                             QStringLiteral("notes.dl"), QStringLiteral("4242.dl.txt"),
+                             QStringLiteral("a12.dl"),   QStringLiteral("Navigation.log")};
+    const auto cree = [&](const QString& nom, const QByteArray& contenu) {
+        QFile f(d.filePath(nom));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+    };
+    for (const QString& n : laisses)
+        cree(n, {});
+    cree(QStringLiteral("12.dl"), "à moitié");
+    for (const QString& n : gardes)
+        cree(n, "à garder");
+    QVERIFY(d.mkdir(QStringLiteral("13.dl")));
+    QTemporaryDir ailleurs;
+    const QString cible = ailleurs.filePath(QStringLiteral("cible"));
+    {
+        QFile f(cible);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(cible, d.filePath(QStringLiteral("14.dl"))));
+
+    // Another browser holds the lock: its files may be in use.
+    QString dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    {
+        VerrouInstance autre;
+        QVERIFY(autre.prend(dossierVerrou + QStringLiteral("/lumenar-ascii.lock")));
+        FenetrePrincipale f;
+        f.demarre({}, dossier.path());
+        f.sansConfirmation = true;
+        for (const QString& n : laisses)
+            QVERIFY2(d.exists(n), qPrintable(n));
+    }
+
+    FenetrePrincipale f;
+    f.demarre({}, dossier.path());
+    f.sansConfirmation = true;
+    for (const QString& n : laisses + QStringList{QStringLiteral("12.dl")})
+        QVERIFY2(!d.exists(n), qPrintable(n));
+    for (const QString& n : gardes)
+        QVERIFY2(d.exists(n), qPrintable(n));
+    QVERIFY(QFileInfo(d.filePath(QStringLiteral("13.dl"))).isDir());
+    QVERIFY(QFileInfo(d.filePath(QStringLiteral("14.dl"))).isSymLink());
+    QVERIFY(QFile::exists(cible));
 }
 
 LUMENAR_TEST_MAIN(TestTransport)

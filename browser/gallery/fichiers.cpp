@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -94,11 +95,25 @@ void ajouteLigne(const QString& chemin, const QString& ligne) {
     errno = 0;
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         throw erreurFichier(f, errno);
-    const QByteArray octets = texte::versAnsi(ligne) + "\r\n";
+    const QByteArray octets = texte::versAnsi(texte::sansControles(ligne)) + "\r\n";
     errno = 0;
     if (f.write(octets) != octets.size() || !f.flush())
         throw erreurFichier(f, errno);
     f.close();
+}
+
+void supprimeTelechargementsLaisses() {
+    // Only the names the transport gives its files: the seconds of the day, ".dl".
+    static const QRegularExpression nom(QStringLiteral("^(0|[1-9][0-9]{0,4})\\.dl$"));
+    QDir dossier(s_cheminFichiers);
+    const QStringList candidats =
+        dossier.entryList({QStringLiteral("*.dl")}, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString& n : candidats) {
+        const QRegularExpressionMatch m = nom.match(n);
+        // A file that cannot be removed stays, as one the transport fails to remove does.
+        if (m.hasMatch() && m.captured(1).toInt() <= 86399)
+            dossier.remove(n);
+    }
 }
 
 void remplace(const QString& chemin, const QString& texte) {

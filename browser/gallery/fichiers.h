@@ -22,9 +22,14 @@ namespace fichiers {
 // Sets the three folders from the executable's folder.
 void initialiseDossiers(const QString& dossierProgramme);
 
-// Appends one line (Windows-1252, CR LF); the file is created when missing, opened and closed
-// again. Throws Erreur.
+// Appends one line (Windows-1252, CR LF); control characters, line breaks included, are
+// written as spaces, so one call is one line. The file is created when missing, opened and
+// closed again. Throws Erreur.
 void ajouteLigne(const QString& chemin, const QString& ligne);
+
+// Removes the transport's temporary "<seconds>.dl" files a browser stopped mid-transfer left
+// in cheminFichiers(); no other file. Called at start-up, when no other instance runs.
+void supprimeTelechargementsLaisses();
 
 // Replaces the whole file with `texte` in Windows-1252, atomically: the old content stays
 // whole until the new one is complete. Throws Erreur.

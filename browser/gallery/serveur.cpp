@@ -61,7 +61,14 @@ QString urlBase() {
         hote = reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("Serveur")).trimmed();
     if (hote.isEmpty())
         hote = QStringLiteral("127.0.0.1:8642");
-    return QStringLiteral("http://") + hote + QStringLiteral("/zaq/galeries/?");
+    // A setting that names its scheme is taken as written (an https gallery); a bare host is
+    // reached over http.
+    if (!hote.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) &&
+        !hote.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        hote.prepend(QStringLiteral("http://"));
+    while (hote.endsWith(QLatin1Char('/')))
+        hote.chop(1);
+    return hote + QStringLiteral("/zaq/galeries/?");
 }
 
 QString interroge(const QString& requete) {

@@ -19,7 +19,8 @@ QString interroge(const QString& requete);
 QString encodeValeur(const QString& valeur);
 
 // "http://" + host + "/zaq/galeries/?"; the host is LUMENAR_SERVEUR, else the setting
-// Lumenar/"Serveur", else 127.0.0.1:8642.
+// Lumenar/"Serveur", else 127.0.0.1:8642. A value that begins with "https://" or "http://" is
+// used as written, without its trailing "/".
 QString urlBase();
 
 // The client name sent with every request; empty until the first Connexion.

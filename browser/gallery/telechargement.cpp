@@ -535,17 +535,7 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
     return Issue::Echouee;
 }
 
-} // namespace
-
-bool telechargeFichier(const QString& url, const QString& chemin) {
-    QString raison;
-    const bool reussi = telechargeFichier(url, chemin, raison);
-    if (!reussi)
-        journalise(QStringLiteral("Erreur : ") + raison);
-    return reussi;
-}
-
-bool telechargeFichier(const QString& url, const QString& chemin, QString& raison) {
+bool telecharge(const QString& url, const QString& chemin, QString& raison) {
     if (s_enCours) {
         raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
@@ -613,6 +603,16 @@ bool telechargeFichier(const QString& url, const QString& chemin, QString& raiso
     }
     fichier.close();
     return true;
+}
+
+} // namespace
+
+bool telechargeFichier(const QString& url, const QString& chemin) {
+    QString raison;
+    const bool reussi = telecharge(url, chemin, raison);
+    if (!reussi)
+        journalise(QStringLiteral("Erreur : ") + raison);
+    return reussi;
 }
 
 QString litUrl(const QString& url) {

@@ -15,8 +15,6 @@ QString litUrl(const QString& url);
 // size limit (setting Lumenar/"TailleMaxReponse", in MB) or compressed in a way that cannot be
 // decoded. The failure's reason goes to the activity log as "Erreur : " + reason.
 bool telechargeFichier(const QString& url, const QString& chemin);
-// The same, the reason given to the caller instead of the log.
-bool telechargeFichier(const QString& url, const QString& chemin, QString& raison);
 
 // True while a download waits for its answer: nothing may start another one meanwhile.
 bool enCours();

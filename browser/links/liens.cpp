@@ -107,7 +107,7 @@ void executeLien(const QString& corps) {
     if (!h)
         return;
     try {
-        h->journalise(QStringLiteral("Exécution du lien 'zaq://") + corps + QStringLiteral("'..."));
+        journalise(QStringLiteral("Exécution du lien 'zaq://") + corps + QStringLiteral("'..."));
         const ActionLien a = analyseCorps(corps);
         switch (a.forme) {
         case ActionLien::Statistiques:

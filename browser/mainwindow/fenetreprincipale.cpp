@@ -276,6 +276,8 @@ bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dos
         dossierVerrou = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     const bool autreInstance =
         !verrou_.prend(dossierVerrou + QStringLiteral("/lumenar-ascii.lock"));
+    if (!autreInstance)
+        fichiers::supprimeTelechargementsLaisses();
 
     QString lien = ligneCommande;
     lien.remove(QLatin1Char('"'));

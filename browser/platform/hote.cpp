@@ -1,5 +1,7 @@
 #include "hote.h"
 
+#include "texte.h"
+
 namespace {
 Hote* s_actif = nullptr;
 } // namespace
@@ -19,7 +21,7 @@ Hote* Hote::actif() {
 
 void journalise(const QString& message) {
     if (s_actif)
-        s_actif->journalise(message);
+        s_actif->journalise(texte::sansControles(message, true));
 }
 
 QWidget* fenetreHote() {

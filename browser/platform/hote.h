@@ -44,7 +44,8 @@ protected:
     virtual ~Hote();
 };
 
-// Through the registered host, when there is one.
+// Through the registered host, when there is one; control characters other than line breaks
+// are shown as spaces.
 void journalise(const QString& message);
 // The registered host's window, or null.
 QWidget* fenetreHote();

@@ -31,6 +31,10 @@ void prepareEnvironnement() {
     metDossier("XDG_CACHE_HOME", QStringLiteral("cache"));
     // Desktop entries of installed packages (lumenar-ascii's own) stay out of the tests.
     metDossier("XDG_DATA_DIRS", QStringLiteral("systeme"));
+    // No proxy of the machine's between the tests and their servers on 127.0.0.1.
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                          "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(v);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
