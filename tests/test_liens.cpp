@@ -72,6 +72,7 @@ private slots:
     void syntaxeIncorrecte();
     void lienAvantConnexion();
     void rechercheDirecteSansConnexion();
+    void controlesDansLeJournal();
 };
 
 void TestLiens::corps_data() {
@@ -350,6 +351,29 @@ void TestLiens::rechercheDirecteSansConnexion() {
     QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
     QCOMPARE(b.serveur.requetes().size(), 0);
     QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
+}
+
+// A link holding %00 and other control characters: each is a space in the log and in
+// Navigation.log, which keeps one line per message and no control byte at all.
+void TestLiens::controlesDansLeJournal() {
+    Banc b;
+    liens::ouvreLien(QStringLiteral("zaq://|inconnu%00%1B[2J%07%0D%0Afin%7F"));
+    const QString message = QStringLiteral("Exécution du lien 'zaq://|inconnu  [2J ");
+    const QString journal = b.f().texteJournal();
+    QVERIFY2(journal.contains(QLatin1Char('>') + message + QStringLiteral("\r\nfin '...\r\n")),
+             qPrintable(journal));
+    const QByteArray fichier = b.litOctets(QStringLiteral("Navigation.log"));
+    const QList<QByteArray> lignes = fichier.split('\n');
+    QCOMPARE(lignes.size(), 3); // two messages, then the end of the last line
+    for (const QByteArray& l : lignes.first(2)) {
+        QVERIFY(l.endsWith('\r'));
+        for (char c : l.chopped(1))
+            QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, l.constData());
+    }
+    QVERIFY(texte::depuisAnsi(lignes[0]).endsWith(QLatin1Char('>') + message +
+                                                  QStringLiteral(" fin '...\r")));
+    QVERIFY(lignes[1].endsWith(">Lien ex\xe9"
+                               "cut\xe9.\r"));
 }
 
 LUMENAR_TEST_MAIN(TestLiens)
