@@ -1,4 +1,5 @@
 #include "banc.h"
+#include "decompression.h"
 #include "fichiers.h"
 #include "lecturehttp.h"
 #include "reglages.h"
@@ -119,6 +120,8 @@ private slots:
     void adresseDuServeur_data();
     void adresseDuServeur();
     void serveurHttps();
+    void decompressionEnMorceaux_data();
+    void decompressionEnMorceaux();
     void reponseCompressee_data();
     void reponseCompressee();
     void proxyDeLEnvironnement_data();
@@ -572,6 +575,48 @@ void TestTransport::serveurHttps() {
     QCOMPARE(recu, QStringLiteral("1\n2\n3"));
     QCOMPARE(tls.requetes(), QStringList{QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=")});
     QCOMPARE(erreursJournal(b), QStringList());
+}
+
+// A compressed body decodes to the same text whatever the pieces it comes in, down to one byte
+// (deflate's framing is told from its first two).
+void TestTransport::decompressionEnMorceaux_data() {
+    QTest::addColumn<QByteArray>("codage");
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<bool>("lisible");
+    const QByteArray t = "_Animaux\n |_Chats:Animaux/Chats\n" + QByteArray(5000, '#');
+    QTest::newRow("gzip") << QByteArray("gzip") << compresse(t, 31) << t << true;
+    QTest::newRow("deux membres gzip")
+        << QByteArray("gzip") << compresse(t, 31) + compresse("fin", 31) << t + "fin" << true;
+    QTest::newRow("deflate (zlib)") << QByteArray("deflate") << compresse(t, 15) << t << true;
+    QTest::newRow("deflate nu") << QByteArray("deflate") << compresse(t, -15) << t << true;
+    QTest::newRow("deflate d'un octet")
+        << QByteArray("deflate") << compresse({}, -15).left(1) << QByteArray() << false;
+    QTest::newRow("vide") << QByteArray("gzip") << QByteArray() << QByteArray() << true;
+    QTest::newRow("identity, gzip")
+        << QByteArray("identity, gzip") << compresse(t, 31) << t << true;
+}
+
+void TestTransport::decompressionEnMorceaux() {
+    QFETCH(QByteArray, codage);
+    QFETCH(QByteArray, octets);
+    QFETCH(QByteArray, texte);
+    QFETCH(bool, lisible);
+    for (const qsizetype pas : {qsizetype(1), qsizetype(2), qsizetype(7), octets.size()}) {
+        Decompression d(codage);
+        QVERIFY(d.active());
+        QByteArray recu;
+        bool ok = true;
+        for (qsizetype i = 0; ok && i < octets.size(); i += std::max<qsizetype>(1, pas))
+            ok = d.decode(QByteArrayView(octets).sliced(i, std::min(pas, octets.size() - i)),
+                          [&](QByteArrayView b) {
+                              recu += b;
+                              return true;
+                          });
+        QCOMPARE(ok && d.termine(), lisible);
+        if (lisible)
+            QCOMPARE(recu, texte);
+    }
 }
 
 // A server that compresses although the request asked for none: the text arrives decoded, or
