@@ -78,8 +78,10 @@ bool Decompression::decode(QByteArrayView recus, const Sortie& sortie) {
         if (fini_) {
             // gzip allows several members one after the other; anything else after the end
             // of the stream is ignored, as browsers do.
-            if (nom_ != "gzip" || static_cast<unsigned char>(octets[0]) != 0x1f)
+            if (ignore_ || nom_ != "gzip" || static_cast<unsigned char>(octets[0]) != 0x1f) {
+                ignore_ = true;
                 return true;
+            }
             inflateReset(&flux_->z);
             fini_ = false;
         }

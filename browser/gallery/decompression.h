@@ -40,5 +40,6 @@ private:
     bool actif_ = false;
     bool debut_ = true;
     bool fini_ = false;
+    bool ignore_ = false; // what follows the stream's end is not a new gzip member
     QString raison_;
 };

@@ -74,9 +74,12 @@ bool parProxy(const QUrl& adresse) {
 class ProxysDuSysteme : public QNetworkProxyFactory {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& requete) override {
-        if (requete.queryType() == QNetworkProxyQuery::UrlRequest)
-            return proxysPour(requete.url());
-        return systemProxyForQuery(requete);
+        QList<QNetworkProxy> proxys = requete.queryType() == QNetworkProxyQuery::UrlRequest
+                                          ? proxysPour(requete.url())
+                                          : systemProxyForQuery(requete);
+        if (proxys.isEmpty())
+            proxys << QNetworkProxy(QNetworkProxy::NoProxy);
+        return proxys;
     }
 };
 
