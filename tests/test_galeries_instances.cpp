@@ -4,10 +4,10 @@
 // (LUMENAR_TEST_POSTGRESQL, LUMENAR_PG_DOSSIER) and the script itself
 // (LUMENAR_SCRIPT_POSTGRESQL) to restart it.
 #include "basedetest.h"
-#include "basepostgresql.h"
-#include "catalogue.h"
-#include "reponses.h"
+#include "galerie/catalogue.h"
+#include "protocole/reponses.h"
 #include "serveurreel.h"
+#include "stockage/postgresql/basepostgresql.h"
 #include "testmain.h"
 
 #include <QDir>

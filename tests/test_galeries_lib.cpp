@@ -1,13 +1,13 @@
 // The gallery server's parts that need no network: query reading, gallery scan and file-name
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
-#include "balises.h"
-#include "base.h"
-#include "catalogue.h"
 #include "cp1252.h"
-#include "reponses.h"
-#include "requete.h"
-#include "service.h"
-#include "sqlite.h"
+#include "galerie/catalogue.h"
+#include "protocole/balises.h"
+#include "protocole/reponses.h"
+#include "protocole/requete.h"
+#include "protocole/service.h"
+#include "stockage/sqlite/basesqlite.h"
+#include "stockage/sqlite/connexion.h"
 #include "testmain.h"
 
 #include <QDir>

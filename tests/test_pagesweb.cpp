@@ -1,13 +1,13 @@
 // The gallery's web pages, built without a network: escaping, the comments' markup (against
 // the browser's own reading of it), addresses, statuses and headers.
-#include "balises.h"
-#include "base.h"
+#include "protocole/balises.h"
+#include "stockage/sqlite/basesqlite.h"
 // The browser's reading of the same markup; its header shares the server's file name.
 #include "../browser/links/balises.h"
-#include "catalogue.h"
-#include "pagesweb.h"
-#include "sqlite.h"
+#include "galerie/catalogue.h"
+#include "stockage/sqlite/connexion.h"
 #include "testmain.h"
+#include "web/pagesweb.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
-#include "catalogue.h"
-#include "http.h"
-#include "journal.h"
-#include "service.h"
-#include "stockage.h"
+#include "galerie/catalogue.h"
+#include "http/serveurhttp.h"
+#include "journal/journal.h"
+#include "protocole/service.h"
+#include "stockage/stockage.h"
 
 #include <algorithm>
 #include <csignal>

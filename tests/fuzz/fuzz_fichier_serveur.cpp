@@ -1,8 +1,8 @@
 // galeries-serveur's resolution of the names a request gives (drawing file, sub-category),
 // then the whole command as the server answers it, on a small gallery held in memory.
-#include "base.h"
-#include "catalogue.h"
-#include "service.h"
+#include "galerie/catalogue.h"
+#include "protocole/service.h"
+#include "stockage/sqlite/basesqlite.h"
 #include "verifie.h"
 
 #include <filesystem>

@@ -1,11 +1,11 @@
 // galeries-serveur's web pages for whatever address a visitor types, and the markup of a
 // comment as the page renders it. The gallery lives in memory, its base and search index in
 // a private temporary folder, removed at the end.
-#include "base.h"
-#include "catalogue.h"
 #include "cp1252.h"
-#include "pagesweb.h"
+#include "galerie/catalogue.h"
+#include "stockage/sqlite/basesqlite.h"
 #include "verifie.h"
+#include "web/pagesweb.h"
 
 #include <cstdint>
 #include <cstdlib>

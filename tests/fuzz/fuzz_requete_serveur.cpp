@@ -1,7 +1,7 @@
 // galeries-serveur's reading of a query string: percent-decoding and the split into
 // parameters, as anyone on the network may send them.
 #include "cp1252.h"
-#include "requete.h"
+#include "protocole/requete.h"
 #include "verifie.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "service.h"
+#include "protocole/service.h"
 
 #include "cp1252.h"
-#include "reponses.h"
-#include "requete.h"
+#include "protocole/reponses.h"
+#include "protocole/requete.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -2,9 +2,9 @@
 // HTTP front end hands over the query and the client's address and sends back the answer.
 #pragma once
 
-#include "catalogue.h"
-#include "requete.h"
-#include "stockage.h"
+#include "galerie/catalogue.h"
+#include "protocole/requete.h"
+#include "stockage/stockage.h"
 
 #include <cstdint>
 #include <memory>

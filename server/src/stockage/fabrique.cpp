@@ -1,7 +1,7 @@
-#include "stockage.h"
+#include "stockage/stockage.h"
 
-#include "base.h"
-#include "basepostgresql.h"
+#include "stockage/postgresql/basepostgresql.h"
+#include "stockage/sqlite/basesqlite.h"
 
 namespace galeries {
 

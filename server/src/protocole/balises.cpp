@@ -1,4 +1,4 @@
-#include "balises.h"
+#include "protocole/balises.h"
 
 #include <cctype>
 

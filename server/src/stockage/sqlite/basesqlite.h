@@ -8,8 +8,8 @@
 // and every write fails.
 #pragma once
 
-#include "sqlite.h"
-#include "stockage.h"
+#include "stockage/sqlite/connexion.h"
+#include "stockage/stockage.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -4,8 +4,8 @@
 // sends back what comes out. Pages are UTF-8; the browser's answers stay Windows-1252.
 #pragma once
 
-#include "catalogue.h"
-#include "stockage.h"
+#include "galerie/catalogue.h"
+#include "stockage/stockage.h"
 
 #include <string>
 #include <string_view>

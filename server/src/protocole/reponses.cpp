@@ -1,7 +1,7 @@
-#include "reponses.h"
+#include "protocole/reponses.h"
 
-#include "balises.h"
 #include "cp1252.h"
+#include "protocole/balises.h"
 
 #include <algorithm>
 #include <cctype>

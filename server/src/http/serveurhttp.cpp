@@ -1,10 +1,10 @@
-#include "http.h"
+#include "http/serveurhttp.h"
 
 #include "cp1252.h"
-#include "journal.h"
-#include "pagesweb.h"
-#include "requete.h"
-#include "service.h"
+#include "journal/journal.h"
+#include "protocole/requete.h"
+#include "protocole/service.h"
+#include "web/pagesweb.h"
 
 // Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
 #include <utility>

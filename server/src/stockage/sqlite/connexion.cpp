@@ -1,4 +1,4 @@
-#include "sqlite.h"
+#include "stockage/sqlite/connexion.h"
 
 #include <sqlite3.h>
 

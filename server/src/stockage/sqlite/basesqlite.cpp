@@ -1,7 +1,7 @@
-#include "base.h"
+#include "stockage/sqlite/basesqlite.h"
 
-#include "catalogue.h"
 #include "cp1252.h"
+#include "galerie/catalogue.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "basepostgresql.h"
+#include "stockage/postgresql/basepostgresql.h"
 
-#include "catalogue.h"
 #include "cp1252.h"
+#include "galerie/catalogue.h"
 
 #include <libpq-fe.h>
 

@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "galerie/catalogue.h"
 
 #include "cp1252.h"
 

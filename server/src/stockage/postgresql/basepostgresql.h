@@ -4,7 +4,7 @@
 // itself once the database does. A write returns only once the database has committed it.
 #pragma once
 
-#include "stockage.h"
+#include "stockage/stockage.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,8 +1,8 @@
-#include "pagesweb.h"
+#include "web/pagesweb.h"
 
 #include "cp1252.h"
-#include "reponses.h"
-#include "requete.h"
+#include "protocole/reponses.h"
+#include "protocole/requete.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "requete.h"
+#include "protocole/requete.h"
 
 #include "cp1252.h"
 

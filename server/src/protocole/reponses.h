@@ -2,8 +2,8 @@
 // Windows-1252 by the service just before they leave.
 #pragma once
 
-#include "catalogue.h"
-#include "stockage.h"
+#include "galerie/catalogue.h"
+#include "stockage/stockage.h"
 
 #include <cstdint>
 #include <string>
