@@ -533,12 +533,12 @@ void TestGaleriesLib::empreinteGalerie() {
 void TestGaleriesLib::indexSeulementSiChange() {
     QTemporaryDir dossier;
     const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
-    const auto cherche = [](Base& base, const char* mot) {
+    const auto cherche = [](BaseSqlite& base, const char* mot) {
         return QString::fromStdString(
             reponseRecherche(base.cherche(galeries::expressionRecherche(mot), kMaxResultats)));
     };
     {
-        Base base(chemin, 2);
+        BaseSqlite base(chemin, 2);
         QVERIFY(base.empreinteIndex().empty());
         Service service(base, deuxDessins("chat noir", "chien"));
         QCOMPARE(service.etatAuDemarrage(),
@@ -546,7 +546,7 @@ void TestGaleriesLib::indexSeulementSiChange() {
         QCOMPARE(base.empreinteIndex(), empreinte(deuxDessins("chat noir", "chien")));
         QCOMPARE(cherche(base, "noir"), QStringLiteral("Animaux/Chats/001.txt,2\n"));
     }
-    Base base(chemin, 2);
+    BaseSqlite base(chemin, 2);
     QVERIFY(!base.enLectureSeule());
     Service service(base, deuxDessins("chat noir", "chien"));
     QCOMPARE(service.etatAuDemarrage(),

@@ -121,7 +121,7 @@ private:
 
     QTemporaryDir dossier_;
     Catalogue catalogue_;
-    std::unique_ptr<Base> base_;
+    std::unique_ptr<BaseSqlite> base_;
 };
 
 void TestPagesWeb::initTestCase() {
@@ -134,7 +134,7 @@ void TestPagesWeb::initTestCase() {
     for (int n = 1; n <= 100; ++n)
         ecrit(g + QStringLiteral("/Motifs/Nombreux/%1.txt").arg(n), "motif\n");
     catalogue_ = lisGalerie(g.toStdString());
-    base_ = std::make_unique<Base>(dossier_.filePath("base.sqlite").toStdString(), 2);
+    base_ = std::make_unique<BaseSqlite>(dossier_.filePath("base.sqlite").toStdString(), 2);
     base_->indexe(catalogue_);
 }
 
@@ -490,7 +490,7 @@ void TestPagesWeb::recherche() {
 // A base that cannot answer gives a page that says so; the pages without it still work.
 void TestPagesWeb::baseEnPanne() {
     const std::string chemin = dossier_.filePath("panne.sqlite").toStdString();
-    Base panne(chemin, 1);
+    BaseSqlite panne(chemin, 1);
     panne.indexe(catalogue_);
     sqlite::Connexion(chemin).executeSql("DROP TABLE votes");
     // The search index lives in a file of its own beside the base.

@@ -1,9 +1,11 @@
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
+#include "aiguillage/aiguillage.h"
 #include "galerie/catalogue.h"
+#include "http/mandataire.h"
 #include "http/serveurhttp.h"
 #include "journal/journal.h"
 #include "protocole/service.h"
-#include "stockage/stockage.h"
+#include "stockage/fabrique.h"
 
 #include <algorithm>
 #include <csignal>
@@ -222,7 +224,6 @@ int main(int argc, char** argv) {
     reglages.maxParClient = o.maxParClient;
     reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
     reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
-    reglages.brevesSurFilReseau = !galeries::estAdressePostgresql(o.base);
     reglages.mandataires = o.mandataires;
     std::unique_ptr<galeries::ServeurHttp> serveur;
     try {
@@ -260,7 +261,8 @@ int main(int argc, char** argv) {
             }
         }
     });
-    serveur->tourne(*service);
+    galeries::Aiguillage aiguillage(*service, !galeries::estAdressePostgresql(o.base));
+    serveur->tourne(aiguillage);
     gardien.join();
     galeries::videJournal();
     return 0;

@@ -32,7 +32,7 @@ Catalogue petiteGalerie() {
 struct Monde {
     Catalogue catalogue = petiteGalerie();
     std::string chemin;
-    std::unique_ptr<Base> base;
+    std::unique_ptr<BaseSqlite> base;
     std::unique_ptr<Service> service;
     Monde() {
         // In shared memory: the base writes with synchronous=FULL.
@@ -41,7 +41,7 @@ struct Monde {
                                                   : std::filesystem::temp_directory_path();
         chemin = (dossier / ("fuzz-galeries-" + std::to_string(::getpid()) + ".sqlite")).string();
         std::filesystem::remove(chemin);
-        base = std::make_unique<Base>(chemin, 1);
+        base = std::make_unique<BaseSqlite>(chemin, 1);
         service = std::make_unique<Service>(*base, petiteGalerie());
     }
     ~Monde() {

@@ -39,7 +39,8 @@ struct DossierTemporaire {
 struct Galerie {
     DossierTemporaire dossier;
     Catalogue catalogue;
-    std::unique_ptr<Base> base = std::make_unique<Base>((dossier.chemin / "g.sqlite").string(), 1);
+    std::unique_ptr<BaseSqlite> base =
+        std::make_unique<BaseSqlite>((dossier.chemin / "g.sqlite").string(), 1);
     Galerie() {
         Categorie fetes{"Fêtes et saisons", {}};
         SousCategorie noel{"Noël", "Fêtes et saisons/Noël", {}};

@@ -74,15 +74,13 @@ std::shared_ptr<const Catalogue> Service::catalogue() const {
 bool Service::estBreve(std::string_view requete) {
     std::string_view aff;
     bool complet = false;
-    while (!requete.empty()) {
-        const std::size_t et = requete.find('&');
-        const std::string_view morceau = requete.substr(0, et);
+    pourChaqueMorceau(requete, [&](std::string_view morceau) {
         if (morceau.starts_with("aff="))
             aff = morceau.substr(4);
         else if (morceau.starts_with("complet="))
             complet = true;
-        requete.remove_prefix(et == std::string_view::npos ? requete.size() : et + 1);
-    }
+        return true;
+    });
     return aff == "cat" || aff == "aff_cat" || aff == "dessin" || (aff == "cpt" && !complet);
 }
 

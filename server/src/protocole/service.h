@@ -1,5 +1,5 @@
 // The nine commands, from the raw query string to the answer bytes. No network here: the
-// HTTP front end hands over the query and the client's address and sends back the answer.
+// router (aiguillage) hands over the query and the client's address and sends back the answer.
 #pragma once
 
 #include "galerie/catalogue.h"

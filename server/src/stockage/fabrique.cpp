@@ -1,4 +1,4 @@
-#include "stockage/stockage.h"
+#include "stockage/fabrique.h"
 
 #include "stockage/postgresql/basepostgresql.h"
 #include "stockage/sqlite/basesqlite.h"
@@ -12,7 +12,7 @@ bool estAdressePostgresql(std::string_view base) {
 std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions) {
     if (estAdressePostgresql(base))
         return std::make_unique<BasePostgresql>(base, connexions);
-    return std::make_unique<Base>(base, connexions);
+    return std::make_unique<BaseSqlite>(base, connexions);
 }
 
 } // namespace galeries

@@ -1,14 +1,11 @@
-// Where the server keeps votes, comments and its search index: an SQLite file (Base) for a
-// single server, or a PostgreSQL database (BasePostgresql) shared by several. Both give
-// the same answers; every method may be called from many threads at once and throws
-// std::exception when the storage cannot answer.
+// Where the server keeps votes, comments and its search index, whatever keeps them: an
+// SQLite file for a single server or a PostgreSQL database shared by several (sqlite/ and
+// postgresql/, opened by fabrique.h). Both give the same answers; every method may be
+// called from many threads at once and throws std::exception when the storage cannot answer.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,11 +64,5 @@ public:
     // `expression` is a query built by expressionRecherche().
     virtual std::vector<Resultat> cherche(const std::string& expression, int limite) = 0;
 };
-
-// A PostgreSQL connection URI (postgresql://… or postgres://…) opens that database; anything
-// else is the path of an SQLite file, created when missing. `connexions`: how many requests
-// may use the storage at once.
-std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions);
-bool estAdressePostgresql(std::string_view base);
 
 } // namespace galeries

@@ -1,8 +1,8 @@
 #include "web/pagesweb.h"
 
+#include "cible/decodage.h"
 #include "cp1252.h"
 #include "protocole/reponses.h"
-#include "protocole/requete.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The gallery for visitors who only have a web browser: read-only HTML pages (home, category,
 // sub-category, drawing, search), each with the zaq: link that opens the same place in
-// Lumenar ASCII. Pure page building: the HTTP front end hands over the request target and
+// Lumenar ASCII. Pure page building: the router (aiguillage) hands over the request target and
 // sends back what comes out. Pages are UTF-8; the browser's answers stay Windows-1252.
 #pragma once
 

@@ -16,9 +16,9 @@ namespace galeries {
 
 namespace fs = std::filesystem;
 
-class Base::Bail {
+class BaseSqlite::Bail {
 public:
-    Bail(Base& b, Lien l) : base_(b), l_(std::move(l)) {}
+    Bail(BaseSqlite& b, Lien l) : base_(b), l_(std::move(l)) {}
     ~Bail() { base_.rend(std::move(l_)); }
     Bail(const Bail&) = delete;
     Bail& operator=(const Bail&) = delete;
@@ -27,7 +27,7 @@ public:
     Lien& lien() { return l_; }
 
 private:
-    Base& base_;
+    BaseSqlite& base_;
     Lien l_;
 };
 
@@ -80,7 +80,7 @@ Commentaire litCommentaire(sqlite::Curseur& c) {
 }
 } // namespace
 
-Base::Base(const std::string& chemin, std::size_t connexions)
+BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions)
     : cheminIndex_(chemin + "-recherche") {
     if (connexions == 0)
         connexions = 1;
@@ -101,7 +101,7 @@ Base::Base(const std::string& chemin, std::size_t connexions)
     fs::remove(cheminIndex_ + "-neuf", ec);
 }
 
-void Base::ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t connexions) {
+void BaseSqlite::ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t connexions) {
     for (std::size_t i = 0; i < connexions; ++i) {
         auto c = std::make_unique<sqlite::Connexion>(chemin, acces);
         if (acces == sqlite::Acces::Ecriture) {
@@ -124,7 +124,7 @@ void Base::ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t con
     attachees_.assign(connexions, 0);
 }
 
-Base::Bail Base::emprunte() {
+BaseSqlite::Bail BaseSqlite::emprunte() {
     std::unique_lock l(verrou_);
     libre_.wait(l, [this] { return !connexions_.empty(); });
     Lien lien = std::move(connexions_.back());
@@ -132,7 +132,7 @@ Base::Bail Base::emprunte() {
     return Bail(*this, std::move(lien));
 }
 
-void Base::rend(Lien lien) {
+void BaseSqlite::rend(Lien lien) {
     {
         std::lock_guard l(verrou_);
         connexions_.push_back(std::move(lien));
@@ -141,14 +141,14 @@ void Base::rend(Lien lien) {
     retour_.notify_one();
 }
 
-void Base::detache(Lien& l) {
+void BaseSqlite::detache(Lien& l) {
     l.connexion->executeSql("DETACH DATABASE idx");
     l.index = false;
     std::lock_guard verrou(verrou_);
     attachees_[l.numero] = 0;
 }
 
-bool Base::attacheIndex(Lien& l) {
+bool BaseSqlite::attacheIndex(Lien& l) {
     const std::uint64_t g = generation_.load();
     if (l.generation == g)
         return l.index;
@@ -180,7 +180,7 @@ bool Base::attacheIndex(Lien& l) {
     return l.index;
 }
 
-NoteDessin Base::note(const std::string& fichier) {
+NoteDessin BaseSqlite::note(const std::string& fichier) {
     auto b = emprunte();
     auto q = b->prepare("SELECT count(*), coalesce(sum(note), 0) FROM votes WHERE fichier = ?1");
     q.lie(1, fichier);
@@ -193,7 +193,7 @@ NoteDessin Base::note(const std::string& fichier) {
 }
 
 // One statement, one read transaction: half the locking of two reads.
-std::pair<NoteDessin, std::int64_t> Base::noteEtCommentaires(const std::string& fichier) {
+std::pair<NoteDessin, std::int64_t> BaseSqlite::noteEtCommentaires(const std::string& fichier) {
     auto b = emprunte();
     auto q = b->prepare("SELECT count(*), coalesce(sum(note), 0),"
                         " (SELECT count(*) FROM commentaires WHERE fichier = ?1)"
@@ -208,15 +208,15 @@ std::pair<NoteDessin, std::int64_t> Base::noteEtCommentaires(const std::string& 
     return r;
 }
 
-std::int64_t Base::nbCommentaires(const std::string& fichier) {
+std::int64_t BaseSqlite::nbCommentaires(const std::string& fichier) {
     auto b = emprunte();
     auto q = b->prepare("SELECT count(*) FROM commentaires WHERE fichier = ?1");
     q.lie(1, fichier);
     return q.ligne() ? q.entier(0) : 0;
 }
 
-bool Base::vote(const std::string& fichier, const std::string& adresse, int note,
-                std::int64_t quand) {
+bool BaseSqlite::vote(const std::string& fichier, const std::string& adresse, int note,
+                      std::int64_t quand) {
     auto b = emprunte();
     auto q = b->prepare("INSERT INTO votes(fichier, adresse, note, quand) VALUES (?1, ?2, ?3, ?4)"
                         " ON CONFLICT (fichier, adresse) DO NOTHING");
@@ -225,7 +225,7 @@ bool Base::vote(const std::string& fichier, const std::string& adresse, int note
     return b->changements() == 1;
 }
 
-void Base::commente(const Commentaire& c, const std::string& adresse) {
+void BaseSqlite::commente(const Commentaire& c, const std::string& adresse) {
     auto b = emprunte();
     auto q = b->prepare("INSERT INTO commentaires(fichier, nom, message, adresse, quand)"
                         " VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -233,7 +233,7 @@ void Base::commente(const Commentaire& c, const std::string& adresse) {
     q.execute();
 }
 
-std::vector<Commentaire> Base::commentaires(const std::string& fichier) {
+std::vector<Commentaire> BaseSqlite::commentaires(const std::string& fichier) {
     auto b = emprunte();
     auto q = b->prepare("SELECT fichier, nom, message, quand FROM commentaires"
                         " WHERE fichier = ?1 ORDER BY id");
@@ -244,19 +244,19 @@ std::vector<Commentaire> Base::commentaires(const std::string& fichier) {
     return liste;
 }
 
-std::int64_t Base::totalVotes() {
+std::int64_t BaseSqlite::totalVotes() {
     auto b = emprunte();
     auto q = b->prepare("SELECT count(*) FROM votes");
     return q.ligne() ? q.entier(0) : 0;
 }
 
-std::int64_t Base::totalCommentaires() {
+std::int64_t BaseSqlite::totalCommentaires() {
     auto b = emprunte();
     auto q = b->prepare("SELECT count(*) FROM commentaires");
     return q.ligne() ? q.entier(0) : 0;
 }
 
-std::vector<NoteDessin> Base::mieuxNotes(int limite) {
+std::vector<NoteDessin> BaseSqlite::mieuxNotes(int limite) {
     auto b = emprunte();
     auto q = b->prepare("SELECT fichier, count(*) AS n, sum(note) AS s FROM votes"
                         " GROUP BY fichier ORDER BY (s * 1.0 / n) DESC, n DESC, fichier"
@@ -268,7 +268,7 @@ std::vector<NoteDessin> Base::mieuxNotes(int limite) {
     return liste;
 }
 
-std::vector<NoteDessin> Base::plusCommentes(int limite) {
+std::vector<NoteDessin> BaseSqlite::plusCommentes(int limite) {
     auto b = emprunte();
     auto q = b->prepare("SELECT fichier, count(*) AS n FROM commentaires"
                         " GROUP BY fichier ORDER BY n DESC, fichier LIMIT ?1");
@@ -279,7 +279,7 @@ std::vector<NoteDessin> Base::plusCommentes(int limite) {
     return liste;
 }
 
-std::vector<Commentaire> Base::derniersCommentaires(int limite) {
+std::vector<Commentaire> BaseSqlite::derniersCommentaires(int limite) {
     auto b = emprunte();
     auto q = b->prepare("SELECT fichier, nom, message, quand FROM commentaires"
                         " ORDER BY id DESC LIMIT ?1");
@@ -290,7 +290,7 @@ std::vector<Commentaire> Base::derniersCommentaires(int limite) {
     return liste;
 }
 
-void Base::indexe(const Catalogue& catalogue) {
+void BaseSqlite::indexe(const Catalogue& catalogue) {
     const std::string neuf = cheminIndex_ + "-neuf";
     int ancien = -1; // the file in place, held so that it is freed here
     std::error_code ec;
@@ -360,7 +360,7 @@ void Base::indexe(const Catalogue& catalogue) {
         libere(ancien, quitteAncienIndex(g));
 }
 
-bool Base::quitteAncienIndex(std::uint64_t generation) {
+bool BaseSqlite::quitteAncienIndex(std::uint64_t generation) {
     // A search still running on the old file finishes there; its connection lets go as
     // it comes back. Requests are short, so this ends soon.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -386,7 +386,7 @@ bool Base::quitteAncienIndex(std::uint64_t generation) {
     }
 }
 
-void Base::libere(int fichier, bool personne) {
+void BaseSqlite::libere(int fichier, bool personne) {
     // Freeing a large file in one go is a long journal transaction of the file system,
     // and every vote's sync would wait for it: shrink it a slice at a time, once no
     // connection reads it (else the last one to close it frees it).
@@ -403,7 +403,7 @@ void Base::libere(int fichier, bool personne) {
     ::close(fichier);
 }
 
-std::string Base::empreinteIndex() {
+std::string BaseSqlite::empreinteIndex() {
     auto b = emprunte();
     if (!attacheIndex(b.lien()))
         return {};
@@ -411,7 +411,7 @@ std::string Base::empreinteIndex() {
     return q.ligne() ? q.texte(0) : std::string();
 }
 
-std::vector<Resultat> Base::cherche(const std::string& expression, int limite) {
+std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int limite) {
     auto b = emprunte();
     if (!attacheIndex(b.lien()))
         return {};

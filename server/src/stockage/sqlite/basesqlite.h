@@ -21,9 +21,9 @@
 
 namespace galeries {
 
-class Base : public Stockage {
+class BaseSqlite : public Stockage {
 public:
-    Base(const std::string& chemin, std::size_t connexions);
+    BaseSqlite(const std::string& chemin, std::size_t connexions);
 
     // Votes and comments cannot be kept: the base could only be opened to read.
     bool enLectureSeule() const override { return lectureSeule_; }

@@ -1,0 +1,33 @@
+// Which room answers a request: the galleries' own address goes to the protocol, every other
+// address to the web pages. The one Traitant main() hands the HTTP layer.
+#pragma once
+
+#include "http/traitant.h"
+
+#include <string_view>
+
+namespace galeries {
+
+class Service;
+
+inline constexpr std::string_view kCheminGaleries = "/zaq/galeries/";
+
+class Aiguillage : public Traitant {
+public:
+    // `brevesSurFilReseau`: the commands answered from memory or a few local reads run on
+    // the network thread; off when the database is across the network.
+    Aiguillage(Service& service, bool brevesSurFilReseau);
+
+    bool estBreve(std::string_view methode, std::string_view cible) const override;
+    ReponseHttp reponse(const Demande& d) override;
+
+private:
+    Service& service_;
+    const bool brevesSurFilReseau_;
+};
+
+// Every request but the galleries' own ("/zaq/galeries/"), whatever its method: the web
+// pages for GET and HEAD, a 404 otherwise.
+ReponseHttp reponseAutreChemin(const Demande& d, Service& service);
+
+} // namespace galeries

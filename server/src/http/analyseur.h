@@ -1,0 +1,52 @@
+// Beast's parser, keeping only the fields of a request the server acts on: the parser itself
+// tracks the body's length and whether the connection stays open.
+#pragma once
+
+// Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
+#include <utility>
+
+#include <boost/beast/http/basic_parser.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace galeries {
+
+inline constexpr std::size_t kMaxCible = 8192;
+// The request line and the header fields together.
+inline constexpr std::size_t kMaxEntetes = 16 * 1024;
+inline constexpr std::size_t kMaxCorps = 64 * 1024;
+
+class AnalyseurHttp : public boost::beast::http::basic_parser<true> {
+public:
+    // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's).
+    AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis);
+    bool cibleTropLongue = false;
+    bool ligneLue = false; // the request line is read, only fields may be left
+    int version = 11;
+
+private:
+    using error_code = boost::system::error_code;
+    using string_view = boost::beast::string_view;
+
+    void on_request_impl(boost::beast::http::verb, string_view methode, string_view cible, int v,
+                         error_code& ec) override;
+    void on_response_impl(int, string_view, int, error_code&) override {}
+    void on_field_impl(boost::beast::http::field, string_view nom, string_view valeur,
+                       error_code&) override;
+    void on_header_impl(error_code&) override {}
+    void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
+    std::size_t on_body_impl(string_view corps, error_code&) override { return corps.size(); }
+    void on_chunk_header_impl(std::uint64_t, string_view, error_code&) override {}
+    std::size_t on_chunk_body_impl(std::uint64_t, string_view corps, error_code&) override {
+        return corps.size();
+    }
+    void on_finish_impl(error_code&) override {}
+
+    std::string& methode_;
+    std::string& cible_;
+    std::string* transmis_;
+};
+
+} // namespace galeries

@@ -1,0 +1,348 @@
+#include "http/connexion.h"
+
+#include "cible/decodage.h"
+#include "cp1252.h"
+#include "http/mandataire.h"
+#include "journal/journal.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/error.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+
+namespace galeries {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr std::size_t kTamponInitial = 4096;
+// Answers waiting for a client that sends requests without reading the answers.
+constexpr std::size_t kMaxSortie = 1 << 20;
+constexpr auto kDelaiAdieu = std::chrono::seconds(2);
+
+const std::string kRefusee = "Requ\xEAte refus\xE9"
+                             "e.\n";
+
+std::string_view raison(int statut) {
+    switch (statut) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return statut < 400 ? "OK" : statut < 500 ? "Bad Request" : "Internal Server Error";
+    }
+}
+
+void ajouteNombre(std::string& s, std::size_t n) {
+    char tampon[24];
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, n).ptr;
+    s.append(tampon, fin);
+}
+
+std::string chemindecode(std::string_view brut) {
+    if (brut.find('%') == std::string_view::npos)
+        return std::string(brut);
+    auto d = decodeOctets(brut);
+    return d ? std::move(*d) : std::string(brut);
+}
+
+} // namespace
+
+ConnexionHttp::ConnexionHttp(SocketHttp socket, std::string adresse, bool mandataire,
+                             FilReseau& fil, PartageHttp& partage)
+    : socket_(std::move(socket)), adresse_(std::move(adresse)), mandataire_(mandataire), fil_(fil),
+      partage_(partage), visiteur_(adresse_) {
+    entree_.resize(kTamponInitial);
+    fil_.connexions.push_back(this);
+}
+
+ConnexionHttp::~ConnexionHttp() {
+    auto& v = fil_.connexions;
+    const auto it = std::find(v.begin(), v.end(), this);
+    if (it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+    if (!mandataire_)
+        partage_.compteurs.rend(adresse_);
+}
+
+void ConnexionHttp::demarre() {
+    error_code ec;
+    socket_.set_option(tcp::no_delay(true), ec);
+    debutRequete_ = Horloge::now();
+    echeance_ = debutRequete_ + partage_.reglages.delaiEntetes;
+    lit();
+}
+
+void ConnexionHttp::verifie(Horloge::time_point maintenant) {
+    if (maintenant >= echeance_)
+        ferme();
+}
+
+void ConnexionHttp::ferme() {
+    if (ferme_)
+        return;
+    ferme_ = true;
+    echeance_ = kJamais;
+    error_code ec;
+    socket_.close(ec);
+}
+
+void ConnexionHttp::lit() {
+    if (lecture_ || ferme_)
+        return;
+    if (fin_ == entree_.size()) {
+        if (debut_ > 0) {
+            std::copy(entree_.begin() + debut_, entree_.begin() + fin_, entree_.begin());
+            fin_ -= debut_;
+            debut_ = 0;
+        } else {
+            entree_.resize(entree_.size() * 2);
+        }
+    }
+    lecture_ = true;
+    socket_.async_read_some(
+        asio::buffer(entree_.data() + fin_, entree_.size() - fin_),
+        [self = shared_from_this()](const error_code& ec, std::size_t n) { self->lu(ec, n); });
+}
+
+void ConnexionHttp::lu(const error_code& ec, std::size_t n) {
+    lecture_ = false;
+    if (ec || ferme_) {
+        ferme();
+        return;
+    }
+    if (adieu_) { // after the last answer, what comes is dropped until the client closes
+        fin_ = debut_ = 0;
+        lit();
+        return;
+    }
+    if (debut_ == fin_ && !(analyseur_ && analyseur_->got_some()))
+        debutRequete_ = Horloge::now();
+    fin_ += n;
+    avance();
+}
+
+// Reads the requests in the buffer one after the other, each answered before the next
+// is looked at, so pipelined requests are answered in order.
+void ConnexionHttp::avance() {
+    while (!occupe_ && !fermeApres_ && sortie_.size() < kMaxSortie && debut_ < fin_) {
+        if (!analyseur_) {
+            cible_.clear();
+            transmis_.clear();
+            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr);
+        }
+        error_code ec;
+        const std::size_t pris =
+            analyseur_->put(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
+        debut_ += pris;
+        if (ec == http::error::need_more) {
+            if (fin_ - debut_ >= kMaxEntetes + 1024)
+                refuse(400);
+            break;
+        }
+        if (ec) {
+            refuse(analyseur_->cibleTropLongue ||
+                           (ec == http::error::header_limit && !analyseur_->ligneLue)
+                       ? 414
+                   : ec == http::error::body_limit ? 413
+                                                   : 400);
+            break;
+        }
+        if (analyseur_->is_done())
+            lance();
+    }
+    if (debut_ == fin_)
+        debut_ = fin_ = 0;
+    suite();
+}
+
+// After any change: write what is ready, read when a request is still incomplete,
+// and set the time the connection may wait.
+void ConnexionHttp::suite() {
+    if (ferme_)
+        return;
+    ecrit();
+    if (fermeApres_) {
+        if (!ecriture_ && sortie_.empty() && !occupe_)
+            ditAdieu();
+        else
+            echeance_ = occupe_ ? kJamais : debutEcriture_ + partage_.reglages.delaiEcriture;
+        return;
+    }
+    if (!occupe_ && sortie_.size() < kMaxSortie)
+        lit();
+    const auto& r = partage_.reglages;
+    if (occupe_)
+        echeance_ = kJamais;
+    else if (ecriture_)
+        echeance_ = debutEcriture_ + r.delaiEcriture;
+    else if (debut_ < fin_ || (analyseur_ && analyseur_->got_some()) || requetes_ == 0)
+        echeance_ = debutRequete_ + r.delaiEntetes;
+    else
+        echeance_ = Horloge::now() + r.delaiInactif;
+}
+
+void ConnexionHttp::lance() {
+    ++requetes_;
+    visiteur_ = adresse_;
+    if (mandataire_)
+        if (std::string a = derniereAdresseTransmise(transmis_); !a.empty())
+            visiteur_ = std::move(a);
+    garde_ = analyseur_->keep_alive() && requetes_ < partage_.reglages.maxRequetesParConnexion;
+    http10_ = analyseur_->version < 11;
+    analyseur_.reset();
+    occupe_ = true;
+    // Handing a request to the pool and back costs two thread wake-ups, more than the
+    // whole of a request answered from memory: those run here.
+    if (partage_.traitant->estBreve(methode_, cible_)) {
+        const ReponseHttp r = reponse();
+        occupe_ = false;
+        ajoute(r, false);
+        return;
+    }
+    asio::post(partage_.travail, [self = shared_from_this()] {
+        ReponseHttp r = self->reponse();
+        asio::post(self->socket_.get_executor(),
+                   [self, r = std::move(r)]() mutable { self->termine(std::move(r)); });
+    });
+}
+
+// On a worker thread or this one: the connection's thread leaves the request's fields
+// alone while `occupe_` is set.
+ReponseHttp ConnexionHttp::reponse() {
+    try {
+        return transmet();
+    } catch (const std::exception&) {
+        return {503, cp1252::depuisUtf8("Le serveur n'a pas pu répondre, réessayez plus tard.\n")};
+    }
+}
+
+// The target read into path and query, then handed over.
+ReponseHttp ConnexionHttp::transmet() {
+    std::string_view cible = cible_;
+    if (const auto diese = cible.find('#'); diese != std::string_view::npos)
+        cible = cible.substr(0, diese);
+    const auto point = cible.find('?');
+    const std::string_view requete =
+        point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
+    if (requete.find('?') != std::string_view::npos)
+        return {400, kRefusee};
+    const std::string chemin = chemindecode(cible.substr(0, point));
+    return partage_.traitant->reponse(Demande{methode_, chemin, requete, visiteur_, cible});
+}
+
+void ConnexionHttp::termine(ReponseHttp r) {
+    occupe_ = false;
+    if (ferme_)
+        return;
+    ajoute(r, methode_ == "HEAD");
+    avance();
+}
+
+// A request that cannot be read: its answer, then the connection ends.
+void ConnexionHttp::refuse(int statut) {
+    garde_ = false;
+    http10_ = false;
+    analyseur_.reset();
+    debut_ = fin_ = 0;
+    ajoute({statut, kRefusee}, false);
+}
+
+void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
+    std::string& s = sortie_;
+    s += "HTTP/1.1 ";
+    ajouteNombre(s, static_cast<std::size_t>(r.statut));
+    s += ' ';
+    s += raison(r.statut);
+    s += "\r\n";
+    if (!garde_)
+        s += "Connection: close\r\n";
+    else if (http10_)
+        s += "Connection: keep-alive\r\n";
+    s += "Content-Length: ";
+    ajouteNombre(s, r.corps.size());
+    s += "\r\nContent-Type: ";
+    s += r.type;
+    s += "\r\n";
+    s += r.entetes;
+    if (garde_)
+        s += partage_.keepAlive;
+    s += "\r\n";
+    if (!entetesSeuls)
+        s += r.corps;
+    if (!garde_)
+        fermeApres_ = true;
+
+    thread_local std::string ligne;
+    ligne = horodatage();
+    ligne += ' ';
+    ligne += visiteur_;
+    ligne += ' ';
+    ajouteNombre(ligne, static_cast<std::size_t>(r.statut));
+    ligne += ' ';
+    ajouteNombre(ligne, r.corps.size());
+    ligne += ' ';
+    ajoutePourJournal(ligne, cible_);
+    journal(ligne);
+}
+
+void ConnexionHttp::ecrit() {
+    if (ecriture_ || sortie_.empty() || ferme_)
+        return;
+    envoi_.swap(sortie_);
+    sortie_.clear();
+    ecriture_ = true;
+    debutEcriture_ = Horloge::now();
+    asio::async_write(
+        socket_, asio::buffer(envoi_),
+        [self = shared_from_this()](const error_code& ec, std::size_t) { self->ecrit(ec); });
+}
+
+void ConnexionHttp::ecrit(const error_code& ec) {
+    ecriture_ = false;
+    envoi_.clear();
+    if (ec) {
+        ferme();
+        return;
+    }
+    avance();
+}
+
+// The last answer is out: the sending side is closed and whatever the client still
+// sends is read and dropped for a moment, so its unread bytes do not make the system
+// reset the connection before the answer reached it.
+void ConnexionHttp::ditAdieu() {
+    if (adieu_)
+        return;
+    adieu_ = true;
+    error_code ec;
+    socket_.shutdown(tcp::socket::shutdown_send, ec);
+    debut_ = fin_ = 0;
+    echeance_ = Horloge::now() + kDelaiAdieu;
+    lit();
+}
+
+} // namespace galeries

@@ -1,0 +1,102 @@
+// One client connection: reads its requests one after the other, hands each to the Traitant
+// (on this thread for the brief ones, on the worker pool for the others) and writes the
+// answers back in order. Touched only from its network thread.
+#pragma once
+
+#include "http/analyseur.h"
+#include "http/compteurs.h"
+#include "http/reglages.h"
+#include "http/traitant.h"
+
+// Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
+#include <utility>
+
+#include <boost/asio/basic_stream_socket.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace galeries {
+
+class ConnexionHttp;
+
+// Bound to its own thread's loop: no type-erased executor on every operation.
+using SocketHttp =
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+
+// One network thread: its event loop and the connections it serves. The connections of a
+// thread are only ever touched from it.
+struct FilReseau {
+    std::vector<ConnexionHttp*> connexions;
+    boost::asio::io_context contexte{1};
+    boost::asio::steady_timer ronde{contexte};
+};
+
+// What every connection of the server shares.
+struct PartageHttp {
+    ReglagesHttp reglages;
+    CompteursParAdresse compteurs;
+    boost::asio::thread_pool travail;
+    Traitant* traitant = nullptr;
+    std::string keepAlive; // "Keep-Alive: timeout=5, max=100\r\n"
+};
+
+class ConnexionHttp : public std::enable_shared_from_this<ConnexionHttp> {
+public:
+    using Horloge = std::chrono::steady_clock;
+
+    ConnexionHttp(SocketHttp socket, std::string adresse, bool mandataire, FilReseau& fil,
+                  PartageHttp& partage);
+    ~ConnexionHttp();
+
+    void demarre();
+    // Called by the thread's round: a connection past its time is closed.
+    void verifie(Horloge::time_point maintenant);
+    void ferme();
+
+private:
+    using error_code = boost::system::error_code;
+    static constexpr Horloge::time_point kJamais = Horloge::time_point::max();
+
+    void lit();
+    void lu(const error_code& ec, std::size_t n);
+    void avance();
+    void suite();
+    void lance();
+    ReponseHttp reponse();
+    ReponseHttp transmet();
+    void termine(ReponseHttp r);
+    void refuse(int statut);
+    void ajoute(const ReponseHttp& r, bool entetesSeuls);
+    void ecrit();
+    void ecrit(const error_code& ec);
+    void ditAdieu();
+
+    SocketHttp socket_;
+    const std::string adresse_;
+    const bool mandataire_; // a trusted proxy: X-Forwarded-For names each request's visitor
+    FilReseau& fil_;
+    PartageHttp& partage_;
+    std::string transmis_, visiteur_;
+
+    std::vector<char> entree_;
+    std::size_t debut_ = 0, fin_ = 0;
+    std::string methode_, cible_;
+    std::optional<AnalyseurHttp> analyseur_;
+    std::string sortie_, envoi_;
+
+    Horloge::time_point echeance_ = kJamais, debutRequete_{}, debutEcriture_{};
+    int requetes_ = 0;
+    bool lecture_ = false, ecriture_ = false, occupe_ = false;
+    bool garde_ = true, http10_ = false, fermeApres_ = false, adieu_ = false, ferme_ = false;
+};
+
+} // namespace galeries

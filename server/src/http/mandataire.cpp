@@ -1,0 +1,22 @@
+#include "http/mandataire.h"
+
+// Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
+#include <utility>
+
+#include <boost/asio/ip/address.hpp>
+
+namespace galeries {
+
+std::string derniereAdresseTransmise(std::string_view valeur) {
+    const std::size_t virgule = valeur.rfind(',');
+    std::string_view a = virgule == std::string_view::npos ? valeur : valeur.substr(virgule + 1);
+    while (!a.empty() && (a.front() == ' ' || a.front() == '\t'))
+        a.remove_prefix(1);
+    while (!a.empty() && (a.back() == ' ' || a.back() == '\t'))
+        a.remove_suffix(1);
+    boost::system::error_code ec;
+    const auto ip = boost::asio::ip::make_address(std::string(a), ec);
+    return ec ? std::string() : ip.to_string();
+}
+
+} // namespace galeries

@@ -1,0 +1,13 @@
+// The visitor behind a trusted reverse proxy.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace galeries {
+
+// The last address of an X-Forwarded-For value (the one the nearest proxy added), when it is
+// an IPv4 or IPv6 address; empty otherwise.
+std::string derniereAdresseTransmise(std::string_view valeur);
+
+} // namespace galeries

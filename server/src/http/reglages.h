@@ -1,0 +1,26 @@
+// The HTTP layer's settings: threads, limits per client, time limits, trusted proxies.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace galeries {
+
+struct ReglagesHttp {
+    std::string hote = "127.0.0.1";
+    int port = 8642;       // 0: a free one
+    int filsReseau = 4;    // threads reading and writing the sockets
+    int filsTravail = 8;   // threads running the requests
+    int maxParClient = 32; // connections open at once from one address
+    int maxRequetesParConnexion = 100;
+    std::chrono::seconds delaiEntetes{10};  // to receive a request's headers (and body)
+    std::chrono::seconds delaiInactif{5};   // an idle kept-alive connection is closed
+    std::chrono::seconds delaiEcriture{10}; // to send an answer
+    // Reverse proxies (nginx in front of several servers) whose connections are trusted to
+    // name the visitor in X-Forwarded-For: its last address is the visitor's, for the
+    // one-vote rule and the log. They are not held to `maxParClient`.
+    std::vector<std::string> mandataires;
+};
+
+} // namespace galeries

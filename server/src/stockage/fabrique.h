@@ -1,0 +1,19 @@
+// Opens the storage a --base setting names. The only place that knows both storages.
+#pragma once
+
+#include "stockage/stockage.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace galeries {
+
+// A PostgreSQL connection URI (postgresql://… or postgres://…) opens that database; anything
+// else is the path of an SQLite file, created when missing. `connexions`: how many requests
+// may use the storage at once.
+std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions);
+bool estAdressePostgresql(std::string_view base);
+
+} // namespace galeries
