@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace galeries {
 
@@ -241,8 +242,16 @@ struct BasePostgresql::Lien {
     std::bitset<kNbRequetes> preparees;
 
     Lien() = default;
-    Lien(const Lien&) = delete;
-    Lien& operator=(const Lien&) = delete;
+    Lien(Lien&& autre) noexcept : c(std::exchange(autre.c, nullptr)), preparees(autre.preparees) {}
+    Lien& operator=(Lien&& autre) noexcept {
+        if (this != &autre) {
+            if (c)
+                PQfinish(c);
+            c = std::exchange(autre.c, nullptr);
+            preparees = autre.preparees;
+        }
+        return *this;
+    }
     ~Lien() {
         if (c)
             PQfinish(c);
@@ -281,20 +290,6 @@ struct BasePostgresql::Lien {
     bool perdu() const { return !c || PQstatus(c) != CONNECTION_OK; }
 };
 
-class BasePostgresql::Bail {
-public:
-    Bail(BasePostgresql& b, std::unique_ptr<Lien> l) : base_(b), l_(std::move(l)) {}
-    ~Bail() { base_.rend(std::move(l_)); }
-    Bail(const Bail&) = delete;
-    Bail& operator=(const Bail&) = delete;
-    Lien* operator->() { return l_.get(); }
-    Lien& operator*() { return *l_; }
-
-private:
-    BasePostgresql& base_;
-    std::unique_ptr<Lien> l_;
-};
-
 namespace {
 // BEGIN … COMMIT; rolled back when left without valide().
 class Transaction {
@@ -327,7 +322,7 @@ private:
 
 BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
                                std::chrono::seconds signalIndex)
-    : uri_(uri), maximum_(connexions == 0 ? 1 : connexions), signalIndex_(signalIndex) {
+    : uri_(uri), signalIndex_(signalIndex), reserve_(connexions, &BasePostgresql::remetEnEtat) {
     auto b = emprunte();
     migre(*b);
 }
@@ -368,41 +363,21 @@ void BasePostgresql::ouvre(Lien& l) {
                                  std::string(codage ? codage : "?") + ")");
 }
 
-BasePostgresql::Bail BasePostgresql::emprunte() {
-    std::unique_ptr<Lien> l;
-    {
-        std::unique_lock v(verrou_);
-        libre_.wait(v, [this] { return !libres_.empty() || ouvertes_ < maximum_; });
-        if (!libres_.empty()) {
-            l = std::move(libres_.back());
-            libres_.pop_back();
-        } else {
-            ++ouvertes_;
-            l = std::make_unique<Lien>();
-        }
-    }
-    // A connection the database dropped (restart, network) is opened again here.
-    try {
-        if (l->perdu())
-            ouvre(*l);
-    } catch (...) {
-        rend(std::move(l));
-        throw;
-    }
-    return Bail(*this, std::move(l));
+Reserve<BasePostgresql::Lien>::Bail BasePostgresql::emprunte() {
+    auto b = reserve_.emprunte();
+    // A connection the database dropped (restart, network), or not opened yet, is opened
+    // here; one that cannot be goes back all the same.
+    if (b->perdu())
+        ouvre(*b);
+    return b;
 }
 
-void BasePostgresql::rend(std::unique_ptr<Lien> l) {
+void BasePostgresql::remetEnEtat(Lien& l) {
     // One left inside a transaction (its end failed) is not handed to anyone else.
-    if (l->c && PQtransactionStatus(l->c) != PQTRANS_IDLE) {
-        PQfinish(l->c);
-        l->c = nullptr;
+    if (l.c && PQtransactionStatus(l.c) != PQTRANS_IDLE) {
+        PQfinish(l.c);
+        l.c = nullptr;
     }
-    {
-        std::lock_guard v(verrou_);
-        libres_.push_back(std::move(l));
-    }
-    libre_.notify_one();
 }
 
 void BasePostgresql::lit(const std::function<void(Lien&)>& lecture) {

@@ -4,10 +4,10 @@
 // itself once the database does. A write returns only once the database has committed it.
 #pragma once
 
+#include "stockage/reserve.h"
 #include "stockage/stockage.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,9 +54,8 @@ public:
 
 private:
     struct Lien;
-    class Bail;
-    Bail emprunte();
-    void rend(std::unique_ptr<Lien> l);
+    Reserve<Lien>::Bail emprunte();
+    static void remetEnEtat(Lien& l);
     void ouvre(Lien& l);
     // Runs a read; when the connection turns out to have been dropped, once more on a
     // fresh one (a write is never sent twice: it might have been committed).
@@ -65,12 +64,8 @@ private:
     void construitIndex(const std::string& empreinte, const std::vector<LigneIndex>& lignes);
 
     const std::string uri_;
-    const std::size_t maximum_;
     const std::chrono::seconds signalIndex_;
-    std::mutex verrou_;
-    std::condition_variable libre_;
-    std::vector<std::unique_ptr<Lien>> libres_;
-    std::size_t ouvertes_ = 0;
+    Reserve<Lien> reserve_;
 
     std::mutex verrouIndex_;
     std::string empreinte_;

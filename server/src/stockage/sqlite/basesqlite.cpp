@@ -16,21 +16,6 @@ namespace galeries {
 
 namespace fs = std::filesystem;
 
-class BaseSqlite::Bail {
-public:
-    Bail(BaseSqlite& b, Lien l) : base_(b), l_(std::move(l)) {}
-    ~Bail() { base_.rend(std::move(l_)); }
-    Bail(const Bail&) = delete;
-    Bail& operator=(const Bail&) = delete;
-    sqlite::Connexion* operator->() { return l_.connexion.get(); }
-    sqlite::Connexion& operator*() { return *l_.connexion; }
-    Lien& lien() { return l_; }
-
-private:
-    BaseSqlite& base_;
-    Lien l_;
-};
-
 namespace {
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS votes(
@@ -81,27 +66,32 @@ Commentaire litCommentaire(sqlite::Curseur& c) {
 } // namespace
 
 BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions)
-    : cheminIndex_(chemin + "-recherche") {
+    : cheminIndex_(chemin + "-recherche"), reserve_(connexions) {
     if (connexions == 0)
         connexions = 1;
+    std::vector<Lien> liens;
     try {
-        ouvre(chemin, sqlite::Acces::Ecriture, connexions);
-        lectureSeule_ = connexions_.front().connexion->lectureSeule();
+        liens = ouvre(chemin, sqlite::Acces::Ecriture, connexions);
+        lectureSeule_ = liens.front().connexion->lectureSeule();
     } catch (const sqlite::Erreur& e) {
         if (!e.refusDuDisque())
             throw;
         // WAL needs its -shm file even to read, and a full disk or a read-only folder
         // cannot hold one: read the file as it stands, without locks.
-        connexions_.clear();
-        ouvre(sqlite::uri(chemin, "immutable=1"), sqlite::Acces::Lecture, connexions);
+        liens = ouvre(sqlite::uri(chemin, "immutable=1"), sqlite::Acces::Lecture, connexions);
         lectureSeule_ = true;
     }
+    attachees_.assign(connexions, 0);
+    for (auto& l : liens)
+        reserve_.ajoute(std::move(l));
     // What a rebuild cut short left behind.
     std::error_code ec;
     fs::remove(cheminIndex_ + "-neuf", ec);
 }
 
-void BaseSqlite::ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t connexions) {
+std::vector<BaseSqlite::Lien> BaseSqlite::ouvre(const std::string& chemin, sqlite::Acces acces,
+                                                std::size_t connexions) {
+    std::vector<Lien> liens;
     for (std::size_t i = 0; i < connexions; ++i) {
         auto c = std::make_unique<sqlite::Connexion>(chemin, acces);
         if (acces == sqlite::Acces::Ecriture) {
@@ -119,32 +109,15 @@ void BaseSqlite::ouvre(const std::string& chemin, sqlite::Acces acces, std::size
         } else if (i == 0) {
             c->executeSql("SELECT count(*) FROM votes");
         }
-        connexions_.push_back(Lien{std::move(c), 0, false, connexions_.size()});
+        liens.push_back(Lien{std::move(c), 0, false, i});
     }
-    attachees_.assign(connexions, 0);
-}
-
-BaseSqlite::Bail BaseSqlite::emprunte() {
-    std::unique_lock l(verrou_);
-    libre_.wait(l, [this] { return !connexions_.empty(); });
-    Lien lien = std::move(connexions_.back());
-    connexions_.pop_back();
-    return Bail(*this, std::move(lien));
-}
-
-void BaseSqlite::rend(Lien lien) {
-    {
-        std::lock_guard l(verrou_);
-        connexions_.push_back(std::move(lien));
-    }
-    libre_.notify_one();
-    retour_.notify_one();
+    return liens;
 }
 
 void BaseSqlite::detache(Lien& l) {
     l.connexion->executeSql("DETACH DATABASE idx");
     l.index = false;
-    std::lock_guard verrou(verrou_);
+    std::lock_guard verrou(verrouAttachees_);
     attachees_[l.numero] = 0;
 }
 
@@ -172,7 +145,7 @@ bool BaseSqlite::attacheIndex(Lien& l) {
     }
     l.index = true;
     if (bonneVersion) {
-        std::lock_guard verrou(verrou_);
+        std::lock_guard verrou(verrouAttachees_);
         attachees_[l.numero] = g;
     } else {
         detache(l);
@@ -181,8 +154,9 @@ bool BaseSqlite::attacheIndex(Lien& l) {
 }
 
 NoteDessin BaseSqlite::note(const std::string& fichier) {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT count(*), coalesce(sum(note), 0) FROM votes WHERE fichier = ?1");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare(
+        "SELECT count(*), coalesce(sum(note), 0) FROM votes WHERE fichier = ?1");
     q.lie(1, fichier);
     NoteDessin n{fichier, 0, 0};
     if (q.ligne()) {
@@ -194,10 +168,10 @@ NoteDessin BaseSqlite::note(const std::string& fichier) {
 
 // One statement, one read transaction: half the locking of two reads.
 std::pair<NoteDessin, std::int64_t> BaseSqlite::noteEtCommentaires(const std::string& fichier) {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT count(*), coalesce(sum(note), 0),"
-                        " (SELECT count(*) FROM commentaires WHERE fichier = ?1)"
-                        " FROM votes WHERE fichier = ?1");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT count(*), coalesce(sum(note), 0),"
+                                   " (SELECT count(*) FROM commentaires WHERE fichier = ?1)"
+                                   " FROM votes WHERE fichier = ?1");
     q.lie(1, fichier);
     std::pair<NoteDessin, std::int64_t> r{NoteDessin{fichier, 0, 0}, 0};
     if (q.ligne()) {
@@ -209,34 +183,35 @@ std::pair<NoteDessin, std::int64_t> BaseSqlite::noteEtCommentaires(const std::st
 }
 
 std::int64_t BaseSqlite::nbCommentaires(const std::string& fichier) {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT count(*) FROM commentaires WHERE fichier = ?1");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT count(*) FROM commentaires WHERE fichier = ?1");
     q.lie(1, fichier);
     return q.ligne() ? q.entier(0) : 0;
 }
 
 bool BaseSqlite::vote(const std::string& fichier, const std::string& adresse, int note,
                       std::int64_t quand) {
-    auto b = emprunte();
-    auto q = b->prepare("INSERT INTO votes(fichier, adresse, note, quand) VALUES (?1, ?2, ?3, ?4)"
-                        " ON CONFLICT (fichier, adresse) DO NOTHING");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare(
+        "INSERT INTO votes(fichier, adresse, note, quand) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (fichier, adresse) DO NOTHING");
     q.lie(1, fichier).lie(2, adresse).lie(3, std::int64_t{note}).lie(4, quand);
     q.execute();
-    return b->changements() == 1;
+    return b->connexion->changements() == 1;
 }
 
 void BaseSqlite::commente(const Commentaire& c, const std::string& adresse) {
-    auto b = emprunte();
-    auto q = b->prepare("INSERT INTO commentaires(fichier, nom, message, adresse, quand)"
-                        " VALUES (?1, ?2, ?3, ?4, ?5)");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("INSERT INTO commentaires(fichier, nom, message, adresse, quand)"
+                                   " VALUES (?1, ?2, ?3, ?4, ?5)");
     q.lie(1, c.fichier).lie(2, c.nom).lie(3, c.message).lie(4, adresse).lie(5, c.quand);
     q.execute();
 }
 
 std::vector<Commentaire> BaseSqlite::commentaires(const std::string& fichier) {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT fichier, nom, message, quand FROM commentaires"
-                        " WHERE fichier = ?1 ORDER BY id");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT fichier, nom, message, quand FROM commentaires"
+                                   " WHERE fichier = ?1 ORDER BY id");
     q.lie(1, fichier);
     std::vector<Commentaire> liste;
     while (q.ligne())
@@ -245,22 +220,22 @@ std::vector<Commentaire> BaseSqlite::commentaires(const std::string& fichier) {
 }
 
 std::int64_t BaseSqlite::totalVotes() {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT count(*) FROM votes");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT count(*) FROM votes");
     return q.ligne() ? q.entier(0) : 0;
 }
 
 std::int64_t BaseSqlite::totalCommentaires() {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT count(*) FROM commentaires");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT count(*) FROM commentaires");
     return q.ligne() ? q.entier(0) : 0;
 }
 
 std::vector<NoteDessin> BaseSqlite::mieuxNotes(int limite) {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT fichier, count(*) AS n, sum(note) AS s FROM votes"
-                        " GROUP BY fichier ORDER BY (s * 1.0 / n) DESC, n DESC, fichier"
-                        " LIMIT ?1");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT fichier, count(*) AS n, sum(note) AS s FROM votes"
+                                   " GROUP BY fichier ORDER BY (s * 1.0 / n) DESC, n DESC, fichier"
+                                   " LIMIT ?1");
     q.lie(1, std::int64_t{limite});
     std::vector<NoteDessin> liste;
     while (q.ligne())
@@ -269,9 +244,9 @@ std::vector<NoteDessin> BaseSqlite::mieuxNotes(int limite) {
 }
 
 std::vector<NoteDessin> BaseSqlite::plusCommentes(int limite) {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT fichier, count(*) AS n FROM commentaires"
-                        " GROUP BY fichier ORDER BY n DESC, fichier LIMIT ?1");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT fichier, count(*) AS n FROM commentaires"
+                                   " GROUP BY fichier ORDER BY n DESC, fichier LIMIT ?1");
     q.lie(1, std::int64_t{limite});
     std::vector<NoteDessin> liste;
     while (q.ligne())
@@ -280,9 +255,9 @@ std::vector<NoteDessin> BaseSqlite::plusCommentes(int limite) {
 }
 
 std::vector<Commentaire> BaseSqlite::derniersCommentaires(int limite) {
-    auto b = emprunte();
-    auto q = b->prepare("SELECT fichier, nom, message, quand FROM commentaires"
-                        " ORDER BY id DESC LIMIT ?1");
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT fichier, nom, message, quand FROM commentaires"
+                                   " ORDER BY id DESC LIMIT ?1");
     q.lie(1, std::int64_t{limite});
     std::vector<Commentaire> liste;
     while (q.ligne())
@@ -365,24 +340,23 @@ bool BaseSqlite::quitteAncienIndex(std::uint64_t generation) {
     // it comes back. Requests are short, so this ends soon.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const auto ancienne = [generation](std::uint64_t g) { return g != 0 && g != generation; };
-    std::unique_lock verrou(verrou_);
+    const auto aQuitter = [&](const Lien& x) { return x.index && ancienne(x.generation); };
     for (;;) {
-        const auto it = std::find_if(connexions_.begin(), connexions_.end(), [&](const Lien& x) {
-            return x.index && ancienne(x.generation);
-        });
-        if (it != connexions_.end()) {
-            Lien lien = std::move(*it);
-            connexions_.erase(it);
-            verrou.unlock();
-            detache(lien);
-            rend(std::move(lien));
-            verrou.lock();
+        if (auto lien = reserve_.retire(aQuitter)) {
+            detache(*lien);
+            reserve_.rend(std::move(*lien));
             continue;
         }
-        if (std::none_of(attachees_.begin(), attachees_.end(), ancienne))
-            return true;
-        if (retour_.wait_until(verrou, limite) == std::cv_status::timeout)
+        bool personne = false;
+        const bool fini = reserve_.attends(limite, [&](const std::vector<Lien>& libres) {
+            std::lock_guard verrou(verrouAttachees_);
+            personne = std::none_of(attachees_.begin(), attachees_.end(), ancienne);
+            return personne || std::any_of(libres.begin(), libres.end(), aQuitter);
+        });
+        if (!fini)
             return false;
+        if (personne)
+            return true;
     }
 }
 
@@ -404,37 +378,37 @@ void BaseSqlite::libere(int fichier, bool personne) {
 }
 
 std::string BaseSqlite::empreinteIndex() {
-    auto b = emprunte();
-    if (!attacheIndex(b.lien()))
+    auto b = reserve_.emprunte();
+    if (!attacheIndex(*b))
         return {};
-    auto q = b->prepare("SELECT valeur FROM idx.etat WHERE cle = 'empreinte'");
+    auto q = b->connexion->prepare("SELECT valeur FROM idx.etat WHERE cle = 'empreinte'");
     return q.ligne() ? q.texte(0) : std::string();
 }
 
 std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int limite) {
-    auto b = emprunte();
-    if (!attacheIndex(b.lien()))
+    auto b = reserve_.emprunte();
+    if (!attacheIndex(*b))
         return {};
     struct Candidat {
         Resultat r;
         double rang;
     };
     std::vector<Candidat> candidats;
-    b->borneCpu(kBudgetRecherche);
+    b->connexion->borneCpu(kBudgetRecherche);
     try {
-        auto q = b->prepare("SELECT chemin, genre, rank FROM idx.recherche"
-                            " WHERE recherche MATCH ?1 LIMIT ?2");
+        auto q = b->connexion->prepare("SELECT chemin, genre, rank FROM idx.recherche"
+                                       " WHERE recherche MATCH ?1 LIMIT ?2");
         q.lie(1, expression).lie(2, kMaxCandidats);
         while (q.ligne())
             candidats.push_back(
                 Candidat{Resultat{q.texte(0), static_cast<int>(q.entier(1))}, q.reel(2)});
     } catch (const sqlite::Erreur& e) {
-        b->borneCpu({});
+        b->connexion->borneCpu({});
         // Out of time: what was found so far is ranked all the same.
         if (!e.interrompue())
             throw;
     }
-    b->borneCpu({});
+    b->connexion->borneCpu({});
     std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& c) {
         return a.r.genre != c.r.genre ? a.r.genre < c.r.genre : a.rang < c.rang;
     });

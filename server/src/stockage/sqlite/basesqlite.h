@@ -8,11 +8,11 @@
 // and every write fails.
 #pragma once
 
+#include "stockage/reserve.h"
 #include "stockage/sqlite/connexion.h"
 #include "stockage/stockage.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -62,10 +62,8 @@ private:
         bool index = false;           // the index is attached as "idx"
         std::size_t numero = 0;       // place in attachees_
     };
-    class Bail;
-    Bail emprunte();
-    void rend(Lien l);
-    void ouvre(const std::string& chemin, sqlite::Acces acces, std::size_t connexions);
+    static std::vector<Lien> ouvre(const std::string& chemin, sqlite::Acces acces,
+                                   std::size_t connexions);
     // Attaches the latest index to this connection; false when there is none.
     bool attacheIndex(Lien& l);
     void detache(Lien& l);
@@ -79,9 +77,8 @@ private:
     const std::string cheminIndex_;
     bool lectureSeule_ = false;
     std::atomic<std::uint64_t> generation_{1}; // bumped each time a new index is in place
-    std::mutex verrou_;
-    std::condition_variable libre_, retour_;
-    std::vector<Lien> connexions_;
+    Reserve<Lien> reserve_;
+    std::mutex verrouAttachees_;
     std::vector<std::uint64_t> attachees_; // generation attached by each connection, 0 none
 };
 
