@@ -116,8 +116,8 @@ bool litOptions(int argc, char** argv, Options& o) {
             int n = 0;
             try {
                 n = std::stoi(valeur);
-            } catch (...) {
-                n = 0;
+            } catch (const std::exception&) {
+                n = 0; // refused just below, with the range it takes
             }
             if (n < nombre->min || n > nombre->max ||
                 valeur.find_first_not_of("0123456789") != std::string::npos) {

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "journal/journal.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -99,9 +100,12 @@ std::vector<BaseSqlite::Lien> BaseSqlite::ouvre(const std::string& chemin, sqlit
                 c->executeSql("PRAGMA journal_mode=WAL");
                 c->executeSql(kSchema);
                 // Older bases held the search index; it lives in its own file now.
+                // Left where it is should it not go: the base serves without it.
                 try {
                     c->executeSql("DROP TABLE IF EXISTS recherche");
-                } catch (const sqlite::Erreur&) {
+                } catch (const sqlite::Erreur& e) {
+                    journal("Base : ancienne table de recherche non supprimée (" +
+                            std::string(e.what()) + ")");
                 }
             }
             // A vote or comment acknowledged with "OK" must survive a power cut.

@@ -1,5 +1,7 @@
 #include "stockage/sqlite/connexion.h"
 
+#include "journal/journal.h"
+
 #include <sqlite3.h>
 
 #include <ctime>
@@ -177,9 +179,12 @@ Transaction::Transaction(Connexion& c) : c_(c) {
 
 Transaction::~Transaction() {
     if (!finie_) {
+        // A destructor may not throw: the failure goes to the log, and the connection's next
+        // BEGIN says it is still inside a transaction.
         try {
             c_.executeSql("ROLLBACK");
-        } catch (...) {
+        } catch (const std::exception& e) {
+            galeries::journal("Base : transaction non annulée (" + std::string(e.what()) + ")");
         }
     }
 }
