@@ -5,9 +5,9 @@
 // (LUMENAR_SCRIPT_POSTGRESQL) to restart it.
 #include "basedetest.h"
 #include "galerie/catalogue.h"
-#include "protocole/reponses.h"
 #include "serveurreel.h"
 #include "stockage/postgresql/basepostgresql.h"
+#include "stockage/recherche.h"
 #include "testmain.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "protocole/reponses.h"
 #include "protocole/requete.h"
 #include "protocole/service.h"
+#include "stockage/recherche.h"
 #include "stockage/sqlite/basesqlite.h"
 #include "stockage/sqlite/connexion.h"
 #include "testmain.h"

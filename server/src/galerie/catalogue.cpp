@@ -435,4 +435,19 @@ std::string empreinte(const Catalogue& c) {
     return m.hexadecimal();
 }
 
+std::string moyenne(std::int64_t votes, std::int64_t somme) {
+    if (votes <= 0)
+        return "0";
+    const std::int64_t centiemes = somme * 100 / votes;
+    std::string s = std::to_string(centiemes / 100);
+    const std::int64_t reste = centiemes % 100;
+    if (reste != 0) {
+        s += '.';
+        s += static_cast<char>('0' + reste / 10);
+        if (reste % 10 != 0)
+            s += static_cast<char>('0' + reste % 10);
+    }
+    return s;
+}
+
 } // namespace galeries

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -84,6 +85,11 @@ std::string texteDessin(std::string_view octets);
 
 // The drawing's name as the browser shows it: at least three digits ("007").
 std::string nomDessin(long numero);
+
+// A drawing's average rating as the browser shows it: "3.66" for 11 points over 3 votes,
+// cut, never rounded up, so the whole part the browser keeps is the true one; "0" without
+// votes.
+std::string moyenne(std::int64_t votes, std::int64_t somme);
 
 // "a/b/7.txt" → "a > b > 007", the way the browser writes a drawing's place.
 std::string cheminAffiche(const Dessin& d);

@@ -51,21 +51,6 @@ std::string reponseSousCategorie(const SousCategorie& sc) {
     return s;
 }
 
-std::string moyenne(std::int64_t votes, std::int64_t somme) {
-    if (votes <= 0)
-        return "0";
-    const std::int64_t centiemes = somme * 100 / votes;
-    std::string s = std::to_string(centiemes / 100);
-    const std::int64_t reste = centiemes % 100;
-    if (reste != 0) {
-        s += '.';
-        s += static_cast<char>('0' + reste / 10);
-        if (reste % 10 != 0)
-            s += static_cast<char>('0' + reste % 10);
-    }
-    return s;
-}
-
 std::string reponseDessin(const Dessin& d, const NoteDessin& n, std::int64_t commentaires) {
     return moyenne(n.votes, n.somme) + "|" + std::to_string(n.votes) + "|" +
            std::to_string(commentaires) + "|[F]" + d.texte;
@@ -101,60 +86,6 @@ std::string reponseRecherche(const std::vector<Resultat>& resultats) {
     for (const auto& r : resultats)
         s += r.chemin + "," + std::to_string(r.genre) + "\n";
     return s;
-}
-
-namespace {
-bool lettreOuChiffre(unsigned char u) {
-    return u >= 0x80 || (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z');
-}
-
-// Characters of the last run of letters and digits: the part a prefix search would widen.
-std::size_t longueurDernierMot(std::string_view mot) {
-    std::size_t fin = mot.size();
-    while (fin > 0 && !lettreOuChiffre(static_cast<unsigned char>(mot[fin - 1])))
-        --fin;
-    std::size_t n = 0;
-    for (std::size_t i = fin; i > 0 && lettreOuChiffre(static_cast<unsigned char>(mot[i - 1])); --i)
-        if ((static_cast<unsigned char>(mot[i - 1]) & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-} // namespace
-
-std::string expressionRecherche(std::string_view texte) {
-    std::string expression;
-    std::vector<std::string> vus;
-    std::size_t i = 0;
-    while (i < texte.size() && vus.size() < kMaxMotsRecherche) {
-        while (i < texte.size() && static_cast<unsigned char>(texte[i]) <= ' ')
-            ++i;
-        const std::size_t debut = i;
-        while (i < texte.size() && static_cast<unsigned char>(texte[i]) > ' ')
-            ++i;
-        const std::string_view mot = texte.substr(debut, i - debut);
-        if (std::none_of(mot.begin(), mot.end(),
-                         [](char c) { return lettreOuChiffre(static_cast<unsigned char>(c)); }))
-            continue;
-        // The same word twice finds nothing more and costs twice.
-        std::string cle(mot);
-        for (char& c : cle)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (std::find(vus.begin(), vus.end(), cle) != vus.end())
-            continue;
-        vus.push_back(std::move(cle));
-        if (!expression.empty())
-            expression += ' ';
-        expression += '"';
-        for (char c : mot) {
-            if (c == '"')
-                expression += '"';
-            expression += c;
-        }
-        expression += '"';
-        if (longueurDernierMot(mot) >= kLongueurMinPrefixe)
-            expression += '*';
-    }
-    return expression;
 }
 
 std::string reponseStatistiques(const Statistiques& s) {

@@ -33,15 +33,11 @@ std::string texteRefus(Refus r);
 
 inline constexpr std::size_t kLongueurMaxCommentaire = 255;
 inline constexpr std::size_t kLongueurMaxNomVisiteur = 64;
-inline constexpr int kMaxResultats = 500;
 
 std::string reponseCategories(const Catalogue& c);
 std::string reponseCompteurs(const Catalogue& c);
 std::string reponseSousCategorie(const SousCategorie& sc);
 
-// "3.66" for 11 points over 3 votes: cut, never rounded up, so the whole part the
-// browser keeps is the true one; "0" without votes.
-std::string moyenne(std::int64_t votes, std::int64_t somme);
 // Header "moyenne|votes|commentaires|[F]" and the drawing right after it (Windows-1252).
 std::string reponseDessin(const Dessin& d, const NoteDessin& n, std::int64_t commentaires);
 
@@ -50,17 +46,6 @@ std::string dateAffichee(std::int64_t quand);
 std::string reponseCommentaires(const std::vector<Commentaire>& liste);
 
 std::string reponseRecherche(const std::vector<Resultat>& resultats);
-// Words of a search kept (the first ones, each once), and the shortest word taken as a
-// prefix: "ch" finds the word "ch" only, "cha" also "chat" and "chameau". A prefix of one
-// or two letters matches nearly every word of a large gallery, and each costs a pass over
-// all of them.
-inline constexpr std::size_t kMaxMotsRecherche = 8;
-inline constexpr std::size_t kLongueurMinPrefixe = 3;
-// The visitor's words as an FTS5 query: every word quoted (so no operator of theirs is
-// read), each once, the first kMaxMotsRecherche only, and taken as a prefix when its last
-// run of letters or digits has kLongueurMinPrefixe characters or more; words without letter
-// or digit are left out. Empty when nothing is left to look for.
-std::string expressionRecherche(std::string_view texte);
 
 struct Statistiques {
     std::size_t categories = 0, sousCategories = 0, dessins = 0;

@@ -3,6 +3,7 @@
 #include "cp1252.h"
 #include "protocole/reponses.h"
 #include "protocole/requete.h"
+#include "stockage/recherche.h"
 
 #include <chrono>
 #include <stdexcept>

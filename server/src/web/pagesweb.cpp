@@ -3,6 +3,7 @@
 #include "cible/decodage.h"
 #include "cp1252.h"
 #include "protocole/reponses.h"
+#include "stockage/recherche.h"
 
 #include <algorithm>
 #include <array>
