@@ -2,11 +2,11 @@
 
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "stockage/postgresql/connexion.h"
 
 #include <libpq-fe.h>
 
 #include <array>
-#include <bitset>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -15,6 +15,15 @@
 namespace galeries {
 
 namespace {
+
+using postgresql::ajouteElement;
+using postgresql::entier;
+using postgresql::erreur;
+using postgresql::fermeTableau;
+using postgresql::Lignes;
+using postgresql::texte;
+using postgresql::toutes;
+using postgresql::Transaction;
 
 // Every statement that carries a value, prepared once per connection.
 enum Requete {
@@ -133,49 +142,8 @@ CREATE INDEX recherche_document ON recherche USING gin (document);
 // Rows sent per statement while an index is built.
 constexpr std::size_t kLignesParEnvoi = 200;
 
-using Lignes = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-std::runtime_error erreur(const std::string& quoi, PGconn* c) {
-    std::string message = c ? PQerrorMessage(c) : "";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return std::runtime_error("PostgreSQL : " + quoi + (message.empty() ? "" : " : " + message));
-}
-
-std::int64_t entier(const PGresult* r, int ligne, int colonne) {
-    return std::stoll(PQgetvalue(r, ligne, colonne));
-}
-
-std::string texte(const PGresult* r, int ligne, int colonne) {
-    return {PQgetvalue(r, ligne, colonne),
-            static_cast<std::size_t>(PQgetlength(r, ligne, colonne))};
-}
-
 Commentaire litCommentaire(const PGresult* r, int i) {
     return Commentaire{texte(r, i, 0), texte(r, i, 1), texte(r, i, 2), entier(r, i, 3)};
-}
-
-// Every row of an answer, each made into a value by `ligne(r, i)`.
-template <class Conversion> auto toutes(const Lignes& r, Conversion ligne) {
-    std::vector<decltype(ligne(r.get(), 0))> liste;
-    for (int i = 0; i < PQntuples(r.get()); ++i)
-        liste.push_back(ligne(r.get(), i));
-    return liste;
-}
-
-// An array value in PostgreSQL's text form: every element quoted, so any text is data.
-void ajouteElement(std::string& tableau, std::string_view element) {
-    tableau += tableau.empty() ? "{\"" : ",\"";
-    for (char c : element) {
-        if (c == '"' || c == '\\')
-            tableau += '\\';
-        tableau += c;
-    }
-    tableau += '"';
-}
-
-std::string fermeTableau(std::string tableau) {
-    return tableau.empty() ? "{}" : tableau + "}";
 }
 
 // The words of an expression made by expressionRecherche(): "mot"* "m""ot"* …
@@ -237,88 +205,13 @@ std::string empreinteDe(const std::vector<BasePostgresql::LigneIndex>& lignes) {
 
 } // namespace
 
-struct BasePostgresql::Lien {
-    PGconn* c = nullptr;
-    std::bitset<kNbRequetes> preparees;
-
-    Lien() = default;
-    Lien(Lien&& autre) noexcept : c(std::exchange(autre.c, nullptr)), preparees(autre.preparees) {}
-    Lien& operator=(Lien&& autre) noexcept {
-        if (this != &autre) {
-            if (c)
-                PQfinish(c);
-            c = std::exchange(autre.c, nullptr);
-            preparees = autre.preparees;
-        }
-        return *this;
+// A connection that knows the storage's statements by their number.
+struct BasePostgresql::Lien : postgresql::Connexion {
+    postgresql::Lignes execute(Requete r, const std::vector<std::string>& valeurs) {
+        return Connexion::execute(r, kSql[r], valeurs);
     }
-    ~Lien() {
-        if (c)
-            PQfinish(c);
-    }
-
-    // Runs one of our statements with its values (text form); the rows, or an exception.
-    Lignes execute(Requete r, const std::vector<std::string>& valeurs) {
-        const std::string nom = "galeries_" + std::to_string(r);
-        if (!preparees[r]) {
-            Lignes p(PQprepare(c, nom.c_str(), kSql[r], static_cast<int>(valeurs.size()), nullptr),
-                     &PQclear);
-            if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
-                throw erreur("préparation refusée", c);
-            preparees[r] = true;
-        }
-        std::vector<const char*> pointeurs;
-        for (const auto& v : valeurs)
-            pointeurs.push_back(v.c_str());
-        Lignes res(PQexecPrepared(c, nom.c_str(), static_cast<int>(valeurs.size()),
-                                  pointeurs.data(), nullptr, nullptr, 0),
-                   &PQclear);
-        const auto statut = PQresultStatus(res.get());
-        if (statut != PGRES_COMMAND_OK && statut != PGRES_TUPLES_OK)
-            throw erreur("requête refusée", c);
-        return res;
-    }
-
-    // Fixed SQL of ours only (transactions, schema): never a value from outside.
-    void executeSql(const char* sql) {
-        Lignes res(PQexec(c, sql), &PQclear);
-        const auto statut = PQresultStatus(res.get());
-        if (statut != PGRES_COMMAND_OK && statut != PGRES_TUPLES_OK)
-            throw erreur("requête refusée", c);
-    }
-
-    bool perdu() const { return !c || PQstatus(c) != CONNECTION_OK; }
 };
-
-namespace {
-// BEGIN … COMMIT; rolled back when left without valide().
-class Transaction {
-public:
-    explicit Transaction(PGconn* c) : c_(c) {
-        Lignes r(PQexec(c_, "BEGIN"), &PQclear);
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-            throw erreur("transaction refusée", c_);
-    }
-    ~Transaction() {
-        if (!finie_)
-            PQclear(PQexec(c_, "ROLLBACK"));
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void valide() {
-        finie_ = true;
-        Lignes r(PQexec(c_, "COMMIT"), &PQclear);
-        // A COMMIT of a failed transaction answers "ROLLBACK": only a plain success counts.
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK ||
-            std::string_view(PQcmdStatus(r.get())) != "COMMIT")
-            throw erreur("validation refusée", c_);
-    }
-
-private:
-    PGconn* c_;
-    bool finie_ = false;
-};
-} // namespace
+static_assert(kNbRequetes <= postgresql::Connexion::kMaxPreparees);
 
 BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
                                std::chrono::seconds signalIndex)
@@ -329,46 +222,12 @@ BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
 
 BasePostgresql::~BasePostgresql() = default;
 
-void BasePostgresql::ouvre(Lien& l) {
-    l.preparees.reset();
-    if (l.c) {
-        PQreset(l.c);
-    } else {
-        // Ours first, so that the URI may set any of them otherwise; the encoding last.
-        const char* cles[] = {
-            "connect_timeout", "application_name", "options",         "keepalives",
-            "keepalives_idle", "dbname",           "client_encoding", nullptr};
-        // A write acknowledged to a visitor must be on disk, whatever the server's default.
-        const char* valeurs[] = {"5",
-                                 "galeries-serveur",
-                                 "-c synchronous_commit=on -c statement_timeout=30000",
-                                 "1",
-                                 "30",
-                                 uri_.c_str(),
-                                 "UTF8",
-                                 nullptr};
-        l.c = PQconnectdbParams(cles, valeurs, 1);
-    }
-    if (!l.c)
-        throw std::runtime_error("PostgreSQL : mémoire insuffisante");
-    if (PQstatus(l.c) != CONNECTION_OK)
-        throw erreur("connexion impossible", l.c);
-    // The database's notices ("already exists, skipping") are not the server's log.
-    PQsetNoticeProcessor(
-        l.c, [](void*, const char*) {}, nullptr);
-    // Lengths of names and comments are counted in characters, as the service does.
-    const char* codage = PQparameterStatus(l.c, "server_encoding");
-    if (!codage || std::string_view(codage) != "UTF8")
-        throw std::runtime_error("PostgreSQL : la base doit être codée en UTF8 (elle l'est en " +
-                                 std::string(codage ? codage : "?") + ")");
-}
-
 Reserve<BasePostgresql::Lien>::Bail BasePostgresql::emprunte() {
     auto b = reserve_.emprunte();
     // A connection the database dropped (restart, network), or not opened yet, is opened
     // here; one that cannot be goes back all the same.
     if (b->perdu())
-        ouvre(*b);
+        b->ouvre(uri_);
     return b;
 }
 

@@ -56,7 +56,6 @@ private:
     struct Lien;
     Reserve<Lien>::Bail emprunte();
     static void remetEnEtat(Lien& l);
-    void ouvre(Lien& l);
     // Runs a read; when the connection turns out to have been dropped, once more on a
     // fresh one (a write is never sent twice: it might have been committed).
     void lit(const std::function<void(Lien&)>& lecture);
