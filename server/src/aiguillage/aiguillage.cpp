@@ -21,7 +21,7 @@ bool Aiguillage::estBreve(std::string_view methode, std::string_view cible) cons
 
 ReponseHttp Aiguillage::reponse(const Demande& d) {
     if (d.chemin != kCheminGaleries || (d.methode != "GET" && d.methode != "HEAD"))
-        return reponseAutreChemin(d, service_);
+        return autreChemin(d);
     const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
@@ -29,12 +29,12 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
     return {r.statut, std::move(r.corps)};
 }
 
-ReponseHttp reponseAutreChemin(const Demande& d, Service& service) {
+ReponseHttp Aiguillage::autreChemin(const Demande& d) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin.starts_with(kCheminGaleries))
         return {404, "Introuvable.\n"};
     static constexpr std::string_view kTypes[] = {"text/html; charset=utf-8",
                                                   "text/css; charset=utf-8"};
-    PageWeb page = pageWeb(*service.catalogue(), service.stockage(), d.cible);
+    PageWeb page = pageWeb(*service_.catalogue(), service_.stockage(), d.cible);
     ReponseHttp r{page.statut, std::move(page.corps)};
     for (std::string_view type : kTypes)
         if (page.type == type)

@@ -22,12 +22,12 @@ public:
     ReponseHttp reponse(const Demande& d) override;
 
 private:
+    // Every request but the galleries' own ("/zaq/galeries/"), whatever its method: the web
+    // pages for GET and HEAD, a 404 otherwise.
+    ReponseHttp autreChemin(const Demande& d);
+
     Service& service_;
     const bool brevesSurFilReseau_;
 };
-
-// Every request but the galleries' own ("/zaq/galeries/"), whatever its method: the web
-// pages for GET and HEAD, a 404 otherwise.
-ReponseHttp reponseAutreChemin(const Demande& d, Service& service);
 
 } // namespace galeries
