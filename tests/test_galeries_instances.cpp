@@ -148,14 +148,16 @@ public:
                                    {QStringLiteral("--galerie"), copie, QStringLiteral("--base"),
                                     base, QStringLiteral("--fils"), QStringLiteral("8")});
         }
-        for (auto& p : processus_) {
+        journaux_.resize(processus_.size());
+        for (size_t i = 0; i < processus_.size(); ++i) {
+            QProcess* p = processus_[i].get();
             ports_.push_back(attendsEcoute(*p, erreur));
             if (ports_.back() == 0)
                 return false;
             // One log line per request: a full pipe would hold the server up. The test's
             // thread keeps an event loop running so this empties it.
-            QObject::connect(p.get(), &QProcess::readyReadStandardError, p.get(),
-                             [q = p.get()] { q->readAllStandardError(); });
+            QObject::connect(p, &QProcess::readyReadStandardError, p,
+                             [this, i, p] { journaux_[i] += p->readAllStandardError(); });
         }
         return true;
     }
@@ -172,9 +174,15 @@ public:
     quint16 port(int i) const { return ports_[i]; }
     QString galerie(int i) const { return galeries_[i]; }
     QProcess& processus(int i) { return *processus_[i]; }
+    // What instance `i` has logged so far (after its start-up lines).
+    QByteArray journal(int i) {
+        journaux_[size_t(i)] += processus_[size_t(i)]->readAllStandardError();
+        return journaux_[size_t(i)];
+    }
 
 private:
     std::vector<std::unique_ptr<QProcess>> processus_;
+    std::vector<QByteArray> journaux_;
     std::vector<quint16> ports_;
     QStringList galeries_;
 };
@@ -451,6 +459,9 @@ void TestGaleriesInstances::baseArretee() {
         QCOMPARE(r.statut, 503);
         QCOMPARE(r.corps, kNonRepondu);
     }
+    // The log keeps why.
+    QTRY_VERIFY2(instances.journal(0).contains("Base : pas de réponse à « dessin » ("),
+                 instances.journal(0).right(2000).constData());
     r = demande(port, "127.0.0.2", requete("aff=cat"));
     QCOMPARE(r.statut, 200);
     QVERIFY(r.corps.startsWith("_Animaux\n"));

@@ -235,7 +235,8 @@ void ConnexionHttp::lance() {
 ReponseHttp ConnexionHttp::reponse() {
     try {
         return transmet();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        journal("Requête sans réponse (" + std::string(e.what()) + ")");
         return {503, cp1252::depuisUtf8("Le serveur n'a pas pu répondre, réessayez plus tard.\n")};
     }
 }

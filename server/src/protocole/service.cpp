@@ -1,6 +1,7 @@
 #include "protocole/service.h"
 
 #include "cp1252.h"
+#include "journal/journal.h"
 #include "protocole/reponses.h"
 #include "protocole/requete.h"
 #include "stockage/recherche.h"
@@ -95,9 +96,10 @@ Reponse Service::traite(std::string_view requete, const std::string& adresse, st
     const auto cat = catalogue();
     try {
         return traiteCommande(*aff, p, *cat, adresse, quand);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The database could not answer (disk full, locked too long…). A vote or comment
-        // gets a refusal the visitor can read; the rest a plain failure.
+        // gets a refusal the visitor can read; the rest a plain failure; the log the cause.
+        journal("Base : pas de réponse à « " + *aff + " » (" + std::string(e.what()) + ")");
         if (*aff == "vote" || *aff == "pcomm")
             return refus(Refus::Indisponible);
         return texte(503, "Le serveur n'a pas pu répondre, réessayez plus tard.\n");

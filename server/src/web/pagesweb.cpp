@@ -2,6 +2,7 @@
 
 #include "cible/decodage.h"
 #include "cp1252.h"
+#include "journal/journal.h"
 #include "protocole/reponses.h"
 #include "stockage/recherche.h"
 
@@ -684,8 +685,10 @@ bool estPageConstante(std::string_view cible) {
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     try {
         return repond(catalogue, base, cible);
-    } catch (const std::exception&) {
-        // The base could not answer (disk full, locked too long…): say so, tell nothing more.
+    } catch (const std::exception& e) {
+        // The base could not answer (disk full, locked too long…): say so, tell nothing more;
+        // the log has the cause.
+        journal("Base : pas de réponse pour une page (" + std::string(e.what()) + ")");
         return html(503, gabarit("Service indisponible", {{"Accueil", "/"}, {"Indisponible", ""}},
                                  "<h1>Service indisponible</h1>\n<p>Le serveur n'a pas pu "
                                  "répondre, réessayez plus tard.</p>\n"));
