@@ -44,7 +44,7 @@ a { color: var(--accent); }
   background: var(--carte); border-bottom: 1px solid var(--cadre);
 }
 .marque { font-weight: 700; font-size: 1.15rem; color: var(--texte); text-decoration: none; }
-.recherche { display: flex; gap: .4rem; flex: 1 1 16rem; max-width: 30rem; }
+.recherche { display: flex; gap: .4rem; flex: 1 1 16rem; min-width: 0; max-width: 30rem; }
 .recherche input {
   flex: 1; min-width: 0; font: inherit; padding: .45rem .6rem; color: inherit;
   background: var(--fond); border: 1px solid var(--cadre); border-radius: .4rem;
