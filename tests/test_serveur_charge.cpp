@@ -150,6 +150,17 @@ void augmenteLimiteFichiers() {
     }
 }
 
+// Resident memory of a process, in kB, from /proc.
+qint64 memoireResidente(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& ligne : f.readAll().split('\n'))
+        if (ligne.startsWith("VmRSS:"))
+            return ligne.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 } // namespace
 
 class TestServeurCharge : public QObject {
@@ -163,7 +174,13 @@ private slots:
     void octetPourOctet();
     void pipeline_data();
     void pipeline();
+    void attenteDeContinuation_data();
+    void attenteDeContinuation();
+    void journalSansSaisies_data();
+    void journalSansSaisies();
     void plafondParAdresse();
+    void plafondTotal();
+    void sortieBornee();
     void visiteurNommeParLeMandataire();
     void lecturesPendantEcrituresBloquees();
     void lienEchangeSousRelecture();
@@ -403,16 +420,90 @@ void TestServeurCharge::octetPourOctet_data() {
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n\r\n")
         << "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n" + type +
                "Keep-Alive: timeout=5, max=100\r\n\r\n1\n2\n3\n";
-    QTest::newRow("HEAD") << QByteArray("HEAD /zaq/galeries/?aff=cpt HTTP/1.1\r\nConnection: "
-                                        "close\r\n\r\n")
+    QTest::newRow("HEAD") << QByteArray("HEAD /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
+                                        "Connection: close\r\n\r\n")
                           << ferme("200 OK", "1\n2\n3\n", false);
     // Other paths are the web pages; this one is below the protocol's and is none.
-    QTest::newRow("autre chemin")
-        << QByteArray("GET /zaq/galeries/ailleurs?aff=cpt HTTP/1.1\r\nConnection: close\r\n\r\n")
-        << ferme("404 Not Found", "Introuvable.\n");
+    QTest::newRow("autre chemin") << QByteArray("GET /zaq/galeries/ailleurs?aff=cpt HTTP/1.1\r\n"
+                                                "Host: x\r\nConnection: close\r\n\r\n")
+                                  << ferme("404 Not Found", "Introuvable.\n");
     QTest::newRow("requête invalide")
-        << QByteArray("GET /zaq/galeries/?tm=1 HTTP/1.1\r\nConnection: close\r\n\r\n")
+        << QByteArray("GET /zaq/galeries/?tm=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
         << ferme("400 Bad Request", "Requ\xeate invalide : param\xe8tre \xab aff \xbb manquant.\n");
+    // What a client speaking to a proxy sends: the scheme and host are left aside.
+    QTest::newRow("forme absolue")
+        << QByteArray("GET http://127.0.0.1:8642/zaq/galeries/?aff=cpt HTTP/1.1\r\n"
+                      "Host: 127.0.0.1:8642\r\nConnection: close\r\n\r\n")
+        << ferme("200 OK", "1\n2\n3\n");
+    QTest::newRow("forme absolue, majuscules")
+        << QByteArray("GET HTTP://Galerie.Example/zaq/galeries/?aff=aff_cat&cat=Animaux/Chiens "
+                      "HTTP/1.1\r\nHost: Galerie.Example\r\nConnection: close\r\n\r\n")
+        << ferme("200 OK", "3.txt\n");
+    QTest::newRow("forme absolue, autre chemin")
+        << QByteArray("GET http://x/zaq/galeries/ailleurs?aff=cpt HTTP/1.1\r\nHost: x\r\n"
+                      "Connection: close\r\n\r\n")
+        << ferme("404 Not Found", "Introuvable.\n");
+    // HTTP/1.1 needs exactly one Host; HTTP/1.0 may go without.
+    QTest::newRow("sans Host")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nConnection: close\r\n\r\n")
+        << ferme("400 Bad Request", refus);
+    QTest::newRow("deux Host") << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
+                                             "Host: y\r\nConnection: close\r\n\r\n")
+                               << ferme("400 Bad Request", refus);
+    QTest::newRow("deux Host en HTTP/1.0")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.0\r\nHost: x\r\nHost: y\r\n\r\n")
+        << ferme("400 Bad Request", refus);
+    QTest::newRow("Host illisible")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x/y@z\r\n"
+                      "Connection: close\r\n\r\n")
+        << ferme("400 Bad Request", refus);
+    QTest::newRow("Host vide")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost:\r\nConnection: close\r\n\r\n")
+        << ferme("200 OK", "1\n2\n3\n");
+    QTest::newRow("HTTP/1.0 sans Host") << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.0\r\n\r\n")
+                                        << ferme("200 OK", "1\n2\n3\n");
+    // Any method but GET and HEAD, on any path: 405, and which ones are allowed.
+    const QByteArray nonAutorisee = "M\xe9thode non autoris\xe9"
+                                    "e.\n";
+    const auto refusMethode = [&](bool garde) {
+        return "HTTP/1.1 405 Method Not Allowed\r\n" +
+               QByteArray(garde ? "" : "Connection: close\r\n") +
+               "Content-Length: " + QByteArray::number(nonAutorisee.size()) + "\r\n" + type +
+               "Allow: GET, HEAD\r\n" +
+               QByteArray(garde ? "Keep-Alive: timeout=5, max=100\r\n" : "") + "\r\n" +
+               nonAutorisee;
+    };
+    QTest::newRow("POST") << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
+                                        "Content-Length: 4\r\nConnection: close\r\n\r\nabcd")
+                          << refusMethode(false);
+    QTest::newRow("POST gardée ouverte")
+        << QByteArray("POST /recherche HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nq=a")
+        << refusMethode(true);
+    QTest::newRow("OPTIONS *") << QByteArray(
+                                      "OPTIONS * HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                               << refusMethode(false);
+    QTest::newRow("PUT sur une page")
+        << QByteArray("PUT /style.css HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+                      "Connection: close\r\n\r\n")
+        << refusMethode(false);
+    QTest::newRow("DELETE") << QByteArray("DELETE /zaq/galeries/?aff=vote HTTP/1.1\r\nHost: x\r\n"
+                                          "Connection: close\r\n\r\n")
+                            << refusMethode(false);
+    // A body whose end cannot be known: refused and the connection closed, so what follows
+    // is never run as a request of its own.
+    const QByteArray suivante = "GET /zaq/galeries/?aff=cat HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const char* codage : {"identity", "gzip", "xchunked", "chunked, identity",
+                               "chunked\r\nTransfer-Encoding: gzip"})
+        QTest::newRow(qPrintable(QStringLiteral("Transfer-Encoding: %1")
+                                     .arg(QString::fromLatin1(codage).replace("\r\n", " | "))))
+            << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " +
+                   QByteArray(codage) + "\r\n\r\n" + suivante
+            << ferme("400 Bad Request", refus);
+    QTest::newRow("Transfer-Encoding: chunked")
+        << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+           "Connection: close\r\n\r\n3\r\nabc\r\n0\r\n\r\n" +
+               suivante
+        << ferme("200 OK", "1\n2\n3\n");
     QTest::newRow("illisible") << QByteArray("BONJOUR\r\n\r\n") << ferme("400 Bad Request", refus);
     QTest::newRow("méthode inconnue") << QByteArray("FAIS /zaq/galeries/?aff=cpt HTTP/1.1\r\n\r\n")
                                       << ferme("400 Bad Request", refus);
@@ -420,15 +511,18 @@ void TestServeurCharge::octetPourOctet_data() {
         << "GET /zaq/galeries/?aff=rech&req=" + QByteArray(20000, 'a') + " HTTP/1.1\r\n\r\n"
         << ferme("414 URI Too Long", refus);
     QTest::newRow("champ trop long")
-        << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nX-A: " + QByteArray(20000, 'b') + "\r\n\r\n"
+        << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nX-A: " + QByteArray(20000, 'b') +
+               "\r\n\r\n"
         << ferme("400 Bad Request", refus);
     QTest::newRow("corps trop grand")
-        << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nContent-Length: 100000\r\n\r\n") +
+        << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
+                      "Content-Length: 100000\r\n\r\n") +
                QByteArray(100000, 'x')
         << ferme("413 Payload Too Large", refus);
 }
 
-// Whole answers, headers included, as the browser has always received them.
+// Whole answers, headers included, as the browser has always received them. After an answer
+// that closes the connection nothing more comes.
 void TestServeurCharge::octetPourOctet() {
     QFETCH(QByteArray, envoi);
     QFETCH(QByteArray, attendu);
@@ -437,8 +531,9 @@ void TestServeurCharge::octetPourOctet() {
     QVERIFY(fd >= 0);
     QVERIFY(envoie(fd, envoi));
     QByteArray recu;
+    const bool jusquALaFin = attendu.contains("\r\nConnection: close\r\n");
     const auto debut = Horloge::now();
-    while (recu.size() < attendu.size() && secondesDepuis(debut) < 5) {
+    while ((jusquALaFin || recu.size() < attendu.size()) && secondesDepuis(debut) < 5) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
@@ -505,6 +600,130 @@ void TestServeurCharge::pipeline() {
     ::close(fd);
 }
 
+void TestServeurCharge::attenteDeContinuation_data() {
+    QTest::addColumn<QByteArray>("entetes");
+    QTest::addColumn<QByteArray>("premier"); // what comes before the body is sent
+    QTest::addColumn<QByteArray>("corps");   // sent once `premier` is in; none: the end
+    QTest::addColumn<QByteArray>("final");
+    const QByteArray type = "Content-Type: text/plain; charset=windows-1252\r\n";
+    const QByteArray continuer = "HTTP/1.1 100 Continue\r\n\r\n";
+    QTest::newRow("GET avec corps")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                      "Content-Length: 5\r\nConnection: close\r\n\r\n")
+        << continuer << QByteArray("corps")
+        << "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 6\r\n" + type + "\r\n1\n2\n3\n";
+    QTest::newRow("majuscules, corps en morceaux")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nExpect: 100-Continue\r\n"
+                      "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n")
+        << continuer << QByteArray("2\r\nab\r\n0\r\n\r\n")
+        << "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 6\r\n" + type + "\r\n1\n2\n3\n";
+    // The method decides: the final answer at once, the body never asked for.
+    const QByteArray nonAutorisee = "M\xe9thode non autoris\xe9"
+                                    "e.\n";
+    QTest::newRow("POST")
+        << QByteArray(
+               "POST /zaq/galeries/?aff=pcomm HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+               "Content-Length: 5000\r\n\r\n")
+        << "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: " +
+               QByteArray::number(nonAutorisee.size()) + "\r\n" + type +
+               "Allow: GET, HEAD\r\n\r\n" + nonAutorisee
+        << QByteArray() << QByteArray();
+    const QByteArray refus = "Requ\xeate refus\xe9"
+                             "e.\n";
+    QTest::newRow("corps trop grand")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                      "Content-Length: 100000\r\n\r\n")
+        << "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: " +
+               QByteArray::number(refus.size()) + "\r\n" + type + "\r\n" + refus
+        << QByteArray() << QByteArray();
+}
+
+// A client that asks before sending its body is told to go on (or given the final answer)
+// at once, well before the server's time limit.
+void TestServeurCharge::attenteDeContinuation() {
+    QFETCH(QByteArray, entetes);
+    QFETCH(QByteArray, premier);
+    QFETCH(QByteArray, corps);
+    QFETCH(QByteArray, final);
+    QVERIFY(demarre());
+    const int fd = connecte("127.0.0.1", port_, true);
+    QVERIFY(fd >= 0);
+    QVERIFY(envoie(fd, entetes));
+    const auto lit = [fd](qsizetype voulu, double delai, bool jusquALaFin) {
+        QByteArray recu;
+        const auto debut = Horloge::now();
+        while ((jusquALaFin || recu.size() < voulu) && secondesDepuis(debut) < delai) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            char tampon[4096];
+            const ssize_t n = ::recv(fd, tampon, sizeof tampon, 0);
+            if (n <= 0)
+                break;
+            recu.append(tampon, n);
+        }
+        return recu;
+    };
+    const auto debut = Horloge::now();
+    QCOMPARE(lit(premier.size(), 3, corps.isEmpty()), premier);
+    QVERIFY2(secondesDepuis(debut) < 3, "the server waited for the body");
+    if (!corps.isEmpty()) {
+        QVERIFY(envoie(fd, corps));
+        QCOMPARE(lit(final.size(), 5, true), final);
+    }
+    ::close(fd);
+}
+
+void TestServeurCharge::journalSansSaisies_data() {
+    QTest::addColumn<bool>("complet");
+    QTest::newRow("ordinaire") << false;
+    QTest::newRow("--journal-complet") << true;
+}
+
+// What visitors typed (names, comments, searched words) stays out of the log; the command,
+// the drawing and the address stay in. A setting puts the whole request back, to debug.
+void TestServeurCharge::journalSansSaisies() {
+    QFETCH(bool, complet);
+    QVERIFY(demarre(complet ? QStringList{"--journal-complet"} : QStringList{}));
+    const QList<QByteArray> cibles = {
+        "/zaq/galeries/?aff=pcomm&filename=Animaux/Chats/1.txt&nom=ZoeDupont%40exemple.fr"
+        "&mess=MonSecretBienGarde&tm=12",
+        "/zaq/galeries/?aff=rech&req=MotCherche",
+        "/zaq/galeries/?aff=vote&note=4&filename=Animaux/Chats/2.txt",
+        "/recherche?q=MotDuFormulaire",
+        "/zaq/galeries/?nom=Anonyme&aff=pcomm",
+    };
+    for (const QByteArray& cible : cibles) {
+        const int fd = connecte("127.0.0.1", port_, true);
+        QVERIFY(fd >= 0);
+        QVERIFY(envoie(fd, "GET " + cible + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+        QCOMPARE(litReponses(fd, 1, 5000).size(), 1);
+        ::close(fd);
+    }
+    const auto journal = [this] {
+        QFile f(dossier_->filePath("serveur.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The log is written a few milliseconds later: the last request's line closes it.
+    QTRY_VERIFY(journal().contains("&aff=pcomm\n"));
+    const QByteArray j = journal();
+    const QByteArray masque = "\xe2\x80\xa6"; // what stands for a value left out
+    const QList<QByteArray> attendues =
+        complet ? cibles
+                : QList<QByteArray>{
+                      "/zaq/galeries/?aff=pcomm&filename=Animaux/Chats/1.txt&nom=" + masque +
+                          "&mess=" + masque + "&tm=12",
+                      "/zaq/galeries/?aff=rech&req=" + masque,
+                      "/zaq/galeries/?aff=vote&note=4&filename=Animaux/Chats/2.txt",
+                      "/recherche?q=" + masque,
+                      "/zaq/galeries/?nom=" + masque + "&aff=pcomm",
+                  };
+    for (const QByteArray& cible : attendues)
+        QVERIFY2(j.contains(" 127.0.0.1 ") && j.contains(" " + cible + "\n"), j.constData());
+    for (const char* secret : {"ZoeDupont", "MonSecretBienGarde", "MotCherche", "MotDuFormulaire"})
+        QCOMPARE(j.contains(secret), complet);
+}
+
 // No more than --max-par-client connections from one address; others are not concerned,
 // and a closed connection frees its place.
 void TestServeurCharge::plafondParAdresse() {
@@ -551,21 +770,150 @@ void TestServeurCharge::plafondParAdresse() {
         ::close(fd);
 }
 
+// No more than --max-connexions connections open at once, whatever their addresses; a
+// closed one frees its place.
+void TestServeurCharge::plafondTotal() {
+    QVERIFY(demarre({"--max-connexions", "4"}));
+    std::vector<int> ouvertes;
+    for (int i = 0; i < 4; ++i) {
+        const int fd =
+            connecte(QByteArray("127.0.3." + QByteArray::number(i + 1)).constData(), port_, true);
+        QVERIFY(fd >= 0);
+        ouvertes.push_back(fd);
+        QVERIFY(envoie(fd, demande("aff=cpt")));
+        QCOMPARE(litReponses(fd, 1, 5000).value(0).corps, QByteArray("1\n2\n3\n"));
+    }
+    const int cinquieme = connecte("127.0.3.9", port_, true);
+    QVERIFY(cinquieme >= 0);
+    bool fermee = false;
+    const QList<Reponse> refus = litReponses(cinquieme, 1, 5000, &fermee);
+    QCOMPARE(refus.size(), 1);
+    QCOMPARE(refus[0].statut, 503);
+    QVERIFY(refus[0].entetes.contains("Connection: close"));
+    QVERIFY(fermeeSous(cinquieme, 5000) || fermee);
+    ::close(cinquieme);
+    ::close(ouvertes.back());
+    ouvertes.pop_back();
+    bool servie = false;
+    for (int essai = 0; essai < 50 && !servie; ++essai) {
+        const int fd = connecte("127.0.3.9", port_, true);
+        servie = fd >= 0 && envoie(fd, demande("aff=cpt", true)) &&
+                 litReponses(fd, 1, 2000).value(0).statut == 200;
+        ::close(fd);
+        if (!servie)
+            QThread::msleep(100);
+    }
+    QVERIFY(servie);
+    for (int fd : ouvertes)
+        ::close(fd);
+}
+
+// Clients that send many pipelined requests for a large drawing and never read: the server
+// keeps little unsent for each (it stops reading their requests meanwhile), and once one of
+// them reads, every answer comes, whole and in order.
+void TestServeurCharge::sortieBornee() {
+    QByteArray grand;
+    for (int i = 0; grand.size() < 60000; ++i)
+        grand += "ligne " + QByteArray::number(i) + " " + QByteArray(60, 'o') + "\n";
+    ecrit(dossier_->filePath("galerie/Animaux/Chats/4.txt"), grand);
+    QVERIFY(demarre());
+    constexpr int kClients = 100, kRequetes = 100;
+    QByteArray lot;
+    for (int i = 0; i < kRequetes; ++i)
+        lot += demande("aff=dessin&filename=Animaux/Chats/4.txt");
+    {
+        const int fd = connecte("127.0.0.1", port_, true);
+        QVERIFY(envoie(fd, demande("aff=dessin&filename=Animaux/Chats/4.txt", true)));
+        QCOMPARE(litReponses(fd, 1, 5000).size(), 1);
+        ::close(fd);
+    }
+    const qint64 avant = memoireResidente(serveur_->processId());
+    QVERIFY(avant > 0);
+    std::vector<int> clients;
+    for (int i = 0; i < kClients; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        QVERIFY(fd >= 0);
+        // A small receive window: what waits is in the server's memory, not in this one's.
+        const int petit = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, QByteArray("127.0.7." + QByteArray::number(1 + i / 20)).constData(),
+                    &a.sin_addr);
+        sockaddr_in s{};
+        s.sin_family = AF_INET;
+        s.sin_port = htons(port_);
+        ::inet_pton(AF_INET, "127.0.0.1", &s.sin_addr);
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+        QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s) == 0 ||
+                errno == EINPROGRESS);
+        clients.push_back(fd);
+    }
+    // Each sends what it can of its requests (the server may stop reading them), then waits.
+    std::vector<qsizetype> envoyes(kClients, 0);
+    const auto debut = Horloge::now();
+    while (secondesDepuis(debut) < 3) {
+        for (int i = 0; i < kClients; ++i)
+            if (envoyes[i] < lot.size()) {
+                const ssize_t n = ::send(clients[i], lot.constData() + envoyes[i],
+                                         lot.size() - envoyes[i], MSG_NOSIGNAL);
+                if (n > 0)
+                    envoyes[i] += n;
+            }
+        QThread::msleep(20);
+    }
+    const qint64 apres = memoireResidente(serveur_->processId());
+    const double parClient = double(apres - avant) / kClients;
+    qInfo("server memory %lld -> %lld kB with %d clients not reading: %.0f kB a client", avant,
+          apres, kClients, parClient);
+    // A connection keeps about one large answer unsent, never the megabytes of its requests.
+    QVERIFY2(parClient < 400, qPrintable(QStringLiteral("%1 kB a client").arg(parClient)));
+
+    // One of them reads at last: all its answers come, in order.
+    const int lecteur = clients.front();
+    QList<Reponse> recues;
+    QByteArray tampon;
+    const auto lecture = Horloge::now();
+    while (recues.size() < kRequetes && secondesDepuis(lecture) < 20) {
+        if (envoyes[0] < lot.size()) {
+            const ssize_t n = ::send(lecteur, lot.constData() + envoyes[0], lot.size() - envoyes[0],
+                                     MSG_NOSIGNAL);
+            if (n > 0)
+                envoyes[0] += n;
+        }
+        pollfd p{lecteur, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char morceau[65536];
+        const ssize_t n = ::recv(lecteur, morceau, sizeof morceau, 0);
+        if (n <= 0)
+            break;
+        tampon.append(morceau, n);
+        recues += decoupe(tampon);
+    }
+    QCOMPARE(recues.size(), kRequetes);
+    for (const Reponse& r : recues)
+        QCOMPARE(r.corps, "0|0|0|[F]" + grand);
+    for (int fd : clients)
+        ::close(fd);
+}
+
 // Votes stuck behind a write lock held by someone else, more of them than there are worker
 // threads: reads are still answered at once, and the votes go through once the lock is gone.
 // Behind nginx every request comes from nginx's address: the trusted proxy's X-Forwarded-For
-// names the voter (its last address), an untrusted peer's is ignored, and the proxy is not
-// held to the per-address cap.
+// names the voter (its last address, an IPv4 address written as IPv6 being the same one), an
+// untrusted peer's is ignored, and the proxy is not held to the per-address cap. A forwarded
+// name that is no address is nobody's: its vote or comment is refused, not put on the proxy.
 void TestServeurCharge::visiteurNommeParLeMandataire() {
     QVERIFY(demarre({"--mandataire", "127.0.0.1", "--max-par-client", "2"}));
-    const auto vote = [this](const char* source, const QByteArray& transmis) {
+    const auto envoi = [this](const char* source, const QByteArray& transmis,
+                              const QByteArray& query) {
         const int fd = connecte(source, port_, true);
         if (fd < 0)
             return QByteArray("pas de connexion");
         const QByteArray q =
-            "GET /zaq/galeries/?aff=vote&note=4&filename=Animaux/Chats/1.txt"
-            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
-            (transmis.isEmpty() ? QByteArray() : "X-Forwarded-For: " + transmis + "\r\n") + "\r\n";
+            "GET /zaq/galeries/?" + query + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+            (transmis.isNull() ? QByteArray() : "X-Forwarded-For: " + transmis + "\r\n") + "\r\n";
         QByteArray corps = "pas de réponse";
         if (envoie(fd, q))
             if (const QList<Reponse> r = litReponses(fd, 1, 5000); r.size() == 1)
@@ -573,17 +921,42 @@ void TestServeurCharge::visiteurNommeParLeMandataire() {
         ::close(fd);
         return corps;
     };
+    const auto vote = [&](const char* source, const QByteArray& transmis) {
+        return envoi(source, transmis, "aff=vote&note=4&filename=Animaux/Chats/1.txt");
+    };
+    const QByteArray dejaVote = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+    const QByteArray indisponible = "Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                                    "essayez plus tard.\n";
     // Through the proxy: one vote per visitor, whatever the proxy's own address.
     QCOMPARE(vote("127.0.0.1", "203.0.113.9, 10.0.0.5"), QByteArray("OK\n"));
-    QVERIFY(vote("127.0.0.1", "10.0.0.5") != "OK\n");
+    QCOMPARE(vote("127.0.0.1", "10.0.0.5"), dejaVote);
     QCOMPARE(vote("127.0.0.1", "10.0.0.6"), QByteArray("OK\n"));
     QCOMPARE(vote("127.0.0.1", "  2001:db8::7 "), QByteArray("OK\n"));
-    // A name that is no address: the proxy itself votes.
-    QCOMPARE(vote("127.0.0.1", "inconnu"), QByteArray("OK\n"));
-    QVERIFY(vote("127.0.0.1", "") != "OK\n");
+    QCOMPARE(vote("127.0.0.1", "2001:DB8:0::7"), dejaVote);
+    QCOMPARE(vote("127.0.0.1", "::ffff:10.0.0.6"), dejaVote);
+    QCOMPARE(vote("127.0.0.1", "::FFFF:10.0.0.5"), dejaVote);
+    QCOMPARE(vote("127.0.0.1", "::ffff:10.0.0.7"), QByteArray("OK\n"));
+    QCOMPARE(vote("127.0.0.1", "10.0.0.7"), dejaVote);
+    // A name that is no address: refused, and the proxy has not voted.
+    for (const QByteArray& illisible : QList<QByteArray>{
+             QByteArray("inconnu"), QByteArray("10.0.0.300"), QByteArray("10.0.0.8, inconnu"),
+             QByteArray(""), QByteArray("unknown")}) {
+        QCOMPARE(vote("127.0.0.1", illisible), indisponible);
+        QCOMPARE(envoi("127.0.0.1", illisible,
+                       "aff=pcomm&filename=Animaux/Chats/1.txt&nom=Anonyme&mess=Coucou"),
+                 indisponible);
+    }
+    QCOMPARE(envoi("127.0.0.1", {}, "aff=comm&filename=Animaux/Chats/1.txt"),
+             QByteArray("Aucun commentaire pour ce dessin. Soyez le premier !\n"));
+    QCOMPARE(envoi("127.0.0.1", "10.0.0.6", "aff=dessin&filename=Animaux/Chats/1.txt"),
+             QByteArray("4|4|0|[F] /\\_/\\\n( o.o )\n"));
+    // The proxy's own request, without the field: the proxy is the visitor.
+    QCOMPARE(vote("127.0.0.1", {}), QByteArray("OK\n"));
+    QCOMPARE(vote("127.0.0.1", {}), dejaVote);
     // Anyone else cannot choose who votes.
     QCOMPARE(vote("127.0.0.2", "10.0.0.8"), QByteArray("OK\n"));
-    QVERIFY(vote("127.0.0.2", "10.0.0.9") != "OK\n");
+    QCOMPARE(vote("127.0.0.2", "10.0.0.9"), dejaVote);
+    QCOMPARE(vote("127.0.0.2", "inconnu"), dejaVote);
 
     // The proxy keeps more connections open than one visitor may.
     std::vector<int> ouvertes;
