@@ -12,10 +12,12 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +63,9 @@ private slots:
     void relectureSurSighup();
     void requeteTropLongue();
     void rechercheBornee();
+    void rechercheTermesComptes_data();
+    void rechercheTermesComptes();
+    void rechercheBorneeDansLaBase();
 
 private:
     void demarre();
@@ -468,6 +473,86 @@ void TestGaleriesServeur::rechercheBornee() {
     const QByteArray r = get(requete("aff=rech&req=pointille")).corps;
     QCOMPARE(r.count('\n'), 500);
     QVERIFY(r.startsWith("Motifs/Points/"));
+}
+
+void TestGaleriesServeur::rechercheTermesComptes_data() {
+    QTest::addColumn<QByteArray>("req");
+    QTest::addColumn<QByteArray>("debut"); // how the answer begins
+    QTest::addColumn<int>("lignes");
+    const QByteArray lesDeux = "Nombres/Suite/001.txt,2\nNombres/Suite/002.txt,2\n";
+    QTest::newRow("neuf mots")
+        << QByteArray("un%20deux%20trois%20quatre%20cinq%20six%20sept%20huit%20neuf") << lesDeux
+        << 2;
+    QTest::newRow("neuf termes en un mot")
+        << QByteArray("un.deux.trois.quatre.cinq.six.sept.huit.neuf") << lesDeux << 2;
+    QTest::newRow("termes sur trois mots")
+        << QByteArray("un-deux-trois-quatre%20cinq/six/sept/huit%20neuf") << lesDeux << 2;
+    QTest::newRow("guillemets et apostrophes")
+        << QByteArray("%ABun%BB%20%93deux%94%20trois%92quatre%20cinq%85six%96sept%20huit%20neuf")
+        << lesDeux << 2;
+    QTest::newRow("mot seul puis termes")
+        << QByteArray("huit%20un.deux.trois.quatre.cinq.six.sept.huit.neuf") << lesDeux << 2;
+    // 8 KB of one "word": its first eight terms are looked for, and every drawing of points
+    // holds them in a row (the answer's cap of 500 lines).
+    QByteArray points = "o";
+    while (points.size() < 7900)
+        points += ".o";
+    QTest::newRow("8 Ko d'un mot") << points << QByteArray("Motifs/Points/") << 500;
+}
+
+// The cap on a search's words counts the terms the index cuts them into (a "word" of
+// thousands of terms joined by dots is a phrase of thousands of terms), whatever the storage.
+void TestGaleriesServeur::rechercheTermesComptes() {
+    QFETCH(QByteArray, req);
+    QFETCH(QByteArray, debut);
+    QFETCH(int, lignes);
+    arrete();
+    ecrit(dir_->filePath("galerie/Nombres/Suite/1.txt"),
+          "un deux trois quatre cinq six sept huit neuf\n");
+    ecrit(dir_->filePath("galerie/Nombres/Suite/2.txt"),
+          "un deux trois quatre cinq six sept huit dix\n");
+    for (int i = 1; i <= 600; ++i)
+        ecrit(dir_->filePath(QStringLiteral("galerie/Motifs/Points/%1.txt").arg(i)),
+              QByteArray("o.o.o.o.o.o.o.o.o.o ").repeated(30) + "\n");
+    demarre();
+    const Reponse r = get(requete("aff=rech&req=" + req));
+    QCOMPARE(r.statut, 200);
+    QCOMPARE(r.corps.left(debut.size()), debut);
+    QCOMPARE(r.corps.count('\n'), lignes);
+}
+
+// PostgreSQL: a search that cannot be answered in its time (here it waits for a lock the test
+// holds) ends within a fraction of a second with what it found, nothing, rather than holding
+// its connection and the visitor for the database's 30 s limit.
+void TestGaleriesServeur::rechercheBorneeDansLaBase() {
+    if (!lumenar::test::surPostgresql())
+        QSKIP("PostgreSQL only: the SQLite index is read without locks");
+    lumenar::test::SessionDeTest session(base_);
+    QString erreur;
+    QVERIFY2(session.execute("BEGIN", &erreur), qPrintable(erreur));
+    QVERIFY2(session.execute("LOCK TABLE recherche IN ACCESS EXCLUSIVE MODE", &erreur),
+             qPrintable(erreur));
+    Reponse r;
+    qint64 duree = -1;
+    std::thread recherche([&] {
+        QElapsedTimer t;
+        t.start();
+        r = get(requete("aff=rech&req=chat"));
+        duree = t.elapsed();
+    });
+    // The test lets go of its lock after 5 s at most.
+    QElapsedTimer attente;
+    attente.start();
+    while (duree < 0 && attente.elapsed() < 5000)
+        QThread::msleep(20);
+    QVERIFY2(session.execute("ROLLBACK", &erreur), qPrintable(erreur));
+    recherche.join();
+    QVERIFY2(duree < 2000, qPrintable(QStringLiteral("%1 ms").arg(duree)));
+    QCOMPARE(r.statut, 200);
+    QCOMPARE(r.corps, QByteArray());
+    // The lock gone, the same search finds.
+    QCOMPARE(get(requete("aff=rech&req=chat")).corps,
+             QByteArray("Animaux/Chats/001.txt,2\nAnimaux/Chats/012.txt,2\n"));
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)

@@ -119,4 +119,19 @@ QString BaseDeTest::valeur(const char* sql, QString* erreur) const {
     return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
 }
 
+SessionDeTest::SessionDeTest(const QString& uri) : c_(connecte(uri).release()) {}
+
+SessionDeTest::~SessionDeTest() {
+    if (c_)
+        PQfinish(c_);
+}
+
+bool SessionDeTest::execute(const char* sql, QString* erreur) {
+    if (!c_ || PQstatus(c_) != CONNECTION_OK) {
+        *erreur = c_ ? QString::fromUtf8(PQerrorMessage(c_)) : QStringLiteral("pas de connexion");
+        return false;
+    }
+    return executeSql(c_, sql, erreur);
+}
+
 } // namespace lumenar::test

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct pg_conn;
+
 namespace lumenar::test {
 
 // True when this run of the server's tests is meant for PostgreSQL
@@ -32,6 +34,21 @@ public:
 
 private:
     QString nom_, uri_;
+};
+
+// A session of the test's own on a database, kept open between statements (a transaction
+// holding a lock while the server works).
+class SessionDeTest {
+public:
+    explicit SessionDeTest(const QString& uri);
+    ~SessionDeTest();
+    SessionDeTest(const SessionDeTest&) = delete;
+    SessionDeTest& operator=(const SessionDeTest&) = delete;
+    // Runs fixed SQL of the test's own; false with the reason in `erreur`.
+    bool execute(const char* sql, QString* erreur);
+
+private:
+    pg_conn* c_ = nullptr;
 };
 
 } // namespace lumenar::test
