@@ -11,15 +11,19 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -78,6 +82,7 @@ public:
         return propre;
     }
     void signale(int signal) const { ::kill(pid_t(processus_->processId()), signal); }
+    quint16 port() const { return port_; }
 
     // Read as it comes: a full pipe would stop the server at its next log line.
     const QByteArray& journal() {
@@ -195,10 +200,13 @@ private slots:
     void initTestCase();
     void demarrageSansEcriture_data();
     void demarrageSansEcriture();
+    void premierDemarrageSansEcriture_data();
+    void premierDemarrageSansEcriture();
     void indexGardeTantQueGalerieInchangee();
     void voteDuranteRelecture();
     void rechercheCouteuseBornee_data();
     void rechercheCouteuseBornee();
+    void pagesPendantRecherchesCouteuses();
     void cleanupTestCase();
 
 private:
@@ -291,6 +299,65 @@ void TestGaleriesStockage::demarrageSansEcriture() {
     }
     QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
              QByteArray("4|1|1|[F]chat noir\n"));
+    QVERIFY(s.arrete());
+}
+
+void TestGaleriesStockage::premierDemarrageSansEcriture_data() {
+    QTest::addColumn<bool>("disquePlein"); // else the base's folder is mounted read-only
+    QTest::newRow("disque plein") << true;
+    QTest::newRow("dossier en lecture seule") << false;
+}
+
+// A first start, no base yet, where none can be written: the server starts all the same and
+// says the base is read-only; drawings are served without votes, votes and comments get the
+// polite refusal, and no empty base file is left behind to be taken for one.
+void TestGaleriesStockage::premierDemarrageSansEcriture() {
+    QFETCH(bool, disquePlein);
+    QTemporaryDir dossier;
+    const QString galerie = dossier.filePath(QStringLiteral("galerie"));
+    const QString point = dossier.filePath(QStringLiteral("base/"));
+    QVERIFY(QDir().mkpath(point));
+    ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat noir\n");
+    std::unique_ptr<Montage> montage;
+    if (disquePlein) {
+        montage = std::make_unique<Montage>(point, Montage::tmpfs(point, 64));
+        EXIGE_MONTAGE(*montage);
+        remplit(point, 0);
+        QVERIFY(!QTest::currentTestFailed());
+    } else {
+        montage = std::make_unique<Montage>(point, Montage::lectureSeule(point));
+        EXIGE_MONTAGE(*montage);
+    }
+    const QStringList avant = QDir(point).entryList(QDir::Files | QDir::Hidden);
+    const QString base = point + QStringLiteral("galeries.sqlite");
+    {
+        Serveur s;
+        QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
+        QVERIFY2(s.attendLigne(kLectureSeule, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 5000), s.journal().constData());
+        QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
+                 QByteArray("0|0|0|[F]chat noir\n"));
+        QCOMPARE(s.get("aff=comm&filename=Animaux/Chats/1.txt").corps,
+                 QByteArray("Aucun commentaire pour ce dessin. Soyez le premier !\n"));
+        QVERIFY(s.get("aff=cpt&complet=1").corps.contains("  Votes : 0\n  Commentaires : 0\n"));
+        QCOMPARE(s.get("aff=rech&req=noir").statut, 200);
+        for (const QByteArray& q :
+             {QByteArray("aff=vote&note=5&filename=Animaux/Chats/1.txt"),
+              QByteArray("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ben&mess=Ouaf")}) {
+            const ReponseHttp r = s.get(q);
+            QCOMPARE(r.statut, 200);
+            QCOMPARE(r.corps, kIndisponible);
+        }
+        QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
+                 QByteArray("0|0|0|[F]chat noir\n"));
+        QVERIFY(s.arrete());
+    }
+    QCOMPARE(QDir(point).entryList(QDir::Files | QDir::Hidden), avant);
+    // Once the disk can be written again, the next start makes the base.
+    montage.reset();
+    Serveur s;
+    QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
+    QCOMPARE(s.get("aff=vote&note=5&filename=Animaux/Chats/1.txt").corps, QByteArray("OK\n"));
     QVERIFY(s.arrete());
 }
 
@@ -423,6 +490,59 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
     QVERIFY2(reponseRechercheBienFormee(r.corps), r.corps.left(300).constData());
     QCOMPARE(!r.corps.isEmpty(), trouve);
     QVERIFY2(cout < 2000, qPrintable(QStringLiteral("%1 ms de CPU").arg(cout)));
+}
+
+// 128 costly searches at once on the 100,000 drawings: meanwhile the web pages, the comments
+// and the drawings keep being answered at once (the searches wait for one another, not the
+// others for them), and every search is answered.
+void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
+    if (!QFile::exists(grandeGalerie()))
+        ecritGrandeGalerie(grandeGalerie());
+    if (!grandServeur_) {
+        grandServeur_ = std::make_unique<Serveur>();
+        QVERIFY2(grandServeur_->demarre(grandeGalerie(), grandeBase(), 120000),
+                 qPrintable(grandServeur_->erreur));
+    }
+    Serveur& s = *grandServeur_;
+    constexpr int kRecherches = 128;
+    std::atomic<int> finies{0}, malFormees{0};
+    std::vector<std::thread> chercheurs;
+    for (int i = 0; i < kRecherches; ++i)
+        chercheurs.emplace_back([&, i] {
+            const ReponseHttp r = s.get("aff=rech&req=o%20x%20v%200%20oo%20ox%20xo%20vo",
+                                        QStringLiteral("127.0.8.%1").arg(1 + i / 16));
+            if (r.statut != 200 || !reponseRechercheBienFormee(r.corps))
+                ++malFormees;
+            ++finies;
+        });
+    QThread::msleep(200); // the searches are under way
+    qint64 pire = 0;
+    int servies = 0;
+    QElapsedTimer total;
+    total.start();
+    while (finies < kRecherches && total.elapsed() < 60000) {
+        for (const QByteArray& cible :
+             {QByteArray("/"),
+              QByteArray("/zaq/galeries/?aff=comm&filename=Categorie%20001/"
+                         "Serie%2001/1.txt"),
+              QByteArray("/zaq/galeries/?aff=dessin&filename=Categorie%20002/Serie%2002/2.txt")}) {
+            QElapsedTimer t;
+            t.start();
+            const ReponseHttp r = getHttp(s.port(), cible);
+            pire = std::max(pire, t.elapsed());
+            QCOMPARE(r.statut, 200);
+            ++servies;
+        }
+        QThread::msleep(20);
+    }
+    for (auto& t : chercheurs)
+        t.join();
+    qInfo("%d answers during %d searches (%lld ms), the slowest in %lld ms", servies, kRecherches,
+          total.elapsed(), pire);
+    QCOMPARE(finies.load(), kRecherches);
+    QCOMPARE(malFormees.load(), 0);
+    QVERIFY(servies >= 3);
+    QVERIFY2(pire < 500, qPrintable(QStringLiteral("%1 ms").arg(pire)));
 }
 
 void TestGaleriesStockage::cleanupTestCase() {
