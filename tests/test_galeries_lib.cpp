@@ -423,6 +423,23 @@ void TestGaleriesLib::expressionRecherche_data() {
     QTest::newRow("trente-deux lettres")
         << "o o o o o o o o o o o o o o o o o o o o o o o o o o o o o o o o"
         << "\"o\"";
+    // The cap counts the terms the indexes cut words into: a word past it keeps its first ones.
+    QTest::newRow("neuf termes d'un mot") << "un.deux.trois.quatre.cinq.six.sept.huit.neuf"
+                                          << "\"un.deux.trois.quatre.cinq.six.sept.huit\"*";
+    QTest::newRow("termes sur trois mots") << "a-b-c d/e/f g.h.i"
+                                           << "\"a-b-c\" \"d/e/f\" \"g.h\"";
+    QTest::newRow("mille termes") << QStringList(1000, QStringLiteral("o")).join('.')
+                                  << "\"o.o.o.o.o.o.o.o\"";
+    QTest::newRow("ponctuation de Windows-1252")
+        << "«un» “deux” trois’quatre cinq…six–sept huit neuf"
+        << "\"«un»\"* \"“deux”\"* \"trois’quatre\"* \"cinq…six–sept\"* \"huit\"*";
+    // "½" is part of a word for SQLite, " 1/2" for PostgreSQL: two terms.
+    QTest::newRow("demi") << "a½b c d e f g h"
+                          << "\"a½b\"* \"c\" \"d\" \"e\" \"f\"";
+    QTest::newRow("coupé avant un demi") << "a b c d e f g h½i"
+                                         << "\"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\"";
+    QTest::newRow("hors de Windows-1252") << "a→b c d e f g h"
+                                          << "\"a→b\"* \"c\" \"d\" \"e\" \"f\"";
 }
 
 void TestGaleriesLib::expressionRecherche() {

@@ -509,8 +509,8 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
     std::vector<std::thread> chercheurs;
     for (int i = 0; i < kRecherches; ++i)
         chercheurs.emplace_back([&, i] {
-            const ReponseHttp r = s.get("aff=rech&req=o%20x%20v%200%20oo%20ox%20xo%20vo",
-                                        QStringLiteral("127.0.8.%1").arg(1 + i / 16));
+            const ReponseHttp r =
+                s.get("aff=rech&req=o.o.o.o.o.o.o.o", QStringLiteral("127.0.8.%1").arg(1 + i / 16));
             if (r.statut != 200 || !reponseRechercheBienFormee(r.corps))
                 ++malFormees;
             ++finies;
