@@ -537,7 +537,7 @@ void TestGaleriesServeur::rechercheBorneeDansLaBase() {
     std::thread recherche([&] {
         QElapsedTimer t;
         t.start();
-        r = get(requete("aff=rech&req=chat"));
+        r = get(requete("aff=rech&req=noir"));
         duree = t.elapsed();
     });
     // The test lets go of its lock after 5 s at most.
@@ -551,8 +551,7 @@ void TestGaleriesServeur::rechercheBorneeDansLaBase() {
     QCOMPARE(r.statut, 200);
     QCOMPARE(r.corps, QByteArray());
     // The lock gone, the same search finds.
-    QCOMPARE(get(requete("aff=rech&req=chat")).corps,
-             QByteArray("Animaux/Chats/001.txt,2\nAnimaux/Chats/012.txt,2\n"));
+    QCOMPARE(get(requete("aff=rech&req=noir")).corps, QByteArray("Animaux/Chats/012.txt,2\n"));
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)
