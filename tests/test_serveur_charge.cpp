@@ -182,6 +182,7 @@ private slots:
     void plafondTotal();
     void sortieBornee();
     void visiteurNommeParLeMandataire();
+    void adressesIPv4SurIPv6();
     void lecturesPendantEcrituresBloquees();
     void lienEchangeSousRelecture();
 
@@ -227,7 +228,8 @@ bool TestServeurCharge::demarre(const QStringList& options) {
                         options);
     if (!serveur_->waitForStarted())
         return false;
-    const QByteArray marque = QStringLiteral("Écoute sur 127.0.0.1:").toUtf8();
+    // "Écoute sur 127.0.0.1:PORT", or another address when the options name one.
+    const QByteArray marque = QStringLiteral("Écoute sur ").toUtf8();
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000 && serveur_->state() == QProcess::Running) {
@@ -237,7 +239,7 @@ bool TestServeurCharge::demarre(const QStringList& options) {
             if (ligne.endsWith('\n')) {
                 if (!ligne.startsWith(marque))
                     return false;
-                port_ = ligne.mid(marque.size()).trimmed().toUShort();
+                port_ = ligne.mid(ligne.lastIndexOf(':') + 1).trimmed().toUShort();
                 return port_ != 0;
             }
         }
@@ -977,6 +979,54 @@ void TestServeurCharge::visiteurNommeParLeMandataire() {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     QTRY_VERIFY(journal().contains(" 10.0.0.6 200 "));
+}
+
+// Listening on IPv6 ("[::]"), the server sees IPv4 peers as "::ffff:a.b.c.d": they are known
+// by their IPv4 address all the same, the proxy among them, and so logged.
+void TestServeurCharge::adressesIPv4SurIPv6() {
+    {
+        const int essai = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_any;
+        const bool ipv6 =
+            essai >= 0 && ::bind(essai, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(essai);
+        if (!ipv6)
+            QSKIP("no IPv6 here");
+    }
+    QVERIFY(demarre({"--ecoute", "[::]:0", "--mandataire", "127.0.0.1"}));
+    const auto vote = [this](const char* source, const QByteArray& transmis) {
+        const int fd = connecte(source, port_, true);
+        if (fd < 0)
+            return QByteArray("pas de connexion");
+        QByteArray corps = "pas de réponse";
+        if (envoie(
+                fd,
+                "GET /zaq/galeries/?aff=vote&note=2&filename=Animaux/Chats/2.txt HTTP/1.1\r\n"
+                "Host: x\r\nConnection: close\r\n" +
+                    (transmis.isEmpty() ? QByteArray() : "X-Forwarded-For: " + transmis + "\r\n") +
+                    "\r\n"))
+            if (const QList<Reponse> r = litReponses(fd, 1, 5000); r.size() == 1)
+                corps = r[0].corps;
+        ::close(fd);
+        return corps;
+    };
+    const QByteArray dejaVote = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+    // The proxy is recognised: it names two visitors.
+    QCOMPARE(vote("127.0.0.1", "10.0.0.9"), QByteArray("OK\n"));
+    QCOMPARE(vote("127.0.0.1", "10.0.0.10"), QByteArray("OK\n"));
+    QCOMPARE(vote("127.0.0.1", "10.0.0.10"), dejaVote);
+    // A visitor of its own, who is then named by the proxy: one vote.
+    QCOMPARE(vote("127.0.0.7", "10.0.0.11"), QByteArray("OK\n"));
+    QCOMPARE(vote("127.0.0.1", "127.0.0.7"), dejaVote);
+    const auto journal = [this] {
+        QFile f(dossier_->filePath("serveur.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_VERIFY(journal().contains(" 127.0.0.7 200 "));
+    QVERIFY(journal().contains(" 10.0.0.9 200 "));
+    QVERIFY(!journal().contains("::ffff:"));
 }
 
 void TestServeurCharge::lecturesPendantEcrituresBloquees() {
