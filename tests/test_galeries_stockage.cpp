@@ -509,8 +509,9 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
     std::vector<std::thread> chercheurs;
     for (int i = 0; i < kRecherches; ++i)
         chercheurs.emplace_back([&, i] {
-            const ReponseHttp r =
-                s.get("aff=rech&req=o.o.o.o.o.o.o.o", QStringLiteral("127.0.8.%1").arg(1 + i / 16));
+            // Each waits its turn behind the others: a long while on a busy machine.
+            const ReponseHttp r = getHttp(s.port(), "/zaq/galeries/?aff=rech&req=o.o.o.o.o.o.o.o",
+                                          QStringLiteral("127.0.8.%1").arg(1 + i / 16), 60000);
             if (r.statut != 200 || !reponseRechercheBienFormee(r.corps))
                 ++malFormees;
             ++finies;

@@ -25,7 +25,7 @@ void ServeurReel::ajouteDessin(const QString& categorie, const QString& sousCate
         f.write(texte.toUtf8());
 }
 
-ReponseHttp getHttp(quint16 port, const QByteArray& cible, const QString& source) {
+ReponseHttp getHttp(quint16 port, const QByteArray& cible, const QString& source, int delaiMs) {
     QTcpSocket s;
     if (source != QLatin1String("127.0.0.1"))
         s.bind(QHostAddress(source), 0);
@@ -34,7 +34,7 @@ ReponseHttp getHttp(quint16 port, const QByteArray& cible, const QString& source
         return {};
     s.write("GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray brut;
-    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(delaiMs))
         brut += s.readAll();
     brut += s.readAll();
     return decoupeHttp(brut);

@@ -16,9 +16,9 @@ struct ReponseHttp {
 // Splits what a server sent ("HTTP/1.1 200 OK\r\n…\r\n\r\nbody"); statut 0 when incomplete.
 ReponseHttp decoupeHttp(const QByteArray& brut);
 // GET `cible` on 127.0.0.1:`port` over a raw socket bound to `source` (a loopback address),
-// "Connection: close", so the exact bytes are seen.
+// "Connection: close", so the exact bytes are seen. Gives up when nothing comes for `delaiMs`.
 ReponseHttp getHttp(quint16 port, const QByteArray& cible,
-                    const QString& source = QStringLiteral("127.0.0.1"));
+                    const QString& source = QStringLiteral("127.0.0.1"), int delaiMs = 10000);
 
 // Starts galeries-serveur with `arguments` plus "--ecoute 127.0.0.1:0" and waits for its first
 // line, "Écoute sur 127.0.0.1:PORT", at most `delaiMs`: the port, or 0 with the reason in
