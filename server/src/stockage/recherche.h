@@ -19,7 +19,9 @@ inline constexpr std::size_t kLongueurMinPrefixe = 3;
 // The visitor's words as an FTS5 query: every word quoted (so no operator of theirs is
 // read), each once, the first kMaxMotsRecherche only, and taken as a prefix when its last
 // run of letters or digits has kLongueurMinPrefixe characters or more; words without letter
-// or digit are left out. Empty when nothing is left to look for.
+// or digit are left out. Empty when nothing is left to look for. The cap counts terms as
+// both indexes cut words (at punctuation: "o.o.o" is three), never fewer than either: a
+// word past it keeps its first terms.
 std::string expressionRecherche(std::string_view texte);
 
 } // namespace galeries
