@@ -141,6 +141,8 @@ CREATE INDEX recherche_document ON recherche USING gin (document);
 
 // Rows sent per statement while an index is built.
 constexpr std::size_t kLignesParEnvoi = 200;
+// The time a search may take, as on the SQLite file; past it, it has found nothing.
+constexpr const char* kDelaiRecherche = "SET LOCAL statement_timeout = 300";
 
 Commentaire litCommentaire(const PGresult* r, int i) {
     return Commentaire{texte(r, i, 0), texte(r, i, 1), texte(r, i, 2), entier(r, i, 3)};
@@ -437,12 +439,19 @@ std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int
         mots += m;
     }
     std::vector<Resultat> liste;
-    lit([&](Lien& l) {
-        liste = toutes(l.execute(kCherche, {empreinte, mots, std::to_string(limite)}),
-                       [](const PGresult* r, int i) {
-                           return Resultat{texte(r, i, 0), static_cast<int>(entier(r, i, 1))};
-                       });
-    });
+    try {
+        lit([&](Lien& l) {
+            Transaction t(l.c);
+            l.executeSql(kDelaiRecherche);
+            liste = toutes(l.execute(kCherche, {empreinte, mots, std::to_string(limite)}),
+                           [](const PGresult* r, int i) {
+                               return Resultat{texte(r, i, 0), static_cast<int>(entier(r, i, 1))};
+                           });
+            t.valide();
+        });
+    } catch (const postgresql::Interrompue&) {
+        return {};
+    }
     return liste;
 }
 

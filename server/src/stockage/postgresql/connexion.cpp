@@ -86,14 +86,24 @@ void Connexion::ouvre(const std::string& uri) {
                                  std::string(codage ? codage : "?") + ")");
 }
 
+namespace {
+[[noreturn]] void echoue(const PGresult* r, const char* quoi, PGconn* c) {
+    const char* etat = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (etat && std::string_view(etat) == "57014") // query_canceled: its time-out
+        throw Interrompue(erreur("requête interrompue", c).what());
+    throw erreur(quoi, c);
+}
+} // namespace
+
 Lignes Connexion::execute(std::size_t numero, const char* sql,
                           const std::vector<std::string>& valeurs) {
     const std::string nom = "galeries_" + std::to_string(numero);
     if (!preparees_[numero]) {
         Lignes p(PQprepare(c, nom.c_str(), sql, static_cast<int>(valeurs.size()), nullptr),
                  &PQclear);
+        // Preparing reads the tables too, and may wait as long for them.
         if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
-            throw erreur("préparation refusée", c);
+            echoue(p.get(), "préparation refusée", c);
         preparees_[numero] = true;
     }
     std::vector<const char*> pointeurs;
@@ -104,7 +114,7 @@ Lignes Connexion::execute(std::size_t numero, const char* sql,
                &PQclear);
     const auto statut = PQresultStatus(res.get());
     if (statut != PGRES_COMMAND_OK && statut != PGRES_TUPLES_OK)
-        throw erreur("requête refusée", c);
+        echoue(res.get(), "requête refusée", c);
     return res;
 }
 

@@ -19,6 +19,12 @@ using Lignes = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 // "PostgreSQL : <quoi> : <the connection's last message>".
 std::runtime_error erreur(const std::string& quoi, PGconn* c);
+
+// What a statement stopped by its time-out (statement_timeout) throws.
+class Interrompue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 std::int64_t entier(const PGresult* r, int ligne, int colonne);
 std::string texte(const PGresult* r, int ligne, int colonne);
 
@@ -53,7 +59,8 @@ public:
     bool perdu() const { return !c || PQstatus(c) != CONNECTION_OK; }
 
     // Runs the statement `sql` with its values (text form), prepared on this connection the
-    // first time under `numero` (below kMaxPreparees); the rows, or an exception.
+    // first time under `numero` (below kMaxPreparees); the rows, or an exception (Interrompue
+    // when the statement ran past its time).
     Lignes execute(std::size_t numero, const char* sql, const std::vector<std::string>& valeurs);
     // Fixed SQL of ours only (transactions, schema): never a value from outside.
     void executeSql(const char* sql);
