@@ -70,16 +70,37 @@ BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions)
     : cheminIndex_(chemin + "-recherche"), reserve_(connexions) {
     if (connexions == 0)
         connexions = 1;
+    // What a first start makes, and must not leave behind when it cannot make the base.
+    std::vector<std::string> nouveaux;
+    for (const char* suffixe : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        if (!fs::exists(chemin + suffixe, ec) && !ec)
+            nouveaux.push_back(chemin + suffixe);
+    }
+    const bool premiere = nouveaux.size() == 4;
     std::vector<Lien> liens;
     try {
         liens = ouvre(chemin, sqlite::Acces::Ecriture, connexions);
         lectureSeule_ = liens.front().connexion->lectureSeule();
     } catch (const sqlite::Erreur& e) {
-        if (!e.refusDuDisque())
+        // A folder that does not exist is a mistake in the setting, not a full disk.
+        std::error_code ec;
+        const fs::path dossier = fs::path(chemin).parent_path();
+        if (!e.refusDuDisque() ||
+            (premiere && !fs::is_directory(dossier.empty() ? fs::path(".") : dossier, ec)))
             throw;
-        // WAL needs its -shm file even to read, and a full disk or a read-only folder
-        // cannot hold one: read the file as it stands, without locks.
-        liens = ouvre(sqlite::uri(chemin, "immutable=1"), sqlite::Acces::Lecture, connexions);
+        liens.clear();
+        if (premiere) {
+            // No base yet and none can be made (full disk, read-only folder): an empty one in
+            // memory is served read-only, and no empty file is left to be taken for a base.
+            for (const auto& f : nouveaux)
+                fs::remove(f, ec);
+            liens = ouvreVide(connexions);
+        } else {
+            // WAL needs its -shm file even to read, and a full disk or a read-only folder
+            // cannot hold one: read the file as it stands, without locks.
+            liens = ouvre(sqlite::uri(chemin, "immutable=1"), sqlite::Acces::Lecture, connexions);
+        }
         lectureSeule_ = true;
     }
     attachees_.assign(connexions, 0);
@@ -113,6 +134,18 @@ std::vector<BaseSqlite::Lien> BaseSqlite::ouvre(const std::string& chemin, sqlit
         } else if (i == 0) {
             c->executeSql("SELECT count(*) FROM votes");
         }
+        liens.push_back(Lien{std::move(c), 0, false, i});
+    }
+    return liens;
+}
+
+std::vector<BaseSqlite::Lien> BaseSqlite::ouvreVide(std::size_t connexions) {
+    std::vector<Lien> liens;
+    for (std::size_t i = 0; i < connexions; ++i) {
+        auto c = std::make_unique<sqlite::Connexion>(":memory:");
+        c->executeSql(kSchema);
+        // Every write fails, as on a base opened to read.
+        c->executeSql("PRAGMA query_only = ON");
         liens.push_back(Lien{std::move(c), 0, false, i});
     }
     return liens;

@@ -5,7 +5,7 @@
 // The index lives in a file of its own beside the base (FICHIER-recherche), built aside
 // and put in place by a rename, so a rebuild never holds the base's write lock. When the
 // base cannot be opened for writing (full disk, read-only folder), it is read as it stands
-// and every write fails.
+// and every write fails; when there is none yet, an empty one is read, and no file is made.
 #pragma once
 
 #include "stockage/reserve.h"
@@ -64,6 +64,8 @@ private:
     };
     static std::vector<Lien> ouvre(const std::string& chemin, sqlite::Acces acces,
                                    std::size_t connexions);
+    // Connections to empty bases of their own in memory, each read-only.
+    static std::vector<Lien> ouvreVide(std::size_t connexions);
     // Attaches the latest index to this connection; false when there is none.
     bool attacheIndex(Lien& l);
     void detache(Lien& l);
