@@ -25,18 +25,22 @@ struct Options {
     std::string ecoute = "127.0.0.1:8642";
     int fils = 0;
     int filsReseau = 0;
+    int filsRecherche = 0;
     int maxParClient = 32;
+    int maxConnexions = 10000;
     int delaiEntetes = 10;
     int delaiInactif = 5;
     std::vector<std::string> mandataires;
+    bool journalComplet = false;
 };
 
 void aide() {
     std::cout << "Usage : galeries-serveur [--galerie DOSSIER] [--base FICHIER] "
                  "[--ecoute HÔTE:PORT] [--fils N]\n"
-                 "                         [--fils-reseau N] [--max-par-client N]\n"
+                 "                         [--fils-reseau N] [--fils-recherche N]\n"
+                 "                         [--max-par-client N] [--max-connexions N]\n"
                  "                         [--delai-entetes S] [--delai-inactif S]\n"
-                 "                         [--mandataire ADRESSE]...\n\n"
+                 "                         [--mandataire ADRESSE]... [--journal-complet]\n\n"
                  "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
                  "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
                  "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
@@ -50,8 +54,12 @@ void aide() {
                  "  --fils N           requêtes servies en parallèle (défaut : selon la machine)\n"
                  "  --fils-reseau N    fils qui lisent et écrivent les connexions (défaut :\n"
                  "                     selon la machine)\n"
+                 "  --fils-recherche N recherches servies en parallèle, à part des autres\n"
+                 "                     requêtes (défaut : selon la machine)\n"
                  "  --max-par-client N connexions ouvertes à la fois depuis une même adresse\n"
                  "                     (défaut : 32) ; au-delà, réponse 503 et fermeture\n"
+                 "  --max-connexions N connexions ouvertes à la fois en tout (défaut : 10000) ;\n"
+                 "                     au-delà, réponse 503 et fermeture\n"
                  "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"
                  "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
                  "                     (défaut : 5)\n"
@@ -59,6 +67,8 @@ void aide() {
                  "                     devant plusieurs serveurs) ; ses requêtes nomment le\n"
                  "                     visiteur dans X-Forwarded-For (la dernière adresse),\n"
                  "                     qui vote et figure au journal ; répétable\n"
+                 "  --journal-complet  le journal montre chaque requête entière, noms,\n"
+                 "                     commentaires et mots cherchés compris (pour déboguer)\n"
                  "  --help             cette aide\n\n"
                  "Une ligne par requête est écrite sur la sortie d'erreur. SIGINT ou SIGTERM\n"
                  "arrêtent le serveur.\n";
@@ -73,7 +83,9 @@ bool litOptions(int argc, char** argv, Options& o) {
     const Nombre nombres[] = {
         {"--fils", &o.fils, 1, 1024},
         {"--fils-reseau", &o.filsReseau, 1, 256},
+        {"--fils-recherche", &o.filsRecherche, 1, 1024},
         {"--max-par-client", &o.maxParClient, 1, 1000000},
+        {"--max-connexions", &o.maxConnexions, 1, 10000000},
         {"--delai-entetes", &o.delaiEntetes, 1, 3600},
         {"--delai-inactif", &o.delaiInactif, 1, 3600},
     };
@@ -89,6 +101,14 @@ bool litOptions(int argc, char** argv, Options& o) {
         if (arg == "--help" || arg == "-h") {
             aide();
             std::exit(0);
+        }
+        if (arg == "--journal-complet") {
+            if (aValeur) {
+                std::cerr << "--journal-complet ne prend pas de valeur\n";
+                return false;
+            }
+            o.journalComplet = true;
+            continue;
         }
         const Nombre* nombre = nullptr;
         for (const auto& n : nombres)
@@ -203,6 +223,9 @@ int main(int argc, char** argv) {
 
     const int filsReseau =
         o.filsReseau > 0 ? o.filsReseau : static_cast<int>(std::clamp(coeurs, 1u, 32u));
+    // Searches are the costly requests: half the cores at most, the rest for everything else.
+    const int filsRecherche =
+        o.filsRecherche > 0 ? o.filsRecherche : static_cast<int>(std::clamp(coeurs / 2, 1u, 16u));
     std::unique_ptr<galeries::Stockage> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
@@ -210,7 +233,8 @@ int main(int argc, char** argv) {
         premier = galeries::lisGalerie(o.galerie);
         // One connection for each thread that may query at once, the rescans included: a
         // network thread never waits for a connection held by a long search.
-        base = galeries::ouvreStockage(o.base, static_cast<std::size_t>(fils + filsReseau) + 1);
+        base = galeries::ouvreStockage(
+            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1);
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
@@ -221,7 +245,9 @@ int main(int argc, char** argv) {
     reglages.port = port;
     reglages.filsTravail = fils;
     reglages.filsReseau = filsReseau;
+    reglages.filsCouteuses = filsRecherche;
     reglages.maxParClient = o.maxParClient;
+    reglages.maxConnexions = o.maxConnexions;
     reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
     reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
     reglages.mandataires = o.mandataires;
@@ -261,7 +287,8 @@ int main(int argc, char** argv) {
             }
         }
     });
-    galeries::Aiguillage aiguillage(*service, !galeries::estAdressePostgresql(o.base));
+    galeries::Aiguillage aiguillage(*service, !galeries::estAdressePostgresql(o.base),
+                                    o.journalComplet);
     serveur->tourne(aiguillage);
     gardien.join();
     galeries::videJournal();

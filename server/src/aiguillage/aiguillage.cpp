@@ -1,26 +1,80 @@
 #include "aiguillage/aiguillage.h"
 
+#include "cible/decodage.h"
+#include "journal/journal.h"
 #include "protocole/service.h"
 #include "web/pagesweb.h"
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace galeries {
 
-Aiguillage::Aiguillage(Service& service, bool brevesSurFilReseau)
-    : service_(service), brevesSurFilReseau_(brevesSurFilReseau) {}
+namespace {
+// The parameters of the protocol and of the pages whose values are no visitor's text.
+bool valeurMontree(std::string_view nom) {
+    for (std::string_view n :
+         {"aff", "filename", "cat", "note", "complet", "tm", "protocole", "client", "page"})
+        if (nom == n)
+            return true;
+    return false;
+}
+
+// The protocol's own address followed by a query: the query.
+std::optional<std::string_view> requeteDuProtocole(std::string_view cible) {
+    if (cible.size() > kCheminGaleries.size() && cible.starts_with(kCheminGaleries) &&
+        cible[kCheminGaleries.size()] == '?')
+        return cible.substr(kCheminGaleries.size() + 1);
+    return std::nullopt;
+}
+} // namespace
+
+Aiguillage::Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet)
+    : service_(service), brevesSurFilReseau_(brevesSurFilReseau), journalComplet_(journalComplet) {}
 
 bool Aiguillage::estBreve(std::string_view methode, std::string_view cible) const {
     if (estPageConstante(cible) && (methode == "GET" || methode == "HEAD"))
         return true;
-    return brevesSurFilReseau_ && cible.size() > kCheminGaleries.size() &&
-           cible.starts_with(kCheminGaleries) && cible[kCheminGaleries.size()] == '?' &&
-           methode == "GET" && Service::estBreve(cible.substr(kCheminGaleries.size() + 1));
+    const auto requete = requeteDuProtocole(cible);
+    return brevesSurFilReseau_ && requete && methode == "GET" && Service::estBreve(*requete);
+}
+
+bool Aiguillage::estCouteuse(std::string_view, std::string_view cible) const {
+    const auto requete = requeteDuProtocole(cible);
+    return requete ? Service::estRecherche(*requete) : estPageRecherche(cible);
+}
+
+void Aiguillage::ajouteCiblePourJournal(std::string& ligne, std::string_view cible) const {
+    const std::size_t point = cible.find('?');
+    if (journalComplet_ || point == std::string_view::npos) {
+        ajoutePourJournal(ligne, cible);
+        return;
+    }
+    thread_local std::string sansSaisies;
+    sansSaisies.assign(cible.substr(0, point + 1));
+    bool premier = true;
+    pourChaqueMorceau(cible.substr(point + 1), [&](std::string_view morceau) {
+        if (!premier)
+            sansSaisies += '&';
+        premier = false;
+        const std::size_t egal = morceau.find('=');
+        if (egal == std::string_view::npos) {
+            if (!morceau.empty())
+                sansSaisies += kValeurOmise;
+        } else if (valeurMontree(morceau.substr(0, egal)) || egal + 1 == morceau.size()) {
+            sansSaisies += morceau;
+        } else {
+            sansSaisies += morceau.substr(0, egal + 1);
+            sansSaisies += kValeurOmise;
+        }
+        return true;
+    });
+    ajoutePourJournal(ligne, sansSaisies);
 }
 
 ReponseHttp Aiguillage::reponse(const Demande& d) {
-    if (d.chemin != kCheminGaleries || (d.methode != "GET" && d.methode != "HEAD"))
+    if (d.chemin != kCheminGaleries)
         return autreChemin(d);
     const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
@@ -30,7 +84,7 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
 }
 
 ReponseHttp Aiguillage::autreChemin(const Demande& d) {
-    if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin.starts_with(kCheminGaleries))
+    if (d.chemin.starts_with(kCheminGaleries))
         return {404, "Introuvable.\n"};
     static constexpr std::string_view kTypes[] = {"text/html; charset=utf-8",
                                                   "text/css; charset=utf-8"};

@@ -15,19 +15,26 @@ inline constexpr std::string_view kCheminGaleries = "/zaq/galeries/";
 class Aiguillage : public Traitant {
 public:
     // `brevesSurFilReseau`: the commands answered from memory or a few local reads run on
-    // the network thread; off when the database is across the network.
-    Aiguillage(Service& service, bool brevesSurFilReseau);
+    // the network thread; off when the database is across the network. `journalComplet`:
+    // the log shows each target whole, what visitors typed included (to debug).
+    Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet);
 
     bool estBreve(std::string_view methode, std::string_view cible) const override;
+    // The searches, of the protocol and of the pages.
+    bool estCouteuse(std::string_view methode, std::string_view cible) const override;
     ReponseHttp reponse(const Demande& d) override;
+    // Unless `journalComplet`, the values visitors type (names, e-mail addresses, comments,
+    // searched words: every parameter but those naming the command, the place or the client)
+    // are left out, each shown "…".
+    void ajouteCiblePourJournal(std::string& ligne, std::string_view cible) const override;
 
 private:
-    // Every request but the galleries' own ("/zaq/galeries/"), whatever its method: the web
-    // pages for GET and HEAD, a 404 otherwise.
+    // Every request but the galleries' own ("/zaq/galeries/"): the web pages, a 404 below the
+    // galleries' path.
     ReponseHttp autreChemin(const Demande& d);
 
     Service& service_;
-    const bool brevesSurFilReseau_;
+    const bool brevesSurFilReseau_, journalComplet_;
 };
 
 } // namespace galeries

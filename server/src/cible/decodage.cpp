@@ -1,5 +1,7 @@
 #include "cible/decodage.h"
 
+#include <cctype>
+
 namespace galeries {
 
 namespace {
@@ -32,6 +34,22 @@ std::optional<std::string> decodeOctets(std::string_view valeur) {
         i += 2;
     }
     return sortie;
+}
+
+std::string formeOrigine(std::string_view cible) {
+    const std::size_t fin = cible.find("://");
+    if (cible.starts_with('/') || fin == std::string_view::npos)
+        return std::string(cible);
+    std::string schema(cible.substr(0, fin));
+    for (char& c : schema)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (schema != "http" && schema != "https")
+        return std::string(cible);
+    const std::string_view reste = cible.substr(fin + 3);
+    const std::size_t chemin = reste.find_first_of("/?#");
+    if (chemin == std::string_view::npos)
+        return "/";
+    return (reste[chemin] == '/' ? "" : "/") + std::string(reste.substr(chemin));
 }
 
 } // namespace galeries

@@ -13,6 +13,10 @@ namespace galeries {
 // hex digits makes the value unreadable: nullopt.
 std::optional<std::string> decodeOctets(std::string_view valeur);
 
+// A target in absolute form ("http://hote:port/chemin?requete", as a client speaking to a
+// proxy sends) as its path and query; any other as it is.
+std::string formeOrigine(std::string_view cible);
+
 // Calls `f` with each "&"-separated piece of a query, in order, empty ones included, until
 // `f` returns false.
 template <class F> void pourChaqueMorceau(std::string_view requete, F f) {

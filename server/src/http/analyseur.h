@@ -23,7 +23,9 @@ public:
     // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's).
     AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis);
     bool cibleTropLongue = false;
-    bool ligneLue = false; // the request line is read, only fields may be left
+    bool ligneLue = false;    // the request line is read, only fields may be left
+    bool transmisVu = false;  // an X-Forwarded-For field came, even empty
+    bool attendSuite = false; // the client waits for "100 Continue" before its body
     int version = 11;
 
 private:
@@ -35,7 +37,7 @@ private:
     void on_response_impl(int, string_view, int, error_code&) override {}
     void on_field_impl(boost::beast::http::field, string_view nom, string_view valeur,
                        error_code&) override;
-    void on_header_impl(error_code&) override {}
+    void on_header_impl(error_code& ec) override;
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
     std::size_t on_body_impl(string_view corps, error_code&) override { return corps.size(); }
     void on_chunk_header_impl(std::uint64_t, string_view, error_code&) override {}
@@ -47,6 +49,9 @@ private:
     std::string& methode_;
     std::string& cible_;
     std::string* transmis_;
+    std::string codages_; // the Transfer-Encoding fields, as one list
+    int hotes_ = 0;
+    bool hoteIllisible_ = false, codagesVus_ = false;
 };
 
 } // namespace galeries

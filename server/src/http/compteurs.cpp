@@ -2,17 +2,25 @@
 
 namespace galeries {
 
-bool CompteursParAdresse::prend(const std::string& adresse) {
+RefusConnexion CompteursParAdresse::prend(const std::string& adresse, bool parAdresse) {
     std::lock_guard l(verrou_);
-    int& n = parAdresse_[adresse];
-    if (n >= max_)
-        return false;
-    ++n;
-    return true;
+    if (total_ >= maxTotal_)
+        return RefusConnexion::TropAuTotal;
+    if (parAdresse) {
+        int& n = parAdresse_[adresse];
+        if (n >= max_)
+            return RefusConnexion::TropDepuisLAdresse;
+        ++n;
+    }
+    ++total_;
+    return RefusConnexion::Aucun;
 }
 
-void CompteursParAdresse::rend(const std::string& adresse) {
+void CompteursParAdresse::rend(const std::string& adresse, bool parAdresse) {
     std::lock_guard l(verrou_);
+    --total_;
+    if (!parAdresse)
+        return;
     const auto it = parAdresse_.find(adresse);
     if (it != parAdresse_.end() && --it->second <= 0)
         parAdresse_.erase(it);

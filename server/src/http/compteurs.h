@@ -1,4 +1,4 @@
-// Connections open per client address, over all network threads.
+// Connections open per client address and in all, over all network threads.
 #pragma once
 
 #include <mutex>
@@ -7,16 +7,22 @@
 
 namespace galeries {
 
+// Why a new connection is turned away at once.
+enum class RefusConnexion { Aucun, TropDepuisLAdresse, TropAuTotal };
+
 class CompteursParAdresse {
 public:
-    explicit CompteursParAdresse(int max) : max_(max) {}
-    // False when `adresse` already holds its `max` connections.
-    bool prend(const std::string& adresse);
-    void rend(const std::string& adresse);
+    CompteursParAdresse(int maxParAdresse, int maxTotal)
+        : max_(maxParAdresse), maxTotal_(maxTotal) {}
+    // Takes a place for a new connection from `adresse`, held to the per-address cap when
+    // `parAdresse` (a trusted proxy is not); the cause when there is none.
+    RefusConnexion prend(const std::string& adresse, bool parAdresse);
+    void rend(const std::string& adresse, bool parAdresse);
 
 private:
-    const int max_;
+    const int max_, maxTotal_;
     std::mutex verrou_;
+    int total_ = 0;
     std::unordered_map<std::string, int> parAdresse_;
 };
 

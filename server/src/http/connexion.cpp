@@ -22,12 +22,16 @@ namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
 constexpr std::size_t kTamponInitial = 4096;
-// Answers waiting for a client that sends requests without reading the answers.
-constexpr std::size_t kMaxSortie = 1 << 20;
+// Answers waiting, written or not yet, for a client that sends requests without reading the
+// answers: past it, its requests are left unread until it has taken some.
+constexpr std::size_t kMaxEnAttente = 64 * 1024;
 constexpr auto kDelaiAdieu = std::chrono::seconds(2);
 
 const std::string kRefusee = "Requ\xEAte refus\xE9"
                              "e.\n";
+const std::string kMethodeNonAutorisee = "M\xE9thode non autoris\xE9"
+                                         "e.\n";
+constexpr std::string_view kContinuer = "HTTP/1.1 100 Continue\r\n\r\n";
 
 std::string_view raison(int statut) {
     switch (statut) {
@@ -60,6 +64,15 @@ void ajouteNombre(std::string& s, std::size_t n) {
     s.append(tampon, fin);
 }
 
+// The methods the server answers; any other known one gets a 405.
+bool methodePermise(std::string_view methode) {
+    return methode == "GET" || methode == "HEAD";
+}
+
+ReponseHttp methodeNonAutorisee() {
+    return {405, kMethodeNonAutorisee, kTypeTexte, "Allow: GET, HEAD\r\n"};
+}
+
 std::string chemindecode(std::string_view brut) {
     if (brut.find('%') == std::string_view::npos)
         return std::string(brut);
@@ -84,8 +97,7 @@ ConnexionHttp::~ConnexionHttp() {
         *it = v.back();
         v.pop_back();
     }
-    if (!mandataire_)
-        partage_.compteurs.rend(adresse_);
+    partage_.compteurs.rend(adresse_, !mandataire_);
 }
 
 void ConnexionHttp::demarre() {
@@ -148,7 +160,7 @@ void ConnexionHttp::lu(const error_code& ec, std::size_t n) {
 // Reads the requests in the buffer one after the other, each answered before the next
 // is looked at, so pipelined requests are answered in order.
 void ConnexionHttp::avance() {
-    while (!occupe_ && !fermeApres_ && sortie_.size() < kMaxSortie && debut_ < fin_) {
+    while (!occupe_ && !fermeApres_ && enAttente() < kMaxEnAttente && debut_ < fin_) {
         if (!analyseur_) {
             cible_.clear();
             transmis_.clear();
@@ -158,12 +170,11 @@ void ConnexionHttp::avance() {
         const std::size_t pris =
             analyseur_->put(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
         debut_ += pris;
-        if (ec == http::error::need_more) {
-            if (fin_ - debut_ >= kMaxEntetes + 1024)
-                refuse(400);
+        if (ec == http::error::need_more && fin_ - debut_ >= kMaxEntetes + 1024) {
+            refuse(400);
             break;
         }
-        if (ec) {
+        if (ec && ec != http::error::need_more) {
             refuse(analyseur_->cibleTropLongue ||
                            (ec == http::error::header_limit && !analyseur_->ligneLue)
                        ? 414
@@ -173,6 +184,10 @@ void ConnexionHttp::avance() {
         }
         if (analyseur_->is_done())
             lance();
+        else if (analyseur_->attendSuite && analyseur_->is_header_done())
+            repondAvantLeCorps();
+        if (ec)
+            break;
     }
     if (debut_ == fin_)
         debut_ = fin_ = 0;
@@ -192,7 +207,7 @@ void ConnexionHttp::suite() {
             echeance_ = occupe_ ? kJamais : debutEcriture_ + partage_.reglages.delaiEcriture;
         return;
     }
-    if (!occupe_ && sortie_.size() < kMaxSortie)
+    if (!occupe_ && enAttente() < kMaxEnAttente)
         lit();
     const auto& r = partage_.reglages;
     if (occupe_)
@@ -205,25 +220,44 @@ void ConnexionHttp::suite() {
         echeance_ = Horloge::now() + r.delaiInactif;
 }
 
+// The client sends its body once told to go on; when the method alone decides the answer,
+// that answer comes instead and the body is never read.
+void ConnexionHttp::repondAvantLeCorps() {
+    analyseur_->attendSuite = false;
+    if (methodePermise(methode_)) {
+        sortie_ += kContinuer;
+        return;
+    }
+    garde_ = false;
+    http10_ = false;
+    analyseur_.reset();
+    debut_ = fin_ = 0;
+    ajoute(methodeNonAutorisee(), false);
+}
+
 void ConnexionHttp::lance() {
     ++requetes_;
     visiteur_ = adresse_;
-    if (mandataire_)
-        if (std::string a = derniereAdresseTransmise(transmis_); !a.empty())
-            visiteur_ = std::move(a);
+    // The trusted proxy names the visitor; a name that is no address names nobody, and what
+    // needs one (a vote, a comment) is refused.
+    if (mandataire_ && analyseur_->transmisVu)
+        visiteur_ = derniereAdresseTransmise(transmis_);
     garde_ = analyseur_->keep_alive() && requetes_ < partage_.reglages.maxRequetesParConnexion;
     http10_ = analyseur_->version < 11;
     analyseur_.reset();
+    if (!cible_.starts_with('/'))
+        cible_ = formeOrigine(cible_);
     occupe_ = true;
     // Handing a request to the pool and back costs two thread wake-ups, more than the
-    // whole of a request answered from memory: those run here.
-    if (partage_.traitant->estBreve(methode_, cible_)) {
+    // whole of a request answered from memory: those run here, and so does a refused method.
+    if (!methodePermise(methode_) || partage_.traitant->estBreve(methode_, cible_)) {
         const ReponseHttp r = reponse();
         occupe_ = false;
         ajoute(r, false);
         return;
     }
-    asio::post(partage_.travail, [self = shared_from_this()] {
+    const bool couteuse = partage_.traitant->estCouteuse(methode_, cible_);
+    asio::post(couteuse ? partage_.couteuses : partage_.travail, [self = shared_from_this()] {
         ReponseHttp r = self->reponse();
         asio::post(self->socket_.get_executor(),
                    [self, r = std::move(r)]() mutable { self->termine(std::move(r)); });
@@ -243,6 +277,8 @@ ReponseHttp ConnexionHttp::reponse() {
 
 // The target read into path and query, then handed over.
 ReponseHttp ConnexionHttp::transmet() {
+    if (!methodePermise(methode_))
+        return methodeNonAutorisee();
     std::string_view cible = cible_;
     if (const auto diese = cible.find('#'); diese != std::string_view::npos)
         cible = cible.substr(0, diese);
@@ -300,13 +336,13 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     thread_local std::string ligne;
     ligne = horodatage();
     ligne += ' ';
-    ligne += visiteur_;
+    ligne += visiteur_.empty() ? adresse_ : visiteur_;
     ligne += ' ';
     ajouteNombre(ligne, static_cast<std::size_t>(r.statut));
     ligne += ' ';
     ajouteNombre(ligne, r.corps.size());
     ligne += ' ';
-    ajoutePourJournal(ligne, cible_);
+    partage_.traitant->ajouteCiblePourJournal(ligne, cible_);
     journal(ligne);
 }
 
@@ -324,7 +360,11 @@ void ConnexionHttp::ecrit() {
 
 void ConnexionHttp::ecrit(const error_code& ec) {
     ecriture_ = false;
-    envoi_.clear();
+    // A large answer's room is given back rather than kept for the connection's life.
+    if (envoi_.capacity() > kMaxEnAttente)
+        std::string().swap(envoi_);
+    else
+        envoi_.clear();
     if (ec) {
         ferme();
         return;

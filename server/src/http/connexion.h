@@ -45,6 +45,8 @@ struct PartageHttp {
     ReglagesHttp reglages;
     CompteursParAdresse compteurs;
     boost::asio::thread_pool travail;
+    // The costly requests wait for one another there, never the others for them.
+    boost::asio::thread_pool couteuses;
     Traitant* traitant = nullptr;
     std::string keepAlive; // "Keep-Alive: timeout=5, max=100\r\n"
 };
@@ -70,6 +72,9 @@ private:
     void lu(const error_code& ec, std::size_t n);
     void avance();
     void suite();
+    // Answers written and not yet taken by the client, and those still to write.
+    std::size_t enAttente() const { return sortie_.size() + envoi_.size(); }
+    void repondAvantLeCorps();
     void lance();
     ReponseHttp reponse();
     ReponseHttp transmet();

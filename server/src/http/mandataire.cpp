@@ -1,10 +1,5 @@
 #include "http/mandataire.h"
 
-// Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
-#include <utility>
-
-#include <boost/asio/ip/address.hpp>
-
 namespace galeries {
 
 std::string derniereAdresseTransmise(std::string_view valeur) {
@@ -16,7 +11,14 @@ std::string derniereAdresseTransmise(std::string_view valeur) {
         a.remove_suffix(1);
     boost::system::error_code ec;
     const auto ip = boost::asio::ip::make_address(std::string(a), ec);
-    return ec ? std::string() : ip.to_string();
+    return ec ? std::string() : adresseNormalisee(ip);
+}
+
+std::string adresseNormalisee(const boost::asio::ip::address& adresse) {
+    if (adresse.is_v6() && adresse.to_v6().is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, adresse.to_v6())
+            .to_string();
+    return adresse.to_string();
 }
 
 } // namespace galeries

@@ -1,13 +1,21 @@
 // The visitor behind a trusted reverse proxy.
 #pragma once
 
+// Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
+#include <utility>
+
+#include <boost/asio/ip/address.hpp>
+
 #include <string>
 #include <string_view>
 
 namespace galeries {
 
 // The last address of an X-Forwarded-For value (the one the nearest proxy added), when it is
-// an IPv4 or IPv6 address; empty otherwise.
+// an IPv4 or IPv6 address, written as adresseNormalisee() writes it; empty otherwise.
 std::string derniereAdresseTransmise(std::string_view valeur);
+// An address as the one-vote rule, the limits and the log know it: an IPv4 address written
+// as IPv6 ("::ffff:10.0.0.5", a peer of an IPv6 socket) is the IPv4 one.
+std::string adresseNormalisee(const boost::asio::ip::address& adresse);
 
 } // namespace galeries

@@ -9,17 +9,20 @@ namespace galeries {
 
 struct ReglagesHttp {
     std::string hote = "127.0.0.1";
-    int port = 8642;       // 0: a free one
-    int filsReseau = 4;    // threads reading and writing the sockets
-    int filsTravail = 8;   // threads running the requests
-    int maxParClient = 32; // connections open at once from one address
+    int port = 8642;           // 0: a free one
+    int filsReseau = 4;        // threads reading and writing the sockets
+    int filsTravail = 8;       // threads running the requests
+    int filsCouteuses = 4;     // threads running the costly ones (Traitant::estCouteuse)
+    int maxParClient = 32;     // connections open at once from one address
+    int maxConnexions = 10000; // connections open at once in all
     int maxRequetesParConnexion = 100;
     std::chrono::seconds delaiEntetes{10};  // to receive a request's headers (and body)
     std::chrono::seconds delaiInactif{5};   // an idle kept-alive connection is closed
     std::chrono::seconds delaiEcriture{10}; // to send an answer
     // Reverse proxies (nginx in front of several servers) whose connections are trusted to
     // name the visitor in X-Forwarded-For: its last address is the visitor's, for the
-    // one-vote rule and the log. They are not held to `maxParClient`.
+    // one-vote rule and the log. They are not held to `maxParClient` (they are to
+    // `maxConnexions`).
     std::vector<std::string> mandataires;
 };
 

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 #include "http/connexion.h"
+#include "http/mandataire.h"
 #include "journal/journal.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -27,8 +28,9 @@ class ServeurHttp::Impl {
 public:
     explicit Impl(const ReglagesHttp& r)
         : partage_{r,
-                   CompteursParAdresse(r.maxParClient),
+                   CompteursParAdresse(r.maxParClient, r.maxConnexions),
                    asio::thread_pool(static_cast<std::size_t>(std::max(1, r.filsTravail))),
+                   asio::thread_pool(static_cast<std::size_t>(std::max(1, r.filsCouteuses))),
                    nullptr,
                    {}},
           fils_(static_cast<std::size_t>(std::max(1, r.filsReseau))),
@@ -81,6 +83,7 @@ public:
         for (auto& t : fils)
             t.join();
         partage_.travail.join();
+        partage_.couteuses.join();
     }
 
     void arrete() {
@@ -122,11 +125,12 @@ private:
         const auto distant = socket.remote_endpoint(ec);
         if (ec)
             return;
-        std::string adresse = distant.address().to_string();
+        std::string adresse = adresseNormalisee(distant.address());
         const auto& m = partage_.reglages.mandataires;
         const bool mandataire = std::find(m.begin(), m.end(), adresse) != m.end();
-        if (!mandataire && !partage_.compteurs.prend(adresse)) {
-            refuseTropDeConnexions(socket, adresse);
+        if (const RefusConnexion refus = partage_.compteurs.prend(adresse, !mandataire);
+            refus != RefusConnexion::Aucun) {
+            refuseConnexion(socket, adresse, refus);
             return;
         }
         asio::post(fil.contexte, [s = std::move(socket), a = std::move(adresse), mandataire, &fil,
@@ -136,20 +140,34 @@ private:
         });
     }
 
-    static void refuseTropDeConnexions(SocketHttp& socket, const std::string& adresse) {
-        static const std::string corps =
-            cp1252::depuisUtf8("Trop de connexions depuis votre adresse, réessayez plus tard.\n");
-        static const std::string reponse =
-            "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: " +
-            std::to_string(corps.size()) + "\r\nContent-Type: " + std::string(kTypeTexte) +
-            "\r\n\r\n" + corps;
+    // Every connection turned away at once goes through here, with its cause.
+    static void refuseConnexion(SocketHttp& socket, const std::string& adresse,
+                                RefusConnexion refus) {
+        struct Refus {
+            std::string corps, reponse, note;
+        };
+        static const auto prepare = [](const char* corps, const char* note) {
+            Refus r{cp1252::depuisUtf8(corps), {}, note};
+            r.reponse =
+                "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: " +
+                std::to_string(r.corps.size()) + "\r\nContent-Type: " + std::string(kTypeTexte) +
+                "\r\n\r\n" + r.corps;
+            return r;
+        };
+        static const Refus parAdresse =
+            prepare("Trop de connexions depuis votre adresse, réessayez plus tard.\n",
+                    " (trop de connexions)");
+        static const Refus auTotal =
+            prepare("Le serveur a trop de connexions ouvertes, réessayez plus tard.\n",
+                    " (trop de connexions au total)");
+        const Refus& r = refus == RefusConnexion::TropAuTotal ? auTotal : parAdresse;
         error_code ec;
         socket.non_blocking(true, ec);
-        socket.send(asio::buffer(reponse), 0, ec);
+        socket.send(asio::buffer(r.reponse), 0, ec);
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
-        journal(std::string(horodatage()) + " " + adresse + " 503 " + std::to_string(corps.size()) +
-                " (trop de connexions)");
+        journal(std::string(horodatage()) + " " + adresse + " 503 " +
+                std::to_string(r.corps.size()) + r.note);
     }
 
     void lanceRonde(FilReseau& f) {

@@ -31,6 +31,11 @@ public:
     // True for the requests answered from memory or with a few local reads, never waiting
     // for a writer: the network thread answers those itself. `cible` as sent.
     virtual bool estBreve(std::string_view methode, std::string_view cible) const = 0;
+    // True for the requests that may be costly by nature (searches): they run on a pool of
+    // their own, so that many of them at once hold up only one another.
+    virtual bool estCouteuse(std::string_view methode, std::string_view cible) const = 0;
+    // Appends `cible` (as sent) to a log line, as the log may show it.
+    virtual void ajouteCiblePourJournal(std::string& ligne, std::string_view cible) const = 0;
     // Throws std::exception when no answer can be made: the client gets a 503.
     virtual ReponseHttp reponse(const Demande& d) = 0;
 };

@@ -120,7 +120,10 @@ void ajoutePourJournal(std::string& s, std::string_view brut) {
     constexpr std::size_t kMax = 300;
     for (std::size_t i = 0; i < brut.size() && i < kMax; ++i) {
         const auto c = static_cast<unsigned char>(brut[i]);
-        s += (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c);
+        if (c == kValeurOmise)
+            s += "…";
+        else
+            s += (c < 0x20 || c >= 0x7F) ? '?' : static_cast<char>(c);
     }
     if (brut.size() > kMax)
         s += "…";

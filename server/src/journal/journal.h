@@ -18,7 +18,10 @@ void videJournal();
 // stays valid until the thread's next call.
 std::string_view horodatage();
 // Appends what a request asked for, fit for a log line: controls and non-ASCII bytes
-// become "?", cut after 300 characters.
+// become "?", cut after 300 characters; kValeurOmise becomes "…".
 void ajoutePourJournal(std::string& ligne, std::string_view brut);
+// Stands for a value left out of the log (what a visitor typed). A control character: no
+// request target holds one.
+inline constexpr char kValeurOmise = '\x01';
 
 } // namespace galeries

@@ -73,9 +73,11 @@ std::shared_ptr<const Catalogue> Service::catalogue() const {
     return catalogue_;
 }
 
-bool Service::estBreve(std::string_view requete) {
+namespace {
+// The command of a query as sent, and whether it asks for the whole statistics page.
+std::string_view commande(std::string_view requete, bool& complet) {
     std::string_view aff;
-    bool complet = false;
+    complet = false;
     pourChaqueMorceau(requete, [&](std::string_view morceau) {
         if (morceau.starts_with("aff="))
             aff = morceau.substr(4);
@@ -83,7 +85,19 @@ bool Service::estBreve(std::string_view requete) {
             complet = true;
         return true;
     });
+    return aff;
+}
+} // namespace
+
+bool Service::estBreve(std::string_view requete) {
+    bool complet = false;
+    const std::string_view aff = commande(requete, complet);
     return aff == "cat" || aff == "aff_cat" || aff == "dessin" || (aff == "cpt" && !complet);
+}
+
+bool Service::estRecherche(std::string_view requete) {
+    bool complet = false;
+    return commande(requete, complet) == "rech";
 }
 
 Reponse Service::traite(std::string_view requete, const std::string& adresse, std::int64_t quand) {
@@ -158,6 +172,8 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
         const Dessin* d = cat.dessin(*fichier);
         if (!d)
             return refus(Refus::DessinInconnu);
+        if (adresse.empty())
+            return refus(Refus::Indisponible);
         if (!base_.vote(d->fichier, adresse, (*note)[0] - '0', quand))
             return refus(Refus::DejaVote);
         return texte(200, "OK\n");
@@ -180,6 +196,8 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
             return refus(Refus::NomTropLong);
         if (longueurMessage > kLongueurMaxCommentaire)
             return refus(Refus::CommentaireTropLong);
+        if (adresse.empty())
+            return refus(Refus::Indisponible);
         base_.commente(c, adresse);
         return texte(200, "OK\n");
     }

@@ -24,13 +24,16 @@ class Service {
 public:
     Service(Stockage& base, Catalogue catalogue);
 
-    // `quand`: seconds since 1970, the time stamp of a vote or comment.
+    // `quand`: seconds since 1970, the time stamp of a vote or comment. `adresse` empty: the
+    // visitor is not known (a proxy named no address), and votes and comments are refused.
     Reponse traite(std::string_view requete, const std::string& adresse, std::int64_t quand);
 
     // True for the commands answered from memory or with a few indexed reads, never
     // waiting for a writer: the network thread may run those itself. A query it cannot
     // read at a glance is not one.
     static bool estBreve(std::string_view requete);
+    // True for a search ("aff=rech"), read at a glance as estBreve() reads.
+    static bool estRecherche(std::string_view requete);
 
     // Puts a freshly read gallery in place; requests already running finish on the old one.
     // The search index is rebuilt only when the gallery changed; when it cannot be (full

@@ -682,6 +682,10 @@ bool estPageConstante(std::string_view cible) {
     return cible == "/style.css";
 }
 
+bool estPageRecherche(std::string_view cible) {
+    return cible.substr(0, cible.find('?')) == "/recherche";
+}
+
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     try {
         return repond(catalogue, base, cible);

@@ -34,6 +34,8 @@ struct PageWeb {
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible);
 // True when the page at `cible` is a constant (the stylesheet): no gallery, no storage.
 bool estPageConstante(std::string_view cible);
+// True when `cible` asks for the search page.
+bool estPageRecherche(std::string_view cible);
 
 // --- the pieces, for the tests
 
