@@ -5,12 +5,15 @@
 #include "http/traitant.h"
 
 #include <string_view>
+#include <vector>
 
 namespace galeries {
 
 class Service;
 
 inline constexpr std::string_view kCheminGaleries = "/zaq/galeries/";
+// For load balancers: 200 while the storage answers, 503 otherwise. Not a page of the gallery.
+inline constexpr std::string_view kCheminSante = "/sante";
 
 class Aiguillage : public Traitant {
 public:
@@ -19,9 +22,12 @@ public:
     Aiguillage(Service& service, bool brevesSurFilReseau);
 
     bool estBreve(std::string_view methode, std::string_view cible) const override;
+    // The protocol's commands, then "page" and "sante".
+    std::vector<std::string_view> commandes() const override;
     ReponseHttp reponse(const Demande& d) override;
 
 private:
+    ReponseHttp sante();
     // Every request but the galleries' own ("/zaq/galeries/"), whatever its method: the web
     // pages for GET and HEAD, a 404 otherwise.
     ReponseHttp autreChemin(const Demande& d);

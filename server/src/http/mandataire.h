@@ -10,4 +10,7 @@ namespace galeries {
 // an IPv4 or IPv6 address; empty otherwise.
 std::string derniereAdresseTransmise(std::string_view valeur);
 
+// True for 127.0.0.0/8 and ::1, also written as an IPv4-mapped IPv6 address.
+bool estBoucleLocale(std::string_view adresse);
+
 } // namespace galeries

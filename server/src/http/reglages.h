@@ -21,6 +21,11 @@ struct ReglagesHttp {
     // name the visitor in X-Forwarded-For: its last address is the visitor's, for the
     // one-vote rule and the log. They are not held to `maxParClient`.
     std::vector<std::string> mandataires;
+    // Besides loopback, the addresses /metriques answers (for a trusted proxy's
+    // connections, the visitor it names).
+    std::vector<std::string> metriquesPour;
+    // On arrete(), how long requests in flight may take to finish.
+    std::chrono::milliseconds delaiArret{5000};
 };
 
 } // namespace galeries
