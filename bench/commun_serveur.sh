@@ -64,7 +64,9 @@ lance_serveur() { # nom galerie base [option...]
     local nom=$1 galerie=$2 base=$3 ligne journal="$TRAVAIL/journaux/$1.log"
     shift 3
     # Appended to, so that vide_journaux can empty it under the running server.
-    "$SERVEUR" --galerie "$galerie" --base "$base" --ecoute 127.0.0.1:0 "$@" \
+    # The benches post their comments from one address: no limit on them.
+    "$SERVEUR" --galerie "$galerie" --base "$base" --ecoute 127.0.0.1:0 \
+        --commentaires-par-minute 0 --commentaires-par-jour 0 "$@" \
         ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} ${FILS_RESEAU:+--fils-reseau "$FILS_RESEAU"} \
         2>>"$journal" </dev/null &
     PID=$!

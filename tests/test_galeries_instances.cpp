@@ -146,7 +146,11 @@ public:
             processus_.push_back(std::make_unique<QProcess>());
             demarreGaleriesServeur(*processus_.back(),
                                    {QStringLiteral("--galerie"), copie, QStringLiteral("--base"),
-                                    base, QStringLiteral("--fils"), QStringLiteral("8")});
+                                    base, QStringLiteral("--fils"), QStringLiteral("8"),
+                                    // Each visitor posts a hundred comments.
+                                    QStringLiteral("--commentaires-par-minute"),
+                                    QStringLiteral("0"), QStringLiteral("--commentaires-par-jour"),
+                                    QStringLiteral("0")});
         }
         journaux_.resize(processus_.size());
         for (size_t i = 0; i < processus_.size(); ++i) {

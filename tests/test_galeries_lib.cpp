@@ -2,7 +2,11 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "http/metriques.h"
+#include "moderation/moderation.h"
 #include "protocole/balises.h"
+#include "protocole/commandes.h"
+#include "protocole/limiteur.h"
 #include "protocole/reponses.h"
 #include "protocole/requete.h"
 #include "protocole/service.h"
@@ -73,6 +77,18 @@ private slots:
     void empreinteGalerie();
     void indexSeulementSiChange();
     void borneCpu();
+    void limiteurCommentaires_data();
+    void limiteurCommentaires();
+    void limiteurOublieLesAdresses();
+    void litModeration_data();
+    void litModeration();
+    void dessinEtAdresseStockes_data();
+    void dessinEtAdresseStockes();
+    void ligneCommentaireSansControles();
+    void commandeDeRequete_data();
+    void commandeDeRequete();
+    void tranchesDeLatence();
+    void santeMiseEnCache();
 };
 
 void TestGaleriesLib::decodeOctets_data() {
@@ -603,6 +619,275 @@ void TestGaleriesLib::borneCpu() {
     auto q = c.prepare("SELECT 6 * 7");
     QVERIFY(q.ligne());
     QCOMPARE(q.entier(0), 42);
+}
+
+void TestGaleriesLib::limiteurCommentaires_data() {
+    QTest::addColumn<int>("parMinute");
+    QTest::addColumn<int>("parJour");
+    // "ADRESSE SECONDES VERDICT", in order; verdicts: oui, minute, jour.
+    QTest::addColumn<QStringList>("essais");
+    QTest::newRow("le sixième de la minute")
+        << 5 << 50 << QStringList{"a 0 oui",     "a 10 oui", "a 20 oui", "a 30 oui",    "a 40 oui",
+                                  "a 59 minute", "b 59 oui", "a 60 oui", "a 61 minute", "a 70 oui"};
+    QTest::newRow("glissante, pas par minute d'horloge")
+        << 2 << 0 << QStringList{"a 50 oui",  "a 70 oui",     "a 100 minute",
+                                 "a 110 oui", "a 129 minute", "a 130 oui"};
+    QTest::newRow("le refusé ne compte pas")
+        << 1 << 0 << QStringList{"a 0 oui", "a 30 minute", "a 59 minute", "a 60 oui"};
+    QTest::newRow("par jour") << 0 << 3
+                              << QStringList{"a 0 oui",      "a 3600 oui",   "a 7200 oui",
+                                             "a 80000 jour", "b 80000 oui",  "a 86399 jour",
+                                             "a 86400 oui",  "a 86401 jour", "a 90000 oui"};
+    QTest::newRow("le jour avant la minute")
+        << 5 << 2 << QStringList{"a 0 oui", "a 1 oui", "a 2 jour", "a 100 jour"};
+    QTest::newRow("sans limite") << 0 << 0 << QStringList(100, QStringLiteral("a 5 oui"));
+    QTest::newRow("IPv6 par /64") << 2 << 0
+                                  << QStringList{"2001:db8:1:2::1 0 oui",
+                                                 "2001:db8:1:2:ffff::9 1 oui",
+                                                 "2001:db8:1:2:abcd:1:2:3 2 minute",
+                                                 "2001:db8:1:3::1 2 oui"};
+    QTest::newRow("IPv4 écrite en IPv6")
+        << 1 << 0 << QStringList{"10.0.0.1 0 oui", "::ffff:10.0.0.1 1 minute", "10.0.0.2 1 oui"};
+    QTest::newRow("horloge reculée")
+        << 2 << 0 << QStringList{"a 1000 oui", "a 990 oui", "a 1005 minute", "a 1051 oui"};
+}
+
+void TestGaleriesLib::limiteurCommentaires() {
+    QFETCH(int, parMinute);
+    QFETCH(int, parJour);
+    QFETCH(QStringList, essais);
+    LimiteurCommentaires l({parMinute, parJour});
+    using V = LimiteurCommentaires::Verdict;
+    for (const QString& essai : essais) {
+        const QStringList e = essai.split(u' ');
+        const V attendu = e[2] == u"oui"      ? V::Accepte
+                          : e[2] == u"minute" ? V::ParMinute
+                                              : V::ParJour;
+        QVERIFY2(l.prend(e[0].toStdString(), e[1].toLongLong()) == attendu, qPrintable(essai));
+    }
+}
+
+void TestGaleriesLib::limiteurOublieLesAdresses() {
+    LimiteurCommentaires l({5, 50});
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(l.prend("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), i) ==
+                LimiteurCommentaires::Verdict::Accepte);
+    QCOMPARE(l.adressesSuivies(), std::size_t{1000});
+    // A day later, only those heard from since are remembered.
+    QVERIFY(l.prend("10.9.9.9", 1000 + 86400) == LimiteurCommentaires::Verdict::Accepte);
+    QCOMPARE(l.adressesSuivies(), std::size_t{1});
+}
+
+void TestGaleriesLib::litModeration_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("genre");
+    QTest::addColumn<QString>("dessin");
+    QTest::addColumn<QString>("adresse");
+    QTest::addColumn<QList<qint64>>("ids");
+    using G = CommandeModeration::Genre;
+    QTest::newRow("liste") << QStringList{"commentaires", "liste", "--base", "b.sqlite"}
+                           << int(G::ListeCommentaires) << QString() << QString()
+                           << QList<qint64>();
+    QTest::newRow("liste filtrée")
+        << QStringList{"commentaires",    "liste",    "--adresse=::FFFF:10.0.0.1",
+                       "--base=b.sqlite", "--dessin", "Été/Sable, mer/007.txt"}
+        << int(G::ListeCommentaires) << QStringLiteral("Été/Sable, mer/7.txt")
+        << QStringLiteral("::ffff:10.0.0.1") << QList<qint64>();
+    QTest::newRow("supprime") << QStringList{"commentaires", "supprime", "12", "--base",
+                                             "b.sqlite",     "7",        "12"}
+                              << int(G::SupprimeCommentaires) << QString() << QString()
+                              << QList<qint64>{12, 7, 12};
+    QTest::newRow("votes") << QStringList{"votes",    "supprime",  "--base",
+                                          "b.sqlite", "--adresse", "2001:DB8:0::1"}
+                           << int(G::SupprimeVotes) << QString() << QStringLiteral("2001:db8::1")
+                           << QList<qint64>();
+    QTest::newRow("option en double")
+        << QStringList{"commentaires", "liste", "--base", "a", "--base", "b.sqlite"} << -1
+        << QString() << QString() << QList<qint64>();
+    QTest::newRow("identifiant trop grand")
+        << QStringList{"commentaires", "supprime", "--base", "b.sqlite", "99999999999999999999"}
+        << -1 << QString() << QString() << QList<qint64>();
+    QTest::newRow("base vide") << QStringList{"votes", "supprime", "--base=", "--adresse", "::1"}
+                               << -1 << QString() << QString() << QList<qint64>();
+}
+
+void TestGaleriesLib::litModeration() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, genre);
+    QFETCH(QString, dessin);
+    QFETCH(QString, adresse);
+    QFETCH(QList<qint64>, ids);
+    std::vector<std::string> args;
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    std::string erreur;
+    const auto c = galeries::litModeration(args, erreur);
+    if (genre < 0) {
+        QVERIFY(!c);
+        QVERIFY(!erreur.empty());
+        return;
+    }
+    QVERIFY2(c, erreur.c_str());
+    QCOMPARE(int(c->genre), genre);
+    QCOMPARE(c->base, std::string("b.sqlite"));
+    QCOMPARE(QString::fromStdString(c->dessin), dessin);
+    QCOMPARE(QString::fromStdString(c->adresse), adresse);
+    QCOMPARE(QList<qint64>(c->ids.begin(), c->ids.end()), ids);
+}
+
+void TestGaleriesLib::dessinEtAdresseStockes_data() {
+    QTest::addColumn<QString>("entree");
+    QTest::addColumn<QString>("dessin");
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("dessin") << "Animaux/Chats/1.txt"
+                            << "Animaux/Chats/1.txt"
+                            << "";
+    QTest::newRow("zéros") << "Animaux/Chats/007.txt"
+                           << "Animaux/Chats/7.txt"
+                           << "";
+    QTest::newRow("zéro") << "A/B/000.txt"
+                          << "A/B/0.txt"
+                          << "";
+    QTest::newRow("deux niveaux") << "Chats/1.txt"
+                                  << ""
+                                  << "";
+    QTest::newRow("quatre niveaux") << "A/B/C/1.txt"
+                                    << ""
+                                    << "";
+    QTest::newRow("sans numéro") << "A/B/.txt"
+                                 << ""
+                                 << "";
+    QTest::newRow("pas un numéro") << "A/B/un.txt"
+                                   << ""
+                                   << "";
+    QTest::newRow("sans .txt") << "A/B/1"
+                               << ""
+                               << "";
+    QTest::newRow("catégorie vide") << "/B/1.txt"
+                                    << ""
+                                    << "";
+    QTest::newRow("ipv4") << "192.168.001.002"
+                          << ""
+                          << "";
+    QTest::newRow("ipv4 propre") << "192.168.1.2"
+                                 << ""
+                                 << "192.168.1.2";
+    QTest::newRow("ipv6") << "2001:0DB8:0000::0001"
+                          << ""
+                          << "2001:db8::1";
+    QTest::newRow("ipv6 boucle") << "0:0:0:0:0:0:0:1"
+                                 << ""
+                                 << "::1";
+    QTest::newRow("nom") << "localhost"
+                         << ""
+                         << "";
+    QTest::newRow("avec port") << "127.0.0.1:80"
+                               << ""
+                               << "";
+}
+
+void TestGaleriesLib::dessinEtAdresseStockes() {
+    QFETCH(QString, entree);
+    QFETCH(QString, dessin);
+    QFETCH(QString, adresse);
+    QCOMPARE(QString::fromStdString(dessinStocke(entree.toStdString())), dessin);
+    QCOMPARE(QString::fromStdString(adresseStockee(entree.toStdString())), adresse);
+}
+
+void TestGaleriesLib::ligneCommentaireSansControles() {
+    const CommentaireStocke c{42,
+                              "Animaux/Chats/1.txt",
+                              "::1",
+                              "Zo\xc3\xa9\tTab",
+                              "Fin\x1b[2J\r\n\xc2\x9b"
+                              "31m \xc3\xa9t\xc3\xa9 \x7f",
+                              0};
+    const std::string ligne = ligneCommentaire(c);
+    const auto champs = QByteArray::fromStdString(ligne).split('\t');
+    QCOMPARE(champs.size(), 6);
+    QCOMPARE(champs[0], QByteArray("42"));
+    QCOMPARE(champs[2], QByteArray("::1"));
+    QCOMPARE(champs[3], QByteArray("Animaux/Chats/1.txt"));
+    QCOMPARE(champs[4], QByteArray("Zo\xc3\xa9?Tab"));
+    QCOMPARE(champs[5], QByteArray("Fin?[2J???31m \xc3\xa9t\xc3\xa9 ?"));
+}
+
+void TestGaleriesLib::commandeDeRequete_data() {
+    QTest::addColumn<QByteArray>("requete");
+    QTest::addColumn<int>("commande");
+    QTest::newRow("dessin") << QByteArray("aff=dessin&filename=a/b/1.txt") << int(Commande::Dessin);
+    QTest::newRow("après") << QByteArray("tm=1&aff=pcomm") << int(Commande::Pcomm);
+    QTest::newRow("aff_cat") << QByteArray("aff=aff_cat&cat=a/b") << int(Commande::AffCat);
+    QTest::newRow("inconnue") << QByteArray("aff=%64essin") << int(Commande::Inconnue);
+    QTest::newRow("en double") << QByteArray("aff=cat&aff=cat") << int(Commande::Inconnue);
+    QTest::newRow("sans aff") << QByteArray("tm=1") << int(Commande::Inconnue);
+    QTest::newRow("vide") << QByteArray() << int(Commande::Inconnue);
+    QTest::newRow("pas une commande") << QByteArray("aff=page") << int(Commande::Inconnue);
+}
+
+void TestGaleriesLib::commandeDeRequete() {
+    QFETCH(QByteArray, requete);
+    QFETCH(int, commande);
+    QCOMPARE(int(galeries::commandeDeRequete(s(requete))), commande);
+}
+
+void TestGaleriesLib::tranchesDeLatence() {
+    Metriques m({"cat", "rech"});
+    using namespace std::chrono;
+    m.requete(0, 200, microseconds(100)); // on the bound: in it
+    m.requete(0, 200, microseconds(101));
+    m.requete(0, 200, seconds(11));
+    m.requete(1, 999, milliseconds(1)); // no such status: counted as a failure
+    m.requete(7, 404, milliseconds(1)); // no such command: "autre"
+    const QByteArray t = b(m.texte());
+    QVERIFY(t.contains("galeries_requetes_total{commande=\"cat\",statut=\"200\"} 3\n"));
+    QVERIFY(t.contains("galeries_requetes_total{commande=\"rech\",statut=\"500\"} 1\n"));
+    QVERIFY(t.contains("galeries_requetes_total{commande=\"autre\",statut=\"404\"} 1\n"));
+    QVERIFY(t.contains("galeries_duree_requete_secondes_bucket{le=\"0.0001\"} 1\n"));
+    QVERIFY(t.contains("galeries_duree_requete_secondes_bucket{le=\"0.00025\"} 2\n"));
+    QVERIFY(t.contains("galeries_duree_requete_secondes_bucket{le=\"0.001\"} 4\n"));
+    QVERIFY(t.contains("galeries_duree_requete_secondes_bucket{le=\"10\"} 4\n"));
+    QVERIFY(t.contains("galeries_duree_requete_secondes_bucket{le=\"+Inf\"} 5\n"));
+    QVERIFY2(t.contains("galeries_duree_requete_secondes_sum 11.002201\n"), t.constData());
+    QVERIFY(t.contains("galeries_duree_requete_secondes_count 5\n"));
+    QVERIFY(t.contains("galeries_refus_total{motif=\"limite_abus\"} 0\n"));
+}
+
+namespace {
+// The SQLite base, counting how often it is asked whether it answers.
+class BaseSondee : public BaseSqlite {
+public:
+    using BaseSqlite::BaseSqlite;
+    void sonde() override {
+        ++sondes;
+        BaseSqlite::sonde();
+    }
+    int sondes = 0;
+};
+} // namespace
+
+void TestGaleriesLib::santeMiseEnCache() {
+    QTemporaryDir dir;
+    BaseSondee base(dir.filePath("b.sqlite").toStdString(), 2);
+    Service service(base, Catalogue{});
+    using namespace std::chrono;
+    const auto t0 = steady_clock::now();
+    QVERIFY(service.enBonneSante(t0));
+    QCOMPARE(base.sondes, 1);
+    // Within the second, the last verdict; after it, the storage is asked again.
+    QVERIFY(service.enBonneSante(t0 + milliseconds(300)));
+    QVERIFY(service.enBonneSante(t0 + milliseconds(900)));
+    QCOMPARE(base.sondes, 1);
+    QVERIFY(service.enBonneSante(steady_clock::now() + milliseconds(1100)));
+    QCOMPARE(base.sondes, 2);
+    // A clock that went back does not keep an old verdict for ever.
+    QVERIFY(service.enBonneSante(t0 - seconds(10)));
+    QCOMPARE(base.sondes, 3);
+    // The sound write went to the base itself.
+    sqlite::Connexion c(dir.filePath("b.sqlite").toStdString(), sqlite::Acces::Lecture);
+    auto q = c.prepare("SELECT count(*) FROM sante");
+    QVERIFY(q.ligne());
+    QCOMPARE(q.entier(0), 1);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesLib)

@@ -4,11 +4,15 @@
 #include "http/mandataire.h"
 #include "http/serveurhttp.h"
 #include "journal/journal.h"
+#include "moderation/moderation.h"
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
+#include "systeme/notification.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
 #include <sqlite3.h>
@@ -30,48 +34,69 @@ struct Options {
     int maxConnexions = 10000;
     int delaiEntetes = 10;
     int delaiInactif = 5;
+    int delaiArret = 5;
+    galeries::LimitesCommentaires limites;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
+    std::vector<std::string> metriquesPour;
 };
 
 void aide() {
-    std::cout << "Usage : galeries-serveur [--galerie DOSSIER] [--base FICHIER] "
-                 "[--ecoute HÔTE:PORT] [--fils N]\n"
-                 "                         [--fils-reseau N] [--fils-recherche N]\n"
-                 "                         [--max-par-client N] [--max-connexions N]\n"
-                 "                         [--delai-entetes S] [--delai-inactif S]\n"
-                 "                         [--mandataire ADRESSE]... [--journal-complet]\n\n"
-                 "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
-                 "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
-                 "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
-                 "                     (défaut : ./galerie) ; relu à la réception de SIGHUP\n"
-                 "  --base FICHIER     base SQLite des votes et commentaires, créée au besoin\n"
-                 "                     (défaut : ./galeries.sqlite), ou base PostgreSQL\n"
-                 "                     partagée par plusieurs serveurs : postgresql://…\n"
-                 "  --ecoute HÔTE:PORT adresse d'écoute (défaut : 127.0.0.1:8642) ; le port 0\n"
-                 "                     en choisit un libre. La première ligne écrite sur la\n"
-                 "                     sortie d'erreur est « Écoute sur HÔTE:PORT ».\n"
-                 "  --fils N           requêtes servies en parallèle (défaut : selon la machine)\n"
-                 "  --fils-reseau N    fils qui lisent et écrivent les connexions (défaut :\n"
-                 "                     selon la machine)\n"
-                 "  --fils-recherche N recherches servies en parallèle, à part des autres\n"
-                 "                     requêtes (défaut : selon la machine)\n"
-                 "  --max-par-client N connexions ouvertes à la fois depuis une même adresse\n"
-                 "                     (défaut : 32) ; au-delà, réponse 503 et fermeture\n"
-                 "  --max-connexions N connexions ouvertes à la fois en tout (défaut : 10000) ;\n"
-                 "                     au-delà, réponse 503 et fermeture\n"
-                 "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"
-                 "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
-                 "                     (défaut : 5)\n"
-                 "  --mandataire ADRESSE  adresse d'un mandataire inverse de confiance (nginx\n"
-                 "                     devant plusieurs serveurs) ; ses requêtes nomment le\n"
-                 "                     visiteur dans X-Forwarded-For (la dernière adresse),\n"
-                 "                     qui vote et figure au journal ; répétable\n"
-                 "  --journal-complet  le journal montre chaque requête entière, noms,\n"
-                 "                     commentaires et mots cherchés compris (pour déboguer)\n"
-                 "  --help             cette aide\n\n"
-                 "Une ligne par requête est écrite sur la sortie d'erreur. SIGINT ou SIGTERM\n"
-                 "arrêtent le serveur.\n";
+    std::cout
+        << "Usage : galeries-serveur [--galerie DOSSIER] [--base FICHIER] "
+           "[--ecoute HÔTE:PORT] [--fils N]\n"
+           "                         [--fils-reseau N] [--fils-recherche N]\n"
+           "                         [--max-par-client N] [--max-connexions N]\n"
+           "                         [--delai-entetes S] [--delai-inactif S]\n"
+           "                         [--delai-arret S] [--commentaires-par-minute N]\n"
+           "                         [--commentaires-par-jour N]\n"
+           "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
+           "                         [--journal-complet]\n"
+           "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
+           "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
+           "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
+           "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
+           "                     (défaut : ./galerie) ; relu à la réception de SIGHUP\n"
+           "  --base FICHIER     base SQLite des votes et commentaires, créée au besoin\n"
+           "                     (défaut : ./galeries.sqlite), ou base PostgreSQL\n"
+           "                     partagée par plusieurs serveurs : postgresql://…\n"
+           "  --ecoute HÔTE:PORT adresse d'écoute (défaut : 127.0.0.1:8642) ; le port 0\n"
+           "                     en choisit un libre. La première ligne écrite sur la\n"
+           "                     sortie d'erreur est « Écoute sur HÔTE:PORT ».\n"
+           "  --fils N           requêtes servies en parallèle (défaut : selon la machine)\n"
+           "  --fils-reseau N    fils qui lisent et écrivent les connexions (défaut :\n"
+           "                     selon la machine)\n"
+           "  --fils-recherche N recherches servies en parallèle, à part des autres\n"
+           "                     requêtes (défaut : selon la machine)\n"
+           "  --max-par-client N connexions ouvertes à la fois depuis une même adresse\n"
+           "                     (défaut : 32) ; au-delà, réponse 503 et fermeture\n"
+           "  --max-connexions N connexions ouvertes à la fois en tout (défaut : 10000) ;\n"
+           "                     au-delà, réponse 503 et fermeture\n"
+           "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"
+           "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
+           "                     (défaut : 5)\n"
+           "  --mandataire ADRESSE  adresse d'un mandataire inverse de confiance (nginx\n"
+           "                     devant plusieurs serveurs) ; ses requêtes nomment le\n"
+           "                     visiteur dans X-Forwarded-For (la dernière adresse),\n"
+           "                     qui vote et figure au journal ; répétable\n"
+           "  --delai-arret S    à l'arrêt, secondes laissées aux requêtes en cours pour\n"
+           "                     finir (défaut : 5)\n"
+           "  --commentaires-par-minute N  commentaires acceptés d'une même adresse en\n"
+           "                     une minute (défaut : 5 ; 0 : sans limite)\n"
+           "  --commentaires-par-jour N  de même en une journée (défaut : 50 ; 0 : sans\n"
+           "                     limite)\n"
+           "  --metriques-pour ADRESSE  adresse autorisée à lire /metriques, en plus de\n"
+           "                     la boucle locale ; répétable\n"
+           "  --journal-complet  le journal montre chaque requête entière, noms,\n"
+           "                     commentaires et mots cherchés compris (pour déboguer)\n"
+           "  --help             cette aide\n\n"
+           "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
+           "les compteurs au format texte de Prometheus.\n\n"
+           "Une ligne par requête est écrite sur la sortie d'erreur. SIGINT ou SIGTERM\n"
+           "arrêtent le serveur : il n'accepte plus de connexion, répond aux requêtes en\n"
+           "cours (au plus --delai-arret secondes), puis s'arrête ; un second signal\n"
+           "l'arrête aussitôt.\n\n";
+    galeries::aideModeration(std::cout);
 }
 
 bool litOptions(int argc, char** argv, Options& o) {
@@ -88,6 +113,9 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--max-connexions", &o.maxConnexions, 1, 10000000},
         {"--delai-entetes", &o.delaiEntetes, 1, 3600},
         {"--delai-inactif", &o.delaiInactif, 1, 3600},
+        {"--delai-arret", &o.delaiArret, 0, 3600},
+        {"--commentaires-par-minute", &o.limites.parMinute, 0, 1000000},
+        {"--commentaires-par-jour", &o.limites.parJour, 0, 1000000},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -114,13 +142,14 @@ bool litOptions(int argc, char** argv, Options& o) {
         for (const auto& n : nombres)
             if (arg == n.nom)
                 nombre = &n;
-        std::string mandataire;
-        std::string* cible = arg == "--galerie"      ? &o.galerie
-                             : arg == "--base"       ? &o.base
-                             : arg == "--ecoute"     ? &o.ecoute
-                             : arg == "--mandataire" ? &mandataire
-                             : nombre                ? &valeur
-                                                     : nullptr;
+        std::string mandataire, lecteur;
+        std::string* cible = arg == "--galerie"          ? &o.galerie
+                             : arg == "--base"           ? &o.base
+                             : arg == "--ecoute"         ? &o.ecoute
+                             : arg == "--mandataire"     ? &mandataire
+                             : arg == "--metriques-pour" ? &lecteur
+                             : nombre                    ? &valeur
+                                                         : nullptr;
         if (!cible) {
             std::cerr << "Option inconnue : " << arg << " (voir --help)\n";
             return false;
@@ -153,6 +182,13 @@ bool litOptions(int argc, char** argv, Options& o) {
                 return false;
             }
             o.mandataires.push_back(a);
+        } else if (cible == &lecteur) {
+            const std::string a = galeries::derniereAdresseTransmise(valeur);
+            if (a.empty() || valeur.find(',') != std::string::npos) {
+                std::cerr << "--metriques-pour attend une adresse IP : " << valeur << "\n";
+                return false;
+            }
+            o.metriquesPour.push_back(a);
         } else {
             *cible = valeur;
         }
@@ -192,9 +228,29 @@ void agranditLimiteFichiers() {
     }
 }
 
+int moderation(int argc, char** argv) {
+    std::string erreur;
+    const auto commande =
+        galeries::litModeration(std::vector<std::string>(argv + 1, argv + argc), erreur);
+    if (!commande) {
+        std::cerr << "galeries-serveur : " << erreur << " (voir --help)\n";
+        return 2;
+    }
+    std::unique_ptr<galeries::Stockage> base;
+    try {
+        base = galeries::ouvreStockage(commande->base, 1, galeries::Usage::Moderation);
+    } catch (const std::exception& e) {
+        std::cerr << "galeries-serveur : " << e.what() << "\n";
+        return 1;
+    }
+    return galeries::executeModeration(*commande, *base, std::cout, std::cerr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && galeries::estModeration(argv[1]))
+        return moderation(argc, argv);
     Options o;
     if (!litOptions(argc, argv, o))
         return 2;
@@ -251,10 +307,12 @@ int main(int argc, char** argv) {
     reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
     reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
     reglages.mandataires = o.mandataires;
+    reglages.metriquesPour = o.metriquesPour;
+    reglages.delaiArret = std::chrono::seconds(o.delaiArret);
     std::unique_ptr<galeries::ServeurHttp> serveur;
     try {
         serveur = std::make_unique<galeries::ServeurHttp>(reglages);
-        service = std::make_unique<galeries::Service>(*base, std::move(premier));
+        service = std::make_unique<galeries::Service>(*base, std::move(premier), o.limites);
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
@@ -266,16 +324,42 @@ int main(int argc, char** argv) {
     for (const auto& ligne : service->etatAuDemarrage())
         galeries::journal(ligne);
 
+    galeries::notifieSystemd("READY=1");
+
+    std::atomic<bool> fini{false};
     std::thread gardien([&] {
+        using Horloge = std::chrono::steady_clock;
+        // Past the delay given to the requests, plus a margin for the last writes.
+        auto limite = Horloge::time_point::max();
         for (;;) {
             int signal = 0;
+            if (limite != Horloge::time_point::max()) {
+                if (fini)
+                    return;
+                if (Horloge::now() >= limite) {
+                    galeries::journal("Arrêt forcé : des requêtes n'ont pas fini à temps.");
+                    galeries::videJournal();
+                    std::_Exit(1);
+                }
+                const timespec attente{0, 100'000'000};
+                signal = sigtimedwait(&signaux, nullptr, &attente);
+                if (signal < 0 || signal == SIGHUP)
+                    continue;
+                galeries::journal("Second signal d'arrêt : arrêt immédiat.");
+                galeries::videJournal();
+                std::_Exit(1);
+            }
             if (sigwait(&signaux, &signal) != 0)
                 continue;
             if (signal != SIGHUP) {
                 galeries::journal("Arrêt demandé.");
+                galeries::notifieSystemd("STOPPING=1");
                 serveur->arrete();
-                return;
+                limite =
+                    Horloge::now() + std::chrono::seconds(o.delaiArret) + std::chrono::seconds(3);
+                continue;
             }
+            galeries::notifieSystemd("RELOADING=1");
             try {
                 const std::string index = service->remplace(galeries::lisGalerie(o.galerie));
                 galeries::journal("Galerie relue.");
@@ -285,11 +369,13 @@ int main(int argc, char** argv) {
                 galeries::journal("Galerie non relue, l'ancienne reste en service : " +
                                   std::string(e.what()));
             }
+            galeries::notifieSystemd("READY=1");
         }
     });
     galeries::Aiguillage aiguillage(*service, !galeries::estAdressePostgresql(o.base),
                                     o.journalComplet);
     serveur->tourne(aiguillage);
+    fini = true;
     gardien.join();
     galeries::videJournal();
     return 0;

@@ -42,7 +42,8 @@ struct Monde {
         chemin = (dossier / ("fuzz-galeries-" + std::to_string(::getpid()) + ".sqlite")).string();
         std::filesystem::remove(chemin);
         base = std::make_unique<BaseSqlite>(chemin, 1);
-        service = std::make_unique<Service>(*base, petiteGalerie());
+        // Every input comes from one address: no limit, so that each one reaches the base.
+        service = std::make_unique<Service>(*base, petiteGalerie(), LimitesCommentaires{0, 0});
     }
     ~Monde() {
         service.reset();

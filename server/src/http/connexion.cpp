@@ -88,6 +88,7 @@ ConnexionHttp::ConnexionHttp(SocketHttp socket, std::string adresse, bool mandat
       partage_(partage), visiteur_(adresse_) {
     entree_.resize(kTamponInitial);
     fil_.connexions.push_back(this);
+    partage_.metriques->connexionOuverte();
 }
 
 ConnexionHttp::~ConnexionHttp() {
@@ -98,6 +99,7 @@ ConnexionHttp::~ConnexionHttp() {
         v.pop_back();
     }
     partage_.compteurs.rend(adresse_, !mandataire_);
+    partage_.metriques->connexionFermee();
 }
 
 void ConnexionHttp::demarre() {
@@ -105,12 +107,30 @@ void ConnexionHttp::demarre() {
     socket_.set_option(tcp::no_delay(true), ec);
     debutRequete_ = Horloge::now();
     echeance_ = debutRequete_ + partage_.reglages.delaiEntetes;
+    attendEntetes_ = true;
     lit();
 }
 
 void ConnexionHttp::verifie(Horloge::time_point maintenant) {
-    if (maintenant >= echeance_)
+    if (maintenant < echeance_)
+        return;
+    if (attendEntetes_)
+        partage_.metriques->refus(MotifRefus::DelaiEntetes);
+    ferme();
+}
+
+void ConnexionHttp::termineSaRequete() {
+    if (ferme_ || adieu_)
+        return;
+    const bool commencee = occupe_ || debut_ < fin_ || (analyseur_ && analyseur_->got_some());
+    if (!commencee && !ecriture_ && sortie_.empty()) {
         ferme();
+        return;
+    }
+    garde_ = false;
+    if (!commencee)
+        fermeApres_ = true;
+    suite();
 }
 
 void ConnexionHttp::ferme() {
@@ -200,6 +220,7 @@ void ConnexionHttp::suite() {
     if (ferme_)
         return;
     ecrit();
+    attendEntetes_ = false;
     if (fermeApres_) {
         if (!ecriture_ && sortie_.empty() && !occupe_)
             ditAdieu();
@@ -214,9 +235,10 @@ void ConnexionHttp::suite() {
         echeance_ = kJamais;
     else if (ecriture_)
         echeance_ = debutEcriture_ + r.delaiEcriture;
-    else if (debut_ < fin_ || (analyseur_ && analyseur_->got_some()) || requetes_ == 0)
+    else if (debut_ < fin_ || (analyseur_ && analyseur_->got_some()) || requetes_ == 0) {
         echeance_ = debutRequete_ + r.delaiEntetes;
-    else
+        attendEntetes_ = true;
+    } else
         echeance_ = Horloge::now() + r.delaiInactif;
 }
 
@@ -242,15 +264,20 @@ void ConnexionHttp::lance() {
     // needs one (a vote, a comment) is refused.
     if (mandataire_ && analyseur_->transmisVu)
         visiteur_ = derniereAdresseTransmise(transmis_);
-    garde_ = analyseur_->keep_alive() && requetes_ < partage_.reglages.maxRequetesParConnexion;
+    garde_ = analyseur_->keep_alive() && requetes_ < partage_.reglages.maxRequetesParConnexion &&
+             !partage_.arret.load(std::memory_order_relaxed);
     http10_ = analyseur_->version < 11;
     analyseur_.reset();
     if (!cible_.starts_with('/'))
         cible_ = formeOrigine(cible_);
     occupe_ = true;
+    debutTraitement_ = Horloge::now();
     // Handing a request to the pool and back costs two thread wake-ups, more than the
-    // whole of a request answered from memory: those run here, and so does a refused method.
-    if (!methodePermise(methode_) || partage_.traitant->estBreve(methode_, cible_)) {
+    // whole of a request answered from memory: those run here, and so do a refused method
+    // and the counters.
+    const bool compteurs =
+        std::string_view(cible_) == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD");
+    if (compteurs || !methodePermise(methode_) || partage_.traitant->estBreve(methode_, cible_)) {
         const ReponseHttp r = reponse();
         occupe_ = false;
         ajoute(r, false);
@@ -271,8 +298,28 @@ ReponseHttp ConnexionHttp::reponse() {
         return transmet();
     } catch (const std::exception& e) {
         journal("Requête sans réponse (" + std::string(e.what()) + ")");
-        return {503, cp1252::depuisUtf8("Le serveur n'a pas pu répondre, réessayez plus tard.\n")};
+        ReponseHttp r{503,
+                      cp1252::depuisUtf8("Le serveur n'a pas pu répondre, réessayez plus tard.\n")};
+        r.signalement = Signalement::ErreurStockage;
+        return r;
     }
+}
+
+ReponseHttp ConnexionHttp::metriques() const {
+    // Through a trusted proxy, the visitor it names is the one asking.
+    const auto& permises = partage_.reglages.metriquesPour;
+    ReponseHttp r;
+    r.commande = partage_.commandeMetriques;
+    if (!estBoucleLocale(visiteur_) &&
+        std::find(permises.begin(), permises.end(), visiteur_) == permises.end()) {
+        r.statut = 403;
+        r.corps = cp1252::depuisUtf8("Accès refusé.\n");
+        return r;
+    }
+    r.corps = partage_.metriques->texte();
+    r.type = kTypeMetriques;
+    r.entetes = "Cache-Control: no-store\r\n";
+    return r;
 }
 
 // The target read into path and query, then handed over.
@@ -285,9 +332,14 @@ ReponseHttp ConnexionHttp::transmet() {
     const auto point = cible.find('?');
     const std::string_view requete =
         point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
-    if (requete.find('?') != std::string_view::npos)
-        return {400, kRefusee};
+    if (requete.find('?') != std::string_view::npos) {
+        ReponseHttp r{400, kRefusee};
+        r.commande = partage_.commandeIllisible;
+        return r;
+    }
     const std::string chemin = chemindecode(cible.substr(0, point));
+    if (chemin == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD"))
+        return metriques();
     return partage_.traitant->reponse(Demande{methode_, chemin, requete, visiteur_, cible});
 }
 
@@ -305,7 +357,10 @@ void ConnexionHttp::refuse(int statut) {
     http10_ = false;
     analyseur_.reset();
     debut_ = fin_ = 0;
-    ajoute({statut, kRefusee}, false);
+    debutTraitement_ = Horloge::now();
+    ReponseHttp r{statut, kRefusee};
+    r.commande = partage_.commandeIllisible;
+    ajoute(r, false);
 }
 
 void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
@@ -343,7 +398,19 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     ajouteNombre(ligne, r.corps.size());
     ligne += ' ';
     partage_.traitant->ajouteCiblePourJournal(ligne, cible_);
+    if (!r.motif.empty()) {
+        ligne += " (";
+        ligne += r.motif;
+        ligne += ')';
+    }
     journal(ligne);
+
+    auto& m = *partage_.metriques;
+    m.requete(r.commande, r.statut, Horloge::now() - debutTraitement_);
+    if (r.signalement == Signalement::ErreurStockage)
+        m.erreurStockage();
+    else if (r.signalement == Signalement::Abus)
+        m.refus(MotifRefus::LimiteAbus);
 }
 
 void ConnexionHttp::ecrit() {

@@ -5,6 +5,7 @@
 
 #include "http/analyseur.h"
 #include "http/compteurs.h"
+#include "http/metriques.h"
 #include "http/reglages.h"
 #include "http/traitant.h"
 
@@ -17,6 +18,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -49,7 +51,18 @@ struct PartageHttp {
     boost::asio::thread_pool couteuses;
     Traitant* traitant = nullptr;
     std::string keepAlive; // "Keep-Alive: timeout=5, max=100\r\n"
+    // Made with the Traitant's names, before the first connection; then the numbers of the
+    // two counted here: /metriques itself and the requests that cannot be read.
+    std::unique_ptr<Metriques> metriques{};
+    std::size_t commandeMetriques = 0, commandeIllisible = 0;
+    // Set by arrete(): each connection ends after the request it is on.
+    std::atomic<bool> arret{false};
 };
+
+// Answered by the HTTP layer itself, to loopback and the addresses of
+// ReglagesHttp::metriquesPour only.
+inline constexpr std::string_view kCheminMetriques = "/metriques";
+inline constexpr std::string_view kTypeMetriques = "text/plain; version=0.0.4; charset=utf-8";
 
 class ConnexionHttp : public std::enable_shared_from_this<ConnexionHttp> {
 public:
@@ -62,6 +75,11 @@ public:
     void demarre();
     // Called by the thread's round: a connection past its time is closed.
     void verifie(Horloge::time_point maintenant);
+    // The server stops: an idle connection ends now, any other once its request is
+    // answered.
+    void termineSaRequete();
+    // Its last answer is out: only the client's closing is awaited.
+    bool repondue() const { return adieu_; }
     void ferme();
 
 private:
@@ -78,6 +96,7 @@ private:
     void lance();
     ReponseHttp reponse();
     ReponseHttp transmet();
+    ReponseHttp metriques() const;
     void termine(ReponseHttp r);
     void refuse(int statut);
     void ajoute(const ReponseHttp& r, bool entetesSeuls);
@@ -98,9 +117,10 @@ private:
     std::optional<AnalyseurHttp> analyseur_;
     std::string sortie_, envoi_;
 
-    Horloge::time_point echeance_ = kJamais, debutRequete_{}, debutEcriture_{};
+    Horloge::time_point echeance_ = kJamais, debutRequete_{}, debutEcriture_{}, debutTraitement_{};
     int requetes_ = 0;
     bool lecture_ = false, ecriture_ = false, occupe_ = false;
+    bool attendEntetes_ = false; // the deadline is the one for receiving a request
     bool garde_ = true, http10_ = false, fermeApres_ = false, adieu_ = false, ferme_ = false;
 };
 

@@ -21,4 +21,17 @@ std::string adresseNormalisee(const boost::asio::ip::address& adresse) {
     return adresse.to_string();
 }
 
+bool estBoucleLocale(std::string_view adresse) {
+    boost::system::error_code ec;
+    const auto ip = boost::asio::ip::make_address(std::string(adresse), ec);
+    if (ec)
+        return false;
+    if (ip.is_v4())
+        return ip.to_v4().is_loopback();
+    const auto v6 = ip.to_v6();
+    return v6.is_loopback() ||
+           (v6.is_v4_mapped() &&
+            boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).is_loopback());
+}
+
 } // namespace galeries

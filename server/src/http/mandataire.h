@@ -18,4 +18,7 @@ std::string derniereAdresseTransmise(std::string_view valeur);
 // as IPv6 ("::ffff:10.0.0.5", a peer of an IPv6 socket) is the IPv4 one.
 std::string adresseNormalisee(const boost::asio::ip::address& adresse);
 
+// True for 127.0.0.0/8 and ::1, also written as an IPv4-mapped IPv6 address.
+bool estBoucleLocale(std::string_view adresse);
+
 } // namespace galeries

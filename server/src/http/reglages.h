@@ -24,6 +24,11 @@ struct ReglagesHttp {
     // one-vote rule and the log. They are not held to `maxParClient` (they are to
     // `maxConnexions`).
     std::vector<std::string> mandataires;
+    // Besides loopback, the addresses /metriques answers (for a trusted proxy's
+    // connections, the visitor it names).
+    std::vector<std::string> metriquesPour;
+    // On arrete(), how long requests in flight may take to finish.
+    std::chrono::milliseconds delaiArret{5000};
 };
 
 } // namespace galeries

@@ -9,6 +9,7 @@
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,6 +72,12 @@ public:
 
     void tourne(Traitant& traitant) {
         partage_.traitant = &traitant;
+        auto commandes = traitant.commandes();
+        partage_.commandeMetriques = commandes.size();
+        commandes.push_back("metriques");
+        partage_.commandeIllisible = commandes.size();
+        commandes.push_back("illisible");
+        partage_.metriques = std::make_unique<Metriques>(std::move(commandes));
         accepte();
         std::vector<std::thread> fils;
         for (auto& f : fils_) {
@@ -87,6 +94,13 @@ public:
     }
 
     void arrete() {
+        {
+            std::lock_guard l(verrouArret_);
+            if (partage_.arret)
+                return;
+            echeanceArret_ = std::chrono::steady_clock::now() + partage_.reglages.delaiArret;
+            partage_.arret = true;
+        }
         for (auto& f : fils_)
             asio::post(f.contexte, [&f, this] {
                 if (&f == &fils_[0]) {
@@ -94,8 +108,8 @@ public:
                     accepteur_.close(ec);
                 }
                 for (ConnexionHttp* c : std::vector<ConnexionHttp*>(f.connexions))
-                    c->ferme();
-                f.contexte.stop();
+                    c->termineSaRequete();
+                finitSiPossible(f, std::chrono::steady_clock::now());
             });
     }
 
@@ -130,6 +144,9 @@ private:
         const bool mandataire = std::find(m.begin(), m.end(), adresse) != m.end();
         if (const RefusConnexion refus = partage_.compteurs.prend(adresse, !mandataire);
             refus != RefusConnexion::Aucun) {
+            partage_.metriques->refus(refus == RefusConnexion::TropDepuisLAdresse
+                                          ? MotifRefus::MaxParClient
+                                          : MotifRefus::MaxConnexions);
             refuseConnexion(socket, adresse, refus);
             return;
         }
@@ -178,11 +195,41 @@ private:
             const auto maintenant = std::chrono::steady_clock::now();
             for (ConnexionHttp* c : std::vector<ConnexionHttp*>(f.connexions))
                 c->verifie(maintenant);
-            lanceRonde(f);
+            if (!finitSiPossible(f, maintenant))
+                lanceRonde(f);
         });
     }
 
+    // While stopping: a thread whose connections are all gone ends; past the delay, what
+    // is left is closed. True when the thread's loop is stopped.
+    bool finitSiPossible(FilReseau& f, std::chrono::steady_clock::time_point maintenant) {
+        if (!partage_.arret)
+            return false;
+        std::chrono::steady_clock::time_point echeance;
+        {
+            std::lock_guard l(verrouArret_);
+            echeance = echeanceArret_;
+        }
+        if (maintenant >= echeance && !f.connexions.empty()) {
+            const auto sansReponse =
+                std::count_if(f.connexions.begin(), f.connexions.end(),
+                              [](const ConnexionHttp* c) { return !c->repondue(); });
+            if (sansReponse > 0)
+                journal(std::string(horodatage()) + " Arrêt : " + std::to_string(sansReponse) +
+                        " connexions fermées sans attendre leur réponse");
+            for (ConnexionHttp* c : std::vector<ConnexionHttp*>(f.connexions))
+                c->ferme();
+        }
+        if (!f.connexions.empty() && maintenant < echeance)
+            return false;
+        f.contexte.stop();
+        return true;
+    }
+
     PartageHttp partage_;
+    std::mutex verrouArret_;
+    std::chrono::steady_clock::time_point echeanceArret_ =
+        std::chrono::steady_clock::time_point::max();
     std::vector<FilReseau> fils_;
     tcp::acceptor accepteur_;
     asio::steady_timer attente_{fils_[0].contexte};

@@ -8,6 +8,7 @@
 #include "http/traitant.h"
 
 #include <memory>
+#include <string>
 
 namespace galeries {
 
@@ -22,8 +23,12 @@ public:
     ServeurHttp& operator=(const ServeurHttp&) = delete;
 
     int port() const;
-    // Serves until arrete() is called (from any thread).
+    // Serves until arrete() is called (from any thread) and the requests then in flight
+    // are answered, or its delay is over.
     void tourne(Traitant& traitant);
+    // Stops accepting connections, closes the idle ones, lets the others finish the
+    // request they are on (their answer says "Connection: close"), and closes whatever is
+    // left when ReglagesHttp::delaiArret is over.
     void arrete();
 
 private:

@@ -2,12 +2,21 @@
 // Demande, hands it to the one Traitant it was given, and writes back the ReponseHttp.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace galeries {
 
 inline constexpr std::string_view kTypeTexte = "text/plain; charset=windows-1252";
+
+// What an answer does not tell the client but the log and the counters do.
+enum class Signalement {
+    Aucun,
+    ErreurStockage, // the storage could not answer
+    Abus,           // turned down by a limit on abuse
+};
 
 struct Demande {
     std::string_view methode; // "GET", "HEAD", "POST"…
@@ -22,6 +31,10 @@ struct ReponseHttp {
     std::string corps;
     std::string_view type = kTypeTexte; // a constant: the text is not copied
     std::string entetes{};              // further header lines, each ending in CR LF
+    // For the counters: a place in Traitant::commandes(); any other value is "autre".
+    std::size_t commande = static_cast<std::size_t>(-1);
+    Signalement signalement = Signalement::Aucun;
+    std::string_view motif{}; // a constant: why, for the request's log line
 };
 
 // Called from the network threads and the worker threads at once.
@@ -36,6 +49,8 @@ public:
     virtual bool estCouteuse(std::string_view methode, std::string_view cible) const = 0;
     // Appends `cible` (as sent) to a log line, as the log may show it.
     virtual void ajouteCiblePourJournal(std::string& ligne, std::string_view cible) const = 0;
+    // The names requests are counted under (ReponseHttp::commande), fixed for its life.
+    virtual std::vector<std::string_view> commandes() const = 0;
     // Throws std::exception when no answer can be made: the client gets a 503.
     virtual ReponseHttp reponse(const Demande& d) = 0;
 };

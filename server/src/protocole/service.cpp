@@ -6,6 +6,7 @@
 #include "protocole/requete.h"
 #include "stockage/recherche.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -33,7 +34,22 @@ const std::string* exige(const Parametres& p, const char* nom, Reponse& erreur) 
 }
 } // namespace
 
-Service::Service(Stockage& base, Catalogue catalogue) : base_(base) {
+std::string_view texteIncident(Incident i) {
+    switch (i) {
+    case Incident::Aucun:
+        return {};
+    case Incident::ErreurStockage:
+        return "base indisponible";
+    case Incident::LimiteParMinute:
+        return "commentaire refusé : limite par minute de l'adresse atteinte";
+    case Incident::LimiteParJour:
+        return "commentaire refusé : limite par jour de l'adresse atteinte";
+    }
+    return {};
+}
+
+Service::Service(Stockage& base, Catalogue catalogue, LimitesCommentaires limites)
+    : base_(base), limiteur_(limites) {
     if (base_.enLectureSeule())
         etatAuDemarrage_.push_back("Base en lecture seule (disque plein ou fichier protégé en "
                                    "écriture) : les votes et les commentaires sont refusés.");
@@ -114,10 +130,30 @@ Reponse Service::traite(std::string_view requete, const std::string& adresse, st
         // The database could not answer (disk full, locked too long…). A vote or comment
         // gets a refusal the visitor can read; the rest a plain failure; the log the cause.
         journal("Base : pas de réponse à « " + *aff + " » (" + std::string(e.what()) + ")");
-        if (*aff == "vote" || *aff == "pcomm")
-            return refus(Refus::Indisponible);
-        return texte(503, "Le serveur n'a pas pu répondre, réessayez plus tard.\n");
+        Reponse r = *aff == "vote" || *aff == "pcomm"
+                        ? refus(Refus::Indisponible)
+                        : texte(503, "Le serveur n'a pas pu répondre, réessayez plus tard.\n");
+        r.incident = Incident::ErreurStockage;
+        return r;
     }
+}
+
+bool Service::enBonneSante(std::chrono::steady_clock::time_point maintenant) {
+    std::lock_guard l(verrouSante_);
+    if (santeVerifiee_ != std::chrono::steady_clock::time_point{} &&
+        maintenant - santeVerifiee_ < std::chrono::seconds(1) && maintenant >= santeVerifiee_)
+        return sante_;
+    try {
+        base_.sonde();
+        sante_ = true;
+    } catch (const std::exception& e) {
+        if (sante_ || santeVerifiee_ == std::chrono::steady_clock::time_point{})
+            journal("Base : la sonde de santé échoue (" + std::string(e.what()) + ")");
+        sante_ = false;
+    }
+    // From the end of the check: a slow one is not asked again at once.
+    santeVerifiee_ = std::max(maintenant, std::chrono::steady_clock::now());
+    return sante_;
 }
 
 Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
@@ -198,6 +234,14 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
             return refus(Refus::CommentaireTropLong);
         if (adresse.empty())
             return refus(Refus::Indisponible);
+        // Past its limits, the visitor reads the refusal of a busy server; the log says why.
+        if (const auto v = limiteur_.prend(adresse, quand);
+            v != LimiteurCommentaires::Verdict::Accepte) {
+            Reponse r = refus(Refus::Indisponible);
+            r.incident = v == LimiteurCommentaires::Verdict::ParMinute ? Incident::LimiteParMinute
+                                                                       : Incident::LimiteParJour;
+            return r;
+        }
         base_.commente(c, adresse);
         return texte(200, "OK\n");
     }

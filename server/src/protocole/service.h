@@ -3,9 +3,11 @@
 #pragma once
 
 #include "galerie/catalogue.h"
+#include "protocole/limiteur.h"
 #include "protocole/requete.h"
 #include "stockage/stockage.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,14 +17,26 @@
 
 namespace galeries {
 
+// What the answer does not tell the visitor but the log and the counters do.
+enum class Incident {
+    Aucun,
+    ErreurStockage,  // the storage could not answer
+    LimiteParMinute, // a comment past its address's limit per minute
+    LimiteParJour,   // the same, per day
+};
+
 struct Reponse {
     int statut = 200;
     std::string corps; // Windows-1252, LF line ends
+    Incident incident = Incident::Aucun;
 };
+
+// The log's words for an incident ("" for none).
+std::string_view texteIncident(Incident i);
 
 class Service {
 public:
-    Service(Stockage& base, Catalogue catalogue);
+    Service(Stockage& base, Catalogue catalogue, LimitesCommentaires limites = {});
 
     // `quand`: seconds since 1970, the time stamp of a vote or comment. `adresse` empty: the
     // visitor is not known (a proxy named no address), and votes and comments are refused.
@@ -45,6 +59,11 @@ public:
     const std::vector<std::string>& etatAuDemarrage() const { return etatAuDemarrage_; }
     Stockage& stockage() const { return base_; }
 
+    // True when the storage answers a read, and a write unless it is read-only. Asked at
+    // most once a second: callers in between get the last verdict, those arriving while it
+    // is asked wait for it.
+    bool enBonneSante(std::chrono::steady_clock::time_point maintenant);
+
 private:
     Reponse traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
                            const std::string& adresse, std::int64_t quand);
@@ -54,6 +73,10 @@ private:
     mutable std::mutex verrou_;
     std::shared_ptr<const Catalogue> catalogue_;
     std::vector<std::string> etatAuDemarrage_;
+    LimiteurCommentaires limiteur_;
+    std::mutex verrouSante_;
+    std::chrono::steady_clock::time_point santeVerifiee_{};
+    bool sante_ = false;
 };
 
 } // namespace galeries

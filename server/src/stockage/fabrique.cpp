@@ -9,10 +9,11 @@ bool estAdressePostgresql(std::string_view base) {
     return base.starts_with("postgresql://") || base.starts_with("postgres://");
 }
 
-std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions) {
+std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions,
+                                        Usage usage) {
     if (estAdressePostgresql(base))
         return std::make_unique<BasePostgresql>(base, connexions);
-    return std::make_unique<BaseSqlite>(base, connexions);
+    return std::make_unique<BaseSqlite>(base, connexions, usage);
 }
 
 } // namespace galeries

@@ -13,7 +13,8 @@ namespace galeries {
 // A PostgreSQL connection URI (postgresql://… or postgres://…) opens that database; anything
 // else is the path of an SQLite file, created when missing. `connexions`: how many requests
 // may use the storage at once.
-std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions);
+std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions,
+                                        Usage usage = Usage::Serveur);
 bool estAdressePostgresql(std::string_view base);
 
 } // namespace galeries

@@ -18,6 +18,18 @@ struct Commentaire {
     std::int64_t quand = 0; // seconds since 1970
 };
 
+enum class Usage {
+    Serveur,    // an SQLite file is created when missing
+    Moderation, // the base must exist; nothing the server keeps beside it is touched
+};
+
+// A comment as its moderator sees it: its row in the storage.
+struct CommentaireStocke {
+    std::int64_t id = 0;
+    std::string fichier, adresse, nom, message;
+    std::int64_t quand = 0; // seconds since 1970
+};
+
 struct NoteDessin {
     std::string fichier;
     std::int64_t votes = 0, somme = 0;
@@ -63,6 +75,22 @@ public:
     virtual std::string empreinteIndex() { return {}; }
     // `expression` is a query built by expressionRecherche().
     virtual std::vector<Resultat> cherche(const std::string& expression, int limite) = 0;
+
+    // Moderation, from the command line while servers use the same storage. Every comment,
+    // oldest first; `fichier` and `adresse`, when not empty, narrow the list.
+    virtual std::vector<CommentaireStocke> commentairesStockes(const std::string& fichier,
+                                                               const std::string& adresse) = 0;
+    // Removes the comments with these identifiers, all in one transaction, and returns those
+    // removed (an unknown identifier is not among them), so that whatever keeps answers
+    // about their drawings knows which to forget.
+    virtual std::vector<CommentaireStocke>
+    supprimeCommentaires(const std::vector<std::int64_t>& ids) = 0;
+    // Removes every vote of `adresse`; the drawings that had one.
+    virtual std::vector<std::string> supprimeVotes(const std::string& adresse) = 0;
+
+    // A read, and a write unless read-only, each bounded to a couple of seconds; throws
+    // when the storage does not answer.
+    virtual void sonde() = 0;
 };
 
 } // namespace galeries

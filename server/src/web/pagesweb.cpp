@@ -693,9 +693,12 @@ PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cib
         // The base could not answer (disk full, locked too long…): say so, tell nothing more;
         // the log has the cause.
         journal("Base : pas de réponse pour une page (" + std::string(e.what()) + ")");
-        return html(503, gabarit("Service indisponible", {{"Accueil", "/"}, {"Indisponible", ""}},
-                                 "<h1>Service indisponible</h1>\n<p>Le serveur n'a pas pu "
-                                 "répondre, réessayez plus tard.</p>\n"));
+        PageWeb p =
+            html(503, gabarit("Service indisponible", {{"Accueil", "/"}, {"Indisponible", ""}},
+                              "<h1>Service indisponible</h1>\n<p>Le serveur n'a pas pu "
+                              "répondre, réessayez plus tard.</p>\n"));
+        p.baseEnPanne = true;
+        return p;
     }
 }
 

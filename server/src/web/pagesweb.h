@@ -19,6 +19,7 @@ struct PageWeb {
     std::string type;                                         // Content-Type
     std::vector<std::pair<std::string, std::string>> entetes; // every other header
     std::string corps;
+    bool baseEnPanne = false; // the storage could not answer: the page says only that
 };
 
 // `cible`: the request target as it arrived, path and query, still percent-encoded

@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -44,6 +45,9 @@ enum Requete {
     kAjouteLignes,
     kOublieIndex,
     kCherche,
+    kCommentairesStockes,
+    kSupprimeCommentaires,
+    kSupprimeVotes,
     kNbRequetes
 };
 
@@ -101,6 +105,11 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
                         "  AND NOT EXISTS (SELECT 1 FROM phrases p WHERE NOT (r.nom @@ p.q OR "
                         "r.texte @@ p.q))"
                         " ORDER BY r.genre, ts_rank(r.document, tout.q) DESC, r.ordre LIMIT $3",
+    "SELECT id, fichier, adresse, nom, message, quand FROM commentaires"
+    " WHERE ($1 = '' OR fichier = $1) AND ($2 = '' OR adresse = $2) ORDER BY id",
+    "DELETE FROM commentaires WHERE id = ANY($1::bigint[])"
+    " RETURNING id, fichier, adresse, nom, message, quand",
+    "DELETE FROM votes WHERE adresse = $1 RETURNING fichier",
 };
 #undef MOTS
 
@@ -146,6 +155,11 @@ constexpr const char* kDelaiRecherche = "SET LOCAL statement_timeout = 300";
 
 Commentaire litCommentaire(const PGresult* r, int i) {
     return Commentaire{texte(r, i, 0), texte(r, i, 1), texte(r, i, 2), entier(r, i, 3)};
+}
+
+CommentaireStocke litCommentaireStocke(const PGresult* r, int i) {
+    return CommentaireStocke{entier(r, i, 0), texte(r, i, 1), texte(r, i, 2),
+                             texte(r, i, 3),  texte(r, i, 4), entier(r, i, 5)};
 }
 
 // The words of an expression made by expressionRecherche(): "mot"* "m""ot"* …
@@ -453,6 +467,45 @@ std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int
         return {};
     }
     return liste;
+}
+
+std::vector<CommentaireStocke> BasePostgresql::commentairesStockes(const std::string& fichier,
+                                                                   const std::string& adresse) {
+    std::vector<CommentaireStocke> liste;
+    lit([&](Lien& l) {
+        liste = toutes(l.execute(kCommentairesStockes, {fichier, adresse}), litCommentaireStocke);
+    });
+    return liste;
+}
+
+std::vector<CommentaireStocke>
+BasePostgresql::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
+    std::string tableau;
+    for (const std::int64_t id : ids)
+        ajouteElement(tableau, std::to_string(id));
+    auto b = emprunte();
+    // One statement: all of them or none.
+    auto liste = toutes(b->execute(kSupprimeCommentaires, {fermeTableau(std::move(tableau))}),
+                        litCommentaireStocke);
+    std::sort(liste.begin(), liste.end(),
+              [](const CommentaireStocke& a, const CommentaireStocke& b) { return a.id < b.id; });
+    return liste;
+}
+
+std::vector<std::string> BasePostgresql::supprimeVotes(const std::string& adresse) {
+    auto b = emprunte();
+    return toutes(b->execute(kSupprimeVotes, {adresse}),
+                  [](const PGresult* r, int i) { return texte(r, i, 0); });
+}
+
+void BasePostgresql::sonde() {
+    lit([](Lien& l) {
+        Transaction t(l.c);
+        l.executeSql("SET LOCAL statement_timeout = 2000");
+        l.executeSql("SELECT 1 FROM votes LIMIT 1");
+        l.executeSql("SELECT txid_current()");
+        t.valide();
+    });
 }
 
 } // namespace galeries

@@ -46,6 +46,15 @@ public:
     void indexe(const Catalogue& catalogue) override;
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
 
+    std::vector<CommentaireStocke> commentairesStockes(const std::string& fichier,
+                                                       const std::string& adresse) override;
+    std::vector<CommentaireStocke>
+    supprimeCommentaires(const std::vector<std::int64_t>& ids) override;
+    std::vector<std::string> supprimeVotes(const std::string& adresse) override;
+    // A read, and a transaction given an identifier (refused by a standby or a database
+    // that cannot write), its commit flushed; two seconds at most.
+    void sonde() override;
+
     struct LigneIndex {
         std::string chemin;
         int genre = 0;

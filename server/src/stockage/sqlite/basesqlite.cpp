@@ -5,7 +5,9 @@
 #include "journal/journal.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -33,6 +35,7 @@ CREATE TABLE IF NOT EXISTS commentaires(
     adresse TEXT NOT NULL,
     quand INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS commentaires_par_fichier ON commentaires(fichier, id);
+CREATE TABLE IF NOT EXISTS sante(cle INTEGER PRIMARY KEY, quand INTEGER NOT NULL);
 )";
 
 // The index file. "version" names the way it is built: another one means rebuild.
@@ -64,9 +67,17 @@ struct Descripteur {
 Commentaire litCommentaire(sqlite::Curseur& c) {
     return Commentaire{c.texte(0), c.texte(1), c.texte(2), c.entier(3)};
 }
+
+CommentaireStocke litCommentaireStocke(sqlite::Curseur& c) {
+    return CommentaireStocke{c.entier(0), c.texte(1), c.texte(2),
+                             c.texte(3),  c.texte(4), c.entier(5)};
+}
+
+constexpr std::chrono::milliseconds kAttenteEcrivain{10000};
+constexpr std::chrono::milliseconds kAttenteSonde{1000};
 } // namespace
 
-BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions)
+BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions, Usage usage)
     : cheminIndex_(chemin + "-recherche"), reserve_(connexions) {
     if (connexions == 0)
         connexions = 1;
@@ -79,6 +90,19 @@ BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions)
     }
     const bool premiere = nouveaux.size() == 4;
     std::vector<Lien> liens;
+    if (usage == Usage::Moderation) {
+        // A mistyped name must not become an empty base; the index and what a rebuild
+        // leaves belong to the server.
+        std::error_code ec;
+        if (!fs::is_regular_file(chemin, ec))
+            throw std::runtime_error("base introuvable : " + chemin);
+        liens = ouvre(chemin, sqlite::Acces::Ecriture, connexions);
+        lectureSeule_ = liens.front().connexion->lectureSeule();
+        attachees_.assign(connexions, 0);
+        for (auto& l : liens)
+            reserve_.ajoute(std::move(l));
+        return;
+    }
     try {
         liens = ouvre(chemin, sqlite::Acces::Ecriture, connexions);
         lectureSeule_ = liens.front().connexion->lectureSeule();
@@ -300,6 +324,72 @@ std::vector<Commentaire> BaseSqlite::derniersCommentaires(int limite) {
     while (q.ligne())
         liste.push_back(litCommentaire(q));
     return liste;
+}
+
+std::vector<CommentaireStocke> BaseSqlite::commentairesStockes(const std::string& fichier,
+                                                               const std::string& adresse) {
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare("SELECT id, fichier, adresse, nom, message, quand"
+                                   " FROM commentaires"
+                                   " WHERE (?1 = '' OR fichier = ?1) AND (?2 = '' OR adresse = ?2)"
+                                   " ORDER BY id");
+    q.lie(1, fichier).lie(2, adresse);
+    std::vector<CommentaireStocke> liste;
+    while (q.ligne())
+        liste.push_back(litCommentaireStocke(q));
+    return liste;
+}
+
+std::vector<CommentaireStocke>
+BaseSqlite::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
+    auto b = reserve_.emprunte();
+    std::vector<CommentaireStocke> supprimes;
+    sqlite::Transaction t(*b->connexion);
+    for (const std::int64_t id : ids) {
+        auto q = b->connexion->prepare("DELETE FROM commentaires WHERE id = ?1"
+                                       " RETURNING id, fichier, adresse, nom, message, quand");
+        q.lie(1, id);
+        while (q.ligne())
+            supprimes.push_back(litCommentaireStocke(q));
+    }
+    t.valide();
+    return supprimes;
+}
+
+std::vector<std::string> BaseSqlite::supprimeVotes(const std::string& adresse) {
+    auto b = reserve_.emprunte();
+    std::vector<std::string> dessins;
+    sqlite::Transaction t(*b->connexion);
+    {
+        auto q = b->connexion->prepare("DELETE FROM votes WHERE adresse = ?1 RETURNING fichier");
+        q.lie(1, adresse);
+        while (q.ligne())
+            dessins.push_back(q.texte(0));
+    }
+    t.valide();
+    return dessins;
+}
+
+void BaseSqlite::sonde() {
+    auto b = reserve_.emprunte();
+    sqlite::Connexion& c = *b->connexion;
+    {
+        auto q = c.prepare("SELECT count(*) FROM (SELECT 1 FROM votes LIMIT 1)");
+        q.ligne();
+    }
+    if (lectureSeule_)
+        return;
+    // A writer holding the base for long makes the server unable to keep votes: that is
+    // the answer, given without waiting as long as a vote would.
+    struct Attente {
+        sqlite::Connexion& c;
+        ~Attente() { c.attendEcrivain(kAttenteEcrivain); }
+    } retablit{c};
+    c.attendEcrivain(kAttenteSonde);
+    auto q = c.prepare("INSERT INTO sante(cle, quand) VALUES (1, ?1)"
+                       " ON CONFLICT (cle) DO UPDATE SET quand = excluded.quand");
+    q.lie(1, static_cast<std::int64_t>(std::time(nullptr)));
+    q.execute();
 }
 
 void BaseSqlite::indexe(const Catalogue& catalogue) {

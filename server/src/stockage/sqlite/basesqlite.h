@@ -23,7 +23,7 @@ namespace galeries {
 
 class BaseSqlite : public Stockage {
 public:
-    BaseSqlite(const std::string& chemin, std::size_t connexions);
+    BaseSqlite(const std::string& chemin, std::size_t connexions, Usage usage = Usage::Serveur);
 
     // Votes and comments cannot be kept: the base could only be opened to read.
     bool enLectureSeule() const override { return lectureSeule_; }
@@ -54,6 +54,14 @@ public:
     // `expression` is an FTS5 query built by expressionRecherche(). The ranking looks at a
     // bounded number of matches and stops at a bound of CPU time, so no search costs much.
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
+
+    std::vector<CommentaireStocke> commentairesStockes(const std::string& fichier,
+                                                       const std::string& adresse) override;
+    std::vector<CommentaireStocke>
+    supprimeCommentaires(const std::vector<std::int64_t>& ids) override;
+    std::vector<std::string> supprimeVotes(const std::string& adresse) override;
+    // The write waits a second at most for another writer (the others wait ten).
+    void sonde() override;
 
 private:
     struct Lien {

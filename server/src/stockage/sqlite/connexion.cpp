@@ -88,7 +88,7 @@ Connexion::Connexion(const std::string& chemin, Acces acces) {
         throw Erreur(rc, chemin + " : " + message);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 10000);
+    attendEcrivain(std::chrono::milliseconds(10000));
 }
 
 Connexion::~Connexion() {
@@ -139,6 +139,10 @@ std::chrono::nanoseconds tempsCpuDuFil() {
 
 int Connexion::depasse(void* connexion) {
     return tempsCpuDuFil() >= static_cast<Connexion*>(connexion)->echeance_ ? 1 : 0;
+}
+
+void Connexion::attendEcrivain(std::chrono::milliseconds delai) {
+    sqlite3_busy_timeout(db_, static_cast<int>(delai.count()));
 }
 
 void Connexion::borneCpu(std::chrono::microseconds budget) {

@@ -77,6 +77,8 @@ public:
     // Stops any statement of this connection once this thread has spent `budget` of CPU
     // time from now (Erreur::interrompue()); zero lifts the bound.
     void borneCpu(std::chrono::microseconds budget);
+    // How long a statement waits for another connection's write lock before failing.
+    void attendEcrivain(std::chrono::milliseconds delai);
     [[noreturn]] void echoue(int code) const;
 
 private:
