@@ -3,8 +3,8 @@
 // shown too.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_recherche [repetitions]
 #include "banc.h"
-#include "fenetrerecherche.h"
 #include "mesure.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
 
 #include <QMdiSubWindow>

@@ -1,8 +1,8 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "reglages.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/reglages.h"
 #include "testmain.h"
 
 #include <QClipboard>

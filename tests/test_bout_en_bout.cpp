@@ -2,14 +2,14 @@
 // window through kopi to the CUPS "PDF" queue.
 #include "banc.h"
 #include "demarrage.h"
+#include "drawing/fenetredessin.h"
 #include "fenetreapercu.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "fichiers.h"
 #include "formatsaffiches.h"
+#include "gallery/fichiers.h"
 #include "kopi_fenetres.h"
 #include "outils.h"
 #include "pdfcups.h"
+#include "search/fenetrerecherche.h"
 #include "serveurreel.h"
 #include "testmain.h"
 

@@ -1,11 +1,11 @@
 #include "banc.h"
-#include "catalogue.h"
 #include "chasse.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/catalogue.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
 #include "testmain.h"
 
 #include <QDir>

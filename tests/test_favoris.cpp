@@ -1,6 +1,6 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/serveur.h"
 #include "testmain.h"
 
 #include <QDir>

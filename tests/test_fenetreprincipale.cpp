@@ -1,14 +1,14 @@
 #include "banc.h"
 #include "chasse.h"
-#include "etiquettecliquable.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "fichiers.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "reglages.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/plateforme.h"
+#include "platform/reglages.h"
+#include "platform/verrouinstance.h"
+#include "resources/icones.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
-#include "verrouinstance.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -6,12 +6,12 @@
 // and a full disk a tmpfs of a few blocks; both need mount. Without it these tests are
 // skipped, except in CI where they must run.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fenetreprincipale.h"
-#include "fichiers.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "gallery/telechargement.h"
+#include "mainwindow/fenetreprincipale.h"
 #include "montage.h"
-#include "serveur.h"
-#include "telechargement.h"
 #include "testmain.h"
 
 #include <QDir>

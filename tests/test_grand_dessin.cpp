@@ -1,11 +1,11 @@
 // Large drawings: the grid that places a text's characters in cells, and the read-only view
 // that shows a drawing too large for the rich-text box, inside the real drawing window.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "grilletexte.h"
-#include "plateforme.h"
+#include "drawing/fenetredessin.h"
+#include "platform/grilletexte.h"
+#include "platform/plateforme.h"
+#include "platform/vuegrandtexte.h"
 #include "testmain.h"
-#include "vuegrandtexte.h"
 
 #include <QClipboard>
 #include <QMdiSubWindow>

@@ -2,9 +2,9 @@
 // folder: where it reads its data and writes its files, its scheme registration beside a
 // package's desktop entry, and Qt's own texts in French.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "protocole.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "links/protocole.h"
 #include "testmain.h"
 #include "traduction.h"
 

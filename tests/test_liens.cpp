@@ -1,8 +1,8 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "liens.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/serveur.h"
+#include "links/liens.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
 
 #include <QMdiSubWindow>

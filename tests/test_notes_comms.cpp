@@ -1,10 +1,10 @@
 #include "banc.h"
-#include "etiquettecliquable.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
+#include "drawing/fenetredessin.h"
 #include "formatsaffiches.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/plateforme.h"
 #include "testmain.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // gallery, Debian's chromium driven through chromedriver's WebDriver interface. The zaq: link
 // of a page is then opened in the real Lumenar ASCII window.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "liens.h"
+#include "drawing/fenetredessin.h"
+#include "links/liens.h"
 #include "serveurreel.h"
 #include "testmain.h"
 #include "texte.h"

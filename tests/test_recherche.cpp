@@ -1,9 +1,9 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/serveur.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
 
 #include <QHeaderView>

@@ -1,14 +1,14 @@
 // The browser against a server that misbehaves: the real Connexion and drawing opening,
 // through the real transport, with a server of ours that stalls, cuts, fails or floods.
 #include "banc.h"
-#include "catalogue.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/catalogue.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "gallery/telechargement.h"
+#include "platform/vuegrandtexte.h"
 #include "serveurhostile.h"
-#include "telechargement.h"
 #include "testmain.h"
-#include "vuegrandtexte.h"
 
 #include <QDir>
 #include <QElapsedTimer>

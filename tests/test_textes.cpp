@@ -1,10 +1,10 @@
 // Every caption of every browser window shows whole, at 96 dpi and on screens scaled by 1.5
 // and 2, and no control left its place for it.
 #include "banc.h"
-#include "etiquettecliquable.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "plateforme.h"
+#include "drawing/fenetredessin.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/plateforme.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
 #include "textesentiers.h"
 

@@ -3,7 +3,7 @@
 // running window has taken it (the key emptied). Median and worst of the repetitions.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_passage [repetitions]   (20)
 #include "banc.h"
-#include "reglages.h"
+#include "platform/reglages.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
-#include "fenetredessin.h"
+#include "drawing/fenetredessin.h"
 
-#include "etiquettecliquable.h"
-#include "fichiers.h"
-#include "hote.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "vuegrandtexte.h"
+#include "gallery/fichiers.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
+#include "platform/vuegrandtexte.h"
+#include "resources/icones.h"
 
 #include <QButtonGroup>
 #include <QMdiSubWindow>

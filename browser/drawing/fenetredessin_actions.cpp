@@ -1,10 +1,10 @@
-#include "boites.h"
-#include "demarreur.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "hote.h"
-#include "reglages.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/boites.h"
+#include "platform/demarreur.h"
+#include "platform/hote.h"
+#include "platform/reglages.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "catalogue.h"
-#include "hote.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "gallery/catalogue.h"
+#include "gallery/serveur.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
 #include "texte.h"
 
 #include <exception>

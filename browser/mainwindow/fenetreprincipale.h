@@ -2,10 +2,10 @@
 // hand-off; it owns every drawing and search window.
 #pragma once
 
-#include "fenetredessin.h"
-#include "hote.h"
+#include "drawing/fenetredessin.h"
+#include "platform/hote.h"
+#include "platform/verrouinstance.h"
 #include "texte.h"
-#include "verrouinstance.h"
 
 #include <QComboBox>
 #include <QFileSystemWatcher>

@@ -1,12 +1,12 @@
-#include "boites.h"
-#include "catalogue.h"
-#include "fenetredessin.h"
-#include "fenetreprincipale.h"
-#include "fichiers.h"
-#include "icones.h"
-#include "noeudarbre.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/catalogue.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "mainwindow/fenetreprincipale.h"
+#include "mainwindow/noeudarbre.h"
+#include "platform/boites.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
 
 #include <QPointer>
 #include <QTimer>

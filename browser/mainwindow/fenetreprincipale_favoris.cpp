@@ -1,6 +1,6 @@
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
 
-#include "fichiers.h"
+#include "gallery/fichiers.h"
 
 #include <QFile>
 #include <QRegularExpression>

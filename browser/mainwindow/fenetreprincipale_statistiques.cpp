@@ -1,10 +1,10 @@
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
 
-#include "balises.h"
-#include "catalogue.h"
-#include "fenetredessin.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/catalogue.h"
+#include "gallery/serveur.h"
+#include "links/balises.h"
+#include "platform/plateforme.h"
 
 #include <QApplication>
 #include <new>

@@ -1,12 +1,12 @@
-#include "fenetrerecherche.h"
+#include "search/fenetrerecherche.h"
 
-#include "boites.h"
-#include "hote.h"
-#include "icones.h"
-#include "liens.h"
+#include "gallery/serveur.h"
+#include "links/liens.h"
 #include "nombre.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "platform/boites.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
 
 #include <QEvent>
 #include <QHeaderView>

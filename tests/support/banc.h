@@ -2,7 +2,7 @@
 // the box answerer, the started programs recorded, and the real main window.
 #pragma once
 
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
 #include "repondeur.h"
 #include "serveurbouchon.h"
 
