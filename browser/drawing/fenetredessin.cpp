@@ -1,6 +1,8 @@
 #include "drawing/fenetredessin.h"
 
+#include "gallery/catalogue.h"
 #include "gallery/fichiers.h"
+#include "gallery/serveur.h"
 #include "platform/etiquettecliquable.h"
 #include "platform/hote.h"
 #include "platform/plateforme.h"
@@ -9,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QResizeEvent>
 
 using plateforme::place;
@@ -131,6 +134,42 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     plateforme::elargitAuxTextes(this);
 
     initialise();
+}
+
+bool FenetreDessin::charge(const QString& rubrique, const QString& dessin) {
+    // The user may close the window while it loads: stop there, quietly.
+    QPointer<FenetreDessin> moi(this);
+    QString chemin = rubrique;
+    chemin.replace(QLatin1Char('/'), QStringLiteral(" > "));
+    chemin += QStringLiteral(" > ") + dessin;
+    definitTitre(QStringLiteral("Visualisation de : ") + chemin);
+    plateforme::traiteEvenements();
+    if (!moi)
+        return false;
+    zoneDessin->setPlainText(QStringLiteral("Chargement..."));
+    plateforme::traiteEvenements();
+    if (!moi)
+        return false;
+    cheminAffiche = chemin;
+    nomFichier = serveur::fichierDessin(rubrique, dessin);
+
+    const serveur::Dessin d = serveur::chargeDessin(rubrique, dessin);
+    if (!moi)
+        return false;
+    if (d.entete) {
+        afficheNote(long(qBound(-2147483648.0, d.note, 2147483647.0)));
+        if (!moi)
+            return false;
+        etiquetteVotes->setText(QStringLiteral("(basé sur ") + catalogue::entier(d.votes) +
+                                QStringLiteral(" votes)"));
+        etiquetteVotes->adjustSize();
+        etiquetteCommentaires->setText(QStringLiteral("Commentaires (") +
+                                       catalogue::entier(d.commentaires) + QStringLiteral(") :"));
+        etiquetteCommentaires->adjustSize();
+    }
+    afficheDessin(d.texte);
+    boiteDessin()->setFocus();
+    return true;
 }
 
 void FenetreDessin::initialise() {

@@ -23,6 +23,13 @@ class FenetreDessin : public QWidget {
 public:
     explicit FenetreDessin(QWidget* parent = nullptr);
 
+    // Loads the drawing `dessin` of the sub-category `rubrique` from the server and shows it,
+    // with its rating, votes and comment count. False when the window was closed meanwhile:
+    // it is gone then.
+    bool charge(const QString& rubrique, const QString& dessin);
+    // "Catégorie > Sous-catégorie > dessin", as the history and the favourites keep it.
+    QString chemin() const { return cheminAffiche; }
+
     // --- display (window, layout, zoom, favourites)
     // Places the toolbar, the drawing and the comments panel in the window's size.
     void disposeControles();

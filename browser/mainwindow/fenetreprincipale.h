@@ -173,6 +173,8 @@ private:
     QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
                                  const QString& etiquette, int image);
     void chargeEnLot(const std::function<void()>& chargement);
+    // Puts a drawing's display path at the top of the history.
+    void ajouteHistorique(const QString& chemin);
 
     QMdiArea* mdi_;
     QTimer* horloge_;

@@ -199,53 +199,22 @@ void FenetrePrincipale::afficheInfosGaleries() {
 }
 
 FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QString& dessin) {
-    // The user may close the window while it loads: stop there, quietly.
     QPointer<FenetreDessin> f;
     try {
-        QString chemin = rubrique;
-        chemin.replace(QLatin1Char('/'), QStringLiteral(" > "));
-        chemin += QStringLiteral(" > ") + dessin;
-
         f = new FenetreDessin;
-        f->definitTitre(QStringLiteral("Visualisation de : ") + chemin);
         ajouteEnfant(f);
-        plateforme::traiteEvenements();
-        if (!f)
+        if (!f->charge(rubrique, dessin))
             return nullptr;
-        f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
-        plateforme::traiteEvenements();
-        if (!f)
-            return nullptr;
-        f->cheminAffiche = chemin;
-        f->nomFichier =
-            rubrique + QLatin1Char('/') + catalogue::supprimeZeros(dessin) + QStringLiteral(".txt");
-
-        // chargeDessin gives the text with its line ends already normalised.
-        QString texte = serveur::chargeDessin(rubrique, dessin);
-        if (!f)
-            return nullptr;
-        const catalogue::Entete e = catalogue::entete(std::move(texte));
-        if (e.present) {
-            f->afficheNote(long(qBound(-2147483648.0, e.note, 2147483647.0)));
-            if (!f)
-                return nullptr;
-            f->etiquetteVotes->setText(QStringLiteral("(basé sur ") + catalogue::entier(e.votes) +
-                                       QStringLiteral(" votes)"));
-            f->etiquetteVotes->adjustSize();
-            f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (") +
-                                              catalogue::entier(e.comms) + QStringLiteral(") :"));
-            f->etiquetteCommentaires->adjustSize();
-        }
-        f->afficheDessin(e.dessin);
-
-        remplissageListes = true;
-        historique->insertItem(0, chemin);
-        historique->setCurrentIndex(0);
-        remplissageListes = false;
-        f->boiteDessin()->setFocus();
+        ajouteHistorique(f->chemin());
     } catch (const Erreur& e) {
-        remplissageListes = false;
         afficheErreur(e);
     }
     return f;
+}
+
+void FenetrePrincipale::ajouteHistorique(const QString& chemin) {
+    remplissageListes = true;
+    historique->insertItem(0, chemin);
+    historique->setCurrentIndex(0);
+    remplissageListes = false;
 }
