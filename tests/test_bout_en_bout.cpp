@@ -172,7 +172,7 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
     g->boutonZoomPlus->click(); // zoomed: the job does not change
-    g->executeAction(4);
+    g->imprimeDessin();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
     const QString job = demarrage::extraitChemin(b.demarres[0].arguments);

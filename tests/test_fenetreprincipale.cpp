@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QLockFile>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -112,11 +113,21 @@ void TestFenetrePrincipale::menus() {
     QVERIFY(b.f().actionsServeur[4]->isSeparator());
     QCOMPARE(b.f().actionsJournaux[1]->text(), QStringLiteral("Galeries.log"));
     QCOMPARE(b.f().actionsFenetre[3]->text(), QStringLiteral("Réorganiser les icônes"));
-    QCOMPARE(b.f().actionsDessin[6]->text(), QStringLiteral("Ouvrir avec le bloc-notes..."));
-    // The drawing actions menu never shows in the menu bar.
-    QVERIFY(!b.f().menuBar()->actions().contains(b.f().menuActionsDessin->menuAction()));
-    b.f().actionsDessin[4]->trigger();
-    QCOMPARE(b.f().actionChoisie, 4L);
+    // Each drawing window has its own actions menu, which never shows in the menu bar.
+    auto* g = new FenetreDessin;
+    b.f().ajouteEnfant(g);
+    auto* menuDessin = g->findChild<QMenu*>(QStringLiteral("menuActions"));
+    QVERIFY(menuDessin);
+    QCOMPARE(menuDessin->actions().size(), 7);
+    QCOMPARE(menuDessin->actions()[6]->text(), QStringLiteral("Ouvrir avec le bloc-notes..."));
+    QVERIFY(!b.f().menuBar()->actions().contains(menuDessin->menuAction()));
+    // Its last item runs its own action: the drawing saved, then opened in the text editor.
+    menuDessin->actions()[6]->trigger();
+    QCOMPARE(b.demarres.size(), 1);
+    QCOMPARE(b.demarres[0].arguments,
+             QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
+    g->ferme();
+    b.demarres.clear();
 
     // A journal opens in the text editor, on the file's full path.
     b.f().actionsJournaux[0]->trigger();

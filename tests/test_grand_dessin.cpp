@@ -184,7 +184,7 @@ void TestGrandDessin::ligneImmense() {
              g->width() - g->cadreCommentaires->width() - plateforme::px(150));
 
     // "Copier" of the actions menu takes the whole text.
-    g->executeAction(0);
+    g->copie();
     QCOMPARE(QGuiApplication::clipboard()->text().size(), dessin.size());
     b.fenetre->sansConfirmation = true;
 }

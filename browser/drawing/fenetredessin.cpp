@@ -10,6 +10,7 @@
 #include "resources/icones.h"
 
 #include <QButtonGroup>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QResizeEvent>
@@ -133,6 +134,7 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     place(zoneCommentaires, 120, 2160, 4215, 2295);
     plateforme::elargitAuxTextes(this);
 
+    construitMenuActions();
     initialise();
 }
 
@@ -199,8 +201,8 @@ void FenetreDessin::appliqueTaille() {
     int h = hauteurVoulue_ > 0 ? px(hauteurVoulue_) : fenetre->height();
     if (hauteurVoulue_ <= 0 && sw) {
         // A new child gets the frame's default height: three quarters of its workspace.
-        if (const Hote* hote = Hote::actif())
-            h = qMax(px(2000), hote->hauteurZoneEnfants() * 3 / 4);
+        if (const QMdiArea* zone = sw->mdiArea())
+            h = qMax(px(2000), zone->viewport()->height() * 3 / 4);
     }
     fenetre->resize(px(largeurVoulue_), h);
 }

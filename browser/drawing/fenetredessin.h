@@ -16,6 +16,8 @@
 
 class EtiquetteCliquable;
 class QAbstractScrollArea;
+class QAction;
+class QMenu;
 class VueGrandTexte;
 
 class FenetreDessin : public QWidget {
@@ -52,18 +54,25 @@ public:
     void actualiseCommentaires();
     void envoieCommentaire();
 
-    // --- actions
+    // --- actions: the popup under "Actions...", one slot per item
     void afficheMenuActions();
+    // The drawing's text, its link, its HTML anchor to the clipboard.
+    void copie();
+    void copieLien();
+    void copieLienHtml();
     // Asks for a file and writes the drawing there.
     void enregistre();
+    void imprimeDessin();
+    // The drawing saved to "Dessin ASCII.txt", then opened in the ZAQ editor or the text
+    // editor.
+    void ouvreAvecZaq();
+    void ouvreAvecBlocNotes();
     // Writes the drawing to `chemin`, or to "Dessin ASCII.txt" when it is empty; the path
     // written, the empty text after a failure (already reported).
     QString sauveDessin(const QString& chemin);
     // Hands `contenu` to the print preview through a job file.
     void imprime(const QString& contenu);
     void ouvreBlocNotes(const QString& chemin);
-    // Runs the action of the popup's item `indice` (nothing for -1 or any other value).
-    void executeAction(long indice);
     // "zaq://" + the file name less ".txt"; throws for a name shorter than four characters.
     QString lienDessin() const;
     // The HTML anchor to the drawing, its link and display name written with entities.
@@ -119,6 +128,17 @@ protected:
 private:
     // Font, default width, icon.
     void initialise();
+    void construitMenuActions();
+    // Copies `lien` and says so.
+    void copieEtAnnonce(const QString& lien);
+    QMenu* menuActions_;
+    QAction* actionCopier_;
+    QAction* actionCopierLien_;
+    QAction* actionCopierLienHtml_;
+    QAction* actionEnregistrer_;
+    QAction* actionImprimer_;
+    QAction* actionOuvrirZaq_;
+    QAction* actionOuvrirBlocNotes_;
     void appliqueTaille();
     double largeurVoulue_ = 0; // twips
     double hauteurVoulue_ = 0; // twips; 0: the frame's default

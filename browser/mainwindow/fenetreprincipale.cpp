@@ -249,19 +249,6 @@ void FenetrePrincipale::construitMenus() {
     menuAide = menuBar()->addMenu(QStringLiteral("&?"));
     actionAPropos = menuAide->addAction(QStringLiteral("A &propos..."));
     connect(actionAPropos, &QAction::triggered, this, &FenetrePrincipale::afficheAPropos);
-
-    menuActionsDessin = new QMenu(QStringLiteral("gal_action"), this);
-    const QStringList actions{QStringLiteral("Copier..."),
-                              QStringLiteral("Copier le lien..."),
-                              QStringLiteral("Copier le lien (HTML)..."),
-                              QStringLiteral("Enregistrer..."),
-                              QStringLiteral("Imprimer..."),
-                              QStringLiteral("Ouvrir avec ZAQ..."),
-                              QStringLiteral("Ouvrir avec le bloc-notes...")};
-    for (int i = 0; i < 7; ++i) {
-        actionsDessin[i] = menuActionsDessin->addAction(actions[i]);
-        connect(actionsDessin[i], &QAction::triggered, this, [this, i] { retientAction(i); });
-    }
 }
 
 bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
@@ -591,10 +578,6 @@ void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {
         sw->move(g.topLeft());
 }
 
-int FenetrePrincipale::hauteurZoneEnfants() const {
-    return mdi_->viewport()->height();
-}
-
 void FenetrePrincipale::afficheErreur(const Erreur& e) {
     boites::erreur(this, e);
 }
@@ -654,13 +637,4 @@ void FenetrePrincipale::cherche() {
 void FenetrePrincipale::cherche(const QString& texte) {
     champRecherche->setText(texte);
     cherche();
-}
-
-long FenetrePrincipale::choisitActionDessin(const QPoint& position) {
-    actionChoisie = -1;
-    // "Ouvrir avec ZAQ..." only once the editor has said where it lives.
-    actionsDessin[5]->setEnabled(
-        !reglages::lit(QStringLiteral("General"), QStringLiteral("Chemin")).isEmpty());
-    menuActionsDessin->exec(position);
-    return actionChoisie;
 }

@@ -85,8 +85,6 @@ public:
     void basculePanneau(int indice);
     void executeMenuFenetre(int indice);
     void afficheAPropos();
-    void retientAction(int indice) { actionChoisie = indice; }
-    long choisitActionDessin(const QPoint& position) override;
 
     // --- frame
     void initialisePanneaux();
@@ -98,7 +96,6 @@ public:
 
     QMdiArea* zoneMdi() const { return mdi_; }
     void ajouteEnfant(QWidget* enfant) override;
-    int hauteurZoneEnfants() const override;
     QWidget* fenetre() override { return this; }
 
 signals:
@@ -108,7 +105,6 @@ signals:
 public:
     // Public state used by the other windows.
     bool remplissageListes = false; // the lists are being filled: a selection opens nothing
-    long actionChoisie = -1;
     long noeudCourant = 0;
     bool connexionEtablie = false;
     bool sansConfirmation = false;
@@ -145,8 +141,6 @@ public:
     std::array<QAction*, 6> actionsFenetre;
     QMenu* menuAide;
     QAction* actionAPropos;
-    QMenu* menuActionsDessin; // never in the menu bar: the drawing window's popup
-    std::array<QAction*, 7> actionsDessin;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
