@@ -11,6 +11,7 @@
 #include "pdfcups.h"
 #include "search/fenetrerecherche.h"
 #include "serveurreel.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 
 #include <QFontMetricsF>
@@ -127,12 +128,14 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(g2->imageNote->toolTip(), QStringLiteral("Note : 4/5"));
 
     // The statistics, formatted.
-    FenetreDessin* s = f.ouvreStatistiques();
+    FenetreStatistiques* s = f.ouvreStatistiques();
     QVERIFY(s);
-    const QString stats = s->zoneDessin->toPlainText();
+    auto* zoneStats = s->findChild<QTextEdit*>(QStringLiteral("zoneStatistiques"));
+    QVERIFY(zoneStats);
+    const QString stats = zoneStats->toPlainText();
     QVERIFY(!stats.isEmpty());
     QVERIFY(!stats.contains(QStringLiteral("<g>")));
-    QVERIFY(contientGras(s->zoneDessin));
+    QVERIFY(contientGras(zoneStats));
 
     // A search on a drawing's text, and its result opened.
     f.champRecherche->setText(QStringLiteral("  félix "));

@@ -3,6 +3,7 @@
 #include "gallery/serveur.h"
 #include "links/liens.h"
 #include "search/fenetrerecherche.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 
 #include <QMdiSubWindow>
@@ -44,6 +45,8 @@ QStringList fenetres(FenetrePrincipale& f) {
             l << QStringLiteral("dessin:") + g->cheminAffiche;
         else if (auto* r = qobject_cast<FenetreRecherche*>(s->widget()))
             l << QStringLiteral("recherche:") + r->champRecherche->text();
+        else if (qobject_cast<FenetreStatistiques*>(s->widget()))
+            l << QStringLiteral("statistiques");
     }
     return l;
 }
@@ -205,10 +208,10 @@ void TestLiens::execution_data() {
                                << QStringList{"recherche:a"};
     QTest::newRow("stats") << "zaq://|stats_serveur"
                            << "|stats_serveur" << QStringList{"aff=cpt&complet=1"}
-                           << QStringList{"dessin:"};
+                           << QStringList{"statistiques"};
     QTest::newRow("STATS, zaq:") << "zaq:|STATS_SERVEUR"
                                  << "|STATS_SERVEUR" << QStringList{"aff=cpt&complet=1"}
-                                 << QStringList{"dessin:"};
+                                 << QStringList{"statistiques"};
     QTest::newRow("|rech") << "zaq://|rech"
                            << "|rech" << QStringList{} << QStringList{};
     QTest::newRow("|inconnu") << "zaq://|inconnu"

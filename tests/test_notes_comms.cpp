@@ -5,14 +5,17 @@
 #include "gallery/serveur.h"
 #include "platform/etiquettecliquable.h"
 #include "platform/plateforme.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QtTest>
 
 using plateforme::px;
@@ -36,6 +39,11 @@ void copieImages(const Banc& b) {
         const QString nom = QStringLiteral("doigt%1.gif").arg(n);
         QFile::copy(lumenar::test::dossierBinaires() + QLatin1Char('/') + nom, b.dossier() + nom);
     }
+}
+
+// The statistics window's box.
+QTextEdit* zoneStatistiques(QWidget* f) {
+    return f->findChild<QTextEdit*>(QStringLiteral("zoneStatistiques"));
 }
 
 FenetreDessin* ouvreDessin(Banc& b,
@@ -482,7 +490,7 @@ void TestNotesComms::statsAvantConnexion() {
     QVERIFY(serveur::nomClient().isEmpty());
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"),
                              "<g>Galeries</g>\nDessins : 12\r\n<s>Votes</s> : 3\n");
-    FenetreDessin* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = b.f().ouvreStatistiques();
     QVERIFY(f);
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(b.serveur.requetes(), QStringList{QStringLiteral("aff=cpt&complet=1") + kCommun});
@@ -491,43 +499,46 @@ void TestNotesComms::statsAvantConnexion() {
     QCOMPARE(sw->windowTitle(),
              QStringLiteral("Statistiques et infos sur le serveur des galeries"));
     QCOMPARE(sw->size(), QSize(px(13200), px(7800)));
-    QVERIFY(f->barreOutils->isHidden());
-    QCOMPARE(f->barreOutils->height(), 0);
-    QCOMPARE(f->zoneDessin->palette().color(QPalette::Base),
+    // No toolbar: the box is the window's only control.
+    QVERIFY(f->findChildren<QAbstractButton*>().isEmpty());
+    QTextEdit* zone = zoneStatistiques(f);
+    QVERIFY(zone);
+    QCOMPARE(zone->palette().color(QPalette::Base),
              QApplication::palette().color(QPalette::Button));
-    QCOMPARE(f->zoneDessin->geometry(), f->rect());
-    QCOMPARE(f->zoneDessin->document()->blockCount(), 4);
-    QCOMPARE(f->zoneDessin->toPlainText(), QStringLiteral("Galeries\nDessins : 12\nVotes : 3\n"));
-    QVERIFY(gras(f->zoneDessin, QStringLiteral("Galeries")));
-    QVERIFY(!gras(f->zoneDessin, QStringLiteral("Dessins")));
-    QTextCursor c(f->zoneDessin->document());
-    c.setPosition(f->zoneDessin->toPlainText().indexOf(QStringLiteral("Votes")) + 1);
+    QCOMPARE(zone->geometry(), f->rect());
+    QCOMPARE(zone->document()->blockCount(), 4);
+    QCOMPARE(zone->toPlainText(), QStringLiteral("Galeries\nDessins : 12\nVotes : 3\n"));
+    QVERIFY(gras(zone, QStringLiteral("Galeries")));
+    QVERIFY(!gras(zone, QStringLiteral("Dessins")));
+    QTextCursor c(zone->document());
+    c.setPosition(zone->toPlainText().indexOf(QStringLiteral("Votes")) + 1);
     QVERIFY(c.charFormat().fontUnderline());
-    QCOMPARE(f->zoneDessin->textCursor().position(), 0);
-    QVERIFY(f->nomFichier.isEmpty() && f->cheminAffiche.isEmpty());
+    QCOMPARE(zone->textCursor().position(), 0);
+    // Not a drawing: nothing to rate, comment, copy or keep.
+    QVERIFY(!qobject_cast<FenetreDessin*>(f));
 }
 
 void TestNotesComms::statsDeuxFenetres() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreDessin* un = b.f().ouvreStatistiques();
-    FenetreDessin* deux = b.f().ouvreStatistiques();
+    FenetreStatistiques* un = b.f().ouvreStatistiques();
+    FenetreStatistiques* deux = b.f().ouvreStatistiques();
     QVERIFY(un && deux && un != deux);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=cpt&complet=1")).size(), 2);
-    QCOMPARE(deux->zoneDessin->toPlainText(), QStringLiteral("Stats"));
+    QCOMPARE(zoneStatistiques(deux)->toPlainText(), QStringLiteral("Stats"));
 }
 
 void TestNotesComms::statsRedimensionnee() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreDessin* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = b.f().ouvreStatistiques();
     auto* sw = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     sw->resize(px(6000), px(3000));
-    QTRY_COMPARE(f->zoneDessin->geometry(), f->rect());
+    QTRY_COMPARE(zoneStatistiques(f)->geometry(), f->rect());
     sw->resize(px(15000), px(9000));
-    QTRY_COMPARE(f->zoneDessin->geometry(), f->rect());
-    QVERIFY(f->barreOutils->isHidden());
+    QTRY_COMPARE(zoneStatistiques(f)->geometry(), f->rect());
+    QVERIFY(f->findChildren<QAbstractButton*>().isEmpty());
 }
 
 void TestNotesComms::statsParMenuEtBouton() {
@@ -545,16 +556,16 @@ void TestNotesComms::statsEchec() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repond();
-    FenetreDessin* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = b.f().ouvreStatistiques();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(f);
-    QCOMPARE(f->zoneDessin->toPlainText(), QStringLiteral("Chargement..."));
+    QCOMPARE(zoneStatistiques(f)->toPlainText(), QStringLiteral("Chargement..."));
     // The program goes on: the next command works once the log can be written.
     QVERIFY(QDir(b.dossier()).rmdir(QStringLiteral("Galeries.log")));
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    QCOMPARE(b.f().ouvreStatistiques()->zoneDessin->toPlainText(), QStringLiteral("Stats"));
+    QCOMPARE(zoneStatistiques(b.f().ouvreStatistiques())->toPlainText(), QStringLiteral("Stats"));
 }
 
 LUMENAR_TEST_MAIN(TestNotesComms)

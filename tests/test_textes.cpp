@@ -5,6 +5,7 @@
 #include "platform/etiquettecliquable.h"
 #include "platform/plateforme.h"
 #include "search/fenetrerecherche.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 #include "textesentiers.h"
 

@@ -5,6 +5,7 @@
 #include "drawing/fenetredessin.h"
 #include "platform/hote.h"
 #include "platform/verrouinstance.h"
+#include "statistics/fenetrestatistiques.h"
 #include "texte.h"
 
 #include <QComboBox>
@@ -52,7 +53,7 @@ public:
     void ouvreNoeud(QTreeWidgetItem* n);
     void afficheInfosGaleries();
     FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;
-    FenetreDessin* ouvreStatistiques() override;
+    FenetreStatistiques* ouvreStatistiques() override;
     // The first category named so, selected and expanded; only while the explorer shows.
     void ouvreCategorie(const QString& categorie) override;
     // The sub-category of that category, selected and opened; only while the explorer shows.
