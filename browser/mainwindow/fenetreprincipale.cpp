@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
@@ -624,11 +625,12 @@ void FenetrePrincipale::cherche() {
         return;
     }
     try {
-        auto* f = new FenetreRecherche();
+        QPointer<FenetreRecherche> f = new FenetreRecherche();
         ajouteEnfant(f);
         plateforme::traiteEvenements();
-        f->champRecherche->setText(champRecherche->text());
-        f->cherche();
+        // The user may have closed it already.
+        if (f)
+            f->cherche(champRecherche->text());
     } catch (const Erreur& e) {
         afficheErreur(e);
     }

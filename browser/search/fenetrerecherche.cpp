@@ -90,11 +90,11 @@ FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     place(champRecherche, 120, 120, 2775, 285);
     champRecherche->installEventFilter(this);
     // Enter runs the search only while the query box has the focus.
-    connect(champRecherche, &QLineEdit::returnPressed, this, &FenetreRecherche::cherche);
+    connect(champRecherche, &QLineEdit::returnPressed, this, [this] { cherche(); });
     boutonRecherche = new QPushButton(QStringLiteral("OK"), this);
     boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
     place(boutonRecherche, 3000, 120, 375, 255);
-    connect(boutonRecherche, &QPushButton::clicked, this, &FenetreRecherche::cherche);
+    connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
     compteResultats = new QLabel(this);
     compteResultats->setTextFormat(Qt::PlainText);
     compteResultats->move(px(3600), px(120));
@@ -176,6 +176,11 @@ void FenetreRecherche::cherche() {
     } catch (const Erreur& e) {
         boites::erreur(moi ? static_cast<QWidget*>(this) : fenetreHote(), e);
     }
+}
+
+void FenetreRecherche::cherche(const QString& requete) {
+    champRecherche->setText(requete);
+    cherche();
 }
 
 void FenetreRecherche::afficheResultats(const QList<LigneResultat>& lignes) {

@@ -33,6 +33,8 @@ public:
 
     // Runs the query of champRecherche and lists what was found.
     void cherche();
+    // Puts `requete` in the query box, then runs it.
+    void cherche(const QString& requete);
     // Replaces the list by these rows and says how many there are.
     void afficheResultats(const QList<LigneResultat>& lignes);
     // Sorts by that column; a second click on the same column reverses the order.
