@@ -125,28 +125,32 @@ void TestFavoris::fichierNonInscriptible() {
 }
 
 void TestFavoris::ouverture_data() {
-    QTest::addColumn<int>("liste");
+    QTest::addColumn<QString>("liste"); // the list's objectName
     QTest::addColumn<QString>("entree");
     QTest::addColumn<bool>("parBouton");
     QTest::addColumn<QString>("requete"); // "" when the opening fails with the index error
     QTest::addColumn<QString>("dessin");
-    QTest::newRow("favori") << 1 << "Paysages > Montagnes > 007" << false
+    QTest::newRow("favori") << "favoris"
+                            << "Paysages > Montagnes > 007" << false
                             << "aff=dessin&filename=Paysages/Montagnes/7.txt"
                             << "Paysages > Montagnes > 007";
-    QTest::newRow("historique, bouton OK") << 0 << "Paysages > Montagnes > 007" << true
-                                           << "aff=dessin&filename=Paysages/Montagnes/7.txt"
-                                           << "Paysages > Montagnes > 007";
-    QTest::newRow("quatre morceaux")
-        << 1 << "a > b > c > d" << true << "aff=dessin&filename=a/b/c.txt"
-        << "a > b > c";
-    QTest::newRow("deux morceaux") << 1 << "a > b" << true << ""
+    QTest::newRow("historique, bouton OK")
+        << "historique"
+        << "Paysages > Montagnes > 007" << true << "aff=dessin&filename=Paysages/Montagnes/7.txt"
+        << "Paysages > Montagnes > 007";
+    QTest::newRow("quatre morceaux") << "favoris"
+                                     << "a > b > c > d" << true << "aff=dessin&filename=a/b/c.txt"
+                                     << "a > b > c";
+    QTest::newRow("deux morceaux") << "favoris"
+                                   << "a > b" << true << ""
                                    << "";
-    QTest::newRow("sans separateur") << 1 << "a/b/c" << false << ""
+    QTest::newRow("sans separateur") << "favoris"
+                                     << "a/b/c" << false << ""
                                      << "";
 }
 
 void TestFavoris::ouverture() {
-    QFETCH(int, liste);
+    QFETCH(QString, liste);
     QFETCH(QString, entree);
     QFETCH(bool, parBouton);
     QFETCH(QString, requete);
@@ -154,7 +158,8 @@ void TestFavoris::ouverture() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
     b.f().connecte();
-    QComboBox* c = b.f().liste(liste);
+    QComboBox* c = b.controle<QComboBox>(liste);
+    QVERIFY(c);
     b.f().remplissageListes = true;
     c->addItem(QStringLiteral("autre > x > 1"));
     c->addItem(entree);
@@ -169,7 +174,10 @@ void TestFavoris::ouverture() {
     if (requete.isEmpty())
         b.repondeur.repond(); // the index error
     if (parBouton)
-        b.f().boutonListe(liste)->click();
+        b.controle<QPushButton>(liste == QLatin1String("historique")
+                                    ? QStringLiteral("boutonHistorique")
+                                    : QStringLiteral("boutonFavoris"))
+            ->click();
     else
         c->setCurrentIndex(1); // the user's choice
     QCOMPARE(b.repondeur.enAttente(), 0);

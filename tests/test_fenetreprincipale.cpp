@@ -80,7 +80,8 @@ void TestFenetrePrincipale::etatInitial() {
     QVERIFY(!b.f().casesEtat[2]->text().isEmpty());
     QVERIFY(!b.f().panneauExplorateur->isHidden());
     QVERIFY(!b.f().panneauJournal->isHidden());
-    QVERIFY(b.f().actionsAffichage[0]->isChecked() && b.f().actionsAffichage[1]->isChecked());
+    QVERIFY(b.action(QStringLiteral("actionExplorateur"))->isChecked() &&
+            b.action(QStringLiteral("actionJournal"))->isChecked());
     QCOMPARE(b.f().champRecherche->text(), QStringLiteral("Recherche"));
     QCOMPARE(b.f().minuterie->interval(), 10);
     // Nothing handed over: the tick sleeps, only the slow safety poll is left.
@@ -105,14 +106,20 @@ void TestFenetrePrincipale::menus() {
         titres << a->text();
     QCOMPARE(titres, QStringList({QStringLiteral("&Serveur"), QStringLiteral("&Affichage"),
                                   QStringLiteral("Fe&nêtre"), QStringLiteral("&?")}));
-    QCOMPARE(b.f().actionsServeur[0]->text(), QStringLiteral("&Connexion"));
-    QCOMPARE(b.f().actionsServeur[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    QCOMPARE(b.f().actionsServeur[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
-    QCOMPARE(b.f().actionsServeur[5]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-    QCOMPARE(b.f().actionsServeur[3]->text(), QStringLiteral("&Executer un lien..."));
-    QVERIFY(b.f().actionsServeur[4]->isSeparator());
-    QCOMPARE(b.f().actionsJournaux[1]->text(), QStringLiteral("Galeries.log"));
-    QCOMPARE(b.f().actionsFenetre[3]->text(), QStringLiteral("Réorganiser les icônes"));
+    QCOMPARE(b.action(QStringLiteral("actionConnexion"))->text(), QStringLiteral("&Connexion"));
+    QCOMPARE(b.action(QStringLiteral("actionConnexion"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(b.action(QStringLiteral("actionStatistiques"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+T")));
+    QCOMPARE(b.action(QStringLiteral("actionQuitter"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(b.action(QStringLiteral("actionExecuterLien"))->text(),
+             QStringLiteral("&Executer un lien..."));
+    QVERIFY(b.controle<QMenu>(QStringLiteral("menuServeur"))->actions()[4]->isSeparator());
+    QCOMPARE(b.action(QStringLiteral("actionJournalGaleries"))->text(),
+             QStringLiteral("Galeries.log"));
+    QCOMPARE(b.action(QStringLiteral("actionReorganiseIcones"))->text(),
+             QStringLiteral("Réorganiser les icônes"));
     // Each drawing window has its own actions menu, which never shows in the menu bar.
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
@@ -130,12 +137,12 @@ void TestFenetrePrincipale::menus() {
     b.demarres.clear();
 
     // A journal opens in the text editor, on the file's full path.
-    b.f().actionsJournaux[0]->trigger();
+    b.action(QStringLiteral("actionJournalNavigation"))->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].arguments, QStringList{b.dossier() + QStringLiteral("Navigation.log")});
     b.demarrageReussi = false;
     b.repondeur.repond();
-    b.f().actionsJournaux[1]->trigger();
+    b.action(QStringLiteral("actionJournalGaleries"))->trigger();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
 }
@@ -385,31 +392,31 @@ void TestFenetrePrincipale::panneauxBasculesEtRetenus() {
         const int avant = b.f().arbre->height();
         QTest::mouseClick(b.f().croixJournal, Qt::LeftButton);
         QVERIFY(b.f().panneauJournal->isHidden());
-        QVERIFY(!b.f().actionsAffichage[1]->isChecked());
+        QVERIFY(!b.action(QStringLiteral("actionJournal"))->isChecked());
         QCOMPARE(litReglage(QStringLiteral("LOG")), QStringLiteral("0"));
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("1"));
         // The tree grows to the explorer's new height within a tick.
         QTRY_VERIFY(b.f().arbre->height() > avant);
         QTRY_COMPARE(b.f().arbre->height(),
                      b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
-        b.f().actionsAffichage[0]->trigger();
+        b.action(QStringLiteral("actionExplorateur"))->trigger();
         QVERIFY(b.f().panneauExplorateur->isHidden());
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("0"));
-        b.f().actionsAffichage[0]->trigger();
+        b.action(QStringLiteral("actionExplorateur"))->trigger();
         QVERIFY(!b.f().panneauExplorateur->isHidden());
-        QVERIFY(b.f().actionsAffichage[0]->isChecked());
+        QVERIFY(b.action(QStringLiteral("actionExplorateur"))->isChecked());
     }
     Banc suivant;
     QVERIFY(suivant.f().panneauJournal->isHidden());
     QVERIFY(!suivant.f().panneauExplorateur->isHidden());
-    QVERIFY(!suivant.f().actionsAffichage[1]->isChecked());
+    QVERIFY(!suivant.action(QStringLiteral("actionJournal"))->isChecked());
 }
 
 void TestFenetrePrincipale::expLettresCacheExplorateur() {
     reglages::ecrit(kL, QStringLiteral("EXP"), QStringLiteral("abc"));
     Banc b;
     QVERIFY(b.f().panneauExplorateur->isHidden());
-    QVERIFY(!b.f().actionsAffichage[0]->isChecked());
+    QVERIFY(!b.action(QStringLiteral("actionExplorateur"))->isChecked());
     QVERIFY(!b.f().panneauJournal->isHidden());
 }
 
@@ -419,11 +426,11 @@ void TestFenetrePrincipale::fermeTout() {
         b.f().ajouteEnfant(new FenetreDessin);
     b.f().ajouteEnfant(new FenetreRecherche);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 4);
-    b.f().actionsFenetre[1]->trigger();
+    b.action(QStringLiteral("actionMosaiqueHorizontale"))->trigger();
     const auto fenetres = b.f().zoneMdi()->subWindowList();
     QCOMPARE(fenetres[0]->width(), b.f().zoneMdi()->viewport()->width());
     QVERIFY(fenetres[1]->y() > fenetres[0]->y());
-    b.f().actionsFenetre[5]->trigger();
+    b.action(QStringLiteral("actionFermeTout"))->trigger();
     QTRY_COMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
     QVERIFY(b.f().isVisible());
 }
@@ -444,7 +451,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
         tailles << s->size();
     const QRect zone = mdi->viewport()->rect();
 
-    b.f().actionsFenetre[0]->trigger();
+    b.action(QStringLiteral("actionCascade"))->trigger();
     QPoint avant(-1, -1);
     for (int i = 0; i < fenetres.size(); ++i) {
         QMdiSubWindow* s = fenetres[i];
@@ -461,7 +468,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
     b.f().resize(700, 500);
     QTRY_COMPARE(b.f().width(), 700);
     const QRect petite = mdi->viewport()->rect();
-    b.f().actionsFenetre[0]->trigger();
+    b.action(QStringLiteral("actionCascade"))->trigger();
     for (int i = 0; i < fenetres.size(); ++i) {
         QMdiSubWindow* s = fenetres[i];
         QVERIFY(petite.contains(s->geometry()));
@@ -471,7 +478,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
 
     b.f().resize(1600, 1200);
     QTRY_COMPARE(b.f().width(), 1600);
-    b.f().actionsFenetre[2]->trigger();
+    b.action(QStringLiteral("actionMosaiqueVerticale"))->trigger();
     const QRect grande = mdi->viewport()->rect();
     int largeurs = 0;
     for (QMdiSubWindow* s : fenetres) {
@@ -482,7 +489,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
 
     fenetres[0]->showMinimized();
     fenetres[2]->showMinimized();
-    b.f().actionsFenetre[3]->trigger();
+    b.action(QStringLiteral("actionReorganiseIcones"))->trigger();
     QCOMPARE(fenetres[0]->geometry().bottom(), grande.bottom());
     QCOMPARE(fenetres[2]->geometry().bottom(), grande.bottom());
     QCOMPARE(fenetres[0]->x(), 0);
@@ -508,7 +515,7 @@ void TestFenetrePrincipale::quitteNonPuisOui() {
     QCOMPARE(textes, QStringList({"Non", "Oui"}));
     QVERIFY(b.f().filetReglages->isActive());
     b.repondeur.repond(QMessageBox::Yes);
-    b.f().actionsServeur[5]->trigger();
+    b.action(QStringLiteral("actionQuitter"))->trigger();
     QVERIFY(!b.f().isVisible());
     QVERIFY(!b.f().minuterie->isActive());
     QVERIFY(!b.f().filetReglages->isActive());
@@ -551,7 +558,7 @@ void TestFenetrePrincipale::zoneRecherche() {
 void TestFenetrePrincipale::lienSaisiVide() {
     Banc b;
     b.repondeur.repondSaisie(QString());
-    b.f().actionsServeur[3]->trigger();
+    b.action(QStringLiteral("actionExecuterLien"))->trigger();
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Entrez le lien :"));
     QCOMPARE(v.titre, QStringLiteral("&Executer un lien..."));
@@ -560,14 +567,14 @@ void TestFenetrePrincipale::lienSaisiVide() {
     QVERIFY(!b.f().connexionEtablie);
     QCOMPARE(b.serveur.requetes().size(), 0);
     b.repondeur.repondSaisie(QStringLiteral("zaq://x"), false);
-    b.f().actionsServeur[3]->trigger();
+    b.action(QStringLiteral("actionExecuterLien"))->trigger();
     QVERIFY(!b.f().connexionEtablie);
 }
 
 void TestFenetrePrincipale::aPropos() {
     Banc b;
     b.repondeur.repond();
-    b.f().actionAPropos->trigger();
+    b.action(QStringLiteral("actionAPropos"))->trigger();
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("A propos de..."));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     QVERIFY(b.repondeur.derniere().texte.startsWith(QStringLiteral("Lumenar ASCII\r\n")));

@@ -26,7 +26,7 @@ void lienTape(Banc& b, const QString& lien) {
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
     b.repondeur.repondSaisie(lien);
-    b.f().actionsServeur[3]->trigger();
+    b.action(QStringLiteral("actionExecuterLien"))->trigger();
 }
 
 // The requests a link sent: everything but the Connexion's own.
@@ -277,7 +277,7 @@ void TestLiens::arbre() {
     QFETCH(QString, selection);
     Banc b;
     if (!explorateur)
-        b.f().basculePanneau(0);
+        b.f().basculeExplorateur();
     QCOMPARE(b.f().panneauExplorateur->isHidden(), !explorateur);
     b.f().activateWindow();
     lienTape(b, lien);

@@ -544,7 +544,7 @@ void TestNotesComms::statsRedimensionnee() {
 void TestNotesComms::statsParMenuEtBouton() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    b.f().actionsServeur[1]->trigger();
+    b.action(QStringLiteral("actionStatistiques"))->trigger();
     QTest::mouseClick(b.f().boutonStatistiques, Qt::LeftButton);
     QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
     for (QMdiSubWindow* sw : b.f().zoneMdi()->subWindowList())

@@ -67,24 +67,29 @@ public:
     void cherche();
     void cherche(const QString& texte) override;
 
-    // --- history (kHistorique) and favourites (kFavoris)
-    static constexpr int kHistorique = 0;
-    static constexpr int kFavoris = 1;
-    QComboBox* liste(int indice) const;
-    QPushButton* boutonListe(int indice) const;
-    // Opens the drawing chosen in a list, unless the list is being filled.
-    void ouvreSelection(int indice);
-    void valideSelection(int indice);
+    // --- history and favourites
+    // Opens the drawing chosen in that list, unless the lists are being filled.
+    void ouvreSelectionHistorique();
+    void ouvreSelectionFavoris();
     void ajouteFavori(const QString& chemin) override;
     void sauveFavoris();
     void chargeFavoris();
 
-    // --- menus, by the item's index
-    void executeMenuServeur(int indice);
-    void ouvreJournal(int indice);
-    // 0 the explorer, 1 the log pane.
-    void basculePanneau(int indice);
-    void executeMenuFenetre(int indice);
+    // --- menus, one slot per item
+    // Serveur: Connexion is connecte, Stats serveur ouvreStatistiques.
+    void ouvreJournalNavigation();
+    void ouvreJournalGaleries();
+    void demandeLien();
+    void quitte();
+    // Affichage, and the panes' "X".
+    void basculeExplorateur();
+    void basculeJournal();
+    // Fenêtre.
+    void cascadeFenetres();
+    void mosaiqueHorizontale();
+    void mosaiqueVerticale();
+    void reorganiseIcones();
+    void fermeTout();
     void afficheAPropos();
 
     // --- frame
@@ -132,17 +137,6 @@ public:
     EtiquetteCliquable* croixJournal;
     std::array<QLabel*, 3> casesEtat; // status bar: kEtat, kInfos, kTps
 
-    QMenu* menuServeur;
-    std::array<QAction*, 6> actionsServeur;
-    QMenu* menuJournaux;
-    std::array<QAction*, 2> actionsJournaux;
-    QMenu* menuAffichage;
-    std::array<QAction*, 2> actionsAffichage;
-    QMenu* menuFenetre;
-    std::array<QAction*, 6> actionsFenetre;
-    QMenu* menuAide;
-    QAction* actionAPropos;
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
@@ -151,8 +145,16 @@ protected:
 private:
     void construitControles();
     void construitMenus();
-    // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
-    EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
+    // The "X" at `gauche` twips from the pane's left that runs `bascule` (hides the pane).
+    EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche,
+                                    void (FenetrePrincipale::*bascule)());
+    void basculePanneau(QWidget* panneau);
+    void ouvreSelection(const QComboBox& choix);
+    void ouvreJournal(const QString& fichier);
+    // The child windows that are not minimised, in the order they were opened.
+    QList<QMdiSubWindow*> fenetresNormales() const;
+    // Stacked top to bottom (Qt::Vertical) or side by side, filling the workspace.
+    void mosaique(Qt::Orientation sens);
     void termine();
     // Just after the first frame: what the window needs only once it shows.
     void acheveDemarrage();
@@ -170,6 +172,26 @@ private:
     void chargeEnLot(const std::function<void()>& chargement);
     // Puts a drawing's display path at the top of the history.
     void ajouteHistorique(const QString& chemin);
+
+    QMenu* menuServeur;
+    QAction* actionConnexion;
+    QAction* actionStatistiques;
+    QMenu* menuJournaux;
+    QAction* actionJournalNavigation;
+    QAction* actionJournalGaleries;
+    QAction* actionExecuterLien;
+    QAction* actionQuitter;
+    QMenu* menuAffichage;
+    QAction* actionExplorateur;
+    QAction* actionJournal;
+    QMenu* menuFenetre;
+    QAction* actionCascade;
+    QAction* actionMosaiqueHorizontale;
+    QAction* actionMosaiqueVerticale;
+    QAction* actionReorganiseIcones;
+    QAction* actionFermeTout;
+    QMenu* menuAide;
+    QAction* actionAPropos;
 
     QMdiArea* mdi_;
     QTimer* horloge_;
