@@ -11,11 +11,17 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <exception>
 #include <utility>
 
 namespace {
 const QString kBase = QStringLiteral("BASE");
 const QString kDessin = QStringLiteral("DESSIN");
+
+// A loading step's failure, as the loaders log theirs: logged, never shown.
+void journaliseErreur(const QString& description) {
+    journalise(QStringLiteral("Erreur : ") + description);
+}
 } // namespace
 
 QString etiquetteNoeud(const QTreeWidgetItem* n) {
@@ -139,7 +145,10 @@ void FenetrePrincipale::ouvreNoeud(QTreeWidgetItem* n) {
                     serveur::chargeCategorie(etiquette,
                                              [this](const QString& nom) { recoitDessin(nom); });
                 });
-            } catch (...) {
+            } catch (const Erreur& e) {
+                journaliseErreur(e.description);
+            } catch (const std::exception& e) {
+                journaliseErreur(QString::fromLocal8Bit(e.what()));
             }
         }
     } else if (etiquette == kDessin && n->parent()) {
@@ -194,7 +203,10 @@ void FenetrePrincipale::afficheInfosGaleries() {
             casesEtat[1]->setText(morceaux[0] + QStringLiteral(" catégories et ") + morceaux[1] +
                                   QStringLiteral(" sous catégories pour un total de ") +
                                   morceaux[2] + QStringLiteral(" dessins !"));
-    } catch (...) {
+    } catch (const Erreur& e) {
+        journaliseErreur(e.description);
+    } catch (const std::exception& e) {
+        journaliseErreur(QString::fromLocal8Bit(e.what()));
     }
 }
 
