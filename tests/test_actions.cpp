@@ -50,7 +50,7 @@ FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\
     b.f().ajouteEnfant(g);
     g->cheminAffiche = QStringLiteral("Paysages > Montagnes > 007");
     g->nomFichier = QStringLiteral("Paysages/Montagnes/7.txt");
-    g->zoneDessin->setPlainText(texte);
+    controle<QTextEdit>(g, "zoneDessin")->setPlainText(texte);
     return g;
 }
 
@@ -181,7 +181,7 @@ void TestActions::etatDuMenu() {
         enregistrerActif = m->findChild<QAction*>(QStringLiteral("actionEnregistrer"))->isEnabled();
         QTest::keyClick(m, Qt::Key_Escape);
     });
-    g->boutonActions->click();
+    controle<QPushButton>(g, "boutonActions")->click();
     QVERIFY(vu);
     QVERIFY(memeMenu);
     QCOMPARE(zaqActif, zaq);
@@ -189,7 +189,9 @@ void TestActions::etatDuMenu() {
     // Escape chooses nothing and runs nothing.
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
     QCOMPARE(b.repondeur.vues().size(), 0);
-    QCOMPARE(position, g->boutonActions->mapToGlobal(QPoint(0, g->boutonActions->height())));
+    QCOMPARE(position,
+             controle<QPushButton>(g, "boutonActions")
+                 ->mapToGlobal(QPoint(0, controle<QPushButton>(g, "boutonActions")->height())));
 }
 
 void TestActions::choixDansLeMenu() {
@@ -200,7 +202,7 @@ void TestActions::choixDansLeMenu() {
         QTest::keyClick(m, Qt::Key_Return);
     });
     b.repondeur.repond();
-    g->boutonActions->click();
+    controle<QPushButton>(g, "boutonActions")->click();
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("zaq://Paysages/Montagnes/7"));
 }
@@ -208,8 +210,8 @@ void TestActions::choixDansLeMenu() {
 void TestActions::copieTexteApresZoom() {
     Banc b;
     FenetreDessin* g = fenetre(b);
-    g->boutonZoomPlus->click();
-    g->boutonZoomPlus->click();
+    controle<QPushButton>(g, "boutonZoomPlus")->click();
+    controle<QPushButton>(g, "boutonZoomPlus")->click();
     g->copie();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  /\\_/\\\r\n ( é.o )"));
     QCOMPARE(b.repondeur.vues().size(), 0);
@@ -281,9 +283,9 @@ void TestActions::imprime() {
     Banc b;
     executable(b.dossier() + QStringLiteral("kopi"));
     FenetreDessin* g = fenetre(b);
-    g->boutonZoomPlus->click(); // the job is the same whatever the zoom
+    controle<QPushButton>(g, "boutonZoomPlus")->click(); // the job is the same whatever the zoom
     g->imprimeDessin();
-    g->zoneDessin->setPlainText(QStringLiteral("second"));
+    controle<QTextEdit>(g, "zoneDessin")->setPlainText(QStringLiteral("second"));
     g->imprimeDessin();
     const QString j1 = b.dossier() + QStringLiteral("3600.kopi");
     const QString j2 = b.dossier() + QStringLiteral("3600-2.kopi");

@@ -25,7 +25,8 @@ void ecrit(const QString& chemin, const QByteArray& octets) {
 
 QStringList dessinsOuverts(FenetrePrincipale& f) {
     QStringList l;
-    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow* s :
+         controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder))
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
             l << g->cheminAffiche;
     return l;
@@ -36,8 +37,8 @@ QStringList auDemarrage(const QString& dossier, int* selection = nullptr) {
     FenetrePrincipale m;
     m.demarre({}, dossier);
     if (selection)
-        *selection = m.favoris->currentIndex();
-    return entrees(m.favoris);
+        *selection = controle<QComboBox>(&m, "favoris")->currentIndex();
+    return entrees(controle<QComboBox>(&m, "favoris"));
 }
 } // namespace
 
@@ -73,7 +74,7 @@ void TestFavoris::allerRetourGardeLOrdre() {
     Banc b;
     ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n\r\nB\r\n  C \r\n");
     b.f().chargeFavoris();
-    QCOMPARE(entrees(b.f().favoris), (QStringList{"A", "B", "C"}));
+    QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")), (QStringList{"A", "B", "C"}));
     QVERIFY(!b.f().remplissageListes);
     // Loading opens nothing.
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
@@ -81,8 +82,9 @@ void TestFavoris::allerRetourGardeLOrdre() {
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
     g->cheminAffiche = QStringLiteral("Forêts > Chênes > 007");
-    g->boutonFavoris->click();
-    QCOMPARE(entrees(b.f().favoris), (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
+    QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")),
+             (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
     QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")),
              QByteArray("For\xeats > Ch\xeanes > 007\r\nA\r\nB\r\nC\r\n"));
     // The next start shows the list as the user left it.
@@ -98,14 +100,14 @@ void TestFavoris::allerRetourGardeLOrdre() {
 
 void TestFavoris::sansFichier() {
     Banc b;
-    QCOMPARE(b.f().favoris->count(), 0);
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);
     QVERIFY(!b.f().remplissageListes);
     // The first addition creates it.
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
     g->cheminAffiche = QStringLiteral("A > B > 1");
-    g->boutonFavoris->click();
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
 }
 
@@ -121,7 +123,7 @@ void TestFavoris::fichierNonInscriptible() {
     QCOMPARE(v.icone, QMessageBox::Critical);
     QVERIFY(v.titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(!v.texte.isEmpty());
-    QCOMPARE(entrees(b.f().favoris), QStringList{"A"});
+    QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")), QStringList{"A"});
 }
 
 void TestFavoris::ouverture_data() {
@@ -193,19 +195,20 @@ void TestFavoris::ouverture() {
         QVERIFY(r[0].startsWith(requete + QLatin1Char('&')));
         QCOMPARE(dessinsOuverts(b.f()), QStringList{dessin});
         // The opening goes on top of the history once more.
-        QCOMPARE(b.f().historique->itemText(0), dessin);
-        QCOMPARE(b.f().historique->currentIndex(), 0);
+        QCOMPARE(controle<QComboBox>(&b.f(), "historique")->itemText(0), dessin);
+        QCOMPARE(controle<QComboBox>(&b.f(), "historique")->currentIndex(), 0);
     }
 }
 
 void TestFavoris::avantConnexion() {
     Banc b;
     b.f().remplissageListes = true;
-    b.f().historique->addItem(QStringLiteral("x > y > 1"));
-    b.f().historique->addItem(QStringLiteral("Paysages > Montagnes > 007"));
+    controle<QComboBox>(&b.f(), "historique")->addItem(QStringLiteral("x > y > 1"));
+    controle<QComboBox>(&b.f(), "historique")
+        ->addItem(QStringLiteral("Paysages > Montagnes > 007"));
     b.f().remplissageListes = false;
     b.repondeur.repond();
-    b.f().historique->setCurrentIndex(1);
+    controle<QComboBox>(&b.f(), "historique")->setCurrentIndex(1);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(v.titre, QStringLiteral("Erreur n°99"));
@@ -213,16 +216,16 @@ void TestFavoris::avantConnexion() {
     QCOMPARE(b.serveur.requetes().size(), 0);
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
     // The list keeps the user's choice.
-    QCOMPARE(b.f().historique->currentIndex(), 1);
+    QCOMPARE(controle<QComboBox>(&b.f(), "historique")->currentIndex(), 1);
 }
 
 void TestFavoris::choixPendantRemplissage() {
     Banc b;
     b.f().connecte();
     b.f().remplissageListes = true;
-    b.f().favoris->addItem(QStringLiteral("a > b > 1"));
-    b.f().favoris->addItem(QStringLiteral("a > b > 2"));
-    b.f().favoris->setCurrentIndex(1);
+    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 1"));
+    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 2"));
+    controle<QComboBox>(&b.f(), "favoris")->setCurrentIndex(1);
     b.f().remplissageListes = false;
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);

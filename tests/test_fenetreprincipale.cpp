@@ -75,28 +75,32 @@ private slots:
 void TestFenetrePrincipale::etatInitial() {
     Banc b;
     QCOMPARE(b.f().windowTitle(), QStringLiteral("Lumenar ASCII"));
-    QCOMPARE(b.f().casesEtat[0]->text(), QStringLiteral("Cliquez sur Connexion..."));
-    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
-    QVERIFY(!b.f().casesEtat[2]->text().isEmpty());
-    QVERIFY(!b.f().panneauExplorateur->isHidden());
-    QVERIFY(!b.f().panneauJournal->isHidden());
+    QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->text(), QStringLiteral("Cliquez sur Connexion..."));
+    QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
+    QVERIFY(!controle<QLabel>(&b.f(), "kTps")->text().isEmpty());
+    QVERIFY(!controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
+    QVERIFY(!controle<QWidget>(&b.f(), "panneauJournal")->isHidden());
     QVERIFY(b.action(QStringLiteral("actionExplorateur"))->isChecked() &&
             b.action(QStringLiteral("actionJournal"))->isChecked());
-    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("Recherche"));
-    QCOMPARE(b.f().minuterie->interval(), 10);
+    QCOMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->text(), QStringLiteral("Recherche"));
+    QCOMPARE(controle<QTimer>(&b.f(), "minuterie")->interval(), 10);
     // Nothing handed over: the tick sleeps, only the slow safety poll is left.
-    QTRY_VERIFY(!b.f().minuterie->isActive());
-    QVERIFY(b.f().filetReglages->isActive());
+    QTRY_VERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
+    QVERIFY(controle<QTimer>(&b.f(), "filetReglages")->isActive());
     QCOMPARE(cheminProgramme(), b.dossier());
     // Controls keep their design places, in twips.
-    QCOMPARE(b.f().boutonConnexion->geometry(), QRect(plateforme::px(120), plateforme::px(200),
-                                                      plateforme::px(1575), plateforme::px(315)));
-    QCOMPARE(b.f().panneauExplorateur->width(), plateforme::px(3615));
+    QCOMPARE(
+        controle<QPushButton>(&b.f(), "boutonConnexion")->geometry(),
+        QRect(plateforme::px(120), plateforme::px(200), plateforme::px(1575), plateforme::px(315)));
+    QCOMPARE(controle<QWidget>(&b.f(), "panneauExplorateur")->width(), plateforme::px(3615));
     // The tree follows the explorer's height, 50 twips above its bottom.
-    QTRY_COMPARE(b.f().arbre->height(),
-                 b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
-    QCOMPARE(b.f().croixJournal->x(),
-             b.f().panneauJournal->width() - b.f().croixJournal->width() - plateforme::px(50));
+    QTRY_COMPARE(controle<QTreeWidget>(&b.f(), "arbre")->height(),
+                 controle<QWidget>(&b.f(), "panneauExplorateur")->height() -
+                     controle<QTreeWidget>(&b.f(), "arbre")->y() - plateforme::px(50));
+    QCOMPARE(controle<EtiquetteCliquable>(&b.f(), "croixJournal")->x(),
+             controle<QWidget>(&b.f(), "panneauJournal")->width() -
+                 controle<EtiquetteCliquable>(&b.f(), "croixJournal")->width() -
+                 plateforme::px(50));
 }
 
 void TestFenetrePrincipale::menus() {
@@ -177,7 +181,7 @@ void TestFenetrePrincipale::finDuDemarrage() {
         b.f().show();
         b.f().initialisePanneaux();
         QTRY_COMPARE(acheve.count(), 1);
-        QCOMPARE(b.f().zoneJournal->font(), fixe);
+        QCOMPARE(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font(), fixe);
         QCOMPARE(b.f().windowIcon().availableSizes(), icones::programme().availableSizes());
         QVERIFY(!b.f().windowIcon().pixmap(32).isNull());
         b.f().repaint();
@@ -186,10 +190,10 @@ void TestFenetrePrincipale::finDuDemarrage() {
     }
     // Never shown: the log's first line comes in its face all the same.
     Banc b({}, false);
-    QVERIFY(b.f().zoneJournal->font() != fixe);
+    QVERIFY(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font() != fixe);
     b.f().journalise(QStringLiteral("Connexion..."));
-    QCOMPARE(b.f().zoneJournal->font(), fixe);
-    QVERIFY(chasse::fixe(b.f().zoneJournal->font()));
+    QCOMPARE(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font(), fixe);
+    QVERIFY(chasse::fixe(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font()));
 }
 
 void TestFenetrePrincipale::journalTronque() {
@@ -202,15 +206,15 @@ void TestFenetrePrincipale::journalTronque() {
     QVERIFY(f.texteJournal().endsWith(QStringLiteral(">b\r\n")));
     f.journalise(QStringLiteral("c")); // more than 30000: emptied first
     QCOMPARE(f.texteJournal(), QStringLiteral(">c\r\n"));
-    QCOMPARE(f.zoneJournal->toPlainText(), QStringLiteral(">c\n"));
-    QCOMPARE(f.casesEtat[0]->text(), QStringLiteral("c"));
+    QCOMPARE(controle<QPlainTextEdit>(&f, "zoneJournal")->toPlainText(), QStringLiteral(">c\n"));
+    QCOMPARE(controle<QLabel>(&f, "kEtat")->text(), QStringLiteral("c"));
     // The file is never shortened.
     QCOMPARE(b.litFichier(QStringLiteral("Navigation.log")).count(QStringLiteral("\r\n")), 3);
 }
 
 void TestFenetrePrincipale::journalLigneDeFichier() {
     Banc b;
-    b.f().panneauJournal->hide(); // still logged while the pane is hidden
+    controle<QWidget>(&b.f(), "panneauJournal")->hide(); // still logged while the pane is hidden
     b.f().journalise(QStringLiteral("Connexion..."));
     b.f().journalise(QStringLiteral("Réception du dessin..."));
     const QStringList lignes =
@@ -234,7 +238,7 @@ void TestFenetrePrincipale::journalMessageVide() {
     Banc b;
     b.f().journalise(QString());
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">\r\n"));
-    QCOMPARE(b.f().casesEtat[0]->text(), QString());
+    QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->text(), QString());
     QVERIFY(b.litFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
 }
 
@@ -252,7 +256,9 @@ void TestFenetrePrincipale::journalSautsDeLigne() {
     QCOMPARE(forme.match(lignes[0]).captured(1), QStringLiteral("zaq://a NomEXE=x b c"));
     QCOMPARE(forme.match(lignes[1]).captured(1), QStringLiteral("suite"));
     QCOMPARE(b.f().texteJournal(), QLatin1Char('>') + message + QStringLiteral("\r\n>suite\r\n"));
-    QVERIFY(b.f().zoneJournal->toPlainText().startsWith(QStringLiteral(">zaq://a\nNomEXE=x\n")));
+    QVERIFY(controle<QPlainTextEdit>(&b.f(), "zoneJournal")
+                ->toPlainText()
+                .startsWith(QStringLiteral(">zaq://a\nNomEXE=x\n")));
 }
 
 void TestFenetrePrincipale::journalNonInscriptible() {
@@ -268,7 +274,7 @@ void TestFenetrePrincipale::journalNonInscriptible() {
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">un\r\n>deux\r\n"));
-    QCOMPARE(b.f().casesEtat[0]->text(), QStringLiteral("deux"));
+    QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->text(), QStringLiteral("deux"));
 }
 
 void TestFenetrePrincipale::demarrageLigneDeCommande_data() {
@@ -342,9 +348,9 @@ void TestFenetrePrincipale::verrouDUneInstance() {
 
 void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
     Banc b;
-    QTRY_VERIFY(!b.f().minuterie->isActive());
+    QTRY_VERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
     // Only the file watch may wake it here.
-    b.f().filetReglages->stop();
+    controle<QTimer>(&b.f(), "filetReglages")->stop();
     for (int tour = 0; tour < 2; ++tour) {
         {
             // Another process's view of the store, as a second start writes it.
@@ -355,7 +361,7 @@ void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
             autre.sync();
         }
         QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 1000);
-        QTRY_VERIFY(!b.f().minuterie->isActive());
+        QTRY_VERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
     }
 }
 
@@ -389,35 +395,36 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
 void TestFenetrePrincipale::panneauxBasculesEtRetenus() {
     {
         Banc b;
-        const int avant = b.f().arbre->height();
-        QTest::mouseClick(b.f().croixJournal, Qt::LeftButton);
-        QVERIFY(b.f().panneauJournal->isHidden());
+        const int avant = controle<QTreeWidget>(&b.f(), "arbre")->height();
+        QTest::mouseClick(controle<EtiquetteCliquable>(&b.f(), "croixJournal"), Qt::LeftButton);
+        QVERIFY(controle<QWidget>(&b.f(), "panneauJournal")->isHidden());
         QVERIFY(!b.action(QStringLiteral("actionJournal"))->isChecked());
         QCOMPARE(litReglage(QStringLiteral("LOG")), QStringLiteral("0"));
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("1"));
         // The tree grows to the explorer's new height within a tick.
-        QTRY_VERIFY(b.f().arbre->height() > avant);
-        QTRY_COMPARE(b.f().arbre->height(),
-                     b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
+        QTRY_VERIFY(controle<QTreeWidget>(&b.f(), "arbre")->height() > avant);
+        QTRY_COMPARE(controle<QTreeWidget>(&b.f(), "arbre")->height(),
+                     controle<QWidget>(&b.f(), "panneauExplorateur")->height() -
+                         controle<QTreeWidget>(&b.f(), "arbre")->y() - plateforme::px(50));
         b.action(QStringLiteral("actionExplorateur"))->trigger();
-        QVERIFY(b.f().panneauExplorateur->isHidden());
+        QVERIFY(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("0"));
         b.action(QStringLiteral("actionExplorateur"))->trigger();
-        QVERIFY(!b.f().panneauExplorateur->isHidden());
+        QVERIFY(!controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
         QVERIFY(b.action(QStringLiteral("actionExplorateur"))->isChecked());
     }
     Banc suivant;
-    QVERIFY(suivant.f().panneauJournal->isHidden());
-    QVERIFY(!suivant.f().panneauExplorateur->isHidden());
+    QVERIFY(controle<QWidget>(&suivant.f(), "panneauJournal")->isHidden());
+    QVERIFY(!controle<QWidget>(&suivant.f(), "panneauExplorateur")->isHidden());
     QVERIFY(!suivant.action(QStringLiteral("actionJournal"))->isChecked());
 }
 
 void TestFenetrePrincipale::expLettresCacheExplorateur() {
     reglages::ecrit(kL, QStringLiteral("EXP"), QStringLiteral("abc"));
     Banc b;
-    QVERIFY(b.f().panneauExplorateur->isHidden());
+    QVERIFY(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
     QVERIFY(!b.action(QStringLiteral("actionExplorateur"))->isChecked());
-    QVERIFY(!b.f().panneauJournal->isHidden());
+    QVERIFY(!controle<QWidget>(&b.f(), "panneauJournal")->isHidden());
 }
 
 void TestFenetrePrincipale::fermeTout() {
@@ -425,13 +432,13 @@ void TestFenetrePrincipale::fermeTout() {
     for (int i = 0; i < 3; ++i)
         b.f().ajouteEnfant(new FenetreDessin);
     b.f().ajouteEnfant(new FenetreRecherche);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 4);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 4);
     b.action(QStringLiteral("actionMosaiqueHorizontale"))->trigger();
-    const auto fenetres = b.f().zoneMdi()->subWindowList();
-    QCOMPARE(fenetres[0]->width(), b.f().zoneMdi()->viewport()->width());
+    const auto fenetres = controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList();
+    QCOMPARE(fenetres[0]->width(), controle<QMdiArea>(&b.f(), "zoneMdi")->viewport()->width());
     QVERIFY(fenetres[1]->y() > fenetres[0]->y());
     b.action(QStringLiteral("actionFermeTout"))->trigger();
-    QTRY_COMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
+    QTRY_COMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 0);
     QVERIFY(b.f().isVisible());
 }
 
@@ -444,7 +451,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
     for (int i = 0; i < 3; ++i)
         b.f().ajouteEnfant(new FenetreDessin);
     b.f().ajouteEnfant(new FenetreRecherche);
-    QMdiArea* mdi = b.f().zoneMdi();
+    QMdiArea* mdi = controle<QMdiArea>(&b.f(), "zoneMdi");
     const QList<QMdiSubWindow*> fenetres = mdi->subWindowList(QMdiArea::CreationOrder);
     QList<QSize> tailles;
     for (QMdiSubWindow* s : fenetres)
@@ -513,46 +520,48 @@ void TestFenetrePrincipale::quitteNonPuisOui() {
         t.remove(QLatin1Char('&'));
     textes.sort();
     QCOMPARE(textes, QStringList({"Non", "Oui"}));
-    QVERIFY(b.f().filetReglages->isActive());
+    QVERIFY(controle<QTimer>(&b.f(), "filetReglages")->isActive());
     b.repondeur.repond(QMessageBox::Yes);
     b.action(QStringLiteral("actionQuitter"))->trigger();
     QVERIFY(!b.f().isVisible());
-    QVERIFY(!b.f().minuterie->isActive());
-    QVERIFY(!b.f().filetReglages->isActive());
+    QVERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
+    QVERIFY(!controle<QTimer>(&b.f(), "filetReglages")->isActive());
 }
 
 void TestFenetrePrincipale::zoneRecherche() {
     Banc b;
     b.f().activateWindow();
-    b.f().champRecherche->setFocus();
-    QTRY_VERIFY(b.f().champRecherche->hasFocus());
-    QTRY_COMPARE(b.f().champRecherche->selectedText(), QStringLiteral("Recherche"));
-    QVERIFY(b.f().boutonRecherche->isDefault());
-    QTest::keyClicks(b.f().champRecherche, QStringLiteral("chat"));
-    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
+    controle<QLineEdit>(&b.f(), "champRecherche")->setFocus();
+    QTRY_VERIFY(controle<QLineEdit>(&b.f(), "champRecherche")->hasFocus());
+    QTRY_COMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->selectedText(),
+                 QStringLiteral("Recherche"));
+    QVERIFY(controle<QPushButton>(&b.f(), "boutonRecherche")->isDefault());
+    QTest::keyClicks(controle<QLineEdit>(&b.f(), "champRecherche"), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->text(), QStringLiteral("chat"));
 
     // Not connected: the box, nothing created.
     b.repondeur.repond();
-    QTest::keyClick(b.f().champRecherche, Qt::Key_Return);
+    QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Return);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 0);
 
     // Connected: each search opens a window of its own.
     b.f().connexionEtablie = true;
-    QTest::keyClick(b.f().champRecherche, Qt::Key_Return);
-    QTest::keyClick(b.f().champRecherche, Qt::Key_Enter);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
-    auto* r = qobject_cast<FenetreRecherche*>(b.f().zoneMdi()->subWindowList().first()->widget());
+    QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Return);
+    QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Enter);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
+    auto* r = qobject_cast<FenetreRecherche*>(
+        controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().first()->widget());
     QVERIFY(r);
-    QCOMPARE(r->champRecherche->text(), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(r, "champRecherche")->text(), QStringLiteral("chat"));
 
     // Enter elsewhere starts nothing.
-    b.f().arbre->setFocus();
-    QTRY_VERIFY(!b.f().boutonRecherche->isDefault());
-    QTest::keyClick(b.f().arbre, Qt::Key_Return);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
+    controle<QTreeWidget>(&b.f(), "arbre")->setFocus();
+    QTRY_VERIFY(!controle<QPushButton>(&b.f(), "boutonRecherche")->isDefault());
+    QTest::keyClick(controle<QTreeWidget>(&b.f(), "arbre"), Qt::Key_Return);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
 }
 
 void TestFenetrePrincipale::lienSaisiVide() {

@@ -129,9 +129,10 @@ void TestInstallation::noteInstallee() {
     b.f().ajouteEnfant(g);
     g->afficheNote(4);
     QVERIFY(b.repondeur.vues().isEmpty());
-    QCOMPARE(g->imageNote->toolTip(), QStringLiteral("Note : 4/5"));
-    QCOMPARE(g->imageNote->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-             QImage(share + QStringLiteral("doigt4.gif")).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(controle<QLabel>(g, "imageNote")->toolTip(), QStringLiteral("Note : 4/5"));
+    QCOMPARE(
+        controle<QLabel>(g, "imageNote")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+        QImage(share + QStringLiteral("doigt4.gif")).convertToFormat(QImage::Format_ARGB32));
 
     QFile::remove(donneesUtilisateur() + QStringLiteral("Navigation.log"));
     b.f().journalise(QStringLiteral("installé"));

@@ -40,11 +40,12 @@ QStringList requetesDuLien(const Banc& b) {
 
 QStringList fenetres(FenetrePrincipale& f) {
     QStringList l;
-    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder)) {
+    for (QMdiSubWindow* s :
+         controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder)) {
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
             l << QStringLiteral("dessin:") + g->cheminAffiche;
         else if (auto* r = qobject_cast<FenetreRecherche*>(s->widget()))
-            l << QStringLiteral("recherche:") + r->champRecherche->text();
+            l << QStringLiteral("recherche:") + controle<QLineEdit>(r, "champRecherche")->text();
         else if (qobject_cast<FenetreStatistiques*>(s->widget()))
             l << QStringLiteral("statistiques");
     }
@@ -278,11 +279,11 @@ void TestLiens::arbre() {
     Banc b;
     if (!explorateur)
         b.f().basculeExplorateur();
-    QCOMPARE(b.f().panneauExplorateur->isHidden(), !explorateur);
+    QCOMPARE(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden(), !explorateur);
     b.f().activateWindow();
     lienTape(b, lien);
     QCOMPARE(requetesDuLien(b), requetes);
-    QTreeWidgetItem* choisi = b.f().arbre->currentItem();
+    QTreeWidgetItem* choisi = controle<QTreeWidget>(&b.f(), "arbre")->currentItem();
     const QString vu = choisi && choisi->parent()
                            ? choisi->parent()->text(0) + QLatin1Char('/') + choisi->text(0)
                            : QString();
@@ -290,7 +291,8 @@ void TestLiens::arbre() {
     if (choisi && choisi->parent()) {
         QVERIFY(choisi->isExpanded());
         // The keyboard goes to the tree, in the main window.
-        QTRY_COMPARE(b.f().focusWidget(), static_cast<QWidget*>(b.f().arbre));
+        QTRY_COMPARE(b.f().focusWidget(),
+                     static_cast<QWidget*>(controle<QTreeWidget>(&b.f(), "arbre")));
     }
     if (!requetes.isEmpty()) {
         // The sub-category received its drawings, under the category that matched.
@@ -351,7 +353,7 @@ void TestLiens::rechercheDirecteSansConnexion() {
     b.repondeur.repond();
     liens::executeLien(QStringLiteral("|rech|chat"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
-    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->text(), QStringLiteral("chat"));
     QCOMPARE(b.serveur.requetes().size(), 0);
     QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
 }

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <utility>
+
 using plateforme::place;
 using plateforme::px;
 
@@ -45,10 +47,10 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     boutonActions = new QPushButton(QStringLiteral("Actions..."), barreOutils);
     place(boutonActions, 240, 120, 1335, 255);
     connect(boutonActions, &QPushButton::clicked, this, &FenetreDessin::afficheMenuActions);
-    boutonFavoris = new QPushButton(QStringLiteral("Ajouter favoris"), barreOutils);
-    boutonFavoris->setToolTip(QStringLiteral("Ajoute le dessin aux favoris..."));
-    place(boutonFavoris, 1680, 120, 1335, 255);
-    connect(boutonFavoris, &QPushButton::clicked, this, &FenetreDessin::ajouteAuxFavoris);
+    boutonAjoutFavoris = new QPushButton(QStringLiteral("Ajouter favoris"), barreOutils);
+    boutonAjoutFavoris->setToolTip(QStringLiteral("Ajoute le dessin aux favoris..."));
+    place(boutonAjoutFavoris, 1680, 120, 1335, 255);
+    connect(boutonAjoutFavoris, &QPushButton::clicked, this, &FenetreDessin::ajouteAuxFavoris);
     boutonFermer = new QPushButton(QStringLiteral("Fermer"), barreOutils);
     place(boutonFermer, 3120, 120, 1335, 255);
     connect(boutonFermer, &QPushButton::clicked, this, &FenetreDessin::ferme);
@@ -135,7 +137,42 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     plateforme::elargitAuxTextes(this);
 
     construitMenuActions();
+    nommeControles();
     initialise();
+}
+
+void FenetreDessin::nommeControles() {
+    const std::pair<QObject*, const char*> noms[] = {
+        {barreOutils, "barreOutils"},
+        {boutonActions, "boutonActions"},
+        {boutonAjoutFavoris, "boutonAjoutFavoris"},
+        {boutonFermer, "boutonFermer"},
+        {etiquetteZoom, "etiquetteZoom"},
+        {boutonZoomPlus, "boutonZoomPlus"},
+        {boutonZoomMoins, "boutonZoomMoins"},
+        {etiquetteNote, "etiquetteNote"},
+        {imageNote, "imageNote"},
+        {etiquetteVotes, "etiquetteVotes"},
+        {etiquetteNoter, "etiquetteNoter"},
+        {boutonsVote[0], "boutonVote1"},
+        {boutonsVote[1], "boutonVote2"},
+        {boutonsVote[2], "boutonVote3"},
+        {boutonsVote[3], "boutonVote4"},
+        {boutonsVote[4], "boutonVote5"},
+        {etiquetteCommentaires, "etiquetteCommentaires"},
+        {lienCommentaires, "lienCommentaires"},
+        {zoneDessin, "zoneDessin"},
+        {grandDessin, "grandDessin"},
+        {cadreCommentaires, "cadreCommentaires"},
+        {etiquetteNom, "etiquetteNom"},
+        {champNom, "champNom"},
+        {etiquetteCommentaire, "etiquetteCommentaire"},
+        {champCommentaire, "champCommentaire"},
+        {boutonEnvoyer, "boutonEnvoyer"},
+        {zoneCommentaires, "zoneCommentaires"},
+    };
+    for (const auto& [controle, nom] : noms)
+        controle->setObjectName(QLatin1String(nom));
 }
 
 bool FenetreDessin::charge(const QString& rubrique, const QString& dessin) {

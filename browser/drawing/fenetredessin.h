@@ -84,8 +84,6 @@ public:
     void afficheDessin(const QString& dessin);
     static constexpr qsizetype kLigneMax = 4096;
     static constexpr qsizetype kTexteMax = 4 << 20;
-    // The box that shows the drawing: zoneDessin or grandDessin.
-    QAbstractScrollArea* boiteDessin() const;
 
     // The drawing's text as the actions take it: what the box holds, lines ended by CR LF.
     QString texte() const;
@@ -95,10 +93,20 @@ public:
     QString cheminAffiche; // the display path
     bool dejaVote = false;
 
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // The box that shows the drawing: zoneDessin or grandDessin.
+    QAbstractScrollArea* boiteDessin() const;
+    // Every control by its design name, which tests and accessibility tools find it by.
+    void nommeControles();
     // Controls.
     QWidget* barreOutils;
     QPushButton* boutonActions;
-    QPushButton* boutonFavoris;
+    QPushButton* boutonAjoutFavoris;
     QPushButton* boutonFermer;
     QLabel* etiquetteZoom;
     QPushButton* boutonZoomPlus;
@@ -120,12 +128,6 @@ public:
     QPushButton* boutonEnvoyer;
     QTextEdit* zoneCommentaires;
 
-protected:
-    bool event(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-
-private:
     // Font, default width, icon.
     void initialise();
     void construitMenuActions();

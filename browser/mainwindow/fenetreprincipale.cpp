@@ -26,6 +26,8 @@
 #include <QStandardPaths>
 #include <QStyle>
 
+#include <utility>
+
 using plateforme::place;
 using plateforme::px;
 
@@ -66,6 +68,29 @@ FenetrePrincipale::FenetrePrincipale() {
     connect(horloge_, &QTimer::timeout, this, &FenetrePrincipale::metAJourHorloge);
     horloge_->start();
     metAJourHorloge();
+    nommeControles();
+}
+
+void FenetrePrincipale::nommeControles() {
+    const std::pair<QObject*, const char*> noms[] = {
+        {minuterie, "minuterie"},
+        {filetReglages, "filetReglages"},
+        {panneauExplorateur, "panneauExplorateur"},
+        {boutonConnexion, "boutonConnexion"},
+        {boutonStatistiques, "boutonStatistiques"},
+        {champRecherche, "champRecherche"},
+        {boutonRecherche, "boutonRecherche"},
+        {arbre, "arbre"},
+        {croixExplorateur, "croixExplorateur"},
+        {panneauJournal, "panneauJournal"},
+        {zoneJournal, "zoneJournal"},
+        {etiquetteHistorique, "etiquetteHistorique"},
+        {etiquetteFavoris, "etiquetteFavoris"},
+        {croixJournal, "croixJournal"},
+        {mdi_, "zoneMdi"},
+    };
+    for (const auto& [controle, nom] : noms)
+        controle->setObjectName(QLatin1String(nom));
 }
 
 FenetrePrincipale::~FenetrePrincipale() = default;
@@ -78,13 +103,11 @@ void FenetrePrincipale::construitControles() {
     setCentralWidget(centre);
 
     panneauExplorateur = new QWidget(centre);
-    panneauExplorateur->setObjectName(QStringLiteral("F1"));
     panneauExplorateur->setFixedWidth(px(3615));
     mdi_ = new QMdiArea(centre);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panneauJournal = new QWidget(centre);
-    panneauJournal->setObjectName(QStringLiteral("F2"));
     panneauJournal->setFixedHeight(px(1215));
     grille->addWidget(panneauExplorateur, 0, 0);
     grille->addWidget(mdi_, 0, 1);

@@ -100,7 +100,6 @@ public:
     void surveille();
     void reveille();
 
-    QMdiArea* zoneMdi() const { return mdi_; }
     void ajouteEnfant(QWidget* enfant) override;
     QWidget* fenetre() override { return this; }
 
@@ -116,27 +115,6 @@ public:
     bool sansConfirmation = false;
     bool panneauxInitialises = false;
 
-    // Controls.
-    QTimer* minuterie;
-    QTimer* filetReglages; // slow safety poll, for file systems that report no change
-    QWidget* panneauExplorateur;
-    QPushButton* boutonConnexion;
-    QPushButton* boutonStatistiques;
-    QLineEdit* champRecherche;
-    QPushButton* boutonRecherche;
-    QTreeWidget* arbre = nullptr;
-    EtiquetteCliquable* croixExplorateur;
-    QWidget* panneauJournal;
-    QPlainTextEdit* zoneJournal;
-    QLabel* etiquetteHistorique;
-    QComboBox* historique;
-    QPushButton* boutonHistorique;
-    QLabel* etiquetteFavoris;
-    QComboBox* favoris;
-    QPushButton* boutonFavoris;
-    EtiquetteCliquable* croixJournal;
-    std::array<QLabel*, 3> casesEtat; // status bar: kEtat, kInfos, kTps
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
@@ -145,6 +123,7 @@ protected:
 private:
     void construitControles();
     void construitMenus();
+    void nommeControles();
     // The "X" at `gauche` twips from the pane's left that runs `bascule` (hides the pane).
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche,
                                     void (FenetrePrincipale::*bascule)());
@@ -172,6 +151,27 @@ private:
     void chargeEnLot(const std::function<void()>& chargement);
     // Puts a drawing's display path at the top of the history.
     void ajouteHistorique(const QString& chemin);
+
+    // Controls, each named by its member's name ("arbre", "boutonConnexion").
+    QTimer* minuterie;
+    QTimer* filetReglages; // slow safety poll, for file systems that report no change
+    QWidget* panneauExplorateur;
+    QPushButton* boutonConnexion;
+    QPushButton* boutonStatistiques;
+    QLineEdit* champRecherche;
+    QPushButton* boutonRecherche;
+    QTreeWidget* arbre = nullptr;
+    EtiquetteCliquable* croixExplorateur;
+    QWidget* panneauJournal;
+    QPlainTextEdit* zoneJournal;
+    QLabel* etiquetteHistorique;
+    QComboBox* historique;
+    QPushButton* boutonHistorique;
+    QLabel* etiquetteFavoris;
+    QComboBox* favoris;
+    QPushButton* boutonFavoris;
+    EtiquetteCliquable* croixJournal;
+    std::array<QLabel*, 3> casesEtat; // status bar: kEtat, kInfos, kTps
 
     QMenu* menuServeur;
     QAction* actionConnexion;

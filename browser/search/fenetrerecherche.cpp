@@ -114,6 +114,10 @@ FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     connect(listeResultats, &QTreeWidget::itemDoubleClicked, this,
             &FenetreRecherche::ouvreResultat);
     plateforme::elargitAuxTextes(this);
+    champRecherche->setObjectName(QStringLiteral("champRecherche"));
+    boutonRecherche->setObjectName(QStringLiteral("boutonRecherche"));
+    compteResultats->setObjectName(QStringLiteral("compteResultats"));
+    listeResultats->setObjectName(QStringLiteral("listeResultats"));
 }
 
 void FenetreRecherche::showEvent(QShowEvent* e) {

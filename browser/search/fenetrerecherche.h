@@ -42,11 +42,6 @@ public:
     // Carries out the selected row as a link.
     void ouvreResultat();
 
-    QLineEdit* champRecherche;
-    QPushButton* boutonRecherche;
-    QLabel* compteResultats;
-    QTreeWidget* listeResultats;
-
     // Sort state: off at first, "Nom", ascending.
     bool triActif = false;
     int colonneTri = 0;
@@ -59,5 +54,9 @@ protected:
 
 private:
     void ajusteListe();
+    QLineEdit* champRecherche;
+    QPushButton* boutonRecherche;
+    QLabel* compteResultats;
+    QTreeWidget* listeResultats;
     bool placee_ = false;
 };

@@ -2,6 +2,7 @@
 // the box answerer, the started programs recorded, and the real main window.
 #pragma once
 
+#include "controles.h"
 #include "mainwindow/fenetreprincipale.h"
 #include "repondeur.h"
 #include "serveurbouchon.h"
