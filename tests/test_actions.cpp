@@ -48,8 +48,8 @@ void executable(const QString& chemin) {
 FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n ( é.o )")) {
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("Paysages > Montagnes > 007");
-    g->nomFichier = QStringLiteral("Paysages/Montagnes/7.txt");
+    g->affiche(QStringLiteral("Paysages > Montagnes > 007"),
+               {.fichier = QStringLiteral("Paysages/Montagnes/7.txt")});
     controle<QTextEdit>(g, "zoneDessin")->setPlainText(texte);
     return g;
 }
@@ -130,8 +130,7 @@ void TestActions::liens() {
     QFETCH(QString, html);
     Banc b;
     FenetreDessin* g = fenetre(b);
-    g->nomFichier = fichier;
-    g->cheminAffiche = tag;
+    g->affiche(tag, {.fichier = fichier});
     b.repondeur.repond();
     g->copieLien();
     QCOMPARE(QGuiApplication::clipboard()->text(), lien);
@@ -147,7 +146,7 @@ void TestActions::liens() {
 void TestActions::lienNomTropCourt() {
     Banc b;
     FenetreDessin* g = fenetre(b);
-    g->nomFichier = QStringLiteral("abc");
+    g->affiche(g->chemin(), {.fichier = QStringLiteral("abc")});
     b.repondeur.repond();
     g->copieLien();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);

@@ -206,11 +206,11 @@ void TestExplorateur::ouvertureDessin() {
     QCOMPARE(fenetres.size(), 1);
     FenetreDessin* g = fenetres[0];
     QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Paysages > Montagnes > 007"));
-    QCOMPARE(g->cheminAffiche, QStringLiteral("Paysages > Montagnes > 007"));
+    QCOMPARE(g->chemin(), QStringLiteral("Paysages > Montagnes > 007"));
     // The whole child window is 10155 twips wide; its height is the frame's default.
     QCOMPARE(g->parentWidget()->width(), plateforme::px(10155));
     QVERIFY(g->height() > controle<QWidget>(g, "barreOutils")->height() * 3);
-    QCOMPARE(g->nomFichier, QStringLiteral("Paysages/Montagnes/7.txt"));
+    QCOMPARE(g->fichier(), QStringLiteral("Paysages/Montagnes/7.txt"));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")),
              QStringList{"aff=dessin&filename=Paysages/Montagnes/"
                          "7.txt&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
@@ -315,7 +315,7 @@ void TestExplorateur::dessinSansEntete() {
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
     QVERIFY(g);
-    QCOMPARE(g->nomFichier, QStringLiteral("Animaux/Chats/.txt"));
+    QCOMPARE(g->fichier(), QStringLiteral("Animaux/Chats/.txt"));
     QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
     QCOMPARE(controle<QLabel>(g, "etiquetteCommentaires")->text(),
              QStringLiteral("Commentaires (0) :"));
@@ -411,7 +411,7 @@ void TestExplorateur::ajouteFavoris() {
     Banc b;
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("Paysages > Montagnes > 007");
+    g->affiche(QStringLiteral("Paysages > Montagnes > 007"), {});
     // A change the program makes opens nothing only under remplissageListes.
     b.f().remplissageListes = true;
     controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("ancien"));
@@ -419,8 +419,8 @@ void TestExplorateur::ajouteFavoris() {
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 3);
-    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(0), g->cheminAffiche);
-    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(1), g->cheminAffiche);
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(0), g->chemin());
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(1), g->chemin());
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->currentIndex(), 0);
     QVERIFY(!b.f().remplissageListes);
     // Adding opens nothing.

@@ -28,7 +28,7 @@ QStringList dessinsOuverts(FenetrePrincipale& f) {
     for (QMdiSubWindow* s :
          controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder))
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
-            l << g->cheminAffiche;
+            l << g->chemin();
     return l;
 }
 
@@ -81,7 +81,7 @@ void TestFavoris::allerRetourGardeLOrdre() {
 
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("Forêts > Chênes > 007");
+    g->affiche(QStringLiteral("Forêts > Chênes > 007"), {});
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")),
              (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
@@ -106,7 +106,7 @@ void TestFavoris::sansFichier() {
     // The first addition creates it.
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("A > B > 1");
+    g->affiche(QStringLiteral("A > B > 1"), {});
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
 }

@@ -243,7 +243,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
 
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("E > F > 003");
+    g->affiche(QStringLiteral("E > F > 003"), {});
     b.repondeur.repond(QMessageBox::Ok);
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
 
@@ -259,7 +259,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
         QVERIFY(QFile::remove(b.dossier() + QStringLiteral("remplissage")));
     else
         montage->demonte();
-    g->cheminAffiche = QStringLiteral("G > H > 004");
+    g->affiche(QStringLiteral("G > H > 004"), {});
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(litFichier(favoris),
              QByteArray("G > H > 004\r\nE > F > 003\r\nA > B > 001\r\nC > D > 002\r\n"));

@@ -125,7 +125,7 @@ void TestInstallation::noteInstallee() {
     fichiers::initialiseDossiers(bin);
 
     auto* g = new FenetreDessin();
-    g->nomFichier = QStringLiteral("Animaux/Chats/7.txt");
+    g->affiche({}, {.fichier = QStringLiteral("Animaux/Chats/7.txt")});
     b.f().ajouteEnfant(g);
     g->afficheNote(4);
     QVERIFY(b.repondeur.vues().isEmpty());

@@ -43,7 +43,7 @@ QStringList fenetres(FenetrePrincipale& f) {
     for (QMdiSubWindow* s :
          controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder)) {
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
-            l << QStringLiteral("dessin:") + g->cheminAffiche;
+            l << QStringLiteral("dessin:") + g->chemin();
         else if (auto* r = qobject_cast<FenetreRecherche*>(s->widget()))
             l << QStringLiteral("recherche:") + controle<QLineEdit>(r, "champRecherche")->text();
         else if (qobject_cast<FenetreStatistiques*>(s->widget()))

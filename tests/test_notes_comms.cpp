@@ -49,7 +49,7 @@ QTextEdit* zoneStatistiques(QWidget* f) {
 FenetreDessin* ouvreDessin(Banc& b,
                            const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
     auto* f = new FenetreDessin();
-    f->nomFichier = fichier;
+    f->affiche({}, {.fichier = fichier});
     b.f().ajouteEnfant(f);
     return f;
 }
@@ -210,7 +210,7 @@ void TestNotesComms::vote() {
         QCOMPARE(vue.icone, QMessageBox::Critical);
         QCOMPARE(vue.texte, QStringLiteral("Erreur lors du vote : ") + texte::depuisAnsi(reponse));
     }
-    QCOMPARE(f->dejaVote, accepte);
+    QCOMPARE(f->aVote(), accepte);
     QVERIFY(controle<QRadioButton>(f, "boutonVote3")->isChecked());
 
     // A second vote from the same window.
@@ -258,7 +258,7 @@ void TestNotesComms::voteJournalImpossible() {
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(b.serveur.requetes().isEmpty());
-    QVERIFY(!f->dejaVote);
+    QVERIFY(!f->aVote());
 }
 
 void TestNotesComms::basculeDuPanneau() {

@@ -370,7 +370,7 @@ void TestRecherche::doubleClic() {
     QStringList dessins;
     for (QMdiSubWindow* s : controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList())
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
-            dessins << g->cheminAffiche;
+            dessins << g->chemin();
     QCOMPARE(dessins, dessin.isEmpty() ? QStringList{} : QStringList{dessin});
     // The rows stay as they were.
     QCOMPARE(rangs(r).size(), 3);

@@ -189,12 +189,17 @@ bool FenetreDessin::charge(const QString& rubrique, const QString& dessin) {
     plateforme::traiteEvenements();
     if (!moi)
         return false;
-    cheminAffiche = chemin;
-    nomFichier = serveur::fichierDessin(rubrique, dessin);
-
     const serveur::Dessin d = serveur::chargeDessin(rubrique, dessin);
-    if (!moi)
+    if (!moi || !affiche(chemin, d))
         return false;
+    boiteDessin()->setFocus();
+    return true;
+}
+
+bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
+    QPointer<FenetreDessin> moi(this);
+    cheminAffiche = chemin;
+    nomFichier = d.fichier;
     if (d.entete) {
         afficheNote(long(qBound(-2147483648.0, d.note, 2147483647.0)));
         if (!moi)
@@ -207,7 +212,6 @@ bool FenetreDessin::charge(const QString& rubrique, const QString& dessin) {
         etiquetteCommentaires->adjustSize();
     }
     afficheDessin(d.texte);
-    boiteDessin()->setFocus();
     return true;
 }
 

@@ -2,6 +2,8 @@
 // comments), the drawing in a fixed-pitch rich-text box, and the comments panel.
 #pragma once
 
+#include "gallery/serveur.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,8 +31,15 @@ public:
     // with its rating, votes and comment count. False when the window was closed meanwhile:
     // it is gone then.
     bool charge(const QString& rubrique, const QString& dessin);
+    // Shows a drawing already read: `chemin` is its display path. False when the window was
+    // closed meanwhile (while the box about a missing rating picture showed).
+    bool affiche(const QString& chemin, const serveur::Dessin& d);
     // "Catégorie > Sous-catégorie > dessin", as the history and the favourites keep it.
     QString chemin() const { return cheminAffiche; }
+    // The drawing's name on the server ("Catégorie/Sous-catégorie/7.txt").
+    QString fichier() const { return nomFichier; }
+    // A vote for this drawing was accepted.
+    bool aVote() const { return dejaVote; }
 
     // --- display (window, layout, zoom, favourites)
     // Places the toolbar, the drawing and the comments panel in the window's size.
@@ -88,17 +97,15 @@ public:
     // The drawing's text as the actions take it: what the box holds, lines ended by CR LF.
     QString texte() const;
 
-    // Per-window values.
-    QString nomFichier;
-    QString cheminAffiche; // the display path
-    bool dejaVote = false;
-
 protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    QString nomFichier;
+    QString cheminAffiche; // the display path
+    bool dejaVote = false;
     // The box that shows the drawing: zoneDessin or grandDessin.
     QAbstractScrollArea* boiteDessin() const;
     // Every control by its design name, which tests and accessibility tools find it by.

@@ -39,8 +39,8 @@ void chargeCategorie(const QString& identifiant, const std::function<void(const 
 
 // A drawing as the server sends it, its header read.
 struct Dessin {
-    QString fichier; // the name the server knows it by (fichierDessin)
-    QString texte;   // lines ended by CR LF, header removed
+    QString fichier{}; // the name the server knows it by (fichierDessin)
+    QString texte{};   // lines ended by CR LF, header removed
     bool entete = false;
     double note = 0;         // rounded down
     double votes = 0;        // rounded down
