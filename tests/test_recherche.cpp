@@ -305,8 +305,8 @@ void TestRecherche::tri() {
     QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
     cliqueEntete(r, 2);
     QCOMPARE(rangs(r), (QStringList{"A|Catégorie|-", "m|Dessin|B/x", "y|Sous-catégorie|C"}));
-    QCOMPARE(r->colonneTri, 2);
-    QCOMPARE(r->ordreTri, Qt::AscendingOrder);
+    QCOMPARE(r->colonneTri(), 2);
+    QCOMPARE(r->ordreTri(), Qt::AscendingOrder);
 }
 
 void TestRecherche::triGardePourNouvelleRecherche() {
@@ -318,8 +318,8 @@ void TestRecherche::triGardePourNouvelleRecherche() {
     cliqueEntete(r, 0);
     // Each window has its own sort state.
     FenetreRecherche* autre = nouvelleRecherche(b);
-    QVERIFY(!autre->triActif);
-    QCOMPARE(autre->ordreTri, Qt::AscendingOrder);
+    QVERIFY(!autre->triActif());
+    QCOMPARE(autre->ordreTri(), Qt::AscendingOrder);
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "C,0\nD,0\nA,0\n");
     r->cherche();
     QCOMPARE(rangs(r), (QStringList{"D|Catégorie|-", "C|Catégorie|-", "A|Catégorie|-"}));

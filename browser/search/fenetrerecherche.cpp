@@ -205,15 +205,15 @@ void FenetreRecherche::afficheResultats(const QList<LigneResultat>& lignes) {
 
 void FenetreRecherche::trie(int colonne) {
     listeResultats->setSortingEnabled(true);
-    triActif = true;
-    if (colonne == colonneTri) {
-        ordreTri = ordreTri == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    triActif_ = true;
+    if (colonne == colonneTri_) {
+        ordreTri_ = ordreTri_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
-        colonneTri = colonne;
-        ordreTri = Qt::AscendingOrder;
+        colonneTri_ = colonne;
+        ordreTri_ = Qt::AscendingOrder;
     }
     listeResultats->header()->setSortIndicatorShown(true);
-    listeResultats->sortItems(colonneTri, ordreTri);
+    listeResultats->sortItems(colonneTri_, ordreTri_);
 }
 
 void FenetreRecherche::ouvreResultat() {

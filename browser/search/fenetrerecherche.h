@@ -43,9 +43,9 @@ public:
     void ouvreResultat();
 
     // Sort state: off at first, "Nom", ascending.
-    bool triActif = false;
-    int colonneTri = 0;
-    Qt::SortOrder ordreTri = Qt::AscendingOrder;
+    bool triActif() const { return triActif_; }
+    int colonneTri() const { return colonneTri_; }
+    Qt::SortOrder ordreTri() const { return ordreTri_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -59,4 +59,7 @@ private:
     QLabel* compteResultats;
     QTreeWidget* listeResultats;
     bool placee_ = false;
+    bool triActif_ = false;
+    int colonneTri_ = 0;
+    Qt::SortOrder ordreTri_ = Qt::AscendingOrder;
 };
