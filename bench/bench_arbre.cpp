@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
     FenetrePrincipale& f = b.f();
     QTreeWidget nu;
-    nu.resize(f.arbre->size());
+    nu.resize(controle<QTreeWidget>(&f, "arbre")->size());
     nu.show();
 
     const std::pair<const char*, void (*)(QTreeWidget&)> planchers[] = {
@@ -78,13 +78,14 @@ int main(int argc, char** argv) {
                                   fois,
                                   [&] {
                                       f.connecte();
-                                      montre(f.arbre);
+                                      montre(controle<QTreeWidget>(&f, "arbre"));
                                   },
                                   [&] {
                                       remplit(nu);
                                       montre(&nu);
                                   },
-                                  [&] { f.arbre->clear(); }, [&] { nu.clear(); }));
+                                  [&] { controle<QTreeWidget>(&f, "arbre")->clear(); },
+                                  [&] { nu.clear(); }));
 
     QTreeWidgetItem* sc = nullptr;
     mesure::affiche("Sous-catégorie de 50 000 dessins (requête comprise)",
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
                         fois,
                         [&] {
                             f.ouvreNoeud(f.noeud(3));
-                            montre(f.arbre);
+                            montre(controle<QTreeWidget>(&f, "arbre"));
                         },
                         [&] {
                             for (int d = 1; d <= kDessins; ++d)

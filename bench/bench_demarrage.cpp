@@ -6,7 +6,7 @@
 // of its start for just after that frame: its line "pret" says when that is done too (the
 // floor is ready at its first frame).
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_demarrage [repetitions]
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
 #include "mesure.h"
 #include "testmain.h"
 #include "traduction.h"

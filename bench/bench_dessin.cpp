@@ -28,7 +28,7 @@ QString dessinEnLignes(qsizetype octets) {
 }
 
 void ferme(FenetrePrincipale& f) {
-    f.zoneMdi()->closeAllSubWindows();
+    controle<QMdiArea>(&f, "zoneMdi")->closeAllSubWindows();
     QCoreApplication::processEvents();
 }
 
@@ -38,7 +38,7 @@ void montre(QAbstractScrollArea* t) {
 }
 
 FenetreDessin* dessinOuvert(FenetrePrincipale& f) {
-    const auto fenetres = f.zoneMdi()->subWindowList(QMdiArea::CreationOrder);
+    const auto fenetres = controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder);
     return fenetres.isEmpty() ? nullptr : qobject_cast<FenetreDessin*>(fenetres.last()->widget());
 }
 
@@ -89,7 +89,7 @@ int mesureUneLigne(int mo) {
     const double ms = mesure::duree([&] {
         b.f().ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
         if (FenetreDessin* d = dessinOuvert(b.f()))
-            montre(d->boiteDessin());
+            montre(boiteDessin(d));
     });
     pause = std::max(pause, double(horloge.nsecsElapsed() - dernier) / 1e6);
     const long pic = mesure::champStatut("VmHWM:");
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     nue.show();
     // The same face as the drawing box, taken from a real drawing window.
     f.ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
-    nue.setFont(dessinOuvert(f)->zoneDessin->font());
+    nue.setFont(controle<QTextEdit>(dessinOuvert(f), "zoneDessin")->font());
     ferme(f);
 
     mesure::affiche("Dessin de 2 Mo ouvert (requête comprise)",
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
                         fois,
                         [&] {
                             f.ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
-                            montre(dessinOuvert(f)->boiteDessin());
+                            montre(boiteDessin(dessinOuvert(f)));
                         },
                         [&] {
                             nue.setPlainText(texte);

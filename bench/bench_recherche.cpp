@@ -3,8 +3,8 @@
 // shown too.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_recherche [repetitions]
 #include "banc.h"
-#include "fenetrerecherche.h"
 #include "mesure.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
 
 #include <QMdiSubWindow>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     b.f().connecte();
     auto* f = new FenetreRecherche;
     b.f().ajouteEnfant(f);
-    f->champRecherche->setText(QStringLiteral("chat"));
+    controle<QLineEdit>(f, "champRecherche")->setText(QStringLiteral("chat"));
     const QList<LigneResultat> lignes = lisResultats(texte::depuisAnsi(reponse));
 
     QTreeWidget nue;
@@ -55,20 +55,22 @@ int main(int argc, char** argv) {
         nue.addTopLevelItems(rangs);
         montre(&nue);
     };
-    mesure::affiche("500 résultats de recherche affichés", mesure::compare(
-                                                               fois,
-                                                               [&] {
-                                                                   f->afficheResultats(lignes);
-                                                                   montre(f->listeResultats);
-                                                               },
-                                                               remplitNue));
-    mesure::affiche("Recherche entière (requête comprise)", mesure::compare(
-                                                                fois,
-                                                                [&] {
-                                                                    f->cherche();
-                                                                    montre(f->listeResultats);
-                                                                },
-                                                                remplitNue));
+    mesure::affiche("500 résultats de recherche affichés",
+                    mesure::compare(
+                        fois,
+                        [&] {
+                            f->afficheResultats(lignes);
+                            montre(controle<QTreeWidget>(f, "listeResultats"));
+                        },
+                        remplitNue));
+    mesure::affiche("Recherche entière (requête comprise)",
+                    mesure::compare(
+                        fois,
+                        [&] {
+                            f->cherche();
+                            montre(controle<QTreeWidget>(f, "listeResultats"));
+                        },
+                        remplitNue));
     b.fenetre->sansConfirmation = true;
     return 0;
 }

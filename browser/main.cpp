@@ -1,4 +1,4 @@
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
 #include "traduction.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "reglages.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/reglages.h"
 #include "testmain.h"
 
 #include <QClipboard>
@@ -48,9 +48,9 @@ void executable(const QString& chemin) {
 FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n ( é.o )")) {
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("Paysages > Montagnes > 007");
-    g->nomFichier = QStringLiteral("Paysages/Montagnes/7.txt");
-    g->zoneDessin->setPlainText(texte);
+    g->affiche(QStringLiteral("Paysages > Montagnes > 007"),
+               {.fichier = QStringLiteral("Paysages/Montagnes/7.txt")});
+    controle<QTextEdit>(g, "zoneDessin")->setPlainText(texte);
     return g;
 }
 
@@ -130,16 +130,15 @@ void TestActions::liens() {
     QFETCH(QString, html);
     Banc b;
     FenetreDessin* g = fenetre(b);
-    g->nomFichier = fichier;
-    g->cheminAffiche = tag;
+    g->affiche(tag, {.fichier = fichier});
     b.repondeur.repond();
-    g->executeAction(1);
+    g->copieLien();
     QCOMPARE(QGuiApplication::clipboard()->text(), lien);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + lien + QLatin1Char(')'));
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     b.repondeur.repond();
-    g->executeAction(2);
+    g->copieLienHtml();
     QCOMPARE(QGuiApplication::clipboard()->text(), html);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + html + QLatin1Char(')'));
 }
@@ -147,9 +146,9 @@ void TestActions::liens() {
 void TestActions::lienNomTropCourt() {
     Banc b;
     FenetreDessin* g = fenetre(b);
-    g->nomFichier = QStringLiteral("abc");
+    g->affiche(g->chemin(), {.fichier = QStringLiteral("abc")});
     b.repondeur.repond();
-    g->executeAction(1);
+    g->copieLien();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°5"));
 }
@@ -176,34 +175,33 @@ void TestActions::etatDuMenu() {
     quand<QMenu>([&](QMenu* m) {
         vu = true;
         position = m->pos();
-        memeMenu = m == b.f().menuActionsDessin;
-        zaqActif = b.f().actionsDessin[5]->isEnabled();
-        enregistrerActif = b.f().actionsDessin[3]->isEnabled();
+        memeMenu = m == g->findChild<QMenu*>(QStringLiteral("menuActions"));
+        zaqActif = m->findChild<QAction*>(QStringLiteral("actionOuvrirZaq"))->isEnabled();
+        enregistrerActif = m->findChild<QAction*>(QStringLiteral("actionEnregistrer"))->isEnabled();
         QTest::keyClick(m, Qt::Key_Escape);
     });
-    b.f().actionChoisie = 3;
-    g->boutonActions->click();
+    controle<QPushButton>(g, "boutonActions")->click();
     QVERIFY(vu);
     QVERIFY(memeMenu);
     QCOMPARE(zaqActif, zaq);
     QVERIFY(enregistrerActif);
     // Escape chooses nothing and runs nothing.
-    QCOMPARE(b.f().actionChoisie, -1L);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
     QCOMPARE(b.repondeur.vues().size(), 0);
-    QCOMPARE(position, g->boutonActions->mapToGlobal(QPoint(0, g->boutonActions->height())));
+    QCOMPARE(position,
+             controle<QPushButton>(g, "boutonActions")
+                 ->mapToGlobal(QPoint(0, controle<QPushButton>(g, "boutonActions")->height())));
 }
 
 void TestActions::choixDansLeMenu() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     quand<QMenu>([&](QMenu* m) {
-        m->setActiveAction(b.f().actionsDessin[1]);
+        m->setActiveAction(m->findChild<QAction*>(QStringLiteral("actionCopierLien")));
         QTest::keyClick(m, Qt::Key_Return);
     });
     b.repondeur.repond();
-    g->boutonActions->click();
-    QCOMPARE(b.f().actionChoisie, 1L);
+    controle<QPushButton>(g, "boutonActions")->click();
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("zaq://Paysages/Montagnes/7"));
 }
@@ -211,9 +209,9 @@ void TestActions::choixDansLeMenu() {
 void TestActions::copieTexteApresZoom() {
     Banc b;
     FenetreDessin* g = fenetre(b);
-    g->boutonZoomPlus->click();
-    g->boutonZoomPlus->click();
-    g->executeAction(0);
+    controle<QPushButton>(g, "boutonZoomPlus")->click();
+    controle<QPushButton>(g, "boutonZoomPlus")->click();
+    g->copie();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  /\\_/\\\r\n ( é.o )"));
     QCOMPARE(b.repondeur.vues().size(), 0);
 }
@@ -247,7 +245,7 @@ void TestActions::enregistre() {
         if (d->isVisible())
             d->reject();
     });
-    g->executeAction(3);
+    g->enregistre();
     QCOMPARE(titre, QStringLiteral("Fichier texte destination..."));
     QCOMPARE(filtres, QStringList{QStringLiteral("Fichier TXT (*.txt)")});
     QVERIFY(enregistrement);
@@ -265,7 +263,7 @@ void TestActions::enregistreAnnule() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     quand<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    g->executeAction(3);
+    g->enregistre();
     QCOMPARE(b.repondeur.vues().size(), 0);
     QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.txt")}), QStringList());
 }
@@ -284,10 +282,10 @@ void TestActions::imprime() {
     Banc b;
     executable(b.dossier() + QStringLiteral("kopi"));
     FenetreDessin* g = fenetre(b);
-    g->boutonZoomPlus->click(); // the job is the same whatever the zoom
-    g->executeAction(4);
-    g->zoneDessin->setPlainText(QStringLiteral("second"));
-    g->executeAction(4);
+    controle<QPushButton>(g, "boutonZoomPlus")->click(); // the job is the same whatever the zoom
+    g->imprimeDessin();
+    controle<QTextEdit>(g, "zoneDessin")->setPlainText(QStringLiteral("second"));
+    g->imprimeDessin();
     const QString j1 = b.dossier() + QStringLiteral("3600.kopi");
     const QString j2 = b.dossier() + QStringLiteral("3600-2.kopi");
     QCOMPARE(b.litOctets(QStringLiteral("3600.kopi")),
@@ -305,7 +303,7 @@ void TestActions::imprimeSansKopi() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     b.repondeur.repond();
-    g->executeAction(4);
+    g->imprimeDessin();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Impossible de lancer l'impression !"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Warning);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -320,7 +318,7 @@ void TestActions::editeurZaq() {
     reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
     reglages::ecrit(kG, QStringLiteral("NomEXE"), QStringLiteral("Editeur ZAQ"));
     FenetreDessin* g = fenetre(b);
-    g->executeAction(5);
+    g->ouvreAvecZaq();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
     QCOMPARE(b.demarres[0].arguments,
@@ -335,7 +333,7 @@ void TestActions::editeurZaqSansNomExe() {
     reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
     FenetreDessin* g = fenetre(b);
     b.repondeur.repond();
-    g->executeAction(5);
+    g->ouvreAvecZaq();
     QCOMPARE(b.demarres.size(), 0);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -369,7 +367,7 @@ void TestActions::editeurZaqReglagesDeLEditeur() {
     QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), b.dossier() + QStringLiteral("zaq/"));
     QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
     FenetreDessin* g = fenetre(b);
-    g->executeAction(5);
+    g->ouvreAvecZaq();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
     // Reading wrote nothing.
@@ -391,7 +389,7 @@ void TestActions::blocNotes() {
     reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"),
                     b.dossier() + QStringLiteral("editeur"));
     FenetreDessin* g = fenetre(b);
-    g->executeAction(6);
+    g->ouvreAvecBlocNotes();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("editeur"));
     QCOMPARE(b.demarres[0].arguments,

@@ -1,6 +1,6 @@
-#include "balises.h"
 #include "balisesparetapes.h"
 #include "formatsaffiches.h"
+#include "links/balises.h"
 #include "testmain.h"
 
 #include <QRandomGenerator>

@@ -2,15 +2,16 @@
 // window through kopi to the CUPS "PDF" queue.
 #include "banc.h"
 #include "demarrage.h"
+#include "drawing/fenetredessin.h"
 #include "fenetreapercu.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "fichiers.h"
 #include "formatsaffiches.h"
+#include "gallery/fichiers.h"
 #include "kopi_fenetres.h"
 #include "outils.h"
 #include "pdfcups.h"
+#include "search/fenetrerecherche.h"
 #include "serveurreel.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 
 #include <QFontMetricsF>
@@ -80,7 +81,7 @@ void TestBoutEnBout::parcoursComplet() {
     QTreeWidgetItem* chats = enfant(animaux, QStringLiteral("Chats"));
     QVERIFY(chats);
     QCOMPARE(etiquetteNoeud(chats), QStringLiteral("Animaux/Chats"));
-    QCOMPARE(f.casesEtat[1]->text(),
+    QCOMPARE(controle<QLabel>(&f, "kInfos")->text(),
              QStringLiteral("2 catégories et 2 sous catégories pour un total de 3 dessins !"));
 
     // A sub-category, then a drawing with its header.
@@ -88,71 +89,81 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(chats->childCount(), 2);
     QCOMPARE(chats->child(0)->text(0), QStringLiteral("007"));
     f.ouvreNoeud(chats->child(0));
-    FenetreDessin* g = qobject_cast<FenetreDessin*>(f.zoneMdi()->subWindowList().last()->widget());
+    FenetreDessin* g = qobject_cast<FenetreDessin*>(
+        controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(g);
     QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Animaux > Chats > 007"));
     QCOMPARE(g->texte(), QString(kChat).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
-    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("(basé sur 0 votes)"));
-    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
-    QCOMPARE(g->imageNote->toolTip(), QStringLiteral("Note : 0/5"));
+    QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("(basé sur 0 votes)"));
+    QCOMPARE(controle<QLabel>(g, "etiquetteCommentaires")->text(),
+             QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(controle<QLabel>(g, "imageNote")->toolTip(), QStringLiteral("Note : 0/5"));
 
     // A vote, accepted once.
     b.repondeur.repond();
-    g->boutonsVote[3]->click();
+    controle<QRadioButton>(g, "boutonVote4")->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Merci d'avoir voté pour ce dessin !"));
     b.repondeur.repond();
-    g->boutonsVote[4]->click();
+    controle<QRadioButton>(g, "boutonVote5")->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous avez déjà voté pour ce dessin !"));
 
     // A comment: the visitor's markup does not format the page.
     g->basculeCommentaires();
-    QVERIFY(!g->cadreCommentaires->isHidden());
-    g->champNom->setText(QStringLiteral("Zoé"));
-    g->champCommentaire->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
+    QVERIFY(!controle<QGroupBox>(g, "cadreCommentaires")->isHidden());
+    controle<QLineEdit>(g, "champNom")->setText(QStringLiteral("Zoé"));
+    controle<QPlainTextEdit>(g, "champCommentaire")
+        ->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
     b.repondeur.repond();
     g->envoieCommentaire();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Commentaire ajouté"));
-    const QString comms = g->zoneCommentaires->toPlainText();
+    const QString comms = controle<QTextEdit>(g, "zoneCommentaires")->toPlainText();
     QVERIFY2(comms.contains(QStringLiteral("Zoé")) && comms.contains(QStringLiteral("chat & co")),
              qPrintable(comms));
-    QVERIFY(enGras(g->zoneCommentaires, QStringLiteral("Zoé")));
-    QVERIFY(!enGras(g->zoneCommentaires, QStringLiteral("Superbe")));
-    QCOMPARE(g->champCommentaire->toPlainText(), QString());
+    QVERIFY(enGras(controle<QTextEdit>(g, "zoneCommentaires"), QStringLiteral("Zoé")));
+    QVERIFY(!enGras(controle<QTextEdit>(g, "zoneCommentaires"), QStringLiteral("Superbe")));
+    QCOMPARE(controle<QPlainTextEdit>(g, "champCommentaire")->toPlainText(), QString());
 
     // Opened again: the new rating and counts.
     FenetreDessin* g2 = f.ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g2);
-    QCOMPARE(g2->etiquetteVotes->text(), QStringLiteral("(basé sur 1 votes)"));
-    QCOMPARE(g2->etiquetteCommentaires->text(), QStringLiteral("Commentaires (1) :"));
-    QCOMPARE(g2->imageNote->toolTip(), QStringLiteral("Note : 4/5"));
+    QCOMPARE(controle<QLabel>(g2, "etiquetteVotes")->text(), QStringLiteral("(basé sur 1 votes)"));
+    QCOMPARE(controle<QLabel>(g2, "etiquetteCommentaires")->text(),
+             QStringLiteral("Commentaires (1) :"));
+    QCOMPARE(controle<QLabel>(g2, "imageNote")->toolTip(), QStringLiteral("Note : 4/5"));
 
     // The statistics, formatted.
-    FenetreDessin* s = f.ouvreStatistiques();
+    FenetreStatistiques* s = f.ouvreStatistiques();
     QVERIFY(s);
-    const QString stats = s->zoneDessin->toPlainText();
+    auto* zoneStats = s->findChild<QTextEdit*>(QStringLiteral("zoneStatistiques"));
+    QVERIFY(zoneStats);
+    const QString stats = zoneStats->toPlainText();
     QVERIFY(!stats.isEmpty());
     QVERIFY(!stats.contains(QStringLiteral("<g>")));
-    QVERIFY(contientGras(s->zoneDessin));
+    QVERIFY(contientGras(zoneStats));
 
     // A search on a drawing's text, and its result opened.
-    f.champRecherche->setText(QStringLiteral("  félix "));
+    controle<QLineEdit>(&f, "champRecherche")->setText(QStringLiteral("  félix "));
     f.cherche();
-    auto* r = qobject_cast<FenetreRecherche*>(f.zoneMdi()->subWindowList().last()->widget());
+    auto* r = qobject_cast<FenetreRecherche*>(
+        controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(r);
-    QCOMPARE(r->champRecherche->text(), QStringLiteral("félix"));
-    QCOMPARE(r->listeResultats->topLevelItemCount(), 1);
-    QTreeWidgetItem* ligne = r->listeResultats->topLevelItem(0);
+    QCOMPARE(controle<QLineEdit>(r, "champRecherche")->text(), QStringLiteral("félix"));
+    QCOMPARE(controle<QTreeWidget>(r, "listeResultats")->topLevelItemCount(), 1);
+    QTreeWidgetItem* ligne = controle<QTreeWidget>(r, "listeResultats")->topLevelItem(0);
     QCOMPARE(ligne->text(0), QStringLiteral("007"));
     QCOMPARE(ligne->text(1), QStringLiteral("Dessin"));
     QCOMPARE(ligne->text(2), QStringLiteral("Animaux/Chats"));
-    QCOMPARE(r->compteResultats->text(), QStringLiteral("1 élément trouvé !"));
-    const int fenetres = int(f.zoneMdi()->subWindowList().size());
-    r->listeResultats->setCurrentItem(ligne);
-    const QRect zone = r->listeResultats->visualItemRect(ligne);
-    QTest::mouseClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
-    QTest::mouseDClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
-    QTRY_COMPARE(int(f.zoneMdi()->subWindowList().size()), fenetres + 1);
-    auto* ouvert = qobject_cast<FenetreDessin*>(f.zoneMdi()->subWindowList().last()->widget());
+    QCOMPARE(controle<QLabel>(r, "compteResultats")->text(), QStringLiteral("1 élément trouvé !"));
+    const int fenetres = int(controle<QMdiArea>(&f, "zoneMdi")->subWindowList().size());
+    controle<QTreeWidget>(r, "listeResultats")->setCurrentItem(ligne);
+    const QRect zone = controle<QTreeWidget>(r, "listeResultats")->visualItemRect(ligne);
+    QTest::mouseClick(controle<QTreeWidget>(r, "listeResultats")->viewport(), Qt::LeftButton, {},
+                      zone.center());
+    QTest::mouseDClick(controle<QTreeWidget>(r, "listeResultats")->viewport(), Qt::LeftButton, {},
+                       zone.center());
+    QTRY_COMPARE(int(controle<QMdiArea>(&f, "zoneMdi")->subWindowList().size()), fenetres + 1);
+    auto* ouvert = qobject_cast<FenetreDessin*>(
+        controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(ouvert);
     QCOMPARE(ouvert->titre(), QStringLiteral("Visualisation de : Animaux > Chats > 007"));
 
@@ -171,8 +182,8 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
     kopi.setPermissions(kopi.permissions() | QFile::ExeOwner);
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
-    g->boutonZoomPlus->click(); // zoomed: the job does not change
-    g->executeAction(4);
+    controle<QPushButton>(g, "boutonZoomPlus")->click(); // zoomed: the job does not change
+    g->imprimeDessin();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
     const QString job = demarrage::extraitChemin(b.demarres[0].arguments);

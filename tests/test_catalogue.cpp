@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "gallery/catalogue.h"
 #include "testmain.h"
 
 #include <QtTest>

@@ -1,11 +1,11 @@
 #include "banc.h"
-#include "catalogue.h"
 #include "chasse.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/catalogue.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -33,7 +33,8 @@ QStringList enfants(QTreeWidgetItem* n) {
 
 QList<FenetreDessin*> fenetresDessin(FenetrePrincipale& f) {
     QList<FenetreDessin*> l;
-    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow* s :
+         controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder))
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
             l << g;
     return l;
@@ -78,7 +79,7 @@ void TestExplorateur::connexion() {
     prepare(b);
     b.f().connecte();
     FenetrePrincipale& f = b.f();
-    QCOMPARE(f.arbre->topLevelItemCount(), 1);
+    QCOMPARE(controle<QTreeWidget>(&f, "arbre")->topLevelItemCount(), 1);
     QTreeWidgetItem* racine = f.noeud(1);
     QCOMPARE(racine->text(0), QStringLiteral("Galeries ZAQ"));
     QCOMPARE(etiquetteNoeud(racine), QStringLiteral("GalZAQ"));
@@ -96,7 +97,7 @@ void TestExplorateur::connexion() {
     QCOMPARE(f.noeudCourant, 7L);
     QVERIFY(f.connexionEtablie);
     QCOMPARE(serveur::nomClient(), QStringLiteral("Lumenar ASCII"));
-    QCOMPARE(f.casesEtat[1]->text(),
+    QCOMPARE(controle<QLabel>(&f, "kInfos")->text(),
              QStringLiteral("12 catégories et 40 sous catégories pour un total de 1500 dessins !"));
     QCOMPARE(f.texteJournal(), QStringLiteral(">Connexion...\r\n"
                                               ">Connecté. Réception de la liste...\r\n"
@@ -117,7 +118,7 @@ void TestExplorateur::connexionServeurInjoignable() {
     b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 1L);
     QVERIFY(b.f().connexionEtablie);
-    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
+    QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (0 Ko).\r\n")));
 }
 
@@ -172,7 +173,7 @@ void TestExplorateur::sousCategorieSousLaRacine() {
     QCOMPARE(f.noeud(4)->parent(), f.noeud(3));
     for (long i = 1; i <= f.nombreNoeuds(); ++i) {
         QCOMPARE(f.indiceNoeud(f.noeud(i)), i);
-        QCOMPARE(f.noeud(i)->treeWidget(), f.arbre);
+        QCOMPARE(f.noeud(i)->treeWidget(), controle<QTreeWidget>(&f, "arbre"));
     }
     f.ouvreNoeud(f.noeud(4));
     QCOMPARE(enfants(f.noeud(4)), QStringList({"001", "002"}));
@@ -184,7 +185,7 @@ void TestExplorateur::sousCategorieSousLaRacine() {
     }
     QVERIFY(image(f.noeud(1)) != image(f.noeud(2)));
     // The view shows what the nodes hold.
-    const QAbstractItemModel* m = f.arbre->model();
+    const QAbstractItemModel* m = controle<QTreeWidget>(&f, "arbre")->model();
     const QModelIndex premier = m->index(0, 0, m->index(0, 0));
     QCOMPARE(premier.data().toString(), QStringLiteral("X"));
     f.noeud(2)->setText(0, QStringLiteral("Z"));
@@ -199,31 +200,33 @@ void TestExplorateur::ouvertureDessin() {
     f.ouvreNoeud(f.noeud(3));
     b.repondeur.repond(); // a missing rating picture may be reported
     QTreeWidgetItem* dessin = f.noeud(3)->child(0);
-    f.arbre->setCurrentItem(dessin);
+    controle<QTreeWidget>(&f, "arbre")->setCurrentItem(dessin);
     f.ouvreNoeud(dessin);
     const QList<FenetreDessin*> fenetres = fenetresDessin(f);
     QCOMPARE(fenetres.size(), 1);
     FenetreDessin* g = fenetres[0];
     QCOMPARE(g->titre(), QStringLiteral("Visualisation de : Paysages > Montagnes > 007"));
-    QCOMPARE(g->cheminAffiche, QStringLiteral("Paysages > Montagnes > 007"));
+    QCOMPARE(g->chemin(), QStringLiteral("Paysages > Montagnes > 007"));
     // The whole child window is 10155 twips wide; its height is the frame's default.
     QCOMPARE(g->parentWidget()->width(), plateforme::px(10155));
-    QVERIFY(g->height() > g->barreOutils->height() * 3);
-    QCOMPARE(g->nomFichier, QStringLiteral("Paysages/Montagnes/7.txt"));
+    QVERIFY(g->height() > controle<QWidget>(g, "barreOutils")->height() * 3);
+    QCOMPARE(g->fichier(), QStringLiteral("Paysages/Montagnes/7.txt"));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")),
              QStringList{"aff=dessin&filename=Paysages/Montagnes/"
                          "7.txt&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
-    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("(basé sur 12 votes)"));
-    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (4) :"));
+    QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("(basé sur 12 votes)"));
+    QCOMPARE(controle<QLabel>(g, "etiquetteCommentaires")->text(),
+             QStringLiteral("Commentaires (4) :"));
     // The line break after the header stays; LF came in, CR LF is shown.
     QCOMPARE(g->texte(), QStringLiteral("\r\n /\\_/\\\r\n( o.o )\r\n"));
-    QVERIFY2(chasse::fixe(g->zoneDessin->font()),
-             qPrintable(QFontInfo(g->zoneDessin->font()).family()));
-    QCOMPARE(f.historique->count(), 1);
-    QCOMPARE(f.historique->itemText(0), QStringLiteral("Paysages > Montagnes > 007"));
-    QCOMPARE(f.historique->currentIndex(), 0);
+    QVERIFY2(chasse::fixe(controle<QTextEdit>(g, "zoneDessin")->font()),
+             qPrintable(QFontInfo(controle<QTextEdit>(g, "zoneDessin")->font()).family()));
+    QCOMPARE(controle<QComboBox>(&f, "historique")->count(), 1);
+    QCOMPARE(controle<QComboBox>(&f, "historique")->itemText(0),
+             QStringLiteral("Paysages > Montagnes > 007"));
+    QCOMPARE(controle<QComboBox>(&f, "historique")->currentIndex(), 0);
     QVERIFY(!f.remplissageListes);
-    QTRY_VERIFY(f.arbre->hasFocus());
+    QTRY_VERIFY(controle<QTreeWidget>(&f, "arbre")->hasFocus());
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception du dessin...\r\n>Dessin reçu (0,03 Ko).\r\n")));
 }
@@ -236,8 +239,9 @@ void TestExplorateur::ouvertureDeuxFois() {
     b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
     b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
     QCOMPARE(fenetresDessin(b.f()).size(), 2);
-    QCOMPARE(b.f().historique->count(), 2);
-    QCOMPARE(b.f().historique->itemText(1), b.f().historique->itemText(0));
+    QCOMPARE(controle<QComboBox>(&b.f(), "historique")->count(), 2);
+    QCOMPARE(controle<QComboBox>(&b.f(), "historique")->itemText(1),
+             controle<QComboBox>(&b.f(), "historique")->itemText(0));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 2);
 }
 
@@ -260,15 +264,15 @@ void TestExplorateur::ouvertureDoubleClic() {
     f.ouvreNoeud(f.noeud(3));
     QTRY_VERIFY(f.noeud(3)->isExpanded());
     QTreeWidgetItem* dessin = f.noeud(3)->child(0);
-    f.arbre->scrollToItem(dessin);
-    const QPoint p = f.arbre->visualItemRect(dessin).center();
-    QVERIFY(f.arbre->itemAt(p) == dessin);
+    controle<QTreeWidget>(&f, "arbre")->scrollToItem(dessin);
+    const QPoint p = controle<QTreeWidget>(&f, "arbre")->visualItemRect(dessin).center();
+    QVERIFY(controle<QTreeWidget>(&f, "arbre")->itemAt(p) == dessin);
     if (clavier) {
-        f.arbre->setCurrentItem(dessin);
-        f.arbre->setFocus();
-        QTest::keyClick(f.arbre, Qt::Key_Return);
+        controle<QTreeWidget>(&f, "arbre")->setCurrentItem(dessin);
+        controle<QTreeWidget>(&f, "arbre")->setFocus();
+        QTest::keyClick(controle<QTreeWidget>(&f, "arbre"), Qt::Key_Return);
     } else {
-        QWidget* vue = f.arbre->viewport();
+        QWidget* vue = controle<QTreeWidget>(&f, "arbre")->viewport();
         QTest::mouseClick(vue, Qt::LeftButton, {}, p);
         QTest::mouseDClick(vue, Qt::LeftButton, {}, p);
         QTest::mouseRelease(vue, Qt::LeftButton, {}, p);
@@ -276,7 +280,7 @@ void TestExplorateur::ouvertureDoubleClic() {
     QTest::qWait(50);
     QCOMPARE(fenetresDessin(f).size(), 1);
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 1);
-    QCOMPARE(f.historique->count(), 1);
+    QCOMPARE(controle<QComboBox>(&f, "historique")->count(), 1);
 }
 
 // Each new window is placed at its final size: none reaches out of the workspace.
@@ -285,12 +289,13 @@ void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
     prepare(b);
     b.f().resize(1600, 1200);
     QTRY_COMPARE(b.f().width(), 1600);
-    const QRect zone = b.f().zoneMdi()->viewport()->rect();
+    const QRect zone = controle<QMdiArea>(&b.f(), "zoneMdi")->viewport()->rect();
     for (int i = 0; i < 6; ++i) {
         b.repondeur.repond();
         QVERIFY(b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
     }
-    const QList<QMdiSubWindow*> fenetres = b.f().zoneMdi()->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> fenetres =
+        controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList(QMdiArea::CreationOrder);
     QCOMPARE(fenetres.size(), 6);
     for (QMdiSubWindow* s : fenetres) {
         QCOMPARE(s->width(), plateforme::px(10155));
@@ -310,11 +315,12 @@ void TestExplorateur::dessinSansEntete() {
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
     QVERIFY(g);
-    QCOMPARE(g->nomFichier, QStringLiteral("Animaux/Chats/.txt"));
-    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
-    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(g->fichier(), QStringLiteral("Animaux/Chats/.txt"));
+    QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(controle<QLabel>(g, "etiquetteCommentaires")->text(),
+             QStringLiteral("Commentaires (0) :"));
     QCOMPARE(g->texte(), QStringLiteral("a|b|[F]x\r\ny"));
-    QVERIFY(g->imageNote->pixmap().isNull());
+    QVERIFY(controle<QLabel>(g, "imageNote")->pixmap().isNull());
 }
 
 void TestExplorateur::dessinJournalNonInscriptible() {
@@ -324,7 +330,7 @@ void TestExplorateur::dessinJournalNonInscriptible() {
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("A/B"), QStringLiteral("7"));
     QVERIFY(g);
     QCOMPARE(g->texte(), QString());
-    QCOMPARE(b.f().historique->count(), 1);
+    QCOMPARE(controle<QComboBox>(&b.f(), "historique")->count(), 1);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
     QVERIFY(!b.f().texteJournal().contains(QStringLiteral("Dessin reçu")));
     QCOMPARE(b.repondeur.vues().size(), 0);
@@ -354,43 +360,50 @@ void TestExplorateur::dispositionFenetreDessin() {
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
     g->parentWidget()->resize(plateforme::px(10155), plateforme::px(7000));
-    const int haut = g->barreOutils->height();
+    const int haut = controle<QWidget>(g, "barreOutils")->height();
     QCOMPARE(haut, plateforme::px(975));
-    QCOMPARE(g->barreOutils->width(), g->width());
-    QCOMPARE(g->zoneDessin->geometry(), QRect(0, haut, g->width(), g->height() - haut));
+    QCOMPARE(controle<QWidget>(g, "barreOutils")->width(), g->width());
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->geometry(),
+             QRect(0, haut, g->width(), g->height() - haut));
 
-    g->cadreCommentaires->show();
+    controle<QGroupBox>(g, "cadreCommentaires")->show();
     g->disposeControles();
-    QCOMPARE(g->cadreCommentaires->x(),
-             g->width() - g->cadreCommentaires->width() - plateforme::px(75));
-    QCOMPARE(g->zoneDessin->geometry(),
-             QRect(0, haut, g->width() - g->cadreCommentaires->width() - plateforme::px(150),
+    QCOMPARE(controle<QGroupBox>(g, "cadreCommentaires")->x(),
+             g->width() - controle<QGroupBox>(g, "cadreCommentaires")->width() -
+                 plateforme::px(75));
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->geometry(),
+             QRect(0, haut,
+                   g->width() - controle<QGroupBox>(g, "cadreCommentaires")->width() -
+                       plateforme::px(150),
                    g->height() - haut));
-    QCOMPARE(g->cadreCommentaires->height(), g->zoneDessin->height());
-    QCOMPARE(g->zoneCommentaires->height(),
-             g->cadreCommentaires->height() - g->zoneCommentaires->y() - plateforme::px(150));
+    QCOMPARE(controle<QGroupBox>(g, "cadreCommentaires")->height(),
+             controle<QTextEdit>(g, "zoneDessin")->height());
+    QCOMPARE(controle<QTextEdit>(g, "zoneCommentaires")->height(),
+             controle<QGroupBox>(g, "cadreCommentaires")->height() -
+                 controle<QTextEdit>(g, "zoneCommentaires")->y() - plateforme::px(150));
 
     // Narrower than the panel: the drawing keeps its place, the panel still moves.
-    const QRect avant = g->zoneDessin->geometry();
+    const QRect avant = controle<QTextEdit>(g, "zoneDessin")->geometry();
     g->parentWidget()->resize(plateforme::px(3000), plateforme::px(7000));
-    QCOMPARE(g->zoneDessin->geometry(), avant);
-    QCOMPARE(g->cadreCommentaires->x(),
-             g->width() - g->cadreCommentaires->width() - plateforme::px(75));
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->geometry(), avant);
+    QCOMPARE(controle<QGroupBox>(g, "cadreCommentaires")->x(),
+             g->width() - controle<QGroupBox>(g, "cadreCommentaires")->width() -
+                 plateforme::px(75));
 }
 
 void TestExplorateur::zoom() {
     Banc b;
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    QCOMPARE(g->zoneDessin->font().pointSizeF(), 8.25);
-    g->zoneDessin->setPlainText(QStringLiteral("ab\r\ncd"));
-    g->boutonZoomPlus->click();
-    g->boutonZoomPlus->click();
-    QCOMPARE(g->zoneDessin->font().pointSizeF(), 10.25);
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font().pointSizeF(), 8.25);
+    controle<QTextEdit>(g, "zoneDessin")->setPlainText(QStringLiteral("ab\r\ncd"));
+    controle<QPushButton>(g, "boutonZoomPlus")->click();
+    controle<QPushButton>(g, "boutonZoomPlus")->click();
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font().pointSizeF(), 10.25);
     for (int i = 0; i < 15; ++i)
-        g->boutonZoomMoins->click();
+        controle<QPushButton>(g, "boutonZoomMoins")->click();
     // Sizes the font refuses leave the size as it was.
-    QCOMPARE(g->zoneDessin->font().pointSizeF(), 0.25);
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font().pointSizeF(), 0.25);
     QCOMPARE(g->texte(), QStringLiteral("ab\r\ncd"));
 }
 
@@ -398,17 +411,17 @@ void TestExplorateur::ajouteFavoris() {
     Banc b;
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("Paysages > Montagnes > 007");
+    g->affiche(QStringLiteral("Paysages > Montagnes > 007"), {});
     // A change the program makes opens nothing only under remplissageListes.
     b.f().remplissageListes = true;
-    b.f().favoris->addItem(QStringLiteral("ancien"));
+    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("ancien"));
     b.f().remplissageListes = false;
-    g->boutonFavoris->click();
-    g->boutonFavoris->click();
-    QCOMPARE(b.f().favoris->count(), 3);
-    QCOMPARE(b.f().favoris->itemText(0), g->cheminAffiche);
-    QCOMPARE(b.f().favoris->itemText(1), g->cheminAffiche);
-    QCOMPARE(b.f().favoris->currentIndex(), 0);
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 3);
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(0), g->chemin());
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(1), g->chemin());
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->currentIndex(), 0);
     QVERIFY(!b.f().remplissageListes);
     // Adding opens nothing.
     QCOMPARE(b.serveur.requetes().size(), 0);

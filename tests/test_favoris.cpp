@@ -1,6 +1,6 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/serveur.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -25,9 +25,10 @@ void ecrit(const QString& chemin, const QByteArray& octets) {
 
 QStringList dessinsOuverts(FenetrePrincipale& f) {
     QStringList l;
-    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow* s :
+         controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder))
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
-            l << g->cheminAffiche;
+            l << g->chemin();
     return l;
 }
 
@@ -36,8 +37,8 @@ QStringList auDemarrage(const QString& dossier, int* selection = nullptr) {
     FenetrePrincipale m;
     m.demarre({}, dossier);
     if (selection)
-        *selection = m.favoris->currentIndex();
-    return entrees(m.favoris);
+        *selection = controle<QComboBox>(&m, "favoris")->currentIndex();
+    return entrees(controle<QComboBox>(&m, "favoris"));
 }
 } // namespace
 
@@ -73,16 +74,17 @@ void TestFavoris::allerRetourGardeLOrdre() {
     Banc b;
     ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n\r\nB\r\n  C \r\n");
     b.f().chargeFavoris();
-    QCOMPARE(entrees(b.f().favoris), (QStringList{"A", "B", "C"}));
+    QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")), (QStringList{"A", "B", "C"}));
     QVERIFY(!b.f().remplissageListes);
     // Loading opens nothing.
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
 
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("Forêts > Chênes > 007");
-    g->boutonFavoris->click();
-    QCOMPARE(entrees(b.f().favoris), (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
+    g->affiche(QStringLiteral("Forêts > Chênes > 007"), {});
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
+    QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")),
+             (QStringList{"Forêts > Chênes > 007", "A", "B", "C"}));
     QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")),
              QByteArray("For\xeats > Ch\xeanes > 007\r\nA\r\nB\r\nC\r\n"));
     // The next start shows the list as the user left it.
@@ -98,14 +100,14 @@ void TestFavoris::allerRetourGardeLOrdre() {
 
 void TestFavoris::sansFichier() {
     Banc b;
-    QCOMPARE(b.f().favoris->count(), 0);
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);
     QVERIFY(!b.f().remplissageListes);
     // The first addition creates it.
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("A > B > 1");
-    g->boutonFavoris->click();
+    g->affiche(QStringLiteral("A > B > 1"), {});
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
 }
 
@@ -121,32 +123,36 @@ void TestFavoris::fichierNonInscriptible() {
     QCOMPARE(v.icone, QMessageBox::Critical);
     QVERIFY(v.titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(!v.texte.isEmpty());
-    QCOMPARE(entrees(b.f().favoris), QStringList{"A"});
+    QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")), QStringList{"A"});
 }
 
 void TestFavoris::ouverture_data() {
-    QTest::addColumn<int>("liste");
+    QTest::addColumn<QString>("liste"); // the list's objectName
     QTest::addColumn<QString>("entree");
     QTest::addColumn<bool>("parBouton");
     QTest::addColumn<QString>("requete"); // "" when the opening fails with the index error
     QTest::addColumn<QString>("dessin");
-    QTest::newRow("favori") << 1 << "Paysages > Montagnes > 007" << false
+    QTest::newRow("favori") << "favoris"
+                            << "Paysages > Montagnes > 007" << false
                             << "aff=dessin&filename=Paysages/Montagnes/7.txt"
                             << "Paysages > Montagnes > 007";
-    QTest::newRow("historique, bouton OK") << 0 << "Paysages > Montagnes > 007" << true
-                                           << "aff=dessin&filename=Paysages/Montagnes/7.txt"
-                                           << "Paysages > Montagnes > 007";
-    QTest::newRow("quatre morceaux")
-        << 1 << "a > b > c > d" << true << "aff=dessin&filename=a/b/c.txt"
-        << "a > b > c";
-    QTest::newRow("deux morceaux") << 1 << "a > b" << true << ""
+    QTest::newRow("historique, bouton OK")
+        << "historique"
+        << "Paysages > Montagnes > 007" << true << "aff=dessin&filename=Paysages/Montagnes/7.txt"
+        << "Paysages > Montagnes > 007";
+    QTest::newRow("quatre morceaux") << "favoris"
+                                     << "a > b > c > d" << true << "aff=dessin&filename=a/b/c.txt"
+                                     << "a > b > c";
+    QTest::newRow("deux morceaux") << "favoris"
+                                   << "a > b" << true << ""
                                    << "";
-    QTest::newRow("sans separateur") << 1 << "a/b/c" << false << ""
+    QTest::newRow("sans separateur") << "favoris"
+                                     << "a/b/c" << false << ""
                                      << "";
 }
 
 void TestFavoris::ouverture() {
-    QFETCH(int, liste);
+    QFETCH(QString, liste);
     QFETCH(QString, entree);
     QFETCH(bool, parBouton);
     QFETCH(QString, requete);
@@ -154,7 +160,8 @@ void TestFavoris::ouverture() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
     b.f().connecte();
-    QComboBox* c = b.f().liste(liste);
+    QComboBox* c = b.controle<QComboBox>(liste);
+    QVERIFY(c);
     b.f().remplissageListes = true;
     c->addItem(QStringLiteral("autre > x > 1"));
     c->addItem(entree);
@@ -169,7 +176,10 @@ void TestFavoris::ouverture() {
     if (requete.isEmpty())
         b.repondeur.repond(); // the index error
     if (parBouton)
-        b.f().boutonListe(liste)->click();
+        b.controle<QPushButton>(liste == QLatin1String("historique")
+                                    ? QStringLiteral("boutonHistorique")
+                                    : QStringLiteral("boutonFavoris"))
+            ->click();
     else
         c->setCurrentIndex(1); // the user's choice
     QCOMPARE(b.repondeur.enAttente(), 0);
@@ -185,19 +195,20 @@ void TestFavoris::ouverture() {
         QVERIFY(r[0].startsWith(requete + QLatin1Char('&')));
         QCOMPARE(dessinsOuverts(b.f()), QStringList{dessin});
         // The opening goes on top of the history once more.
-        QCOMPARE(b.f().historique->itemText(0), dessin);
-        QCOMPARE(b.f().historique->currentIndex(), 0);
+        QCOMPARE(controle<QComboBox>(&b.f(), "historique")->itemText(0), dessin);
+        QCOMPARE(controle<QComboBox>(&b.f(), "historique")->currentIndex(), 0);
     }
 }
 
 void TestFavoris::avantConnexion() {
     Banc b;
     b.f().remplissageListes = true;
-    b.f().historique->addItem(QStringLiteral("x > y > 1"));
-    b.f().historique->addItem(QStringLiteral("Paysages > Montagnes > 007"));
+    controle<QComboBox>(&b.f(), "historique")->addItem(QStringLiteral("x > y > 1"));
+    controle<QComboBox>(&b.f(), "historique")
+        ->addItem(QStringLiteral("Paysages > Montagnes > 007"));
     b.f().remplissageListes = false;
     b.repondeur.repond();
-    b.f().historique->setCurrentIndex(1);
+    controle<QComboBox>(&b.f(), "historique")->setCurrentIndex(1);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(v.titre, QStringLiteral("Erreur n°99"));
@@ -205,16 +216,16 @@ void TestFavoris::avantConnexion() {
     QCOMPARE(b.serveur.requetes().size(), 0);
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
     // The list keeps the user's choice.
-    QCOMPARE(b.f().historique->currentIndex(), 1);
+    QCOMPARE(controle<QComboBox>(&b.f(), "historique")->currentIndex(), 1);
 }
 
 void TestFavoris::choixPendantRemplissage() {
     Banc b;
     b.f().connecte();
     b.f().remplissageListes = true;
-    b.f().favoris->addItem(QStringLiteral("a > b > 1"));
-    b.f().favoris->addItem(QStringLiteral("a > b > 2"));
-    b.f().favoris->setCurrentIndex(1);
+    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 1"));
+    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 2"));
+    controle<QComboBox>(&b.f(), "favoris")->setCurrentIndex(1);
     b.f().remplissageListes = false;
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);

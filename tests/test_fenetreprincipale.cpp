@@ -1,19 +1,20 @@
 #include "banc.h"
 #include "chasse.h"
-#include "etiquettecliquable.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "fichiers.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "reglages.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/plateforme.h"
+#include "platform/reglages.h"
+#include "platform/verrouinstance.h"
+#include "resources/icones.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
-#include "verrouinstance.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QLockFile>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -74,27 +75,32 @@ private slots:
 void TestFenetrePrincipale::etatInitial() {
     Banc b;
     QCOMPARE(b.f().windowTitle(), QStringLiteral("Lumenar ASCII"));
-    QCOMPARE(b.f().casesEtat[0]->text(), QStringLiteral("Cliquez sur Connexion..."));
-    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
-    QVERIFY(!b.f().casesEtat[2]->text().isEmpty());
-    QVERIFY(!b.f().panneauExplorateur->isHidden());
-    QVERIFY(!b.f().panneauJournal->isHidden());
-    QVERIFY(b.f().actionsAffichage[0]->isChecked() && b.f().actionsAffichage[1]->isChecked());
-    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("Recherche"));
-    QCOMPARE(b.f().minuterie->interval(), 10);
+    QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->text(), QStringLiteral("Cliquez sur Connexion..."));
+    QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
+    QVERIFY(!controle<QLabel>(&b.f(), "kTps")->text().isEmpty());
+    QVERIFY(!controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
+    QVERIFY(!controle<QWidget>(&b.f(), "panneauJournal")->isHidden());
+    QVERIFY(b.action(QStringLiteral("actionExplorateur"))->isChecked() &&
+            b.action(QStringLiteral("actionJournal"))->isChecked());
+    QCOMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->text(), QStringLiteral("Recherche"));
+    QCOMPARE(controle<QTimer>(&b.f(), "minuterie")->interval(), 10);
     // Nothing handed over: the tick sleeps, only the slow safety poll is left.
-    QTRY_VERIFY(!b.f().minuterie->isActive());
-    QVERIFY(b.f().filetReglages->isActive());
+    QTRY_VERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
+    QVERIFY(controle<QTimer>(&b.f(), "filetReglages")->isActive());
     QCOMPARE(cheminProgramme(), b.dossier());
     // Controls keep their design places, in twips.
-    QCOMPARE(b.f().boutonConnexion->geometry(), QRect(plateforme::px(120), plateforme::px(200),
-                                                      plateforme::px(1575), plateforme::px(315)));
-    QCOMPARE(b.f().panneauExplorateur->width(), plateforme::px(3615));
+    QCOMPARE(
+        controle<QPushButton>(&b.f(), "boutonConnexion")->geometry(),
+        QRect(plateforme::px(120), plateforme::px(200), plateforme::px(1575), plateforme::px(315)));
+    QCOMPARE(controle<QWidget>(&b.f(), "panneauExplorateur")->width(), plateforme::px(3615));
     // The tree follows the explorer's height, 50 twips above its bottom.
-    QTRY_COMPARE(b.f().arbre->height(),
-                 b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
-    QCOMPARE(b.f().croixJournal->x(),
-             b.f().panneauJournal->width() - b.f().croixJournal->width() - plateforme::px(50));
+    QTRY_COMPARE(controle<QTreeWidget>(&b.f(), "arbre")->height(),
+                 controle<QWidget>(&b.f(), "panneauExplorateur")->height() -
+                     controle<QTreeWidget>(&b.f(), "arbre")->y() - plateforme::px(50));
+    QCOMPARE(controle<EtiquetteCliquable>(&b.f(), "croixJournal")->x(),
+             controle<QWidget>(&b.f(), "panneauJournal")->width() -
+                 controle<EtiquetteCliquable>(&b.f(), "croixJournal")->width() -
+                 plateforme::px(50));
 }
 
 void TestFenetrePrincipale::menus() {
@@ -104,27 +110,43 @@ void TestFenetrePrincipale::menus() {
         titres << a->text();
     QCOMPARE(titres, QStringList({QStringLiteral("&Serveur"), QStringLiteral("&Affichage"),
                                   QStringLiteral("Fe&nêtre"), QStringLiteral("&?")}));
-    QCOMPARE(b.f().actionsServeur[0]->text(), QStringLiteral("&Connexion"));
-    QCOMPARE(b.f().actionsServeur[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    QCOMPARE(b.f().actionsServeur[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
-    QCOMPARE(b.f().actionsServeur[5]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-    QCOMPARE(b.f().actionsServeur[3]->text(), QStringLiteral("&Executer un lien..."));
-    QVERIFY(b.f().actionsServeur[4]->isSeparator());
-    QCOMPARE(b.f().actionsJournaux[1]->text(), QStringLiteral("Galeries.log"));
-    QCOMPARE(b.f().actionsFenetre[3]->text(), QStringLiteral("Réorganiser les icônes"));
-    QCOMPARE(b.f().actionsDessin[6]->text(), QStringLiteral("Ouvrir avec le bloc-notes..."));
-    // The drawing actions menu never shows in the menu bar.
-    QVERIFY(!b.f().menuBar()->actions().contains(b.f().menuActionsDessin->menuAction()));
-    b.f().actionsDessin[4]->trigger();
-    QCOMPARE(b.f().actionChoisie, 4L);
+    QCOMPARE(b.action(QStringLiteral("actionConnexion"))->text(), QStringLiteral("&Connexion"));
+    QCOMPARE(b.action(QStringLiteral("actionConnexion"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+C")));
+    QCOMPARE(b.action(QStringLiteral("actionStatistiques"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+T")));
+    QCOMPARE(b.action(QStringLiteral("actionQuitter"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(b.action(QStringLiteral("actionExecuterLien"))->text(),
+             QStringLiteral("&Executer un lien..."));
+    QVERIFY(b.controle<QMenu>(QStringLiteral("menuServeur"))->actions()[4]->isSeparator());
+    QCOMPARE(b.action(QStringLiteral("actionJournalGaleries"))->text(),
+             QStringLiteral("Galeries.log"));
+    QCOMPARE(b.action(QStringLiteral("actionReorganiseIcones"))->text(),
+             QStringLiteral("Réorganiser les icônes"));
+    // Each drawing window has its own actions menu, which never shows in the menu bar.
+    auto* g = new FenetreDessin;
+    b.f().ajouteEnfant(g);
+    auto* menuDessin = g->findChild<QMenu*>(QStringLiteral("menuActions"));
+    QVERIFY(menuDessin);
+    QCOMPARE(menuDessin->actions().size(), 7);
+    QCOMPARE(menuDessin->actions()[6]->text(), QStringLiteral("Ouvrir avec le bloc-notes..."));
+    QVERIFY(!b.f().menuBar()->actions().contains(menuDessin->menuAction()));
+    // Its last item runs its own action: the drawing saved, then opened in the text editor.
+    menuDessin->actions()[6]->trigger();
+    QCOMPARE(b.demarres.size(), 1);
+    QCOMPARE(b.demarres[0].arguments,
+             QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
+    g->ferme();
+    b.demarres.clear();
 
     // A journal opens in the text editor, on the file's full path.
-    b.f().actionsJournaux[0]->trigger();
+    b.action(QStringLiteral("actionJournalNavigation"))->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].arguments, QStringList{b.dossier() + QStringLiteral("Navigation.log")});
     b.demarrageReussi = false;
     b.repondeur.repond();
-    b.f().actionsJournaux[1]->trigger();
+    b.action(QStringLiteral("actionJournalGaleries"))->trigger();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
 }
@@ -159,7 +181,7 @@ void TestFenetrePrincipale::finDuDemarrage() {
         b.f().show();
         b.f().initialisePanneaux();
         QTRY_COMPARE(acheve.count(), 1);
-        QCOMPARE(b.f().zoneJournal->font(), fixe);
+        QCOMPARE(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font(), fixe);
         QCOMPARE(b.f().windowIcon().availableSizes(), icones::programme().availableSizes());
         QVERIFY(!b.f().windowIcon().pixmap(32).isNull());
         b.f().repaint();
@@ -168,10 +190,10 @@ void TestFenetrePrincipale::finDuDemarrage() {
     }
     // Never shown: the log's first line comes in its face all the same.
     Banc b({}, false);
-    QVERIFY(b.f().zoneJournal->font() != fixe);
+    QVERIFY(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font() != fixe);
     b.f().journalise(QStringLiteral("Connexion..."));
-    QCOMPARE(b.f().zoneJournal->font(), fixe);
-    QVERIFY(chasse::fixe(b.f().zoneJournal->font()));
+    QCOMPARE(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font(), fixe);
+    QVERIFY(chasse::fixe(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font()));
 }
 
 void TestFenetrePrincipale::journalTronque() {
@@ -184,15 +206,15 @@ void TestFenetrePrincipale::journalTronque() {
     QVERIFY(f.texteJournal().endsWith(QStringLiteral(">b\r\n")));
     f.journalise(QStringLiteral("c")); // more than 30000: emptied first
     QCOMPARE(f.texteJournal(), QStringLiteral(">c\r\n"));
-    QCOMPARE(f.zoneJournal->toPlainText(), QStringLiteral(">c\n"));
-    QCOMPARE(f.casesEtat[0]->text(), QStringLiteral("c"));
+    QCOMPARE(controle<QPlainTextEdit>(&f, "zoneJournal")->toPlainText(), QStringLiteral(">c\n"));
+    QCOMPARE(controle<QLabel>(&f, "kEtat")->text(), QStringLiteral("c"));
     // The file is never shortened.
     QCOMPARE(b.litFichier(QStringLiteral("Navigation.log")).count(QStringLiteral("\r\n")), 3);
 }
 
 void TestFenetrePrincipale::journalLigneDeFichier() {
     Banc b;
-    b.f().panneauJournal->hide(); // still logged while the pane is hidden
+    controle<QWidget>(&b.f(), "panneauJournal")->hide(); // still logged while the pane is hidden
     b.f().journalise(QStringLiteral("Connexion..."));
     b.f().journalise(QStringLiteral("Réception du dessin..."));
     const QStringList lignes =
@@ -216,7 +238,7 @@ void TestFenetrePrincipale::journalMessageVide() {
     Banc b;
     b.f().journalise(QString());
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">\r\n"));
-    QCOMPARE(b.f().casesEtat[0]->text(), QString());
+    QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->text(), QString());
     QVERIFY(b.litFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
 }
 
@@ -234,7 +256,9 @@ void TestFenetrePrincipale::journalSautsDeLigne() {
     QCOMPARE(forme.match(lignes[0]).captured(1), QStringLiteral("zaq://a NomEXE=x b c"));
     QCOMPARE(forme.match(lignes[1]).captured(1), QStringLiteral("suite"));
     QCOMPARE(b.f().texteJournal(), QLatin1Char('>') + message + QStringLiteral("\r\n>suite\r\n"));
-    QVERIFY(b.f().zoneJournal->toPlainText().startsWith(QStringLiteral(">zaq://a\nNomEXE=x\n")));
+    QVERIFY(controle<QPlainTextEdit>(&b.f(), "zoneJournal")
+                ->toPlainText()
+                .startsWith(QStringLiteral(">zaq://a\nNomEXE=x\n")));
 }
 
 void TestFenetrePrincipale::journalNonInscriptible() {
@@ -250,7 +274,7 @@ void TestFenetrePrincipale::journalNonInscriptible() {
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">un\r\n>deux\r\n"));
-    QCOMPARE(b.f().casesEtat[0]->text(), QStringLiteral("deux"));
+    QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->text(), QStringLiteral("deux"));
 }
 
 void TestFenetrePrincipale::demarrageLigneDeCommande_data() {
@@ -324,9 +348,9 @@ void TestFenetrePrincipale::verrouDUneInstance() {
 
 void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
     Banc b;
-    QTRY_VERIFY(!b.f().minuterie->isActive());
+    QTRY_VERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
     // Only the file watch may wake it here.
-    b.f().filetReglages->stop();
+    controle<QTimer>(&b.f(), "filetReglages")->stop();
     for (int tour = 0; tour < 2; ++tour) {
         {
             // Another process's view of the store, as a second start writes it.
@@ -337,7 +361,7 @@ void TestFenetrePrincipale::reveilParLeFichierDesReglages() {
             autre.sync();
         }
         QTRY_COMPARE_WITH_TIMEOUT(litReglage(QStringLiteral("Ouvrir")), QString(), 1000);
-        QTRY_VERIFY(!b.f().minuterie->isActive());
+        QTRY_VERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
     }
 }
 
@@ -371,35 +395,36 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
 void TestFenetrePrincipale::panneauxBasculesEtRetenus() {
     {
         Banc b;
-        const int avant = b.f().arbre->height();
-        QTest::mouseClick(b.f().croixJournal, Qt::LeftButton);
-        QVERIFY(b.f().panneauJournal->isHidden());
-        QVERIFY(!b.f().actionsAffichage[1]->isChecked());
+        const int avant = controle<QTreeWidget>(&b.f(), "arbre")->height();
+        QTest::mouseClick(controle<EtiquetteCliquable>(&b.f(), "croixJournal"), Qt::LeftButton);
+        QVERIFY(controle<QWidget>(&b.f(), "panneauJournal")->isHidden());
+        QVERIFY(!b.action(QStringLiteral("actionJournal"))->isChecked());
         QCOMPARE(litReglage(QStringLiteral("LOG")), QStringLiteral("0"));
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("1"));
         // The tree grows to the explorer's new height within a tick.
-        QTRY_VERIFY(b.f().arbre->height() > avant);
-        QTRY_COMPARE(b.f().arbre->height(),
-                     b.f().panneauExplorateur->height() - b.f().arbre->y() - plateforme::px(50));
-        b.f().actionsAffichage[0]->trigger();
-        QVERIFY(b.f().panneauExplorateur->isHidden());
+        QTRY_VERIFY(controle<QTreeWidget>(&b.f(), "arbre")->height() > avant);
+        QTRY_COMPARE(controle<QTreeWidget>(&b.f(), "arbre")->height(),
+                     controle<QWidget>(&b.f(), "panneauExplorateur")->height() -
+                         controle<QTreeWidget>(&b.f(), "arbre")->y() - plateforme::px(50));
+        b.action(QStringLiteral("actionExplorateur"))->trigger();
+        QVERIFY(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("0"));
-        b.f().actionsAffichage[0]->trigger();
-        QVERIFY(!b.f().panneauExplorateur->isHidden());
-        QVERIFY(b.f().actionsAffichage[0]->isChecked());
+        b.action(QStringLiteral("actionExplorateur"))->trigger();
+        QVERIFY(!controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
+        QVERIFY(b.action(QStringLiteral("actionExplorateur"))->isChecked());
     }
     Banc suivant;
-    QVERIFY(suivant.f().panneauJournal->isHidden());
-    QVERIFY(!suivant.f().panneauExplorateur->isHidden());
-    QVERIFY(!suivant.f().actionsAffichage[1]->isChecked());
+    QVERIFY(controle<QWidget>(&suivant.f(), "panneauJournal")->isHidden());
+    QVERIFY(!controle<QWidget>(&suivant.f(), "panneauExplorateur")->isHidden());
+    QVERIFY(!suivant.action(QStringLiteral("actionJournal"))->isChecked());
 }
 
 void TestFenetrePrincipale::expLettresCacheExplorateur() {
     reglages::ecrit(kL, QStringLiteral("EXP"), QStringLiteral("abc"));
     Banc b;
-    QVERIFY(b.f().panneauExplorateur->isHidden());
-    QVERIFY(!b.f().actionsAffichage[0]->isChecked());
-    QVERIFY(!b.f().panneauJournal->isHidden());
+    QVERIFY(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
+    QVERIFY(!b.action(QStringLiteral("actionExplorateur"))->isChecked());
+    QVERIFY(!controle<QWidget>(&b.f(), "panneauJournal")->isHidden());
 }
 
 void TestFenetrePrincipale::fermeTout() {
@@ -407,13 +432,13 @@ void TestFenetrePrincipale::fermeTout() {
     for (int i = 0; i < 3; ++i)
         b.f().ajouteEnfant(new FenetreDessin);
     b.f().ajouteEnfant(new FenetreRecherche);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 4);
-    b.f().actionsFenetre[1]->trigger();
-    const auto fenetres = b.f().zoneMdi()->subWindowList();
-    QCOMPARE(fenetres[0]->width(), b.f().zoneMdi()->viewport()->width());
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 4);
+    b.action(QStringLiteral("actionMosaiqueHorizontale"))->trigger();
+    const auto fenetres = controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList();
+    QCOMPARE(fenetres[0]->width(), controle<QMdiArea>(&b.f(), "zoneMdi")->viewport()->width());
     QVERIFY(fenetres[1]->y() > fenetres[0]->y());
-    b.f().actionsFenetre[5]->trigger();
-    QTRY_COMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
+    b.action(QStringLiteral("actionFermeTout"))->trigger();
+    QTRY_COMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 0);
     QVERIFY(b.f().isVisible());
 }
 
@@ -426,14 +451,14 @@ void TestFenetrePrincipale::arrangementFenetres() {
     for (int i = 0; i < 3; ++i)
         b.f().ajouteEnfant(new FenetreDessin);
     b.f().ajouteEnfant(new FenetreRecherche);
-    QMdiArea* mdi = b.f().zoneMdi();
+    QMdiArea* mdi = controle<QMdiArea>(&b.f(), "zoneMdi");
     const QList<QMdiSubWindow*> fenetres = mdi->subWindowList(QMdiArea::CreationOrder);
     QList<QSize> tailles;
     for (QMdiSubWindow* s : fenetres)
         tailles << s->size();
     const QRect zone = mdi->viewport()->rect();
 
-    b.f().actionsFenetre[0]->trigger();
+    b.action(QStringLiteral("actionCascade"))->trigger();
     QPoint avant(-1, -1);
     for (int i = 0; i < fenetres.size(); ++i) {
         QMdiSubWindow* s = fenetres[i];
@@ -450,7 +475,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
     b.f().resize(700, 500);
     QTRY_COMPARE(b.f().width(), 700);
     const QRect petite = mdi->viewport()->rect();
-    b.f().actionsFenetre[0]->trigger();
+    b.action(QStringLiteral("actionCascade"))->trigger();
     for (int i = 0; i < fenetres.size(); ++i) {
         QMdiSubWindow* s = fenetres[i];
         QVERIFY(petite.contains(s->geometry()));
@@ -460,7 +485,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
 
     b.f().resize(1600, 1200);
     QTRY_COMPARE(b.f().width(), 1600);
-    b.f().actionsFenetre[2]->trigger();
+    b.action(QStringLiteral("actionMosaiqueVerticale"))->trigger();
     const QRect grande = mdi->viewport()->rect();
     int largeurs = 0;
     for (QMdiSubWindow* s : fenetres) {
@@ -471,7 +496,7 @@ void TestFenetrePrincipale::arrangementFenetres() {
 
     fenetres[0]->showMinimized();
     fenetres[2]->showMinimized();
-    b.f().actionsFenetre[3]->trigger();
+    b.action(QStringLiteral("actionReorganiseIcones"))->trigger();
     QCOMPARE(fenetres[0]->geometry().bottom(), grande.bottom());
     QCOMPARE(fenetres[2]->geometry().bottom(), grande.bottom());
     QCOMPARE(fenetres[0]->x(), 0);
@@ -495,52 +520,54 @@ void TestFenetrePrincipale::quitteNonPuisOui() {
         t.remove(QLatin1Char('&'));
     textes.sort();
     QCOMPARE(textes, QStringList({"Non", "Oui"}));
-    QVERIFY(b.f().filetReglages->isActive());
+    QVERIFY(controle<QTimer>(&b.f(), "filetReglages")->isActive());
     b.repondeur.repond(QMessageBox::Yes);
-    b.f().actionsServeur[5]->trigger();
+    b.action(QStringLiteral("actionQuitter"))->trigger();
     QVERIFY(!b.f().isVisible());
-    QVERIFY(!b.f().minuterie->isActive());
-    QVERIFY(!b.f().filetReglages->isActive());
+    QVERIFY(!controle<QTimer>(&b.f(), "minuterie")->isActive());
+    QVERIFY(!controle<QTimer>(&b.f(), "filetReglages")->isActive());
 }
 
 void TestFenetrePrincipale::zoneRecherche() {
     Banc b;
     b.f().activateWindow();
-    b.f().champRecherche->setFocus();
-    QTRY_VERIFY(b.f().champRecherche->hasFocus());
-    QTRY_COMPARE(b.f().champRecherche->selectedText(), QStringLiteral("Recherche"));
-    QVERIFY(b.f().boutonRecherche->isDefault());
-    QTest::keyClicks(b.f().champRecherche, QStringLiteral("chat"));
-    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
+    controle<QLineEdit>(&b.f(), "champRecherche")->setFocus();
+    QTRY_VERIFY(controle<QLineEdit>(&b.f(), "champRecherche")->hasFocus());
+    QTRY_COMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->selectedText(),
+                 QStringLiteral("Recherche"));
+    QVERIFY(controle<QPushButton>(&b.f(), "boutonRecherche")->isDefault());
+    QTest::keyClicks(controle<QLineEdit>(&b.f(), "champRecherche"), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->text(), QStringLiteral("chat"));
 
     // Not connected: the box, nothing created.
     b.repondeur.repond();
-    QTest::keyClick(b.f().champRecherche, Qt::Key_Return);
+    QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Return);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 0);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 0);
 
     // Connected: each search opens a window of its own.
     b.f().connexionEtablie = true;
-    QTest::keyClick(b.f().champRecherche, Qt::Key_Return);
-    QTest::keyClick(b.f().champRecherche, Qt::Key_Enter);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
-    auto* r = qobject_cast<FenetreRecherche*>(b.f().zoneMdi()->subWindowList().first()->widget());
+    QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Return);
+    QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Enter);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
+    auto* r = qobject_cast<FenetreRecherche*>(
+        controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().first()->widget());
     QVERIFY(r);
-    QCOMPARE(r->champRecherche->text(), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(r, "champRecherche")->text(), QStringLiteral("chat"));
 
     // Enter elsewhere starts nothing.
-    b.f().arbre->setFocus();
-    QTRY_VERIFY(!b.f().boutonRecherche->isDefault());
-    QTest::keyClick(b.f().arbre, Qt::Key_Return);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
+    controle<QTreeWidget>(&b.f(), "arbre")->setFocus();
+    QTRY_VERIFY(!controle<QPushButton>(&b.f(), "boutonRecherche")->isDefault());
+    QTest::keyClick(controle<QTreeWidget>(&b.f(), "arbre"), Qt::Key_Return);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
 }
 
 void TestFenetrePrincipale::lienSaisiVide() {
     Banc b;
     b.repondeur.repondSaisie(QString());
-    b.f().actionsServeur[3]->trigger();
+    b.action(QStringLiteral("actionExecuterLien"))->trigger();
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.texte, QStringLiteral("Entrez le lien :"));
     QCOMPARE(v.titre, QStringLiteral("&Executer un lien..."));
@@ -549,14 +576,14 @@ void TestFenetrePrincipale::lienSaisiVide() {
     QVERIFY(!b.f().connexionEtablie);
     QCOMPARE(b.serveur.requetes().size(), 0);
     b.repondeur.repondSaisie(QStringLiteral("zaq://x"), false);
-    b.f().actionsServeur[3]->trigger();
+    b.action(QStringLiteral("actionExecuterLien"))->trigger();
     QVERIFY(!b.f().connexionEtablie);
 }
 
 void TestFenetrePrincipale::aPropos() {
     Banc b;
     b.repondeur.repond();
-    b.f().actionAPropos->trigger();
+    b.action(QStringLiteral("actionAPropos"))->trigger();
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("A propos de..."));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     QVERIFY(b.repondeur.derniere().texte.startsWith(QStringLiteral("Lumenar ASCII\r\n")));

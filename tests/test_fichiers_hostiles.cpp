@@ -6,12 +6,12 @@
 // and a full disk a tmpfs of a few blocks; both need mount. Without it these tests are
 // skipped, except in CI where they must run.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fenetreprincipale.h"
-#include "fichiers.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "gallery/telechargement.h"
+#include "mainwindow/fenetreprincipale.h"
 #include "montage.h"
-#include "serveur.h"
-#include "telechargement.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -165,8 +165,8 @@ void TestFichiersHostiles::disquePlein() {
 
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
-    QCOMPARE(g->zoneDessin->toPlainText(), QString());
-    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QString());
+    QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (0 Ko).\r\n")));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 1);
     QCOMPARE(contenu(b.dossier()),
@@ -232,7 +232,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     }
     fichiers::remplace(favoris, texte::depuisAnsi(ancien));
     b.f().chargeFavoris();
-    QCOMPARE(b.f().favoris->count(), 2);
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 2);
     if (montage) {
         remplit(b.dossier(), 0);
     } else {
@@ -243,9 +243,9 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
 
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
-    g->cheminAffiche = QStringLiteral("E > F > 003");
+    g->affiche(QStringLiteral("E > F > 003"), {});
     b.repondeur.repond(QMessageBox::Ok);
-    g->boutonFavoris->click();
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
@@ -253,14 +253,14 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("favoris.ini")));
     QCOMPARE(litFichier(favoris), ancien);
     QCOMPARE(contenu(b.dossier()), avant);
-    QCOMPARE(b.f().favoris->itemText(0), QStringLiteral("E > F > 003"));
+    QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(0), QStringLiteral("E > F > 003"));
 
     if (obstacle == QLatin1String("disque plein"))
         QVERIFY(QFile::remove(b.dossier() + QStringLiteral("remplissage")));
     else
         montage->demonte();
-    g->cheminAffiche = QStringLiteral("G > H > 004");
-    g->boutonFavoris->click();
+    g->affiche(QStringLiteral("G > H > 004"), {});
+    controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(litFichier(favoris),
              QByteArray("G > H > 004\r\nE > F > 003\r\nA > B > 001\r\nC > D > 002\r\n"));
     QCOMPARE(b.repondeur.vues().size(), 1);

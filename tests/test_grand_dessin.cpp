@@ -1,11 +1,11 @@
 // Large drawings: the grid that places a text's characters in cells, and the read-only view
 // that shows a drawing too large for the rich-text box, inside the real drawing window.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "grilletexte.h"
-#include "plateforme.h"
+#include "drawing/fenetredessin.h"
+#include "platform/grilletexte.h"
+#include "platform/plateforme.h"
+#include "platform/vuegrandtexte.h"
 #include "testmain.h"
-#include "vuegrandtexte.h"
 
 #include <QClipboard>
 #include <QMdiSubWindow>
@@ -147,14 +147,15 @@ void TestGrandDessin::seuil() {
             t += dessinUneLigne(longueur) + QStringLiteral("\r\n");
     FenetreDessin g;
     g.afficheDessin(t);
-    QCOMPARE(g.boiteDessin() == g.grandDessin, grand);
-    QCOMPARE(g.zoneDessin->isHidden(), grand);
-    QCOMPARE(g.grandDessin->isHidden(), !grand);
+    QCOMPARE(boiteDessin(&g) == controle<VueGrandTexte>(&g, "grandDessin"), grand);
+    QCOMPARE(controle<QTextEdit>(&g, "zoneDessin")->isHidden(), grand);
+    QCOMPARE(controle<VueGrandTexte>(&g, "grandDessin")->isHidden(), !grand);
     QCOMPARE(g.texte(), t);
     // Back to a small drawing: the box again, the large text let go.
     g.afficheDessin(QStringLiteral("ab"));
-    QCOMPARE(g.boiteDessin(), g.zoneDessin);
-    QVERIFY(g.grandDessin->texte().isEmpty());
+    QCOMPARE(boiteDessin(&g), controle<QTextEdit>(&g, "zoneDessin"));
+    QVERIFY(controle<VueGrandTexte>(&g, "grandDessin")->isHidden());
+    QVERIFY(controle<VueGrandTexte>(&g, "grandDessin")->texte().isEmpty());
 }
 
 // A one-line drawing of 3 MB opens through the server in the large view: its text whole for
@@ -164,27 +165,30 @@ void TestGrandDessin::ligneImmense() {
     const QString dessin = dessinUneLigne(3 << 20);
     FenetreDessin* g = ouvre(b, dessin.toLatin1());
     QVERIFY(g);
-    QCOMPARE(g->boiteDessin(), g->grandDessin);
-    QVERIFY(g->grandDessin->isVisible());
-    QVERIFY(g->zoneDessin->toPlainText().isEmpty());
+    QCOMPARE(boiteDessin(g), controle<VueGrandTexte>(g, "grandDessin"));
+    QVERIFY(controle<VueGrandTexte>(g, "grandDessin")->isVisible());
+    QVERIFY(controle<QTextEdit>(g, "zoneDessin")->toPlainText().isEmpty());
     QCOMPARE(g->texte(), dessin);
-    QCOMPARE(g->grandDessin->accessibleName(), QStringLiteral("Dessin"));
-    QTRY_VERIFY(g->grandDessin->hasFocus());
-    QCOMPARE(g->grandDessin->horizontalScrollBar()->maximum() +
-                 g->grandDessin->horizontalScrollBar()->pageStep(),
+    QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->accessibleName(), QStringLiteral("Dessin"));
+    QTRY_VERIFY(controle<VueGrandTexte>(g, "grandDessin")->hasFocus());
+    QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->horizontalScrollBar()->maximum() +
+                 controle<VueGrandTexte>(g, "grandDessin")->horizontalScrollBar()->pageStep(),
              int(dessin.size()) + 1);
 
-    g->boutonZoomPlus->click();
-    QCOMPARE(g->grandDessin->font().pointSizeF(), 9.25);
-    QCOMPARE(g->zoneDessin->font(), g->grandDessin->font());
+    controle<QPushButton>(g, "boutonZoomPlus")->click();
+    QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->font().pointSizeF(), 9.25);
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font(),
+             controle<VueGrandTexte>(g, "grandDessin")->font());
 
     g->basculeCommentaires();
-    QCOMPARE(g->grandDessin->geometry(), g->zoneDessin->geometry());
-    QCOMPARE(g->grandDessin->width(),
-             g->width() - g->cadreCommentaires->width() - plateforme::px(150));
+    QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->geometry(),
+             controle<QTextEdit>(g, "zoneDessin")->geometry());
+    QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->width(),
+             g->width() - controle<QGroupBox>(g, "cadreCommentaires")->width() -
+                 plateforme::px(150));
 
     // "Copier" of the actions menu takes the whole text.
-    g->executeAction(0);
+    g->copie();
     QCOMPARE(QGuiApplication::clipboard()->text().size(), dessin.size());
     b.fenetre->sansConfirmation = true;
 }

@@ -2,9 +2,9 @@
 // folder: where it reads its data and writes its files, its scheme registration beside a
 // package's desktop entry, and Qt's own texts in French.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "protocole.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "links/protocole.h"
 #include "testmain.h"
 #include "traduction.h"
 
@@ -125,13 +125,14 @@ void TestInstallation::noteInstallee() {
     fichiers::initialiseDossiers(bin);
 
     auto* g = new FenetreDessin();
-    g->nomFichier = QStringLiteral("Animaux/Chats/7.txt");
+    g->affiche({}, {.fichier = QStringLiteral("Animaux/Chats/7.txt")});
     b.f().ajouteEnfant(g);
     g->afficheNote(4);
     QVERIFY(b.repondeur.vues().isEmpty());
-    QCOMPARE(g->imageNote->toolTip(), QStringLiteral("Note : 4/5"));
-    QCOMPARE(g->imageNote->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-             QImage(share + QStringLiteral("doigt4.gif")).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(controle<QLabel>(g, "imageNote")->toolTip(), QStringLiteral("Note : 4/5"));
+    QCOMPARE(
+        controle<QLabel>(g, "imageNote")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+        QImage(share + QStringLiteral("doigt4.gif")).convertToFormat(QImage::Format_ARGB32));
 
     QFile::remove(donneesUtilisateur() + QStringLiteral("Navigation.log"));
     b.f().journalise(QStringLiteral("installé"));

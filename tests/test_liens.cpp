@@ -1,8 +1,9 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "liens.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/serveur.h"
+#include "links/liens.h"
+#include "search/fenetrerecherche.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 
 #include <QMdiSubWindow>
@@ -25,7 +26,7 @@ void lienTape(Banc& b, const QString& lien) {
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]dessin");
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "Animaux,0\n");
     b.repondeur.repondSaisie(lien);
-    b.f().actionsServeur[3]->trigger();
+    b.action(QStringLiteral("actionExecuterLien"))->trigger();
 }
 
 // The requests a link sent: everything but the Connexion's own.
@@ -39,11 +40,14 @@ QStringList requetesDuLien(const Banc& b) {
 
 QStringList fenetres(FenetrePrincipale& f) {
     QStringList l;
-    for (QMdiSubWindow* s : f.zoneMdi()->subWindowList(QMdiArea::CreationOrder)) {
+    for (QMdiSubWindow* s :
+         controle<QMdiArea>(&f, "zoneMdi")->subWindowList(QMdiArea::CreationOrder)) {
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
-            l << QStringLiteral("dessin:") + g->cheminAffiche;
+            l << QStringLiteral("dessin:") + g->chemin();
         else if (auto* r = qobject_cast<FenetreRecherche*>(s->widget()))
-            l << QStringLiteral("recherche:") + r->champRecherche->text();
+            l << QStringLiteral("recherche:") + controle<QLineEdit>(r, "champRecherche")->text();
+        else if (qobject_cast<FenetreStatistiques*>(s->widget()))
+            l << QStringLiteral("statistiques");
     }
     return l;
 }
@@ -205,10 +209,10 @@ void TestLiens::execution_data() {
                                << QStringList{"recherche:a"};
     QTest::newRow("stats") << "zaq://|stats_serveur"
                            << "|stats_serveur" << QStringList{"aff=cpt&complet=1"}
-                           << QStringList{"dessin:"};
+                           << QStringList{"statistiques"};
     QTest::newRow("STATS, zaq:") << "zaq:|STATS_SERVEUR"
                                  << "|STATS_SERVEUR" << QStringList{"aff=cpt&complet=1"}
-                                 << QStringList{"dessin:"};
+                                 << QStringList{"statistiques"};
     QTest::newRow("|rech") << "zaq://|rech"
                            << "|rech" << QStringList{} << QStringList{};
     QTest::newRow("|inconnu") << "zaq://|inconnu"
@@ -274,12 +278,12 @@ void TestLiens::arbre() {
     QFETCH(QString, selection);
     Banc b;
     if (!explorateur)
-        b.f().basculePanneau(0);
-    QCOMPARE(b.f().panneauExplorateur->isHidden(), !explorateur);
+        b.f().basculeExplorateur();
+    QCOMPARE(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden(), !explorateur);
     b.f().activateWindow();
     lienTape(b, lien);
     QCOMPARE(requetesDuLien(b), requetes);
-    QTreeWidgetItem* choisi = b.f().arbre->currentItem();
+    QTreeWidgetItem* choisi = controle<QTreeWidget>(&b.f(), "arbre")->currentItem();
     const QString vu = choisi && choisi->parent()
                            ? choisi->parent()->text(0) + QLatin1Char('/') + choisi->text(0)
                            : QString();
@@ -287,7 +291,8 @@ void TestLiens::arbre() {
     if (choisi && choisi->parent()) {
         QVERIFY(choisi->isExpanded());
         // The keyboard goes to the tree, in the main window.
-        QTRY_COMPARE(b.f().focusWidget(), static_cast<QWidget*>(b.f().arbre));
+        QTRY_COMPARE(b.f().focusWidget(),
+                     static_cast<QWidget*>(controle<QTreeWidget>(&b.f(), "arbre")));
     }
     if (!requetes.isEmpty()) {
         // The sub-category received its drawings, under the category that matched.
@@ -348,7 +353,7 @@ void TestLiens::rechercheDirecteSansConnexion() {
     b.repondeur.repond();
     liens::executeLien(QStringLiteral("|rech|chat"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous devez être connecté."));
-    QCOMPARE(b.f().champRecherche->text(), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(&b.f(), "champRecherche")->text(), QStringLiteral("chat"));
     QCOMPARE(b.serveur.requetes().size(), 0);
     QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
 }

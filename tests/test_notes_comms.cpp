@@ -1,18 +1,21 @@
 #include "banc.h"
-#include "etiquettecliquable.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
+#include "drawing/fenetredessin.h"
 #include "formatsaffiches.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/plateforme.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QtTest>
 
 using plateforme::px;
@@ -38,10 +41,15 @@ void copieImages(const Banc& b) {
     }
 }
 
+// The statistics window's box.
+QTextEdit* zoneStatistiques(QWidget* f) {
+    return f->findChild<QTextEdit*>(QStringLiteral("zoneStatistiques"));
+}
+
 FenetreDessin* ouvreDessin(Banc& b,
                            const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
     auto* f = new FenetreDessin();
-    f->nomFichier = fichier;
+    f->affiche({}, {.fichier = fichier});
     b.f().ajouteEnfant(f);
     return f;
 }
@@ -118,13 +126,14 @@ void TestNotesComms::imageDeNote() {
     FenetreDessin* f = ouvreDessin(b);
     f->afficheNote(note);
     QVERIFY(b.repondeur.vues().isEmpty());
-    QVERIFY(!f->imageNote->pixmap().isNull());
-    QCOMPARE(f->imageNote->size(), QSize(104, 18));
-    QCOMPARE(f->imageNote->toolTip(), QStringLiteral("Note : %1/5").arg(note));
+    QVERIFY(!controle<QLabel>(f, "imageNote")->pixmap().isNull());
+    QCOMPARE(controle<QLabel>(f, "imageNote")->size(), QSize(104, 18));
+    QCOMPARE(controle<QLabel>(f, "imageNote")->toolTip(), QStringLiteral("Note : %1/5").arg(note));
     // Each rating has a picture of its own.
     const QImage attendue(b.dossier() + QStringLiteral("doigt%1.gif").arg(note));
-    QCOMPARE(f->imageNote->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-             attendue.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(
+        controle<QLabel>(f, "imageNote")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+        attendue.convertToFormat(QImage::Format_ARGB32));
     if (note > 0) {
         const QImage precedente(b.dossier() + QStringLiteral("doigt%1.gif").arg(note - 1));
         QVERIFY(precedente != attendue);
@@ -141,16 +150,16 @@ void TestNotesComms::imageManquante() {
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°53"));
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("doigt7.gif")));
-    QVERIFY(f->imageNote->pixmap().isNull());
-    QCOMPARE(f->imageNote->toolTip(), QString());
+    QVERIFY(controle<QLabel>(f, "imageNote")->pixmap().isNull());
+    QCOMPARE(controle<QLabel>(f, "imageNote")->toolTip(), QString());
     // A shown rating stays when the next picture is missing.
     f->afficheNote(3);
     b.repondeur.repond();
     f->afficheNote(-1);
     QCOMPARE(b.repondeur.vues().size(), 2);
     QVERIFY(b.repondeur.derniere().texte.contains(QStringLiteral("doigt-1.gif")));
-    QVERIFY(!f->imageNote->pixmap().isNull());
-    QCOMPARE(f->imageNote->toolTip(), QStringLiteral("Note : 3/5"));
+    QVERIFY(!controle<QLabel>(f, "imageNote")->pixmap().isNull());
+    QCOMPARE(controle<QLabel>(f, "imageNote")->toolTip(), QStringLiteral("Note : 3/5"));
 }
 
 void TestNotesComms::imageIllisible() {
@@ -165,7 +174,7 @@ void TestNotesComms::imageIllisible() {
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
-    QCOMPARE(f->imageNote->toolTip(), QString());
+    QCOMPARE(controle<QLabel>(f, "imageNote")->toolTip(), QString());
 }
 
 void TestNotesComms::vote_data() {
@@ -185,7 +194,7 @@ void TestNotesComms::vote() {
     FenetreDessin* f = ouvreDessin(b);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repond();
-    QTest::mouseClick(f->boutonsVote[2], Qt::LeftButton);
+    QTest::mouseClick(controle<QRadioButton>(f, "boutonVote3"), Qt::LeftButton);
     QCOMPARE(b.serveur.requetes(),
              QStringList{QStringLiteral("aff=vote&note=3&filename=Animaux/Chats/7.txt") + kCommun});
     QCOMPARE(
@@ -201,14 +210,14 @@ void TestNotesComms::vote() {
         QCOMPARE(vue.icone, QMessageBox::Critical);
         QCOMPARE(vue.texte, QStringLiteral("Erreur lors du vote : ") + texte::depuisAnsi(reponse));
     }
-    QCOMPARE(f->dejaVote, accepte);
-    QVERIFY(f->boutonsVote[2]->isChecked());
+    QCOMPARE(f->aVote(), accepte);
+    QVERIFY(controle<QRadioButton>(f, "boutonVote3")->isChecked());
 
     // A second vote from the same window.
     b.serveur.effaceRequetes();
     const qsizetype avantSecond = b.f().texteJournal().size();
     b.repondeur.repond();
-    QTest::mouseClick(f->boutonsVote[4], Qt::LeftButton);
+    QTest::mouseClick(controle<QRadioButton>(f, "boutonVote5"), Qt::LeftButton);
     QCOMPARE(b.repondeur.vues().size(), 2);
     if (accepte) {
         QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Warning);
@@ -249,7 +258,7 @@ void TestNotesComms::voteJournalImpossible() {
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(b.serveur.requetes().isEmpty());
-    QVERIFY(!f->dejaVote);
+    QVERIFY(!f->aVote());
 }
 
 void TestNotesComms::basculeDuPanneau() {
@@ -258,32 +267,35 @@ void TestNotesComms::basculeDuPanneau() {
                              "<g>Zo\xe9</g> (21/12/2003) :\nJoli <i>chat</i> !\n"
                              "<g>Max</g> (22/12/2003) :\nBravo\n");
     FenetreDessin* f = ouvreDessin(b);
-    f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (2) :"));
+    controle<QLabel>(f, "etiquetteCommentaires")->setText(QStringLiteral("Commentaires (2) :"));
     f->parentWidget()->resize(px(10155), px(6000));
-    const int largeurDessin = f->zoneDessin->width();
+    const int largeurDessin = controle<QTextEdit>(f, "zoneDessin")->width();
     const qsizetype debutJournal = b.f().texteJournal().size();
-    QTest::mouseClick(f->lienCommentaires, Qt::LeftButton);
-    QVERIFY(!f->cadreCommentaires->isHidden());
-    QCOMPARE(f->zoneDessin->width(), f->width() - f->cadreCommentaires->width() - px(150));
-    QVERIFY(f->zoneDessin->width() < largeurDessin);
-    QCOMPARE(f->cadreCommentaires->x(), f->width() - f->cadreCommentaires->width() - px(75));
-    QCOMPARE(f->zoneCommentaires->toPlainText(),
+    QTest::mouseClick(controle<EtiquetteCliquable>(f, "lienCommentaires"), Qt::LeftButton);
+    QVERIFY(!controle<QGroupBox>(f, "cadreCommentaires")->isHidden());
+    QCOMPARE(controle<QTextEdit>(f, "zoneDessin")->width(),
+             f->width() - controle<QGroupBox>(f, "cadreCommentaires")->width() - px(150));
+    QVERIFY(controle<QTextEdit>(f, "zoneDessin")->width() < largeurDessin);
+    QCOMPARE(controle<QGroupBox>(f, "cadreCommentaires")->x(),
+             f->width() - controle<QGroupBox>(f, "cadreCommentaires")->width() - px(75));
+    QCOMPARE(controle<QTextEdit>(f, "zoneCommentaires")->toPlainText(),
              QStringLiteral("Zoé (21/12/2003) :\nJoli chat !\nMax (22/12/2003) :\nBravo\n"));
-    QVERIFY(gras(f->zoneCommentaires, QStringLiteral("Zoé")));
-    QVERIFY(!gras(f->zoneCommentaires, QStringLiteral("Joli")));
-    QCOMPARE(f->zoneCommentaires->textCursor().position(),
-             f->zoneCommentaires->document()->characterCount() - 1);
+    QVERIFY(gras(controle<QTextEdit>(f, "zoneCommentaires"), QStringLiteral("Zoé")));
+    QVERIFY(!gras(controle<QTextEdit>(f, "zoneCommentaires"), QStringLiteral("Joli")));
+    QCOMPARE(controle<QTextEdit>(f, "zoneCommentaires")->textCursor().position(),
+             controle<QTextEdit>(f, "zoneCommentaires")->document()->characterCount() - 1);
 
     f->basculeCommentaires();
-    QVERIFY(f->cadreCommentaires->isHidden());
-    QCOMPARE(f->zoneDessin->width(), largeurDessin);
+    QVERIFY(controle<QGroupBox>(f, "cadreCommentaires")->isHidden());
+    QCOMPARE(controle<QTextEdit>(f, "zoneDessin")->width(), largeurDessin);
     f->basculeCommentaires();
     const QString requete = QStringLiteral("aff=comm&filename=Animaux/Chats/7.txt") + kCommun;
     QCOMPARE(b.serveur.requetes(), QStringList({requete, requete}));
     const QString paire = QStringLiteral(
         ">Chargement des commentaires pour 'Animaux/Chats/7.txt'...\r\n>Terminé.\r\n");
     QCOMPARE(journalDepuis(b, debutJournal), paire + paire);
-    QCOMPARE(f->etiquetteCommentaires->text(), QStringLiteral("Commentaires (2) :"));
+    QCOMPARE(controle<QLabel>(f, "etiquetteCommentaires")->text(),
+             QStringLiteral("Commentaires (2) :"));
 }
 
 void TestNotesComms::champsObligatoires_data() {
@@ -304,18 +316,18 @@ void TestNotesComms::champsObligatoires() {
     QFETCH(QString, commentaire);
     Banc b;
     FenetreDessin* f = ouvreDessin(b);
-    f->champNom->setText(nom);
-    f->champCommentaire->setPlainText(commentaire);
+    controle<QLineEdit>(f, "champNom")->setText(nom);
+    controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(commentaire);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repond();
-    QTest::mouseClick(f->boutonEnvoyer, Qt::LeftButton);
+    QTest::mouseClick(controle<QPushButton>(f, "boutonEnvoyer"), Qt::LeftButton);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Tous les champs sont obligatoires !"));
     QVERIFY(b.serveur.requetes().isEmpty());
     QCOMPARE(journalDepuis(b, debutJournal), QString());
-    QCOMPARE(f->champCommentaire->toPlainText(), commentaire);
+    QCOMPARE(controle<QPlainTextEdit>(f, "champCommentaire")->toPlainText(), commentaire);
 }
 
 void TestNotesComms::commentaireSurUneLigne_data() {
@@ -335,8 +347,8 @@ void TestNotesComms::commentaireSurUneLigne() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "Message refus\xe9.");
     FenetreDessin* f = ouvreDessin(b);
-    f->champNom->setText(QStringLiteral("Zoé"));
-    f->champCommentaire->setPlainText(saisi);
+    controle<QLineEdit>(f, "champNom")->setText(QStringLiteral("Zoé"));
+    controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(saisi);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repond();
     f->envoieCommentaire();
@@ -352,16 +364,17 @@ void TestNotesComms::commentaireSurUneLigne() {
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Evaluation"));
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Erreur : Message refusé."));
-    QCOMPARE(f->champCommentaire->toPlainText(), envoye);
-    QCOMPARE(f->champNom->text(), QStringLiteral("Zoé"));
+    QCOMPARE(controle<QPlainTextEdit>(f, "champCommentaire")->toPlainText(), envoye);
+    QCOMPARE(controle<QLineEdit>(f, "champNom")->text(), QStringLiteral("Zoé"));
 }
 
 void TestNotesComms::valeursIntactes() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "");
     FenetreDessin* f = ouvreDessin(b, QStringLiteral("A&B/C=D/1.txt"));
-    f->champNom->setText(QStringLiteral("a&b=c+d%20"));
-    f->champCommentaire->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
+    controle<QLineEdit>(f, "champNom")->setText(QStringLiteral("a&b=c+d%20"));
+    controle<QPlainTextEdit>(f, "champCommentaire")
+        ->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
     b.repondeur.repond();
     f->envoieCommentaire();
     QCOMPARE(b.serveur.requetes().size(), 1);
@@ -379,11 +392,11 @@ void TestNotesComms::commentaireAccepte() {
     b.serveur.definitReponse(QStringLiteral("aff=pcomm"), "OK");
     b.serveur.definitReponse(QStringLiteral("aff=comm"), "<g>Zo\xe9</g> : Joli");
     FenetreDessin* f = ouvreDessin(b);
-    f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (0) :"));
+    controle<QLabel>(f, "etiquetteCommentaires")->setText(QStringLiteral("Commentaires (0) :"));
     f->basculeCommentaires();
     b.serveur.effaceRequetes();
-    f->champNom->setText(QStringLiteral("Zoé"));
-    f->champCommentaire->setPlainText(QStringLiteral("Joli"));
+    controle<QLineEdit>(f, "champNom")->setText(QStringLiteral("Zoé"));
+    controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(QStringLiteral("Joli"));
     b.repondeur.repond();
     f->envoieCommentaire();
     QCOMPARE(b.repondeur.vues().size(), 1);
@@ -394,36 +407,40 @@ void TestNotesComms::commentaireAccepte() {
     QCOMPARE(requetes.size(), 2);
     QVERIFY(requetes[0].startsWith(QStringLiteral("aff=pcomm&")));
     QCOMPARE(requetes[1], QStringLiteral("aff=comm&filename=Animaux/Chats/7.txt") + kCommun);
-    QCOMPARE(f->champCommentaire->toPlainText(), QString());
+    QCOMPARE(controle<QPlainTextEdit>(f, "champCommentaire")->toPlainText(), QString());
     // The focus the window gives back once it is active again.
-    QCOMPARE(b.f().focusWidget(), f->champCommentaire);
-    QCOMPARE(f->champNom->text(), QStringLiteral("Zoé"));
-    QCOMPARE(f->zoneCommentaires->toPlainText(), QStringLiteral("Zoé : Joli"));
-    QCOMPARE(f->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
+    QCOMPARE(b.f().focusWidget(), controle<QPlainTextEdit>(f, "champCommentaire"));
+    QCOMPARE(controle<QLineEdit>(f, "champNom")->text(), QStringLiteral("Zoé"));
+    QCOMPARE(controle<QTextEdit>(f, "zoneCommentaires")->toPlainText(),
+             QStringLiteral("Zoé : Joli"));
+    QCOMPARE(controle<QLabel>(f, "etiquetteCommentaires")->text(),
+             QStringLiteral("Commentaires (0) :"));
 }
 
 void TestNotesComms::commentaireLimite() {
     Banc b;
     FenetreDessin* f = ouvreDessin(b);
     f->basculeCommentaires();
-    f->champCommentaire->setFocus();
-    QTest::keyClicks(f->champCommentaire, QString(300, QLatin1Char('a')));
-    QCOMPARE(f->champCommentaire->toPlainText(), QString(255, QLatin1Char('a')));
+    controle<QPlainTextEdit>(f, "champCommentaire")->setFocus();
+    QTest::keyClicks(controle<QPlainTextEdit>(f, "champCommentaire"),
+                     QString(300, QLatin1Char('a')));
+    QCOMPARE(controle<QPlainTextEdit>(f, "champCommentaire")->toPlainText(),
+             QString(255, QLatin1Char('a')));
 
     // A paste keeps what was there and takes only what fits, where it was pasted.
-    f->champCommentaire->setPlainText(QString(250, QLatin1Char('a')));
-    QTextCursor c = f->champCommentaire->textCursor();
+    controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(QString(250, QLatin1Char('a')));
+    QTextCursor c = controle<QPlainTextEdit>(f, "champCommentaire")->textCursor();
     c.setPosition(10);
-    f->champCommentaire->setTextCursor(c);
+    controle<QPlainTextEdit>(f, "champCommentaire")->setTextCursor(c);
     QApplication::clipboard()->setText(QStringLiteral("0123456789"));
-    f->champCommentaire->paste();
-    QCOMPARE(f->champCommentaire->toPlainText(), QString(10, QLatin1Char('a')) +
-                                                     QStringLiteral("01234") +
-                                                     QString(240, QLatin1Char('a')));
-    QCOMPARE(f->champCommentaire->textCursor().position(), 15);
+    controle<QPlainTextEdit>(f, "champCommentaire")->paste();
+    QCOMPARE(controle<QPlainTextEdit>(f, "champCommentaire")->toPlainText(),
+             QString(10, QLatin1Char('a')) + QStringLiteral("01234") +
+                 QString(240, QLatin1Char('a')));
+    QCOMPARE(controle<QPlainTextEdit>(f, "champCommentaire")->textCursor().position(), 15);
     // Exactly 255 is taken whole.
-    f->champCommentaire->setPlainText(QString(255, QLatin1Char('b')));
-    QCOMPARE(f->champCommentaire->toPlainText().size(), 255);
+    controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(QString(255, QLatin1Char('b')));
+    QCOMPARE(controle<QPlainTextEdit>(f, "champCommentaire")->toPlainText().size(), 255);
 }
 
 void TestNotesComms::commentairesEchec() {
@@ -435,8 +452,9 @@ void TestNotesComms::commentairesEchec() {
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
-    QCOMPARE(f->zoneCommentaires->toPlainText(), QStringLiteral("Chargement..."));
-    QVERIFY(!f->cadreCommentaires->isHidden());
+    QCOMPARE(controle<QTextEdit>(f, "zoneCommentaires")->toPlainText(),
+             QStringLiteral("Chargement..."));
+    QVERIFY(!controle<QGroupBox>(f, "cadreCommentaires")->isHidden());
 }
 
 void TestNotesComms::commentairesRecharges_data() {
@@ -460,12 +478,12 @@ void TestNotesComms::commentairesRecharges() {
     b.serveur.definitReponse(QStringLiteral("aff=comm"), corps);
     FenetreDessin* f = ouvreDessin(b);
     f->basculeCommentaires();
-    QCOMPARE(formats(f->zoneCommentaires), attendus);
+    QCOMPARE(formats(controle<QTextEdit>(f, "zoneCommentaires")), attendus);
     for (int essai = 0; essai < 2; ++essai) {
         if (caret >= 0) {
-            QTextCursor c(f->zoneCommentaires->document());
+            QTextCursor c(controle<QTextEdit>(f, "zoneCommentaires")->document());
             c.setPosition(caret);
-            f->zoneCommentaires->setTextCursor(c);
+            controle<QTextEdit>(f, "zoneCommentaires")->setTextCursor(c);
         }
         if (essai == 0) {
             f->actualiseCommentaires();
@@ -473,7 +491,7 @@ void TestNotesComms::commentairesRecharges() {
             f->basculeCommentaires();
             f->basculeCommentaires();
         }
-        QCOMPARE(formats(f->zoneCommentaires), attendus);
+        QCOMPARE(formats(controle<QTextEdit>(f, "zoneCommentaires")), attendus);
     }
 }
 
@@ -482,7 +500,7 @@ void TestNotesComms::statsAvantConnexion() {
     QVERIFY(serveur::nomClient().isEmpty());
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"),
                              "<g>Galeries</g>\nDessins : 12\r\n<s>Votes</s> : 3\n");
-    FenetreDessin* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = b.f().ouvreStatistiques();
     QVERIFY(f);
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(b.serveur.requetes(), QStringList{QStringLiteral("aff=cpt&complet=1") + kCommun});
@@ -491,52 +509,55 @@ void TestNotesComms::statsAvantConnexion() {
     QCOMPARE(sw->windowTitle(),
              QStringLiteral("Statistiques et infos sur le serveur des galeries"));
     QCOMPARE(sw->size(), QSize(px(13200), px(7800)));
-    QVERIFY(f->barreOutils->isHidden());
-    QCOMPARE(f->barreOutils->height(), 0);
-    QCOMPARE(f->zoneDessin->palette().color(QPalette::Base),
+    // No toolbar: the box is the window's only control.
+    QVERIFY(f->findChildren<QAbstractButton*>().isEmpty());
+    QTextEdit* zone = zoneStatistiques(f);
+    QVERIFY(zone);
+    QCOMPARE(zone->palette().color(QPalette::Base),
              QApplication::palette().color(QPalette::Button));
-    QCOMPARE(f->zoneDessin->geometry(), f->rect());
-    QCOMPARE(f->zoneDessin->document()->blockCount(), 4);
-    QCOMPARE(f->zoneDessin->toPlainText(), QStringLiteral("Galeries\nDessins : 12\nVotes : 3\n"));
-    QVERIFY(gras(f->zoneDessin, QStringLiteral("Galeries")));
-    QVERIFY(!gras(f->zoneDessin, QStringLiteral("Dessins")));
-    QTextCursor c(f->zoneDessin->document());
-    c.setPosition(f->zoneDessin->toPlainText().indexOf(QStringLiteral("Votes")) + 1);
+    QCOMPARE(zone->geometry(), f->rect());
+    QCOMPARE(zone->document()->blockCount(), 4);
+    QCOMPARE(zone->toPlainText(), QStringLiteral("Galeries\nDessins : 12\nVotes : 3\n"));
+    QVERIFY(gras(zone, QStringLiteral("Galeries")));
+    QVERIFY(!gras(zone, QStringLiteral("Dessins")));
+    QTextCursor c(zone->document());
+    c.setPosition(zone->toPlainText().indexOf(QStringLiteral("Votes")) + 1);
     QVERIFY(c.charFormat().fontUnderline());
-    QCOMPARE(f->zoneDessin->textCursor().position(), 0);
-    QVERIFY(f->nomFichier.isEmpty() && f->cheminAffiche.isEmpty());
+    QCOMPARE(zone->textCursor().position(), 0);
+    // Not a drawing: nothing to rate, comment, copy or keep.
+    QVERIFY(!qobject_cast<FenetreDessin*>(f));
 }
 
 void TestNotesComms::statsDeuxFenetres() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreDessin* un = b.f().ouvreStatistiques();
-    FenetreDessin* deux = b.f().ouvreStatistiques();
+    FenetreStatistiques* un = b.f().ouvreStatistiques();
+    FenetreStatistiques* deux = b.f().ouvreStatistiques();
     QVERIFY(un && deux && un != deux);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=cpt&complet=1")).size(), 2);
-    QCOMPARE(deux->zoneDessin->toPlainText(), QStringLiteral("Stats"));
+    QCOMPARE(zoneStatistiques(deux)->toPlainText(), QStringLiteral("Stats"));
 }
 
 void TestNotesComms::statsRedimensionnee() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreDessin* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = b.f().ouvreStatistiques();
     auto* sw = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     sw->resize(px(6000), px(3000));
-    QTRY_COMPARE(f->zoneDessin->geometry(), f->rect());
+    QTRY_COMPARE(zoneStatistiques(f)->geometry(), f->rect());
     sw->resize(px(15000), px(9000));
-    QTRY_COMPARE(f->zoneDessin->geometry(), f->rect());
-    QVERIFY(f->barreOutils->isHidden());
+    QTRY_COMPARE(zoneStatistiques(f)->geometry(), f->rect());
+    QVERIFY(f->findChildren<QAbstractButton*>().isEmpty());
 }
 
 void TestNotesComms::statsParMenuEtBouton() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    b.f().actionsServeur[1]->trigger();
-    QTest::mouseClick(b.f().boutonStatistiques, Qt::LeftButton);
-    QCOMPARE(b.f().zoneMdi()->subWindowList().size(), 2);
-    for (QMdiSubWindow* sw : b.f().zoneMdi()->subWindowList())
+    b.action(QStringLiteral("actionStatistiques"))->trigger();
+    QTest::mouseClick(controle<QPushButton>(&b.f(), "boutonStatistiques"), Qt::LeftButton);
+    QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
+    for (QMdiSubWindow* sw : controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList())
         QCOMPARE(sw->windowTitle(),
                  QStringLiteral("Statistiques et infos sur le serveur des galeries"));
 }
@@ -545,16 +566,16 @@ void TestNotesComms::statsEchec() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repond();
-    FenetreDessin* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = b.f().ouvreStatistiques();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     QVERIFY(f);
-    QCOMPARE(f->zoneDessin->toPlainText(), QStringLiteral("Chargement..."));
+    QCOMPARE(zoneStatistiques(f)->toPlainText(), QStringLiteral("Chargement..."));
     // The program goes on: the next command works once the log can be written.
     QVERIFY(QDir(b.dossier()).rmdir(QStringLiteral("Galeries.log")));
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    QCOMPARE(b.f().ouvreStatistiques()->zoneDessin->toPlainText(), QStringLiteral("Stats"));
+    QCOMPARE(zoneStatistiques(b.f().ouvreStatistiques())->toPlainText(), QStringLiteral("Stats"));
 }
 
 LUMENAR_TEST_MAIN(TestNotesComms)

@@ -3,8 +3,8 @@
 #include "protocole/balises.h"
 #include "stockage/sqlite/basesqlite.h"
 // The browser's reading of the same markup; its header shares the server's file name.
-#include "../browser/links/balises.h"
 #include "galerie/catalogue.h"
+#include "links/balises.h"
 #include "stockage/sqlite/connexion.h"
 #include "testmain.h"
 #include "web/pagesweb.h"

@@ -2,8 +2,8 @@
 // gallery, Debian's chromium driven through chromedriver's WebDriver interface. The zaq: link
 // of a page is then opened in the real Lumenar ASCII window.
 #include "banc.h"
-#include "fenetredessin.h"
-#include "liens.h"
+#include "drawing/fenetredessin.h"
+#include "links/liens.h"
 #include "serveurreel.h"
 #include "testmain.h"
 #include "texte.h"
@@ -422,11 +422,11 @@ void TestPagesWebNavigateur::lienZaq() {
         g->parentWidget()->close();
         // Opened through the link itself (percent-encoded when the names hold spaces or
         // accents), the window shows the file's drawing.
-        const auto avant = b.f().zoneMdi()->subWindowList().size();
+        const auto avant = controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size();
         liens::ouvreLien(href);
-        QCOMPARE(b.f().zoneMdi()->subWindowList().size(), avant + 1);
-        auto* ouvert =
-            qobject_cast<FenetreDessin*>(b.f().zoneMdi()->subWindowList().last()->widget());
+        QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), avant + 1);
+        auto* ouvert = qobject_cast<FenetreDessin*>(
+            controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().last()->widget());
         QVERIFY(ouvert);
         QCOMPARE(ouvert->texte(),
                  texteDuFichier(d.fichier).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));

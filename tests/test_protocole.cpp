@@ -1,7 +1,7 @@
 #include "banc.h"
-#include "protocole.h"
-#include "reglages.h"
-#include "serveur.h"
+#include "gallery/serveur.h"
+#include "links/protocole.h"
+#include "platform/reglages.h"
 #include "serveurbouchon.h"
 #include "testmain.h"
 

@@ -1,9 +1,9 @@
 #include "banc.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/serveur.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
+#include "search/fenetrerecherche.h"
 #include "testmain.h"
 
 #include <QHeaderView>
@@ -22,8 +22,8 @@ FenetreRecherche* nouvelleRecherche(Banc& b) {
 
 QStringList rangs(const FenetreRecherche* r) {
     QStringList l;
-    for (int i = 0; i < r->listeResultats->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = r->listeResultats->topLevelItem(i);
+    for (int i = 0; i < controle<QTreeWidget>(r, "listeResultats")->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = controle<QTreeWidget>(r, "listeResultats")->topLevelItem(i);
         l << it->text(0) + QLatin1Char('|') + it->text(1) + QLatin1Char('|') + it->text(2);
     }
     return l;
@@ -41,7 +41,7 @@ QStringList requetesRech(const Banc& b) {
 }
 
 void cliqueEntete(FenetreRecherche* r, int colonne) {
-    QHeaderView* h = r->listeResultats->header();
+    QHeaderView* h = controle<QTreeWidget>(r, "listeResultats")->header();
     const QPoint p(h->sectionViewportPosition(colonne) + h->sectionSize(colonne) / 2,
                    h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
@@ -148,17 +148,21 @@ void TestRecherche::fenetre() {
     Banc b;
     FenetreRecherche* r = nouvelleRecherche(b);
     QCOMPARE(r->windowTitle(), QStringLiteral("Recherche"));
-    QCOMPARE(r->boutonRecherche->text(), QStringLiteral("OK"));
-    QCOMPARE(r->compteResultats->text(), QString());
-    QCOMPARE(r->listeResultats->headerItem()->text(0), QStringLiteral("Nom"));
-    QCOMPARE(r->listeResultats->headerItem()->text(1), QStringLiteral("Type"));
-    QCOMPARE(r->listeResultats->headerItem()->text(2), QStringLiteral("Catégorie/Sous Catégorie"));
+    QCOMPARE(controle<QPushButton>(r, "boutonRecherche")->text(), QStringLiteral("OK"));
+    QCOMPARE(controle<QLabel>(r, "compteResultats")->text(), QString());
+    QCOMPARE(controle<QTreeWidget>(r, "listeResultats")->headerItem()->text(0),
+             QStringLiteral("Nom"));
+    QCOMPARE(controle<QTreeWidget>(r, "listeResultats")->headerItem()->text(1),
+             QStringLiteral("Type"));
+    QCOMPARE(controle<QTreeWidget>(r, "listeResultats")->headerItem()->text(2),
+             QStringLiteral("Catégorie/Sous Catégorie"));
     for (int c = 0; c < 3; ++c)
-        QCOMPARE(r->listeResultats->columnWidth(c), plateforme::px(3000));
-    QCOMPARE(r->champRecherche->geometry(), QRect(plateforme::px(120), plateforme::px(120),
-                                                  plateforme::px(2775), plateforme::px(285)));
-    QVERIFY(!r->listeResultats->isSortingEnabled());
-    QVERIFY(!r->champRecherche->accessibleName().isEmpty());
+        QCOMPARE(controle<QTreeWidget>(r, "listeResultats")->columnWidth(c), plateforme::px(3000));
+    QCOMPARE(
+        controle<QLineEdit>(r, "champRecherche")->geometry(),
+        QRect(plateforme::px(120), plateforme::px(120), plateforme::px(2775), plateforme::px(285)));
+    QVERIFY(!controle<QTreeWidget>(r, "listeResultats")->isSortingEnabled());
+    QVERIFY(!controle<QLineEdit>(r, "champRecherche")->accessibleName().isEmpty());
 }
 
 void TestRecherche::reponse_data() {
@@ -189,12 +193,12 @@ void TestRecherche::reponse() {
     // What the window shows while the request runs.
     QStringList pendant;
     QTimer::singleShot(0, r, [&] { pendant = rangs(r); });
-    r->champRecherche->setText(QStringLiteral("chat"));
-    r->boutonRecherche->click();
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("chat"));
+    controle<QPushButton>(r, "boutonRecherche")->click();
     QCOMPARE(pendant, QStringList{"Recherche en cours...||"});
     QCOMPARE(rangs(r), attendu);
-    for (int i = 0; i < r->listeResultats->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* it = r->listeResultats->topLevelItem(i);
+    for (int i = 0; i < controle<QTreeWidget>(r, "listeResultats")->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = controle<QTreeWidget>(r, "listeResultats")->topLevelItem(i);
         const int image = it->text(1) == QLatin1String("Dessin") ? 2 : 1;
         QVERIFY(memeIcone(it->icon(0), icones::liste(image)));
         QVERIFY(!memeIcone(it->icon(0), icones::liste(3 - image)));
@@ -224,10 +228,11 @@ void TestRecherche::comptes() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), corps);
     FenetreRecherche* r = nouvelleRecherche(b);
-    r->champRecherche->setText(QStringLiteral("chat"));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("chat"));
     r->cherche();
-    QCOMPARE(r->compteResultats->text(), resultats);
-    QVERIFY(r->compteResultats->width() >= r->compteResultats->sizeHint().width());
+    QCOMPARE(controle<QLabel>(r, "compteResultats")->text(), resultats);
+    QVERIFY(controle<QLabel>(r, "compteResultats")->width() >=
+            controle<QLabel>(r, "compteResultats")->sizeHint().width());
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">Recherche de 'chat' en cours...\r\n>") +
                                        journal + QStringLiteral("\r\n"));
 }
@@ -236,9 +241,9 @@ void TestRecherche::requeteRognee() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
-    r->champRecherche->setText(QStringLiteral("  chat  "));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("  chat  "));
     r->cherche();
-    QCOMPARE(r->champRecherche->text(), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(r, "champRecherche")->text(), QStringLiteral("chat"));
     QCOMPARE(requetesRech(b), QStringList{"aff=rech&req=chat"});
 }
 
@@ -246,16 +251,17 @@ void TestRecherche::requeteVide() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
-    r->champRecherche->setText(QStringLiteral("chat"));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("chat"));
     r->cherche();
     const QString journal = b.f().texteJournal();
-    r->champRecherche->setText(QStringLiteral("    "));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("    "));
     r->cherche();
-    QCOMPARE(r->champRecherche->text(), QString());
+    QCOMPARE(controle<QLineEdit>(r, "champRecherche")->text(), QString());
     QCOMPARE(requetesRech(b).size(), 1);
     QCOMPARE(b.f().texteJournal(), journal);
     QCOMPARE(rangs(r).size(), 2);
-    QCOMPARE(r->compteResultats->text(), QStringLiteral("2 éléments trouvés !"));
+    QCOMPARE(controle<QLabel>(r, "compteResultats")->text(),
+             QStringLiteral("2 éléments trouvés !"));
 }
 
 void TestRecherche::caracteresReserves() {
@@ -263,25 +269,25 @@ void TestRecherche::caracteresReserves() {
     FenetreRecherche* r = nouvelleRecherche(b);
     // Nothing fetched: no rows, the same words as a search without matches.
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "", 500);
-    r->champRecherche->setText(QStringLiteral("a&b#c=d e"));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("a&b#c=d e"));
     r->cherche();
     QCOMPARE(requetesRech(b), QStringList{"aff=rech&req=a%26b%23c%3Dd%20e"});
-    QCOMPARE(r->champRecherche->text(), QStringLiteral("a&b#c=d e"));
-    QCOMPARE(r->compteResultats->text(), QStringLiteral("0 élément trouvé !"));
+    QCOMPARE(controle<QLineEdit>(r, "champRecherche")->text(), QStringLiteral("a&b#c=d e"));
+    QCOMPARE(controle<QLabel>(r, "compteResultats")->text(), QStringLiteral("0 élément trouvé !"));
 }
 
 void TestRecherche::tri() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "B/x/m.txt,2\nA,0\nC/y,1\n");
     FenetreRecherche* r = nouvelleRecherche(b);
-    r->champRecherche->setText(QStringLiteral("x"));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("x"));
     r->cherche();
     QCOMPARE(rangs(r), (QStringList{"m|Dessin|B/x", "A|Catégorie|-", "y|Sous-catégorie|C"}));
-    QHeaderView* h = r->listeResultats->header();
+    QHeaderView* h = controle<QTreeWidget>(r, "listeResultats")->header();
 
     // The first click on "Nom" finds it already the sort column: descending.
     cliqueEntete(r, 0);
-    QVERIFY(r->listeResultats->isSortingEnabled());
+    QVERIFY(controle<QTreeWidget>(r, "listeResultats")->isSortingEnabled());
     QCOMPARE(rangs(r), (QStringList{"y|Sous-catégorie|C", "m|Dessin|B/x", "A|Catégorie|-"}));
     QCOMPARE(h->sortIndicatorSection(), 0);
     QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -299,21 +305,21 @@ void TestRecherche::tri() {
     QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
     cliqueEntete(r, 2);
     QCOMPARE(rangs(r), (QStringList{"A|Catégorie|-", "m|Dessin|B/x", "y|Sous-catégorie|C"}));
-    QCOMPARE(r->colonneTri, 2);
-    QCOMPARE(r->ordreTri, Qt::AscendingOrder);
+    QCOMPARE(r->colonneTri(), 2);
+    QCOMPARE(r->ordreTri(), Qt::AscendingOrder);
 }
 
 void TestRecherche::triGardePourNouvelleRecherche() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nB,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
-    r->champRecherche->setText(QStringLiteral("x"));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("x"));
     r->cherche();
     cliqueEntete(r, 0);
     // Each window has its own sort state.
     FenetreRecherche* autre = nouvelleRecherche(b);
-    QVERIFY(!autre->triActif);
-    QCOMPARE(autre->ordreTri, Qt::AscendingOrder);
+    QVERIFY(!autre->triActif());
+    QCOMPARE(autre->ordreTri(), Qt::AscendingOrder);
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "C,0\nD,0\nA,0\n");
     r->cherche();
     QCOMPARE(rangs(r), (QStringList{"D|Catégorie|-", "C|Catégorie|-", "A|Catégorie|-"}));
@@ -339,20 +345,22 @@ void TestRecherche::doubleClic() {
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\nA/B/nom.txt,2\n");
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
     FenetreRecherche* r = nouvelleRecherche(b);
-    r->champRecherche->setText(QStringLiteral("x"));
+    controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("x"));
     r->cherche();
     const QString avant = b.f().texteJournal();
 
     // Nothing selected: nothing happens.
-    r->listeResultats->clearSelection();
+    controle<QTreeWidget>(r, "listeResultats")->clearSelection();
     r->ouvreResultat();
     QCOMPARE(b.f().texteJournal(), avant);
 
-    QTreeWidgetItem* it = r->listeResultats->topLevelItem(rang);
-    const QRect zone = r->listeResultats->visualItemRect(it);
+    QTreeWidgetItem* it = controle<QTreeWidget>(r, "listeResultats")->topLevelItem(rang);
+    const QRect zone = controle<QTreeWidget>(r, "listeResultats")->visualItemRect(it);
     // A real double-click: press, release, then the double-click press and its release.
-    QTest::mouseClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
-    QTest::mouseDClick(r->listeResultats->viewport(), Qt::LeftButton, {}, zone.center());
+    QTest::mouseClick(controle<QTreeWidget>(r, "listeResultats")->viewport(), Qt::LeftButton, {},
+                      zone.center());
+    QTest::mouseDClick(controle<QTreeWidget>(r, "listeResultats")->viewport(), Qt::LeftButton, {},
+                       zone.center());
     QVERIFY(b.f()
                 .texteJournal()
                 .mid(avant.size())
@@ -360,9 +368,9 @@ void TestRecherche::doubleClic() {
                             QStringLiteral("'...\r\n")));
     QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));
     QStringList dessins;
-    for (QMdiSubWindow* s : b.f().zoneMdi()->subWindowList())
+    for (QMdiSubWindow* s : controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList())
         if (auto* g = qobject_cast<FenetreDessin*>(s->widget()))
-            dessins << g->cheminAffiche;
+            dessins << g->chemin();
     QCOMPARE(dessins, dessin.isEmpty() ? QStringList{} : QStringList{dessin});
     // The rows stay as they were.
     QCOMPARE(rangs(r).size(), 3);
@@ -372,27 +380,28 @@ void TestRecherche::disposition() {
     Banc b;
     FenetreRecherche* r = nouvelleRecherche(b);
     r->resize(700, 400);
-    const int gauche = r->listeResultats->x();
-    QCOMPARE(r->listeResultats->geometry(), QRect(gauche, r->listeResultats->y(), 700 - 2 * gauche,
-                                                  400 - r->listeResultats->y() - gauche));
+    const int gauche = controle<QTreeWidget>(r, "listeResultats")->x();
+    QCOMPARE(controle<QTreeWidget>(r, "listeResultats")->geometry(),
+             QRect(gauche, controle<QTreeWidget>(r, "listeResultats")->y(), 700 - 2 * gauche,
+                   400 - controle<QTreeWidget>(r, "listeResultats")->y() - gauche));
     // Too small: the list keeps its size.
-    const QSize avant = r->listeResultats->size();
+    const QSize avant = controle<QTreeWidget>(r, "listeResultats")->size();
     r->resize(10, 10);
-    QCOMPARE(r->listeResultats->size(), avant);
+    QCOMPARE(controle<QTreeWidget>(r, "listeResultats")->size(), avant);
 }
 
 void TestRecherche::entree() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\n");
     FenetreRecherche* r = nouvelleRecherche(b);
-    r->champRecherche->setFocus();
-    QTRY_VERIFY(r->boutonRecherche->isDefault());
-    QTest::keyClicks(r->champRecherche, QStringLiteral("chat"));
-    QTest::keyClick(r->champRecherche, Qt::Key_Return);
+    controle<QLineEdit>(r, "champRecherche")->setFocus();
+    QTRY_VERIFY(controle<QPushButton>(r, "boutonRecherche")->isDefault());
+    QTest::keyClicks(controle<QLineEdit>(r, "champRecherche"), QStringLiteral("chat"));
+    QTest::keyClick(controle<QLineEdit>(r, "champRecherche"), Qt::Key_Return);
     QCOMPARE(requetesRech(b), QStringList{"aff=rech&req=chat"});
-    r->listeResultats->setFocus();
-    QTRY_VERIFY(!r->boutonRecherche->isDefault());
-    QTest::keyClick(r->listeResultats, Qt::Key_Return);
+    controle<QTreeWidget>(r, "listeResultats")->setFocus();
+    QTRY_VERIFY(!controle<QPushButton>(r, "boutonRecherche")->isDefault());
+    QTest::keyClick(controle<QTreeWidget>(r, "listeResultats"), Qt::Key_Return);
     QCOMPARE(requetesRech(b).size(), 1);
 }
 
@@ -400,17 +409,19 @@ void TestRecherche::depuisLaFenetrePrincipale() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
     b.f().connexionEtablie = true;
-    b.f().champRecherche->setText(QStringLiteral(" chat "));
+    controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral(" chat "));
     b.f().cherche();
-    b.f().champRecherche->setText(QStringLiteral("chien"));
+    controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral("chien"));
     b.f().cherche();
     QList<FenetreRecherche*> fenetres;
-    for (QMdiSubWindow* s : b.f().zoneMdi()->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow* s :
+         controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList(QMdiArea::CreationOrder))
         fenetres << qobject_cast<FenetreRecherche*>(s->widget());
     QCOMPARE(fenetres.size(), 2);
-    QCOMPARE(fenetres[0]->champRecherche->text(), QStringLiteral("chat"));
-    QCOMPARE(fenetres[1]->champRecherche->text(), QStringLiteral("chien"));
-    QCOMPARE(fenetres[0]->compteResultats->text(), QStringLiteral("2 éléments trouvés !"));
+    QCOMPARE(controle<QLineEdit>(fenetres[0], "champRecherche")->text(), QStringLiteral("chat"));
+    QCOMPARE(controle<QLineEdit>(fenetres[1], "champRecherche")->text(), QStringLiteral("chien"));
+    QCOMPARE(controle<QLabel>(fenetres[0], "compteResultats")->text(),
+             QStringLiteral("2 éléments trouvés !"));
     QCOMPARE(requetesRech(b), (QStringList{"aff=rech&req=chat", "aff=rech&req=chien"}));
 }
 

@@ -1,14 +1,14 @@
 // The browser against a server that misbehaves: the real Connexion and drawing opening,
 // through the real transport, with a server of ours that stalls, cuts, fails or floods.
 #include "banc.h"
-#include "catalogue.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/catalogue.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "gallery/telechargement.h"
+#include "platform/vuegrandtexte.h"
 #include "serveurhostile.h"
-#include "telechargement.h"
 #include "testmain.h"
-#include "vuegrandtexte.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,7 +123,7 @@ void TestServeurHostile::connexionSansReponseUtile() {
                               erreur + QStringLiteral("\r\n>Infos reçues.\r\n")),
              qPrintable(journal));
     QVERIFY(b.f().connexionEtablie);
-    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
+    QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QCOMPARE(fichiersDl(b), QStringList());
     QVERIFY(b.repondeur.vues().isEmpty());
     QVERIFY(!telechargement::enCours());
@@ -146,11 +146,13 @@ void TestServeurHostile::dessinSansReponseUtile() {
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
 
     QVERIFY(g);
-    QCOMPARE(g->zoneDessin->toPlainText(), QString());
-    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
-    QCOMPARE(g->etiquetteCommentaires->text(), QStringLiteral("Commentaires (0) :"));
-    QVERIFY(g->imageNote->pixmap().isNull());
-    QCOMPARE(b.f().historique->itemText(0), QStringLiteral("Animaux > Chats > 007"));
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QString());
+    QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(controle<QLabel>(g, "etiquetteCommentaires")->text(),
+             QStringLiteral("Commentaires (0) :"));
+    QVERIFY(controle<QLabel>(g, "imageNote")->pixmap().isNull());
+    QCOMPARE(controle<QComboBox>(&b.f(), "historique")->itemText(0),
+             QStringLiteral("Animaux > Chats > 007"));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Dessin reçu (0 Ko).\r\n")));
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(fichiersDl(b), QStringList());
@@ -167,7 +169,7 @@ void TestServeurHostile::silenceRepeintEtContinue() {
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
     CompteurPeintures peintures;
-    b.f().zoneJournal->viewport()->installEventFilter(&peintures);
+    controle<QPlainTextEdit>(&b.f(), "zoneJournal")->viewport()->installEventFilter(&peintures);
     int tics = 0;
     int ticsOccupes = 0;
     int ticsEnAttente = 0;
@@ -180,7 +182,7 @@ void TestServeurHostile::silenceRepeintEtContinue() {
             ++ticsOccupes;
         if (telechargement::enCours())
             ++ticsEnAttente;
-        b.f().zoneJournal->viewport()->update();
+        controle<QPlainTextEdit>(&b.f(), "zoneJournal")->viewport()->update();
     });
     minuterie.start();
     const int peinturesAvant = peintures.n;
@@ -235,8 +237,8 @@ void TestServeurHostile::reponseDe50Mo() {
     QCOMPARE(hostile.octetsEnvoyes(), kTaille);
     const qint64 lignes = kTaille / motif.size();
     // Too large for the rich-text box: the large view shows it, every line of it.
-    QCOMPARE(g->boiteDessin(), g->grandDessin);
-    const GrilleTexte& grille = g->grandDessin->grille();
+    QCOMPARE(boiteDessin(g), controle<VueGrandTexte>(g, "grandDessin"));
+    const GrilleTexte& grille = controle<VueGrandTexte>(g, "grandDessin")->grille();
     QCOMPARE(grille.nombreLignes(), lignes + 1);
     QCOMPARE(grille.cellules(0, 0, 1000), QString(63, QLatin1Char('#')));
     QCOMPARE(grille.cellules(lignes, 0, 1000), QString());
@@ -265,13 +267,13 @@ void TestServeurHostile::octetsBinairesEtNuls() {
     QVERIFY(g);
     const QString attendu = catalogue::normaliseFinsDeLigne(texte::depuisAnsi(corps));
     // The box keeps every character; its plain text writes line breaks as LF.
-    QString vu = g->zoneDessin->toPlainText();
+    QString vu = controle<QTextEdit>(g, "zoneDessin")->toPlainText();
     QCOMPARE(vu.size(), QString(attendu)
                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                             .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                             .size());
     QVERIFY(vu.endsWith(QString(10, QChar(0)) + QStringLiteral("fin")));
-    QCOMPARE(g->etiquetteVotes->text(), QStringLiteral("Chargement..."));
+    QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
     QVERIFY(b.repondeur.vues().isEmpty());
 
     b.f().connecte(); // the same bytes as a category list and as counters
@@ -291,19 +293,20 @@ void TestServeurHostile::enteteAuxNombresEnormes() {
     FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
 
     QVERIFY(g);
-    QCOMPARE(g->zoneDessin->toPlainText(), QStringLiteral("\nX"));
+    QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QStringLiteral("\nX"));
     const QString dbMax = QString::number(std::numeric_limits<double>::max(), 'f', 0);
     QCOMPARE(dbMax.size(), 309);
-    QCOMPARE(g->etiquetteVotes->text(),
+    QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(),
              QStringLiteral("(basé sur ") + dbMax + QStringLiteral(" votes)"));
-    QCOMPARE(g->etiquetteCommentaires->text(),
+    QCOMPARE(controle<QLabel>(g, "etiquetteCommentaires")->text(),
              QStringLiteral("Commentaires (-") + dbMax + QStringLiteral(") :"));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.icone, QMessageBox::Critical);
     QCOMPARE(v.titre, QStringLiteral("Erreur n°53"));
     QVERIFY(v.texte.contains(QStringLiteral("doigt2147483647.gif")));
-    QCOMPARE(b.f().historique->itemText(0), QStringLiteral("Animaux > Chats > 1"));
+    QCOMPARE(controle<QComboBox>(&b.f(), "historique")->itemText(0),
+             QStringLiteral("Animaux > Chats > 1"));
 }
 
 // One category line of 1 MB, no line break: one category node holding it all.
@@ -321,7 +324,7 @@ void TestServeurHostile::listeDUneSeuleLongueLigne() {
     QCOMPARE(etiquetteNoeud(b.f().noeud(2)), QStringLiteral("BASE"));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (1024 Ko).\r\n")));
     // The counters are one line too: not three, so nothing is shown.
-    QCOMPARE(b.f().casesEtat[1]->text(), QStringLiteral("Déconnecté."));
+    QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QVERIFY(b.f().connexionEtablie);
     QVERIFY(b.repondeur.vues().isEmpty());
 }

@@ -1,10 +1,11 @@
 // Every caption of every browser window shows whole, at 96 dpi and on screens scaled by 1.5
 // and 2, and no control left its place for it.
 #include "banc.h"
-#include "etiquettecliquable.h"
-#include "fenetredessin.h"
-#include "fenetrerecherche.h"
-#include "plateforme.h"
+#include "drawing/fenetredessin.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/plateforme.h"
+#include "search/fenetrerecherche.h"
+#include "statistics/fenetrestatistiques.h"
 #include "testmain.h"
 #include "textesentiers.h"
 
@@ -46,7 +47,7 @@ void verifie(Vue quoi, double echelle) {
     case Vue::Recherche:
         b.f().connecte();
         b.f().cherche(QStringLiteral("chat"));
-        for (QMdiSubWindow* s : b.f().zoneMdi()->subWindowList())
+        for (QMdiSubWindow* s : controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList())
             if (auto* w = qobject_cast<FenetreRecherche*>(s->widget()))
                 vue = r = w;
         break;
@@ -65,19 +66,25 @@ void verifie(Vue quoi, double echelle) {
     QVERIFY2(coupes.isEmpty(), qPrintable(textesentiers::decrit(coupes)));
 
     if (g) {
-        QCOMPARE(g->lienCommentaires->pos(), QPoint(px(6720), px(660)));
-        QCOMPARE(g->boutonFavoris->pos(), QPoint(px(1680), px(120)));
-        QCOMPARE(g->boutonsVote[4]->pos(), QPoint(px(7800), px(360)));
-        QCOMPARE(g->boutonEnvoyer->pos(), QPoint(px(3000), px(1680)));
+        QCOMPARE(controle<EtiquetteCliquable>(g, "lienCommentaires")->pos(),
+                 QPoint(px(6720), px(660)));
+        QCOMPARE(controle<QPushButton>(g, "boutonAjoutFavoris")->pos(), QPoint(px(1680), px(120)));
+        QCOMPARE(controle<QRadioButton>(g, "boutonVote5")->pos(), QPoint(px(7800), px(360)));
+        QCOMPARE(controle<QPushButton>(g, "boutonEnvoyer")->pos(), QPoint(px(3000), px(1680)));
         // The labels sized to their text are.
-        QCOMPARE(g->etiquetteNote->size(), g->etiquetteNote->sizeHint());
-        QCOMPARE(g->etiquetteVotes->size(), g->etiquetteVotes->sizeHint());
+        QCOMPARE(controle<QLabel>(g, "etiquetteNote")->size(),
+                 controle<QLabel>(g, "etiquetteNote")->sizeHint());
+        QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->size(),
+                 controle<QLabel>(g, "etiquetteVotes")->sizeHint());
     } else if (r) {
-        QCOMPARE(r->boutonRecherche->pos(), QPoint(px(3000), px(120)));
-        QCOMPARE(r->compteResultats->size(), r->compteResultats->sizeHint());
+        QCOMPARE(controle<QPushButton>(r, "boutonRecherche")->pos(), QPoint(px(3000), px(120)));
+        QCOMPARE(controle<QLabel>(r, "compteResultats")->size(),
+                 controle<QLabel>(r, "compteResultats")->sizeHint());
     } else if (quoi == Vue::Cadre) {
-        QCOMPARE(b.f().boutonRecherche->pos(), QPoint(px(2880), px(600)));
-        QCOMPARE(b.f().boutonHistorique->pos(), QPoint(px(10200), px(240)));
+        QCOMPARE(controle<QPushButton>(&b.f(), "boutonRecherche")->pos(),
+                 QPoint(px(2880), px(600)));
+        QCOMPARE(controle<QPushButton>(&b.f(), "boutonHistorique")->pos(),
+                 QPoint(px(10200), px(240)));
     }
 }
 } // namespace

@@ -1,14 +1,14 @@
 #include "banc.h"
-#include "decompression.h"
-#include "fichiers.h"
-#include "lecturehttp.h"
-#include "reglages.h"
-#include "serveur.h"
+#include "gallery/decompression.h"
+#include "gallery/fichiers.h"
+#include "gallery/lecturehttp.h"
+#include "gallery/serveur.h"
+#include "gallery/telechargement.h"
+#include "platform/reglages.h"
+#include "platform/verrouinstance.h"
 #include "serveurhostile.h"
 #include "serveursreseau.h"
-#include "telechargement.h"
 #include "testmain.h"
-#include "verrouinstance.h"
 
 #include <QDir>
 #include <QSslConfiguration>

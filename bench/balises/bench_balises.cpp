@@ -4,7 +4,7 @@
 // paint included); then in editable boxes not shown, as the statistics box. The one-pass
 // computation alone is shown too.
 // Run: build/bin/bench_balises [repetitions]   (offscreen by default)
-#include "balises.h"
+#include "links/balises.h"
 #include "mesure.h"
 
 #include <QApplication>

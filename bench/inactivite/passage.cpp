@@ -3,7 +3,7 @@
 // running window has taken it (the key emptied). Median and worst of the repetitions.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_passage [repetitions]   (20)
 #include "banc.h"
-#include "reglages.h"
+#include "platform/reglages.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer attente;
         attente.start();
-        while (b.f().minuterie->isActive() && attente.elapsed() < 5000)
+        while (controle<QTimer>(&b.f(), "minuterie")->isActive() && attente.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(300); // asleep for a while, as between two starts
         QElapsedTimer t;

@@ -2,10 +2,10 @@
 // back and removed) against curl fetching the same URL from the same galeries-serveur into a
 // file, in the same run. Both keep their connection open between requests.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests] [repetitions]
-#include "fichiers.h"
+#include "gallery/fichiers.h"
+#include "gallery/telechargement.h"
 #include "mesure.h"
 #include "serveurreel.h"
-#include "telechargement.h"
 #include "testmain.h"
 
 #include <QDir>

@@ -1,15 +1,21 @@
-#include "fenetredessin.h"
+#include "drawing/fenetredessin.h"
 
-#include "etiquettecliquable.h"
-#include "fichiers.h"
-#include "hote.h"
-#include "icones.h"
-#include "plateforme.h"
-#include "vuegrandtexte.h"
+#include "gallery/catalogue.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
+#include "platform/vuegrandtexte.h"
+#include "resources/icones.h"
 
 #include <QButtonGroup>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QResizeEvent>
+
+#include <utility>
 
 using plateforme::place;
 using plateforme::px;
@@ -41,10 +47,10 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     boutonActions = new QPushButton(QStringLiteral("Actions..."), barreOutils);
     place(boutonActions, 240, 120, 1335, 255);
     connect(boutonActions, &QPushButton::clicked, this, &FenetreDessin::afficheMenuActions);
-    boutonFavoris = new QPushButton(QStringLiteral("Ajouter favoris"), barreOutils);
-    boutonFavoris->setToolTip(QStringLiteral("Ajoute le dessin aux favoris..."));
-    place(boutonFavoris, 1680, 120, 1335, 255);
-    connect(boutonFavoris, &QPushButton::clicked, this, &FenetreDessin::ajouteAuxFavoris);
+    boutonAjoutFavoris = new QPushButton(QStringLiteral("Ajouter favoris"), barreOutils);
+    boutonAjoutFavoris->setToolTip(QStringLiteral("Ajoute le dessin aux favoris..."));
+    place(boutonAjoutFavoris, 1680, 120, 1335, 255);
+    connect(boutonAjoutFavoris, &QPushButton::clicked, this, &FenetreDessin::ajouteAuxFavoris);
     boutonFermer = new QPushButton(QStringLiteral("Fermer"), barreOutils);
     place(boutonFermer, 3120, 120, 1335, 255);
     connect(boutonFermer, &QPushButton::clicked, this, &FenetreDessin::ferme);
@@ -130,7 +136,83 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     place(zoneCommentaires, 120, 2160, 4215, 2295);
     plateforme::elargitAuxTextes(this);
 
+    construitMenuActions();
+    nommeControles();
     initialise();
+}
+
+void FenetreDessin::nommeControles() {
+    const std::pair<QObject*, const char*> noms[] = {
+        {barreOutils, "barreOutils"},
+        {boutonActions, "boutonActions"},
+        {boutonAjoutFavoris, "boutonAjoutFavoris"},
+        {boutonFermer, "boutonFermer"},
+        {etiquetteZoom, "etiquetteZoom"},
+        {boutonZoomPlus, "boutonZoomPlus"},
+        {boutonZoomMoins, "boutonZoomMoins"},
+        {etiquetteNote, "etiquetteNote"},
+        {imageNote, "imageNote"},
+        {etiquetteVotes, "etiquetteVotes"},
+        {etiquetteNoter, "etiquetteNoter"},
+        {boutonsVote[0], "boutonVote1"},
+        {boutonsVote[1], "boutonVote2"},
+        {boutonsVote[2], "boutonVote3"},
+        {boutonsVote[3], "boutonVote4"},
+        {boutonsVote[4], "boutonVote5"},
+        {etiquetteCommentaires, "etiquetteCommentaires"},
+        {lienCommentaires, "lienCommentaires"},
+        {zoneDessin, "zoneDessin"},
+        {grandDessin, "grandDessin"},
+        {cadreCommentaires, "cadreCommentaires"},
+        {etiquetteNom, "etiquetteNom"},
+        {champNom, "champNom"},
+        {etiquetteCommentaire, "etiquetteCommentaire"},
+        {champCommentaire, "champCommentaire"},
+        {boutonEnvoyer, "boutonEnvoyer"},
+        {zoneCommentaires, "zoneCommentaires"},
+    };
+    for (const auto& [controle, nom] : noms)
+        controle->setObjectName(QLatin1String(nom));
+}
+
+bool FenetreDessin::charge(const QString& rubrique, const QString& dessin) {
+    // The user may close the window while it loads: stop there, quietly.
+    QPointer<FenetreDessin> moi(this);
+    QString chemin = rubrique;
+    chemin.replace(QLatin1Char('/'), QStringLiteral(" > "));
+    chemin += QStringLiteral(" > ") + dessin;
+    definitTitre(QStringLiteral("Visualisation de : ") + chemin);
+    plateforme::traiteEvenements();
+    if (!moi)
+        return false;
+    zoneDessin->setPlainText(QStringLiteral("Chargement..."));
+    plateforme::traiteEvenements();
+    if (!moi)
+        return false;
+    const serveur::Dessin d = serveur::chargeDessin(rubrique, dessin);
+    if (!moi || !affiche(chemin, d))
+        return false;
+    boiteDessin()->setFocus();
+    return true;
+}
+
+bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
+    QPointer<FenetreDessin> moi(this);
+    cheminAffiche = chemin;
+    nomFichier = d.fichier;
+    if (d.entete) {
+        afficheNote(long(qBound(-2147483648.0, d.note, 2147483647.0)));
+        if (!moi)
+            return false;
+        etiquetteVotes->setText(QStringLiteral("(basé sur ") + catalogue::entier(d.votes) +
+                                QStringLiteral(" votes)"));
+        etiquetteVotes->adjustSize();
+        etiquetteCommentaires->setText(QStringLiteral("Commentaires (") +
+                                       catalogue::entier(d.commentaires) + QStringLiteral(") :"));
+        etiquetteCommentaires->adjustSize();
+    }
+    afficheDessin(d.texte);
+    return true;
 }
 
 void FenetreDessin::initialise() {
@@ -160,8 +242,8 @@ void FenetreDessin::appliqueTaille() {
     int h = hauteurVoulue_ > 0 ? px(hauteurVoulue_) : fenetre->height();
     if (hauteurVoulue_ <= 0 && sw) {
         // A new child gets the frame's default height: three quarters of its workspace.
-        if (const Hote* hote = Hote::actif())
-            h = qMax(px(2000), hote->hauteurZoneEnfants() * 3 / 4);
+        if (const QMdiArea* zone = sw->mdiArea())
+            h = qMax(px(2000), zone->viewport()->height() * 3 / 4);
     }
     fenetre->resize(px(largeurVoulue_), h);
 }

@@ -2,6 +2,8 @@
 // comments), the drawing in a fixed-pitch rich-text box, and the comments panel.
 #pragma once
 
+#include "gallery/serveur.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,12 +18,28 @@
 
 class EtiquetteCliquable;
 class QAbstractScrollArea;
+class QAction;
+class QMenu;
 class VueGrandTexte;
 
 class FenetreDessin : public QWidget {
     Q_OBJECT
 public:
     explicit FenetreDessin(QWidget* parent = nullptr);
+
+    // Loads the drawing `dessin` of the sub-category `rubrique` from the server and shows it,
+    // with its rating, votes and comment count. False when the window was closed meanwhile:
+    // it is gone then.
+    bool charge(const QString& rubrique, const QString& dessin);
+    // Shows a drawing already read: `chemin` is its display path. False when the window was
+    // closed meanwhile (while the box about a missing rating picture showed).
+    bool affiche(const QString& chemin, const serveur::Dessin& d);
+    // "Catégorie > Sous-catégorie > dessin", as the history and the favourites keep it.
+    QString chemin() const { return cheminAffiche; }
+    // The drawing's name on the server ("Catégorie/Sous-catégorie/7.txt").
+    QString fichier() const { return nomFichier; }
+    // A vote for this drawing was accepted.
+    bool aVote() const { return dejaVote; }
 
     // --- display (window, layout, zoom, favourites)
     // Places the toolbar, the drawing and the comments panel in the window's size.
@@ -45,18 +63,25 @@ public:
     void actualiseCommentaires();
     void envoieCommentaire();
 
-    // --- actions
+    // --- actions: the popup under "Actions...", one slot per item
     void afficheMenuActions();
+    // The drawing's text, its link, its HTML anchor to the clipboard.
+    void copie();
+    void copieLien();
+    void copieLienHtml();
     // Asks for a file and writes the drawing there.
     void enregistre();
+    void imprimeDessin();
+    // The drawing saved to "Dessin ASCII.txt", then opened in the ZAQ editor or the text
+    // editor.
+    void ouvreAvecZaq();
+    void ouvreAvecBlocNotes();
     // Writes the drawing to `chemin`, or to "Dessin ASCII.txt" when it is empty; the path
     // written, the empty text after a failure (already reported).
     QString sauveDessin(const QString& chemin);
     // Hands `contenu` to the print preview through a job file.
     void imprime(const QString& contenu);
     void ouvreBlocNotes(const QString& chemin);
-    // Runs the action of the popup's item `indice` (nothing for -1 or any other value).
-    void executeAction(long indice);
     // "zaq://" + the file name less ".txt"; throws for a name shorter than four characters.
     QString lienDessin() const;
     // The HTML anchor to the drawing, its link and display name written with entities.
@@ -68,21 +93,27 @@ public:
     void afficheDessin(const QString& dessin);
     static constexpr qsizetype kLigneMax = 4096;
     static constexpr qsizetype kTexteMax = 4 << 20;
-    // The box that shows the drawing: zoneDessin or grandDessin.
-    QAbstractScrollArea* boiteDessin() const;
 
     // The drawing's text as the actions take it: what the box holds, lines ended by CR LF.
     QString texte() const;
 
-    // Per-window values.
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
     QString nomFichier;
     QString cheminAffiche; // the display path
     bool dejaVote = false;
-
+    // The box that shows the drawing: zoneDessin or grandDessin.
+    QAbstractScrollArea* boiteDessin() const;
+    // Every control by its design name, which tests and accessibility tools find it by.
+    void nommeControles();
     // Controls.
     QWidget* barreOutils;
     QPushButton* boutonActions;
-    QPushButton* boutonFavoris;
+    QPushButton* boutonAjoutFavoris;
     QPushButton* boutonFermer;
     QLabel* etiquetteZoom;
     QPushButton* boutonZoomPlus;
@@ -104,14 +135,19 @@ public:
     QPushButton* boutonEnvoyer;
     QTextEdit* zoneCommentaires;
 
-protected:
-    bool event(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-
-private:
     // Font, default width, icon.
     void initialise();
+    void construitMenuActions();
+    // Copies `lien` and says so.
+    void copieEtAnnonce(const QString& lien);
+    QMenu* menuActions_;
+    QAction* actionCopier_;
+    QAction* actionCopierLien_;
+    QAction* actionCopierLienHtml_;
+    QAction* actionEnregistrer_;
+    QAction* actionImprimer_;
+    QAction* actionOuvrirZaq_;
+    QAction* actionOuvrirBlocNotes_;
     void appliqueTaille();
     double largeurVoulue_ = 0; // twips
     double hauteurVoulue_ = 0; // twips; 0: the frame's default

@@ -1,16 +1,17 @@
-#include "boites.h"
-#include "demarreur.h"
-#include "fenetredessin.h"
-#include "fichiers.h"
-#include "hote.h"
-#include "reglages.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/boites.h"
+#include "platform/demarreur.h"
+#include "platform/hote.h"
+#include "platform/reglages.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include <cerrno>
 
@@ -56,50 +57,88 @@ QString FenetreDessin::lienHtml() const {
            entites(nom) + QStringLiteral("</a>");
 }
 
-void FenetreDessin::afficheMenuActions() {
-    Hote* hote = Hote::actif();
-    if (!hote)
-        return;
-    executeAction(
-        hote->choisitActionDessin(boutonActions->mapToGlobal(QPoint(0, boutonActions->height()))));
+void FenetreDessin::construitMenuActions() {
+    // Never in a menu bar: the popup under "Actions...".
+    menuActions_ = new QMenu(QStringLiteral("gal_action"), this);
+    menuActions_->setObjectName(QStringLiteral("menuActions"));
+    const auto ajoute = [this](const QString& objet, const QString& texte,
+                               void (FenetreDessin::*slot)()) {
+        QAction* a = menuActions_->addAction(texte);
+        a->setObjectName(objet);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    actionCopier_ =
+        ajoute(QStringLiteral("actionCopier"), QStringLiteral("Copier..."), &FenetreDessin::copie);
+    actionCopierLien_ = ajoute(QStringLiteral("actionCopierLien"),
+                               QStringLiteral("Copier le lien..."), &FenetreDessin::copieLien);
+    actionCopierLienHtml_ =
+        ajoute(QStringLiteral("actionCopierLienHtml"), QStringLiteral("Copier le lien (HTML)..."),
+               &FenetreDessin::copieLienHtml);
+    actionEnregistrer_ = ajoute(QStringLiteral("actionEnregistrer"),
+                                QStringLiteral("Enregistrer..."), &FenetreDessin::enregistre);
+    actionImprimer_ = ajoute(QStringLiteral("actionImprimer"), QStringLiteral("Imprimer..."),
+                             &FenetreDessin::imprimeDessin);
+    actionOuvrirZaq_ = ajoute(QStringLiteral("actionOuvrirZaq"),
+                              QStringLiteral("Ouvrir avec ZAQ..."), &FenetreDessin::ouvreAvecZaq);
+    actionOuvrirBlocNotes_ =
+        ajoute(QStringLiteral("actionOuvrirBlocNotes"),
+               QStringLiteral("Ouvrir avec le bloc-notes..."), &FenetreDessin::ouvreAvecBlocNotes);
 }
 
-void FenetreDessin::executeAction(long indice) {
+void FenetreDessin::afficheMenuActions() {
+    // "Ouvrir avec ZAQ..." only once the editor has said where it lives.
+    actionOuvrirZaq_->setEnabled(!reglages::lit(kGeneral, QStringLiteral("Chemin")).isEmpty());
+    menuActions_->exec(boutonActions->mapToGlobal(QPoint(0, boutonActions->height())));
+}
+
+void FenetreDessin::copie() {
     try {
-        switch (indice) {
-        case 0:
-            versPressePapiers(texte());
-            break;
-        case 1:
-        case 2: {
-            const QString t = indice == 1 ? lienDessin() : lienHtml();
-            versPressePapiers(t);
-            boites::message(this, QMessageBox::Information, boites::titreApplication(),
-                            QStringLiteral("Copié. (") + t + QLatin1Char(')'));
-            break;
-        }
-        case 3:
-            enregistre();
-            break;
-        case 4:
-            imprime(texte());
-            break;
-        case 5: {
-            const QString programme = reglages::lit(kGeneral, QStringLiteral("Chemin")) +
-                                      reglages::lit(kGeneral, QStringLiteral("NomEXE"));
-            const QString chemin = sauveDessin(QString());
-            demarreur::demarre(programme, {chemin});
-            break;
-        }
-        case 6:
-            ouvreBlocNotes(sauveDessin(QString()));
-            break;
-        default:
-            break;
-        }
+        versPressePapiers(texte());
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }
+}
+
+void FenetreDessin::copieEtAnnonce(const QString& lien) {
+    versPressePapiers(lien);
+    boites::message(this, QMessageBox::Information, boites::titreApplication(),
+                    QStringLiteral("Copié. (") + lien + QLatin1Char(')'));
+}
+
+void FenetreDessin::copieLien() {
+    try {
+        copieEtAnnonce(lienDessin());
+    } catch (const Erreur& e) {
+        boites::erreur(this, e);
+    }
+}
+
+void FenetreDessin::copieLienHtml() {
+    try {
+        copieEtAnnonce(lienHtml());
+    } catch (const Erreur& e) {
+        boites::erreur(this, e);
+    }
+}
+
+void FenetreDessin::imprimeDessin() {
+    imprime(texte());
+}
+
+void FenetreDessin::ouvreAvecZaq() {
+    try {
+        const QString programme = reglages::lit(kGeneral, QStringLiteral("Chemin")) +
+                                  reglages::lit(kGeneral, QStringLiteral("NomEXE"));
+        const QString chemin = sauveDessin(QString());
+        demarreur::demarre(programme, {chemin});
+    } catch (const Erreur& e) {
+        boites::erreur(this, e);
+    }
+}
+
+void FenetreDessin::ouvreAvecBlocNotes() {
+    ouvreBlocNotes(sauveDessin(QString()));
 }
 
 void FenetreDessin::enregistre() {

@@ -1,10 +1,10 @@
-#include "fenetredessin.h"
+#include "drawing/fenetredessin.h"
 
-#include "balises.h"
-#include "boites.h"
-#include "hote.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "gallery/serveur.h"
+#include "links/balises.h"
+#include "platform/boites.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

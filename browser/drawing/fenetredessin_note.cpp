@@ -1,10 +1,10 @@
-#include "fenetredessin.h"
+#include "drawing/fenetredessin.h"
 
-#include "boites.h"
-#include "fichiers.h"
-#include "hote.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "platform/boites.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
 
 #include <QFileInfo>
 #include <QImageReader>

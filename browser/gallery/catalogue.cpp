@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "gallery/catalogue.h"
 
 #include "nombre.h"
 

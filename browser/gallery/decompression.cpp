@@ -1,4 +1,4 @@
-#include "decompression.h"
+#include "gallery/decompression.h"
 
 #include <QList>
 

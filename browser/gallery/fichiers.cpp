@@ -1,4 +1,4 @@
-#include "fichiers.h"
+#include "gallery/fichiers.h"
 
 #include "texte.h"
 

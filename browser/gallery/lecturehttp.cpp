@@ -1,4 +1,4 @@
-#include "lecturehttp.h"
+#include "gallery/lecturehttp.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "serveur.h"
+#include "gallery/serveur.h"
 
-#include "fichiers.h"
-#include "reglages.h"
-#include "telechargement.h"
+#include "gallery/fichiers.h"
+#include "gallery/telechargement.h"
+#include "platform/reglages.h"
 #include "texte.h"
 
 #include <QTime>

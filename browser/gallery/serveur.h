@@ -28,14 +28,28 @@ QString nomClient();
 void definitNomClient(const QString& nom);
 
 // The catalogue loaders. Each logs its progress, logs a failure as "Erreur : " + its
-// description and ends normally; chargeInfos and chargeDessin then give the empty text.
+// description and ends normally; chargeInfos then gives the empty text, chargeDessin a
+// drawing with no text and no header.
 // The categories come one by one, in the answer's order: the display name and the identifier,
 // as views into the answer that last for the call only.
 void chargeCategories(const std::function<void(QStringView, QStringView)>& recoit);
 QString chargeInfos();
 // The drawings of one sub-category, by name, in the answer's order.
 void chargeCategorie(const QString& identifiant, const std::function<void(const QString&)>& recoit);
-QString chargeDessin(const QString& rubrique, const QString& dessin);
+
+// A drawing as the server sends it, its header read.
+struct Dessin {
+    QString fichier{}; // the name the server knows it by (fichierDessin)
+    QString texte{};   // lines ended by CR LF, header removed
+    bool entete = false;
+    double note = 0;         // rounded down
+    double votes = 0;        // rounded down
+    double commentaires = 0; // rounded down
+};
+// The drawing's name on the server: rubrique + "/" + the name without its leading zeros +
+// ".txt".
+QString fichierDessin(const QString& rubrique, const QString& dessin);
+Dessin chargeDessin(const QString& rubrique, const QString& dessin);
 QString supprimeZeros(const QString& texte);
 
 // Whole seconds since local midnight (0..86399). Tests replace the clock.

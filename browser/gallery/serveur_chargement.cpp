@@ -1,7 +1,7 @@
-#include "catalogue.h"
-#include "hote.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "gallery/catalogue.h"
+#include "gallery/serveur.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
 #include "texte.h"
 
 #include <exception>
@@ -76,18 +76,31 @@ void chargeCategorie(const QString& identifiant,
     });
 }
 
-QString chargeDessin(const QString& rubrique, const QString& dessin) {
+QString fichierDessin(const QString& rubrique, const QString& dessin) {
+    return rubrique + QLatin1Char('/') + supprimeZeros(dessin) + QStringLiteral(".txt");
+}
+
+Dessin chargeDessin(const QString& rubrique, const QString& dessin) {
+    Dessin d;
+    d.fichier = fichierDessin(rubrique, dessin);
     QString texte;
-    const bool ok = protege([&] {
+    const bool recu = protege([&] {
         journalise(QStringLiteral("Réception du dessin..."));
         plateforme::traiteEvenements();
-        const QString fichier =
-            rubrique + QLatin1Char('/') + supprimeZeros(dessin) + QStringLiteral(".txt");
         texte = catalogue::normaliseFinsDeLigne(
-            interroge(QStringLiteral("aff=dessin&filename=") + encodeValeur(fichier)));
+            interroge(QStringLiteral("aff=dessin&filename=") + encodeValeur(d.fichier)));
         journalise(QStringLiteral("Dessin reçu") + taille(texte));
     });
-    return ok ? texte : QString();
+    // A failed load shows as an empty drawing.
+    if (!recu)
+        texte.clear();
+    catalogue::Entete e = catalogue::entete(std::move(texte));
+    d.entete = e.present;
+    d.note = e.note;
+    d.votes = e.votes;
+    d.commentaires = e.comms;
+    d.texte = std::move(e.dessin);
+    return d;
 }
 
 } // namespace serveur

@@ -1,12 +1,12 @@
-#include "telechargement.h"
+#include "gallery/telechargement.h"
 
-#include "decompression.h"
-#include "fichiers.h"
-#include "hote.h"
-#include "lecturehttp.h"
+#include "gallery/decompression.h"
+#include "gallery/fichiers.h"
+#include "gallery/lecturehttp.h"
+#include "gallery/serveur.h"
 #include "nombre.h"
-#include "reglages.h"
-#include "serveur.h"
+#include "platform/hote.h"
+#include "platform/reglages.h"
 #include "texte.h"
 
 #include <QApplication>

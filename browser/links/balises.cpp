@@ -1,4 +1,4 @@
-#include "balises.h"
+#include "links/balises.h"
 
 #include <QTextBlock>
 #include <QTextCharFormat>

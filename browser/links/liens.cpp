@@ -1,7 +1,7 @@
-#include "liens.h"
+#include "links/liens.h"
 
-#include "boites.h"
-#include "hote.h"
+#include "platform/boites.h"
+#include "platform/hote.h"
 
 #include <QStringDecoder>
 #include <QStringList>

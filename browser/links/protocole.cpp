@@ -1,4 +1,4 @@
-#include "protocole.h"
+#include "links/protocole.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
 
-#include "boites.h"
-#include "demarreur.h"
-#include "etiquettecliquable.h"
-#include "fenetrerecherche.h"
-#include "fichiers.h"
-#include "icones.h"
-#include "liens.h"
+#include "gallery/fichiers.h"
+#include "gallery/telechargement.h"
+#include "links/liens.h"
+#include "links/protocole.h"
 #include "nombre.h"
-#include "plateforme.h"
-#include "protocole.h"
-#include "reglages.h"
-#include "telechargement.h"
+#include "platform/boites.h"
+#include "platform/demarreur.h"
+#include "platform/etiquettecliquable.h"
+#include "platform/plateforme.h"
+#include "platform/reglages.h"
+#include "resources/icones.h"
+#include "search/fenetrerecherche.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,9 +21,12 @@
 #include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+
+#include <utility>
 
 using plateforme::place;
 using plateforme::px;
@@ -65,6 +68,29 @@ FenetrePrincipale::FenetrePrincipale() {
     connect(horloge_, &QTimer::timeout, this, &FenetrePrincipale::metAJourHorloge);
     horloge_->start();
     metAJourHorloge();
+    nommeControles();
+}
+
+void FenetrePrincipale::nommeControles() {
+    const std::pair<QObject*, const char*> noms[] = {
+        {minuterie, "minuterie"},
+        {filetReglages, "filetReglages"},
+        {panneauExplorateur, "panneauExplorateur"},
+        {boutonConnexion, "boutonConnexion"},
+        {boutonStatistiques, "boutonStatistiques"},
+        {champRecherche, "champRecherche"},
+        {boutonRecherche, "boutonRecherche"},
+        {arbre, "arbre"},
+        {croixExplorateur, "croixExplorateur"},
+        {panneauJournal, "panneauJournal"},
+        {zoneJournal, "zoneJournal"},
+        {etiquetteHistorique, "etiquetteHistorique"},
+        {etiquetteFavoris, "etiquetteFavoris"},
+        {croixJournal, "croixJournal"},
+        {mdi_, "zoneMdi"},
+    };
+    for (const auto& [controle, nom] : noms)
+        controle->setObjectName(QLatin1String(nom));
 }
 
 FenetrePrincipale::~FenetrePrincipale() = default;
@@ -77,13 +103,11 @@ void FenetrePrincipale::construitControles() {
     setCentralWidget(centre);
 
     panneauExplorateur = new QWidget(centre);
-    panneauExplorateur->setObjectName(QStringLiteral("F1"));
     panneauExplorateur->setFixedWidth(px(3615));
     mdi_ = new QMdiArea(centre);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panneauJournal = new QWidget(centre);
-    panneauJournal->setObjectName(QStringLiteral("F2"));
     panneauJournal->setFixedHeight(px(1215));
     grille->addWidget(panneauExplorateur, 0, 0);
     grille->addWidget(mdi_, 0, 1);
@@ -96,7 +120,7 @@ void FenetrePrincipale::construitControles() {
     connect(boutonConnexion, &QPushButton::clicked, this, &FenetrePrincipale::connecte);
     boutonStatistiques = new QPushButton(QStringLiteral("Stats serveur"), panneauExplorateur);
     place(boutonStatistiques, 1920, 200, 1575, 315);
-    connect(boutonStatistiques, &QPushButton::clicked, this, [this] { ouvreStatistiques(); });
+    connect(boutonStatistiques, &QPushButton::clicked, this, &FenetrePrincipale::ouvreStatistiques);
     champRecherche = new QLineEdit(QStringLiteral("Recherche"), panneauExplorateur);
     champRecherche->setAccessibleName(QStringLiteral("Recherche"));
     place(champRecherche, 120, 600, 2655, 285);
@@ -125,7 +149,8 @@ void FenetrePrincipale::construitControles() {
         if (!sourisArbre_)
             ouvreNoeud(n);
     });
-    croixExplorateur = ajouteCroix(panneauExplorateur, 3480, 0);
+    croixExplorateur =
+        ajouteCroix(panneauExplorateur, 3480, &FenetrePrincipale::basculeExplorateur);
 
     zoneJournal = new QPlainTextEdit(panneauJournal);
     zoneJournal->setAccessibleName(QStringLiteral("Journal"));
@@ -144,22 +169,32 @@ void FenetrePrincipale::construitControles() {
     etiquetteFavoris = new QLabel(QStringLiteral("Favoris :"), panneauJournal);
     place(etiquetteFavoris, 6840, 600, 1215, 255);
     // Created in this order, which is the keyboard's order too.
-    for (int i : {kHistorique, kFavoris}) {
-        QComboBox* l = new QComboBox(panneauJournal);
-        (i == kHistorique ? historique : favoris) = l;
-        l->setEditable(false);
-        place(l, 6840, i == kHistorique ? 240 : 840, 3255, 315);
-        l->setAccessibleName(i == kHistorique ? etiquetteHistorique->text()
-                                              : etiquetteFavoris->text());
-        connect(l, &QComboBox::currentIndexChanged, this, [this, i] { ouvreSelection(i); });
-        auto* b = new QPushButton(QStringLiteral("OK"), panneauJournal);
-        (i == kHistorique ? boutonHistorique : boutonFavoris) = b;
-        b->setAccessibleName(i == kHistorique ? QStringLiteral("OK (historique)")
-                                              : QStringLiteral("OK (favoris)"));
-        place(b, 10200, i == kHistorique ? 240 : 840, 375, 255);
-        connect(b, &QPushButton::clicked, this, [this, i] { valideSelection(i); });
-    }
-    croixJournal = ajouteCroix(panneauJournal, 9600, 1);
+    historique = new QComboBox(panneauJournal);
+    historique->setObjectName(QStringLiteral("historique"));
+    historique->setEditable(false);
+    place(historique, 6840, 240, 3255, 315);
+    historique->setAccessibleName(etiquetteHistorique->text());
+    connect(historique, &QComboBox::currentIndexChanged, this,
+            &FenetrePrincipale::ouvreSelectionHistorique);
+    boutonHistorique = new QPushButton(QStringLiteral("OK"), panneauJournal);
+    boutonHistorique->setObjectName(QStringLiteral("boutonHistorique"));
+    boutonHistorique->setAccessibleName(QStringLiteral("OK (historique)"));
+    place(boutonHistorique, 10200, 240, 375, 255);
+    connect(boutonHistorique, &QPushButton::clicked, this,
+            &FenetrePrincipale::ouvreSelectionHistorique);
+    favoris = new QComboBox(panneauJournal);
+    favoris->setObjectName(QStringLiteral("favoris"));
+    favoris->setEditable(false);
+    place(favoris, 6840, 840, 3255, 315);
+    favoris->setAccessibleName(etiquetteFavoris->text());
+    connect(favoris, &QComboBox::currentIndexChanged, this,
+            &FenetrePrincipale::ouvreSelectionFavoris);
+    boutonFavoris = new QPushButton(QStringLiteral("OK"), panneauJournal);
+    boutonFavoris->setObjectName(QStringLiteral("boutonFavoris"));
+    boutonFavoris->setAccessibleName(QStringLiteral("OK (favoris)"));
+    place(boutonFavoris, 10200, 840, 375, 255);
+    connect(boutonFavoris, &QPushButton::clicked, this, &FenetrePrincipale::ouvreSelectionFavoris);
+    croixJournal = ajouteCroix(panneauJournal, 9600, &FenetrePrincipale::basculeJournal);
 
     const QStringList initiaux{QStringLiteral("Cliquez sur Connexion..."),
                                QStringLiteral("Déconnecté."), QString()};
@@ -182,86 +217,83 @@ void FenetrePrincipale::construitControles() {
 }
 
 EtiquetteCliquable* FenetrePrincipale::ajouteCroix(QWidget* panneau, double gauche,
-                                                   int indicePanneau) {
+                                                   void (FenetrePrincipale::*bascule)()) {
     auto* croix = new EtiquetteCliquable(QStringLiteral("X"), panneau);
     croix->setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true));
     croix->move(px(gauche), 0);
     croix->adjustSize();
     croix->setCursor(Qt::PointingHandCursor);
-    connect(croix, &EtiquetteCliquable::clic, this,
-            [this, indicePanneau] { basculePanneau(indicePanneau); });
+    connect(croix, &EtiquetteCliquable::clic, this, bascule);
     return croix;
 }
 
 void FenetrePrincipale::construitMenus() {
+    const auto ajoute = [this](QMenu* menu, const QString& objet, const QString& texte, auto slot) {
+        QAction* a = menu->addAction(texte);
+        a->setObjectName(objet);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
     menuServeur = menuBar()->addMenu(QStringLiteral("&Serveur"));
-    const QStringList serveur{QStringLiteral("&Connexion"), QStringLiteral("&Stats serveur"),
-                              QStringLiteral("&Journaux"),  QStringLiteral("&Executer un lien..."),
-                              QStringLiteral("-"),          QStringLiteral("&Quitter")};
-    menuJournaux = new QMenu(serveur[2], this);
-    for (int i = 0; i < 6; ++i) {
-        if (i == 2) {
-            actionsServeur[i] = menuServeur->addMenu(menuJournaux);
-        } else if (serveur[i] == QLatin1String("-")) {
-            actionsServeur[i] = menuServeur->addSeparator();
-        } else {
-            actionsServeur[i] = menuServeur->addAction(serveur[i]);
-            connect(actionsServeur[i], &QAction::triggered, this,
-                    [this, i] { executeMenuServeur(i); });
-        }
-    }
-    actionsServeur[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    actionsServeur[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    actionsServeur[5]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    const QStringList journauxNoms{QStringLiteral("Navigation.log"),
-                                   QStringLiteral("Galeries.log")};
-    for (int i = 0; i < 2; ++i) {
-        actionsJournaux[i] = menuJournaux->addAction(journauxNoms[i]);
-        connect(actionsJournaux[i], &QAction::triggered, this, [this, i] { ouvreJournal(i); });
-    }
+    menuServeur->setObjectName(QStringLiteral("menuServeur"));
+    actionConnexion = ajoute(menuServeur, QStringLiteral("actionConnexion"),
+                             QStringLiteral("&Connexion"), &FenetrePrincipale::connecte);
+    actionConnexion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    actionStatistiques =
+        ajoute(menuServeur, QStringLiteral("actionStatistiques"), QStringLiteral("&Stats serveur"),
+               &FenetrePrincipale::ouvreStatistiques);
+    actionStatistiques->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    menuJournaux = new QMenu(QStringLiteral("&Journaux"), this);
+    menuJournaux->setObjectName(QStringLiteral("menuJournaux"));
+    menuServeur->addMenu(menuJournaux);
+    actionJournalNavigation =
+        ajoute(menuJournaux, QStringLiteral("actionJournalNavigation"),
+               QStringLiteral("Navigation.log"), &FenetrePrincipale::ouvreJournalNavigation);
+    actionJournalGaleries =
+        ajoute(menuJournaux, QStringLiteral("actionJournalGaleries"),
+               QStringLiteral("Galeries.log"), &FenetrePrincipale::ouvreJournalGaleries);
+    actionExecuterLien =
+        ajoute(menuServeur, QStringLiteral("actionExecuterLien"),
+               QStringLiteral("&Executer un lien..."), &FenetrePrincipale::demandeLien);
+    menuServeur->addSeparator();
+    actionQuitter = ajoute(menuServeur, QStringLiteral("actionQuitter"), QStringLiteral("&Quitter"),
+                           &FenetrePrincipale::quitte);
+    actionQuitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     menuAffichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
-    const QStringList aff{QStringLiteral("Explorateur"), QStringLiteral("Journal")};
-    for (int i = 0; i < 2; ++i) {
-        actionsAffichage[i] = menuAffichage->addAction(aff[i]);
-        actionsAffichage[i]->setCheckable(true);
-        actionsAffichage[i]->setChecked(true);
-        // The check mark follows the pane, never the click alone.
-        connect(actionsAffichage[i], &QAction::triggered, this, [this, i] { basculePanneau(i); });
+    menuAffichage->setObjectName(QStringLiteral("menuAffichage"));
+    // The check marks follow the panes, never the click alone.
+    actionExplorateur =
+        ajoute(menuAffichage, QStringLiteral("actionExplorateur"), QStringLiteral("Explorateur"),
+               &FenetrePrincipale::basculeExplorateur);
+    actionJournal = ajoute(menuAffichage, QStringLiteral("actionJournal"),
+                           QStringLiteral("Journal"), &FenetrePrincipale::basculeJournal);
+    for (QAction* a : {actionExplorateur, actionJournal}) {
+        a->setCheckable(true);
+        a->setChecked(true);
     }
 
     menuFenetre = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
-    const QStringList fen{QStringLiteral("Cascade"),
-                          QStringLiteral("Mosaïque horizontale"),
-                          QStringLiteral("Mosaïque verticale"),
-                          QStringLiteral("Réorganiser les icônes"),
-                          QStringLiteral("-"),
-                          QStringLiteral("Fermer tout")};
-    for (int i = 0; i < 6; ++i) {
-        if (fen[i] == QLatin1String("-")) {
-            actionsFenetre[i] = menuFenetre->addSeparator();
-            continue;
-        }
-        actionsFenetre[i] = menuFenetre->addAction(fen[i]);
-        connect(actionsFenetre[i], &QAction::triggered, this, [this, i] { executeMenuFenetre(i); });
-    }
+    menuFenetre->setObjectName(QStringLiteral("menuFenetre"));
+    actionCascade = ajoute(menuFenetre, QStringLiteral("actionCascade"), QStringLiteral("Cascade"),
+                           &FenetrePrincipale::cascadeFenetres);
+    actionMosaiqueHorizontale =
+        ajoute(menuFenetre, QStringLiteral("actionMosaiqueHorizontale"),
+               QStringLiteral("Mosaïque horizontale"), &FenetrePrincipale::mosaiqueHorizontale);
+    actionMosaiqueVerticale =
+        ajoute(menuFenetre, QStringLiteral("actionMosaiqueVerticale"),
+               QStringLiteral("Mosaïque verticale"), &FenetrePrincipale::mosaiqueVerticale);
+    actionReorganiseIcones =
+        ajoute(menuFenetre, QStringLiteral("actionReorganiseIcones"),
+               QStringLiteral("Réorganiser les icônes"), &FenetrePrincipale::reorganiseIcones);
+    menuFenetre->addSeparator();
+    actionFermeTout = ajoute(menuFenetre, QStringLiteral("actionFermeTout"),
+                             QStringLiteral("Fermer tout"), &FenetrePrincipale::fermeTout);
 
     menuAide = menuBar()->addMenu(QStringLiteral("&?"));
-    actionAPropos = menuAide->addAction(QStringLiteral("A &propos..."));
-    connect(actionAPropos, &QAction::triggered, this, &FenetrePrincipale::afficheAPropos);
-
-    menuActionsDessin = new QMenu(QStringLiteral("gal_action"), this);
-    const QStringList actions{QStringLiteral("Copier..."),
-                              QStringLiteral("Copier le lien..."),
-                              QStringLiteral("Copier le lien (HTML)..."),
-                              QStringLiteral("Enregistrer..."),
-                              QStringLiteral("Imprimer..."),
-                              QStringLiteral("Ouvrir avec ZAQ..."),
-                              QStringLiteral("Ouvrir avec le bloc-notes...")};
-    for (int i = 0; i < 7; ++i) {
-        actionsDessin[i] = menuActionsDessin->addAction(actions[i]);
-        connect(actionsDessin[i], &QAction::triggered, this, [this, i] { retientAction(i); });
-    }
+    menuAide->setObjectName(QStringLiteral("menuAide"));
+    actionAPropos = ajoute(menuAide, QStringLiteral("actionAPropos"),
+                           QStringLiteral("A &propos..."), &FenetrePrincipale::afficheAPropos);
 }
 
 bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
@@ -302,8 +334,8 @@ void FenetrePrincipale::initialisePanneaux() {
     };
     panneauExplorateur->setVisible(visible(QStringLiteral("EXP")));
     panneauJournal->setVisible(visible(QStringLiteral("LOG")));
-    actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
-    actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
+    actionExplorateur->setChecked(!panneauExplorateur->isHidden());
+    actionJournal->setChecked(!panneauJournal->isHidden());
     commenceVeille();
     plateforme::traiteEvenements();
 }
@@ -424,67 +456,79 @@ void FenetrePrincipale::ouvreLienSaisi(const QString& lien) {
     liens::ouvreLien(lien);
 }
 
-void FenetrePrincipale::basculePanneau(int indice) {
-    if (indice == 0)
-        panneauExplorateur->setVisible(panneauExplorateur->isHidden());
-    else if (indice == 1)
-        panneauJournal->setVisible(panneauJournal->isHidden());
-    actionsAffichage[0]->setChecked(!panneauExplorateur->isHidden());
-    actionsAffichage[1]->setChecked(!panneauJournal->isHidden());
+void FenetrePrincipale::basculeExplorateur() {
+    basculePanneau(panneauExplorateur);
+}
+
+void FenetrePrincipale::basculeJournal() {
+    basculePanneau(panneauJournal);
+}
+
+void FenetrePrincipale::basculePanneau(QWidget* panneau) {
+    panneau->setVisible(panneau->isHidden());
+    actionExplorateur->setChecked(!panneauExplorateur->isHidden());
+    actionJournal->setChecked(!panneauJournal->isHidden());
     reglages::ecrit(kLumenar, QStringLiteral("EXP"),
                     panneauExplorateur->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
     reglages::ecrit(kLumenar, QStringLiteral("LOG"),
                     panneauJournal->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
-void FenetrePrincipale::executeMenuFenetre(int indice) {
-    try {
-        const QList<QMdiSubWindow*> fenetres = mdi_->subWindowList(QMdiArea::CreationOrder);
-        QList<QMdiSubWindow*> normales, reduites;
-        for (QMdiSubWindow* f : fenetres)
-            (f->isMinimized() ? reduites : normales).append(f);
-        const QRect zone = mdi_->viewport()->rect();
-        switch (indice) {
-        case 0:
-            cascade(normales, zone);
-            break;
-        case 1:
-        case 2: {
-            if (normales.isEmpty())
-                break;
-            const int n = int(normales.size());
-            for (int i = 0; i < n; ++i) {
-                QMdiSubWindow* f = normales[i];
-                f->showNormal();
-                if (indice == 1) {
-                    const int h = zone.height() / n;
-                    f->setGeometry(0, i * h, zone.width(), i == n - 1 ? zone.height() - i * h : h);
-                } else {
-                    const int w = zone.width() / n;
-                    f->setGeometry(i * w, 0, i == n - 1 ? zone.width() - i * w : w, zone.height());
-                }
-            }
-            break;
+QList<QMdiSubWindow*> FenetrePrincipale::fenetresNormales() const {
+    QList<QMdiSubWindow*> normales;
+    for (QMdiSubWindow* f : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (!f->isMinimized())
+            normales.append(f);
+    return normales;
+}
+
+void FenetrePrincipale::cascadeFenetres() {
+    cascade(fenetresNormales(), mdi_->viewport()->rect());
+}
+
+void FenetrePrincipale::mosaiqueHorizontale() {
+    mosaique(Qt::Vertical);
+}
+
+void FenetrePrincipale::mosaiqueVerticale() {
+    mosaique(Qt::Horizontal);
+}
+
+// The windows one after the other along `sens`, sharing the workspace.
+void FenetrePrincipale::mosaique(Qt::Orientation sens) {
+    const QList<QMdiSubWindow*> normales = fenetresNormales();
+    if (normales.isEmpty())
+        return;
+    const QRect zone = mdi_->viewport()->rect();
+    const int n = int(normales.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* f = normales[i];
+        f->showNormal();
+        if (sens == Qt::Vertical) {
+            const int h = zone.height() / n;
+            f->setGeometry(0, i * h, zone.width(), i == n - 1 ? zone.height() - i * h : h);
+        } else {
+            const int w = zone.width() / n;
+            f->setGeometry(i * w, 0, i == n - 1 ? zone.width() - i * w : w, zone.height());
         }
-        case 3: {
-            int x = 0;
-            for (QMdiSubWindow* f : reduites) {
-                const QSize t = f->size();
-                f->move(x, zone.height() - t.height());
-                x += t.width();
-            }
-            break;
-        }
-        case 5:
-            for (QMdiSubWindow* f : fenetres)
-                f->close();
-            break;
-        default:
-            break;
-        }
-    } catch (const Erreur& e) {
-        afficheErreur(e);
     }
+}
+
+void FenetrePrincipale::reorganiseIcones() {
+    const QRect zone = mdi_->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* f : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!f->isMinimized())
+            continue;
+        const QSize t = f->size();
+        f->move(x, zone.height() - t.height());
+        x += t.width();
+    }
+}
+
+void FenetrePrincipale::fermeTout() {
+    for (QMdiSubWindow* f : mdi_->subWindowList(QMdiArea::CreationOrder))
+        f->close();
 }
 
 // As a desktop frame does: each window a title bar lower and further right than the one
@@ -509,34 +553,28 @@ void FenetrePrincipale::cascade(QList<QMdiSubWindow*> fenetres, const QRect& zon
         mdi_->setActiveSubWindow(fenetres.last());
 }
 
-void FenetrePrincipale::executeMenuServeur(int indice) {
-    switch (indice) {
-    case 0:
-        connecte();
-        break;
-    case 1:
-        ouvreStatistiques();
-        break;
-    case 3: {
-        const QString lien = boites::saisie(this, QStringLiteral("Entrez le lien :"),
-                                            actionsServeur[3]->text(), QStringLiteral("zaq://"));
-        if (!lien.isEmpty())
-            ouvreLienSaisi(lien);
-        break;
-    }
-    case 5:
-        close();
-        break;
-    default:
-        break;
-    }
+void FenetrePrincipale::demandeLien() {
+    const QString lien = boites::saisie(this, QStringLiteral("Entrez le lien :"),
+                                        actionExecuterLien->text(), QStringLiteral("zaq://"));
+    if (!lien.isEmpty())
+        ouvreLienSaisi(lien);
 }
 
-void FenetrePrincipale::ouvreJournal(int indice) {
-    if (indice < 0 || indice > 1)
-        return;
+void FenetrePrincipale::quitte() {
+    close();
+}
+
+void FenetrePrincipale::ouvreJournalNavigation() {
+    ouvreJournal(actionJournalNavigation->text());
+}
+
+void FenetrePrincipale::ouvreJournalGaleries() {
+    ouvreJournal(actionJournalGaleries->text());
+}
+
+void FenetrePrincipale::ouvreJournal(const QString& fichier) {
     try {
-        demarreur::ouvreDansEditeur(cheminFichiers() + actionsJournaux[indice]->text());
+        demarreur::ouvreDansEditeur(cheminFichiers() + fichier);
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
@@ -591,10 +629,6 @@ void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {
         sw->move(g.topLeft());
 }
 
-int FenetrePrincipale::hauteurZoneEnfants() const {
-    return mdi_->viewport()->height();
-}
-
 void FenetrePrincipale::afficheErreur(const Erreur& e) {
     boites::erreur(this, e);
 }
@@ -641,11 +675,12 @@ void FenetrePrincipale::cherche() {
         return;
     }
     try {
-        auto* f = new FenetreRecherche();
+        QPointer<FenetreRecherche> f = new FenetreRecherche();
         ajouteEnfant(f);
         plateforme::traiteEvenements();
-        f->champRecherche->setText(champRecherche->text());
-        f->cherche();
+        // The user may have closed it already.
+        if (f)
+            f->cherche(champRecherche->text());
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
@@ -654,13 +689,4 @@ void FenetrePrincipale::cherche() {
 void FenetrePrincipale::cherche(const QString& texte) {
     champRecherche->setText(texte);
     cherche();
-}
-
-long FenetrePrincipale::choisitActionDessin(const QPoint& position) {
-    actionChoisie = -1;
-    // "Ouvrir avec ZAQ..." only once the editor has said where it lives.
-    actionsDessin[5]->setEnabled(
-        !reglages::lit(QStringLiteral("General"), QStringLiteral("Chemin")).isEmpty());
-    menuActionsDessin->exec(position);
-    return actionChoisie;
 }

@@ -2,10 +2,11 @@
 // hand-off; it owns every drawing and search window.
 #pragma once
 
-#include "fenetredessin.h"
-#include "hote.h"
+#include "drawing/fenetredessin.h"
+#include "platform/hote.h"
+#include "platform/verrouinstance.h"
+#include "statistics/fenetrestatistiques.h"
 #include "texte.h"
-#include "verrouinstance.h"
 
 #include <QComboBox>
 #include <QFileSystemWatcher>
@@ -52,7 +53,7 @@ public:
     void ouvreNoeud(QTreeWidgetItem* n);
     void afficheInfosGaleries();
     FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;
-    FenetreDessin* ouvreStatistiques() override;
+    FenetreStatistiques* ouvreStatistiques() override;
     // The first category named so, selected and expanded; only while the explorer shows.
     void ouvreCategorie(const QString& categorie) override;
     // The sub-category of that category, selected and opened; only while the explorer shows.
@@ -66,27 +67,30 @@ public:
     void cherche();
     void cherche(const QString& texte) override;
 
-    // --- history (kHistorique) and favourites (kFavoris)
-    static constexpr int kHistorique = 0;
-    static constexpr int kFavoris = 1;
-    QComboBox* liste(int indice) const;
-    QPushButton* boutonListe(int indice) const;
-    // Opens the drawing chosen in a list, unless the list is being filled.
-    void ouvreSelection(int indice);
-    void valideSelection(int indice);
+    // --- history and favourites
+    // Opens the drawing chosen in that list, unless the lists are being filled.
+    void ouvreSelectionHistorique();
+    void ouvreSelectionFavoris();
     void ajouteFavori(const QString& chemin) override;
     void sauveFavoris();
     void chargeFavoris();
 
-    // --- menus, by the item's index
-    void executeMenuServeur(int indice);
-    void ouvreJournal(int indice);
-    // 0 the explorer, 1 the log pane.
-    void basculePanneau(int indice);
-    void executeMenuFenetre(int indice);
+    // --- menus, one slot per item
+    // Serveur: Connexion is connecte, Stats serveur ouvreStatistiques.
+    void ouvreJournalNavigation();
+    void ouvreJournalGaleries();
+    void demandeLien();
+    void quitte();
+    // Affichage, and the panes' "X".
+    void basculeExplorateur();
+    void basculeJournal();
+    // Fenêtre.
+    void cascadeFenetres();
+    void mosaiqueHorizontale();
+    void mosaiqueVerticale();
+    void reorganiseIcones();
+    void fermeTout();
     void afficheAPropos();
-    void retientAction(int indice) { actionChoisie = indice; }
-    long choisitActionDessin(const QPoint& position) override;
 
     // --- frame
     void initialisePanneaux();
@@ -96,9 +100,7 @@ public:
     void surveille();
     void reveille();
 
-    QMdiArea* zoneMdi() const { return mdi_; }
     void ajouteEnfant(QWidget* enfant) override;
-    int hauteurZoneEnfants() const override;
     QWidget* fenetre() override { return this; }
 
 signals:
@@ -108,13 +110,49 @@ signals:
 public:
     // Public state used by the other windows.
     bool remplissageListes = false; // the lists are being filled: a selection opens nothing
-    long actionChoisie = -1;
     long noeudCourant = 0;
     bool connexionEtablie = false;
     bool sansConfirmation = false;
     bool panneauxInitialises = false;
 
-    // Controls.
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void construitControles();
+    void construitMenus();
+    void nommeControles();
+    // The "X" at `gauche` twips from the pane's left that runs `bascule` (hides the pane).
+    EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche,
+                                    void (FenetrePrincipale::*bascule)());
+    void basculePanneau(QWidget* panneau);
+    void ouvreSelection(const QComboBox& choix);
+    void ouvreJournal(const QString& fichier);
+    // The child windows that are not minimised, in the order they were opened.
+    QList<QMdiSubWindow*> fenetresNormales() const;
+    // Stacked top to bottom (Qt::Vertical) or side by side, filling the workspace.
+    void mosaique(Qt::Orientation sens);
+    void termine();
+    // Just after the first frame: what the window needs only once it shows.
+    void acheveDemarrage();
+    // The log's fixed face, given before its first line.
+    void donnePoliceJournal();
+    void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
+    void commenceVeille();
+    void metAJourHorloge();
+    void ouvreLienSaisi(const QString& lien);
+    void afficheErreur(const Erreur& e);
+    void deplieNoeuds();
+    void donneFocusArbre();
+    QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
+                                 const QString& etiquette, int image);
+    void chargeEnLot(const std::function<void()>& chargement);
+    // Puts a drawing's display path at the top of the history.
+    void ajouteHistorique(const QString& chemin);
+
+    // Controls, each named by its member's name ("arbre", "boutonConnexion").
     QTimer* minuterie;
     QTimer* filetReglages; // slow safety poll, for file systems that report no change
     QWidget* panneauExplorateur;
@@ -136,43 +174,24 @@ public:
     std::array<QLabel*, 3> casesEtat; // status bar: kEtat, kInfos, kTps
 
     QMenu* menuServeur;
-    std::array<QAction*, 6> actionsServeur;
+    QAction* actionConnexion;
+    QAction* actionStatistiques;
     QMenu* menuJournaux;
-    std::array<QAction*, 2> actionsJournaux;
+    QAction* actionJournalNavigation;
+    QAction* actionJournalGaleries;
+    QAction* actionExecuterLien;
+    QAction* actionQuitter;
     QMenu* menuAffichage;
-    std::array<QAction*, 2> actionsAffichage;
+    QAction* actionExplorateur;
+    QAction* actionJournal;
     QMenu* menuFenetre;
-    std::array<QAction*, 6> actionsFenetre;
+    QAction* actionCascade;
+    QAction* actionMosaiqueHorizontale;
+    QAction* actionMosaiqueVerticale;
+    QAction* actionReorganiseIcones;
+    QAction* actionFermeTout;
     QMenu* menuAide;
     QAction* actionAPropos;
-    QMenu* menuActionsDessin; // never in the menu bar: the drawing window's popup
-    std::array<QAction*, 7> actionsDessin;
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void construitControles();
-    void construitMenus();
-    // The "X" at `gauche` twips from the pane's left that hides the pane `indicePanneau`.
-    EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche, int indicePanneau);
-    void termine();
-    // Just after the first frame: what the window needs only once it shows.
-    void acheveDemarrage();
-    // The log's fixed face, given before its first line.
-    void donnePoliceJournal();
-    void cascade(QList<QMdiSubWindow*> fenetres, const QRect& zone);
-    void commenceVeille();
-    void metAJourHorloge();
-    void ouvreLienSaisi(const QString& lien);
-    void afficheErreur(const Erreur& e);
-    void deplieNoeuds();
-    void donneFocusArbre();
-    QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
-                                 const QString& etiquette, int image);
-    void chargeEnLot(const std::function<void()>& chargement);
 
     QMdiArea* mdi_;
     QTimer* horloge_;

@@ -1,21 +1,27 @@
-#include "boites.h"
-#include "catalogue.h"
-#include "fenetredessin.h"
-#include "fenetreprincipale.h"
-#include "fichiers.h"
-#include "icones.h"
-#include "noeudarbre.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "drawing/fenetredessin.h"
+#include "gallery/catalogue.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "mainwindow/fenetreprincipale.h"
+#include "mainwindow/noeudarbre.h"
+#include "platform/boites.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
 
 #include <QPointer>
 #include <QTimer>
 
+#include <exception>
 #include <utility>
 
 namespace {
 const QString kBase = QStringLiteral("BASE");
 const QString kDessin = QStringLiteral("DESSIN");
+
+// A loading step's failure, as the loaders log theirs: logged, never shown.
+void journaliseErreur(const QString& description) {
+    journalise(QStringLiteral("Erreur : ") + description);
+}
 } // namespace
 
 QString etiquetteNoeud(const QTreeWidgetItem* n) {
@@ -139,7 +145,10 @@ void FenetrePrincipale::ouvreNoeud(QTreeWidgetItem* n) {
                     serveur::chargeCategorie(etiquette,
                                              [this](const QString& nom) { recoitDessin(nom); });
                 });
-            } catch (...) {
+            } catch (const Erreur& e) {
+                journaliseErreur(e.description);
+            } catch (const std::exception& e) {
+                journaliseErreur(QString::fromLocal8Bit(e.what()));
             }
         }
     } else if (etiquette == kDessin && n->parent()) {
@@ -194,58 +203,30 @@ void FenetrePrincipale::afficheInfosGaleries() {
             casesEtat[1]->setText(morceaux[0] + QStringLiteral(" catégories et ") + morceaux[1] +
                                   QStringLiteral(" sous catégories pour un total de ") +
                                   morceaux[2] + QStringLiteral(" dessins !"));
-    } catch (...) {
+    } catch (const Erreur& e) {
+        journaliseErreur(e.description);
+    } catch (const std::exception& e) {
+        journaliseErreur(QString::fromLocal8Bit(e.what()));
     }
 }
 
 FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QString& dessin) {
-    // The user may close the window while it loads: stop there, quietly.
     QPointer<FenetreDessin> f;
     try {
-        QString chemin = rubrique;
-        chemin.replace(QLatin1Char('/'), QStringLiteral(" > "));
-        chemin += QStringLiteral(" > ") + dessin;
-
         f = new FenetreDessin;
-        f->definitTitre(QStringLiteral("Visualisation de : ") + chemin);
         ajouteEnfant(f);
-        plateforme::traiteEvenements();
-        if (!f)
+        if (!f->charge(rubrique, dessin))
             return nullptr;
-        f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
-        plateforme::traiteEvenements();
-        if (!f)
-            return nullptr;
-        f->cheminAffiche = chemin;
-        f->nomFichier =
-            rubrique + QLatin1Char('/') + catalogue::supprimeZeros(dessin) + QStringLiteral(".txt");
-
-        // chargeDessin gives the text with its line ends already normalised.
-        QString texte = serveur::chargeDessin(rubrique, dessin);
-        if (!f)
-            return nullptr;
-        const catalogue::Entete e = catalogue::entete(std::move(texte));
-        if (e.present) {
-            f->afficheNote(long(qBound(-2147483648.0, e.note, 2147483647.0)));
-            if (!f)
-                return nullptr;
-            f->etiquetteVotes->setText(QStringLiteral("(basé sur ") + catalogue::entier(e.votes) +
-                                       QStringLiteral(" votes)"));
-            f->etiquetteVotes->adjustSize();
-            f->etiquetteCommentaires->setText(QStringLiteral("Commentaires (") +
-                                              catalogue::entier(e.comms) + QStringLiteral(") :"));
-            f->etiquetteCommentaires->adjustSize();
-        }
-        f->afficheDessin(e.dessin);
-
-        remplissageListes = true;
-        historique->insertItem(0, chemin);
-        historique->setCurrentIndex(0);
-        remplissageListes = false;
-        f->boiteDessin()->setFocus();
+        ajouteHistorique(f->chemin());
     } catch (const Erreur& e) {
-        remplissageListes = false;
         afficheErreur(e);
     }
     return f;
+}
+
+void FenetrePrincipale::ajouteHistorique(const QString& chemin) {
+    remplissageListes = true;
+    historique->insertItem(0, chemin);
+    historique->setCurrentIndex(0);
+    remplissageListes = false;
 }

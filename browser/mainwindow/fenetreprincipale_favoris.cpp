@@ -1,6 +1,6 @@
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
 
-#include "fichiers.h"
+#include "gallery/fichiers.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -11,24 +11,21 @@ QString cheminFavoris() {
 }
 } // namespace
 
-QComboBox* FenetrePrincipale::liste(int indice) const {
-    return indice == kHistorique ? historique : favoris;
+void FenetrePrincipale::ouvreSelectionHistorique() {
+    ouvreSelection(*historique);
 }
 
-QPushButton* FenetrePrincipale::boutonListe(int indice) const {
-    return indice == kHistorique ? boutonHistorique : boutonFavoris;
+void FenetrePrincipale::ouvreSelectionFavoris() {
+    ouvreSelection(*favoris);
 }
 
-void FenetrePrincipale::ouvreSelection(int indice) {
-    if (indice != kHistorique && indice != kFavoris)
-        return;
-    const QComboBox* choix = liste(indice);
-    if (choix->currentText().isEmpty() || choix->currentIndex() < 0 || remplissageListes)
+void FenetrePrincipale::ouvreSelection(const QComboBox& choix) {
+    if (choix.currentText().isEmpty() || choix.currentIndex() < 0 || remplissageListes)
         return;
     try {
         if (!connexionEtablie)
             throw erreurs::nonConnecte();
-        const QStringList pieces = choix->currentText().split(
+        const QStringList pieces = choix.currentText().split(
             QStringLiteral(" > "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
         if (pieces.size() < 3)
             throw erreurs::indiceHorsLimites();
@@ -36,10 +33,6 @@ void FenetrePrincipale::ouvreSelection(int indice) {
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
-}
-
-void FenetrePrincipale::valideSelection(int indice) {
-    ouvreSelection(indice);
 }
 
 void FenetrePrincipale::chargeFavoris() {

@@ -1,31 +1,17 @@
-#include "fenetreprincipale.h"
+#include "mainwindow/fenetreprincipale.h"
+#include "statistics/fenetrestatistiques.h"
 
-#include "balises.h"
-#include "catalogue.h"
-#include "fenetredessin.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include <QPointer>
 
-#include <QApplication>
 #include <new>
 
-FenetreDessin* FenetrePrincipale::ouvreStatistiques() {
-    FenetreDessin* f = nullptr;
+FenetreStatistiques* FenetrePrincipale::ouvreStatistiques() {
+    // Null when the user closed it while it loaded.
+    QPointer<FenetreStatistiques> f;
     try {
-        f = new FenetreDessin();
-        f->definitTitre(QStringLiteral("Statistiques et infos sur le serveur des galeries"));
-        f->barreOutils->resize(f->barreOutils->width(), 0);
-        f->barreOutils->hide();
-        QPalette p = f->zoneDessin->palette();
-        p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
-        f->zoneDessin->setPalette(p);
-        f->definitTailleFenetre(13200, 7800);
-        f->disposeControles();
-        f->zoneDessin->setPlainText(QStringLiteral("Chargement..."));
+        f = new FenetreStatistiques;
         ajouteEnfant(f);
-        plateforme::traiteEvenements();
-        balises::affiche(f->zoneDessin, catalogue::normaliseFinsDeLigne(serveur::interroge(
-                                            QStringLiteral("aff=cpt&complet=1"))));
+        f->charge();
     } catch (const Erreur& e) {
         afficheErreur(e);
     } catch (const std::bad_alloc&) {

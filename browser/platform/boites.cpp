@@ -1,4 +1,4 @@
-#include "boites.h"
+#include "platform/boites.h"
 
 #include <QApplication>
 #include <QInputDialog>

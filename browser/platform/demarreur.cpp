@@ -1,6 +1,6 @@
-#include "demarreur.h"
+#include "platform/demarreur.h"
 
-#include "reglages.h"
+#include "platform/reglages.h"
 #include "texte.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "grilletexte.h"
+#include "platform/grilletexte.h"
 
 #include <QStringView>
 

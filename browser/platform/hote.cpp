@@ -1,4 +1,4 @@
-#include "hote.h"
+#include "platform/hote.h"
 
 #include "texte.h"
 

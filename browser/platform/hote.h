@@ -6,7 +6,6 @@
 
 #include <QString>
 
-class QPoint;
 class QWidget;
 
 class Hote {
@@ -23,14 +22,9 @@ public:
     virtual void journalise(const QString& message) = 0;
     // Adds a child window to the frame and shows it.
     virtual void ajouteEnfant(QWidget* enfant) = 0;
-    // The height, in pixels, of the frame's area for child windows.
-    virtual int hauteurZoneEnfants() const = 0;
 
     // Puts a drawing's display path at the top of the favourites and saves them.
     virtual void ajouteFavori(const QString& chemin) = 0;
-    // Shows the drawing actions' popup at `position` (global) and returns the chosen item,
-    // -1 for none.
-    virtual long choisitActionDessin(const QPoint& position) = 0;
 
     // What a link body asks for.
     virtual QWidget* ouvreDessin(const QString& rubrique, const QString& dessin) = 0;

@@ -1,4 +1,4 @@
-#include "plateforme.h"
+#include "platform/plateforme.h"
 
 #include <QApplication>
 #include <QCheckBox>

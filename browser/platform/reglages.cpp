@@ -1,4 +1,4 @@
-#include "reglages.h"
+#include "platform/reglages.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "verrouinstance.h"
+#include "platform/verrouinstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

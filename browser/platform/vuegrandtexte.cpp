@@ -1,4 +1,4 @@
-#include "vuegrandtexte.h"
+#include "platform/vuegrandtexte.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // selects with the mouse or the keyboard's Select All, and copies.
 #pragma once
 
-#include "grilletexte.h"
+#include "platform/grilletexte.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>

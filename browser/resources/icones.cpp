@@ -1,4 +1,4 @@
-#include "icones.h"
+#include "resources/icones.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "fenetrerecherche.h"
+#include "search/fenetrerecherche.h"
 
-#include "boites.h"
-#include "hote.h"
-#include "icones.h"
-#include "liens.h"
+#include "gallery/serveur.h"
+#include "links/liens.h"
 #include "nombre.h"
-#include "plateforme.h"
-#include "serveur.h"
+#include "platform/boites.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
+#include "resources/icones.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -90,11 +90,11 @@ FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     place(champRecherche, 120, 120, 2775, 285);
     champRecherche->installEventFilter(this);
     // Enter runs the search only while the query box has the focus.
-    connect(champRecherche, &QLineEdit::returnPressed, this, &FenetreRecherche::cherche);
+    connect(champRecherche, &QLineEdit::returnPressed, this, [this] { cherche(); });
     boutonRecherche = new QPushButton(QStringLiteral("OK"), this);
     boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
     place(boutonRecherche, 3000, 120, 375, 255);
-    connect(boutonRecherche, &QPushButton::clicked, this, &FenetreRecherche::cherche);
+    connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
     compteResultats = new QLabel(this);
     compteResultats->setTextFormat(Qt::PlainText);
     compteResultats->move(px(3600), px(120));
@@ -114,6 +114,10 @@ FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     connect(listeResultats, &QTreeWidget::itemDoubleClicked, this,
             &FenetreRecherche::ouvreResultat);
     plateforme::elargitAuxTextes(this);
+    champRecherche->setObjectName(QStringLiteral("champRecherche"));
+    boutonRecherche->setObjectName(QStringLiteral("boutonRecherche"));
+    compteResultats->setObjectName(QStringLiteral("compteResultats"));
+    listeResultats->setObjectName(QStringLiteral("listeResultats"));
 }
 
 void FenetreRecherche::showEvent(QShowEvent* e) {
@@ -178,6 +182,11 @@ void FenetreRecherche::cherche() {
     }
 }
 
+void FenetreRecherche::cherche(const QString& requete) {
+    champRecherche->setText(requete);
+    cherche();
+}
+
 void FenetreRecherche::afficheResultats(const QList<LigneResultat>& lignes) {
     listeResultats->clear();
     QList<QTreeWidgetItem*> rangs;
@@ -196,15 +205,15 @@ void FenetreRecherche::afficheResultats(const QList<LigneResultat>& lignes) {
 
 void FenetreRecherche::trie(int colonne) {
     listeResultats->setSortingEnabled(true);
-    triActif = true;
-    if (colonne == colonneTri) {
-        ordreTri = ordreTri == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    triActif_ = true;
+    if (colonne == colonneTri_) {
+        ordreTri_ = ordreTri_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
-        colonneTri = colonne;
-        ordreTri = Qt::AscendingOrder;
+        colonneTri_ = colonne;
+        ordreTri_ = Qt::AscendingOrder;
     }
     listeResultats->header()->setSortIndicatorShown(true);
-    listeResultats->sortItems(colonneTri, ordreTri);
+    listeResultats->sortItems(colonneTri_, ordreTri_);
 }
 
 void FenetreRecherche::ouvreResultat() {

@@ -33,6 +33,8 @@ public:
 
     // Runs the query of champRecherche and lists what was found.
     void cherche();
+    // Puts `requete` in the query box, then runs it.
+    void cherche(const QString& requete);
     // Replaces the list by these rows and says how many there are.
     void afficheResultats(const QList<LigneResultat>& lignes);
     // Sorts by that column; a second click on the same column reverses the order.
@@ -40,15 +42,10 @@ public:
     // Carries out the selected row as a link.
     void ouvreResultat();
 
-    QLineEdit* champRecherche;
-    QPushButton* boutonRecherche;
-    QLabel* compteResultats;
-    QTreeWidget* listeResultats;
-
     // Sort state: off at first, "Nom", ascending.
-    bool triActif = false;
-    int colonneTri = 0;
-    Qt::SortOrder ordreTri = Qt::AscendingOrder;
+    bool triActif() const { return triActif_; }
+    int colonneTri() const { return colonneTri_; }
+    Qt::SortOrder ordreTri() const { return ordreTri_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -57,5 +54,12 @@ protected:
 
 private:
     void ajusteListe();
+    QLineEdit* champRecherche;
+    QPushButton* boutonRecherche;
+    QLabel* compteResultats;
+    QTreeWidget* listeResultats;
     bool placee_ = false;
+    bool triActif_ = false;
+    int colonneTri_ = 0;
+    Qt::SortOrder ordreTri_ = Qt::AscendingOrder;
 };

@@ -1,8 +1,8 @@
 // The markup pass of the statistics page and the comments: final text and format runs,
 // checked against the step-by-step reading of the three passes.
-#include "balises.h"
 #include "balisesparetapes.h"
 #include "commun.h"
+#include "links/balises.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const QString texte = texteDe(donnees, taille);

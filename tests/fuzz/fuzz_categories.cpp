@@ -1,6 +1,6 @@
 // The category list (aff=cat): lines, then each line read as a category or a sub-category.
-#include "catalogue.h"
 #include "commun.h"
+#include "gallery/catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const QString reponse = texteDe(donnees, taille);

@@ -1,6 +1,6 @@
 // The counters (aff=cpt) and the size written in the log lines.
-#include "catalogue.h"
 #include "commun.h"
+#include "gallery/catalogue.h"
 
 #include <QLocale>
 

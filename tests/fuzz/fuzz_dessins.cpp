@@ -1,6 +1,6 @@
 // A sub-category's drawing list (aff=aff_cat): the lines holding a "." name a drawing.
-#include "catalogue.h"
 #include "commun.h"
+#include "gallery/catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const QString reponse = texteDe(donnees, taille);

@@ -1,7 +1,7 @@
 // serveur::encodeValeur: whatever the value, one parameter value that decodes back to its
 // Windows-1252 bytes.
 #include "commun.h"
-#include "serveur.h"
+#include "gallery/serveur.h"
 
 namespace {
 bool garde(char c) {

@@ -1,7 +1,7 @@
 // A drawing answer (aff=dessin): line ends normalised, then the "rating|votes|comments|[F]"
 // header read and removed, its counts written as the labels write them.
-#include "catalogue.h"
 #include "commun.h"
+#include "gallery/catalogue.h"
 
 #include <cmath>
 

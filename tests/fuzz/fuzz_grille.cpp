@@ -2,7 +2,7 @@
 // its cell, any window of a line's cells is that window of the whole line, and the
 // clipboard's extract is the text with one LF per line break.
 #include "commun.h"
-#include "grilletexte.h"
+#include "platform/grilletexte.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const QString texte = texteDe(donnees, taille);

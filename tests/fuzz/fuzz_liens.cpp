@@ -1,7 +1,7 @@
 // zaq: links: the normalisation of a full link (liens::ouvreLien) and the form of a body
 // (liens::executeLien), on links any web page can open.
 #include "commun.h"
-#include "liens.h"
+#include "links/liens.h"
 
 namespace {
 void verifieForme(const QString& corps) {

@@ -1,7 +1,7 @@
 // The search answer (aff=rech): one row per line "path,kind", and the link a double-click
 // on the row hands over.
 #include "commun.h"
-#include "fenetrerecherche.h"
+#include "search/fenetrerecherche.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
     const QString reponse = texteDe(donnees, taille);

@@ -2,7 +2,7 @@
 // yardstick for the one-pass computation (tests and fuzzing).
 #pragma once
 
-#include "balises.h"
+#include "links/balises.h"
 
 #include <QString>
 

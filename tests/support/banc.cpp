@@ -1,9 +1,9 @@
 #include "banc.h"
 
-#include "demarreur.h"
-#include "fichiers.h"
-#include "serveur.h"
-#include "telechargement.h"
+#include "gallery/fichiers.h"
+#include "gallery/serveur.h"
+#include "gallery/telechargement.h"
+#include "platform/demarreur.h"
 #include "traduction.h"
 
 #include "testmain.h"

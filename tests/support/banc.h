@@ -2,10 +2,12 @@
 // the box answerer, the started programs recorded, and the real main window.
 #pragma once
 
-#include "fenetreprincipale.h"
+#include "controles.h"
+#include "mainwindow/fenetreprincipale.h"
 #include "repondeur.h"
 #include "serveurbouchon.h"
 
+#include <QAction>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -31,6 +33,11 @@ public:
     QByteArray litOctets(const QString& nom) const;
 
     FenetrePrincipale& f() { return *fenetre; }
+    // A control, menu or action of the main window, by its objectName.
+    template <typename T> T* controle(const QString& nom) const {
+        return fenetre->findChild<T*>(nom);
+    }
+    QAction* action(const QString& nom) const { return controle<QAction>(nom); }
 
     QTemporaryDir dossierTemporaire;
     ServeurBouchon serveur;
