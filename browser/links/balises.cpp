@@ -1,5 +1,7 @@
 #include "links/balises.h"
 
+#include "platform/accessibilite.h"
+
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -309,6 +311,10 @@ void poseSurLesBlocs(QTextDocument* doc, const TexteFormate& r, const Formats& f
 // formats in its characters, which follow the edits; a read-only one in its blocks' layouts,
 // the cheaper way.
 void remplit(QTextEdit* boite, const TexteFormate& r) {
+    // Screen readers would not see the formats that lie outside the characters otherwise; the
+    // box's first change below makes its interface.
+    if (boite->isReadOnly())
+        accessibilite::suitLesFormatsDesBlocs(boite);
     QTextDocument* doc = boite->document();
     QTextCursor c(doc);
     c.beginEditBlock();

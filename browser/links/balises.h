@@ -41,7 +41,8 @@ TexteFormate calcule(const QString& texte);
 // caret ends at the start with nothing selected. In a box the user can type in, the formats
 // are the characters' own and follow the edits. In a read-only box they are drawn by the
 // blocks' layouts over plain characters: QTextCursor::charFormat() and a copied selection
-// see the plain format, and they would not follow an edit (the box must stay read-only).
+// see the plain format, and they would not follow an edit (the box must stay read-only); the
+// accessibility layer reports them (accessibilite::suitLesFormatsDesBlocs).
 void affiche(QTextEdit* boite, const QString& texte);
 
 // The same for the text the box holds already.

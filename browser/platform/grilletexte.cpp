@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +24,8 @@ void GrilleTexte::prend(const QString& texte) {
     debuts_.assign(1, 0);
     tabulations_.clear();
     colonnesMax_ = 0;
+    crlf_ = 0;
+    debutsExtrait_.clear();
     const char16_t* d = reinterpret_cast<const char16_t*>(texte_.utf16());
     const qsizetype n = std::min(texte_.size(), kCaracteresMax);
     taille_ = n;
@@ -39,8 +42,10 @@ void GrilleTexte::prend(const QString& texte) {
             tabulations_.push_back({std::uint32_t(k), std::uint32_t(apres)});
         } else if (u == u'\r' || u == u'\n') {
             colonnesMax_ = std::max(colonnesMax_, k - debut + enPlus);
-            if (u == u'\r' && k + 1 < n && d[k + 1] == u'\n')
+            if (u == u'\r' && k + 1 < n && d[k + 1] == u'\n') {
                 ++k;
+                ++crlf_;
+            }
             debut = k + 1;
             enPlus = 0;
             debuts_.push_back(std::uint32_t(debut));
@@ -142,4 +147,112 @@ QString GrilleTexte::extrait(qsizetype de, qsizetype a) const {
         de = cr + 1 < a && t[cr + 1] == u'\n' ? cr + 2 : cr + 1;
     }
     return sortie;
+}
+
+qsizetype GrilleTexte::enExtrait(qsizetype position) const {
+    position = std::clamp<qsizetype>(position, 0, taille_);
+    const qsizetype ligne = ligneDe(position);
+    const qsizetype d = debut(ligne);
+    const qsizetype dansLaLigne = std::min(position, fin(ligne)) - d;
+    if (crlf_ == 0)
+        return d + dansLaLigne;
+    if (crlf_ == nombreLignes() - 1)
+        return d - ligne + dansLaLigne;
+    if (debutsExtrait_.empty()) {
+        debutsExtrait_.reserve(debuts_.size());
+        qsizetype enMoins = 0;
+        for (qsizetype l = 0; l < nombreLignes(); ++l) {
+            debutsExtrait_.push_back(std::uint32_t(debut(l) - enMoins));
+            if (l + 1 < nombreLignes())
+                enMoins += debut(l + 1) - fin(l) - 1;
+        }
+    }
+    return debutsExtrait_[size_t(ligne)] + dansLaLigne;
+}
+
+qsizetype GrilleTexte::depuisExtrait(qsizetype indice) const {
+    indice = std::max<qsizetype>(0, indice);
+    // The line that holds the index, by its start in the extract.
+    qsizetype ligne = 0;
+    if (crlf_ == 0) {
+        ligne = ligneDe(indice);
+    } else if (crlf_ == nombreLignes() - 1) {
+        // Line l starts at debut(l) - l: the last line whose start is not past the index.
+        qsizetype bas = 0, haut = nombreLignes();
+        while (haut - bas > 1) {
+            const qsizetype milieu = bas + (haut - bas) / 2;
+            (debut(milieu) - milieu <= indice ? bas : haut) = milieu;
+        }
+        ligne = bas;
+    } else {
+        enExtrait(0); // builds the table
+        const auto it =
+            std::upper_bound(debutsExtrait_.cbegin(), debutsExtrait_.cend(), indice,
+                             [](qsizetype x, std::uint32_t d) { return x < qsizetype(d); });
+        ligne = std::max<qsizetype>(0, qsizetype(it - debutsExtrait_.cbegin()) - 1);
+    }
+    const qsizetype d = debut(ligne);
+    return std::min(d + (indice - enExtrait(d)), fin(ligne));
+}
+
+namespace {
+
+// 0 a blank, 1 punctuation, 2 anything else: a word is a run of one kind but blanks.
+int sorte(QChar c) {
+    if (c.isSpace())
+        return 0;
+    static constexpr std::u16string_view kPonctuation = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
+    return kPonctuation.find(c.unicode()) != std::u16string_view::npos ? 1 : 2;
+}
+
+} // namespace
+
+qsizetype GrilleTexte::motPrecedent(qsizetype position) const {
+    const qsizetype ligne = ligneDe(position);
+    const qsizetype d = debut(ligne);
+    qsizetype p = std::clamp(position, d, fin(ligne));
+    while (p > d && sorte(texte_.at(p - 1)) == 0)
+        --p;
+    if (p > d) {
+        const int s = sorte(texte_.at(p - 1));
+        while (p > d && sorte(texte_.at(p - 1)) == s)
+            --p;
+    }
+    return p;
+}
+
+qsizetype GrilleTexte::motSuivant(qsizetype position) const {
+    const qsizetype ligne = ligneDe(position);
+    const qsizetype f = fin(ligne);
+    qsizetype p = std::clamp(position, debut(ligne), f);
+    if (p < f) {
+        const int s = sorte(texte_.at(p));
+        while (s != 0 && p < f && sorte(texte_.at(p)) == s)
+            ++p;
+    }
+    while (p < f && sorte(texte_.at(p)) == 0)
+        ++p;
+    return p;
+}
+
+qsizetype GrilleTexte::finMot(qsizetype position) const {
+    const qsizetype ligne = ligneDe(position);
+    const qsizetype f = fin(ligne);
+    qsizetype p = std::clamp(position, debut(ligne), f);
+    const int s = p < f ? sorte(texte_.at(p)) : 0;
+    while (s != 0 && p < f && sorte(texte_.at(p)) == s)
+        ++p;
+    return p;
+}
+
+std::pair<qsizetype, qsizetype> GrilleTexte::mot(qsizetype position) const {
+    const qsizetype ligne = ligneDe(position);
+    const qsizetype d = debut(ligne), f = fin(ligne);
+    const qsizetype p = std::clamp(position, d, f);
+    qsizetype debutMot = p;
+    if (p < f)
+        debutMot = motPrecedent(p + 1);
+    else if (p > d && sorte(texte_.at(p - 1)) == 2)
+        debutMot = motPrecedent(p);
+    return {debutMot, finMot(debutMot)};
 }

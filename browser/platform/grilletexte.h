@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class GrilleTexte {
@@ -43,6 +44,25 @@ public:
     // The characters [de, a) as the clipboard takes them: each line break as one LF.
     QString extrait(qsizetype de, qsizetype a) const;
 
+    // Places in the text as extrait() of the whole text gives it, where CR LF is one character:
+    // what the accessibility layer counts in. A position inside a CR LF is its CR's.
+    qsizetype enExtrait(qsizetype position) const;
+    qsizetype depuisExtrait(qsizetype indice) const;
+    qsizetype tailleExtrait() const { return enExtrait(taille_); }
+
+    // Words as Qt's text boxes see them, within a line: a run of punctuation, or a run of
+    // other characters but blanks. Each costs the length of the words it crosses.
+    // The word a screen reader is told is at `position`: the character's, or the one before
+    // the blanks there; none (an empty range) before a line's first word, nor at its end after
+    // blanks or punctuation.
+    std::pair<qsizetype, qsizetype> mot(qsizetype position) const;
+    // Where the word that starts at `position` ends.
+    qsizetype finMot(qsizetype position) const;
+    // Where a move by words stops: back to the start of the word before, or forward past the
+    // word and its blanks (the line's ends at most).
+    qsizetype motPrecedent(qsizetype position) const;
+    qsizetype motSuivant(qsizetype position) const;
+
 private:
     // The tabs of the text, in order, and for each the first cell after it in its line.
     struct Tabulation {
@@ -54,4 +74,8 @@ private:
     std::vector<std::uint32_t> debuts_;
     std::vector<Tabulation> tabulations_;
     qsizetype colonnesMax_ = 0;
+    qsizetype crlf_ = 0; // line breaks of two characters
+    // Where each line starts in the extract, built at the first question when the text mixes
+    // CR LF with lone breaks (otherwise a line's place tells it).
+    mutable std::vector<std::uint32_t> debutsExtrait_;
 };
