@@ -9,6 +9,7 @@
 #include "platform/vuegrandtexte.h"
 #include "resources/icones.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -122,6 +123,8 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     champCommentaire = new QPlainTextEdit(cadreCommentaires);
     champCommentaire->setAccessibleName(etiquetteCommentaire->text());
     champCommentaire->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A comment is one short text: Tab goes on to the button, as in a form.
+    champCommentaire->setTabChangesFocus(true);
     place(champCommentaire, 240, 840, 3975, 735);
     limiteCommentaire();
     boutonEnvoyer = new QPushButton(QStringLiteral("=> Ajouter"), cadreCommentaires);
@@ -136,7 +139,16 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     place(zoneCommentaires, 120, 2160, 4215, 2295);
     plateforme::elargitAuxTextes(this);
 
+    // From "Voir/Déposer" the keyboard goes on into the panel it opens, then to the drawing,
+    // whose box keeps Tab for itself (it takes typing).
+    setTabOrder(lienCommentaires, champNom);
+    setTabOrder(champNom, champCommentaire);
+    setTabOrder(champCommentaire, boutonEnvoyer);
+    setTabOrder(boutonEnvoyer, zoneCommentaires);
+    setTabOrder(zoneCommentaires, zoneDessin);
+    setTabOrder(zoneDessin, grandDessin);
     construitMenuActions();
+    construitRaccourcisZoom();
     nommeControles();
     initialise();
 }
@@ -173,6 +185,28 @@ void FenetreDessin::nommeControles() {
     };
     for (const auto& [controle, nom] : noms)
         controle->setObjectName(QLatin1String(nom));
+}
+
+void FenetreDessin::construitRaccourcisZoom() {
+    // Anywhere in the window: Ctrl++ (Ctrl+= where + takes Shift) and Ctrl+-, the keypad's
+    // with Ctrl as well. The keypad's keys alone still type in the drawing, which is editable.
+    const auto ajoute = [this](const QString& objet, const QList<QKeySequence>& touches,
+                               void (FenetreDessin::*slot)()) {
+        auto* a = new QAction(this);
+        a->setObjectName(objet);
+        a->setShortcuts(touches);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    ajoute(QStringLiteral("actionZoomPlus"),
+           {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+           &FenetreDessin::augmenteZoom);
+    ajoute(QStringLiteral("actionZoomMoins"),
+           {QKeySequence(Qt::CTRL | Qt::Key_Minus),
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))},
+           &FenetreDessin::reduitZoom);
 }
 
 bool FenetreDessin::charge(const QString& rubrique, const QString& dessin) {

@@ -32,6 +32,8 @@ void FenetreDessin::afficheNote(long note) {
         imageNote->setPixmap(pixmap);
         imageNote->resize(pixmap.size());
         imageNote->setToolTip(QStringLiteral("Note : ") + n + QStringLiteral("/5"));
+        // What a screen reader says of the picture.
+        imageNote->setAccessibleName(QStringLiteral("Note : ") + n + QStringLiteral(" sur 5"));
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }

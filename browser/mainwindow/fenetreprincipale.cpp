@@ -56,6 +56,7 @@ FenetrePrincipale::FenetrePrincipale() {
     resize(px(10635), px(8025));
     construitControles();
     construitMenus();
+    construitRaccourcis();
 
     minuterie = new QTimer(this);
     minuterie->setInterval(10);
@@ -294,6 +295,35 @@ void FenetrePrincipale::construitMenus() {
     menuAide->setObjectName(QStringLiteral("menuAide"));
     actionAPropos = ajoute(menuAide, QStringLiteral("actionAPropos"),
                            QStringLiteral("A &propos..."), &FenetrePrincipale::afficheAPropos);
+}
+
+void FenetrePrincipale::construitRaccourcis() {
+    // In no menu, so the menus look as they always did.
+    const auto ajoute = [this](const QString& objet, const QList<QKeySequence>& touches,
+                               void (FenetrePrincipale::*slot)()) {
+        auto* a = new QAction(this);
+        a->setObjectName(objet);
+        a->setShortcuts(touches);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    addAction(ajoute(QStringLiteral("actionFenetreSuivante"),
+                     {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)},
+                     &FenetrePrincipale::fenetreSuivante));
+    addAction(ajoute(QStringLiteral("actionFenetrePrecedente"),
+                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)},
+                     &FenetrePrincipale::fenetrePrecedente));
+    // A child's window menu closes it with these keys while the focus is inside: here only
+    // the panes, or both would answer and neither would act.
+    QAction* fermer =
+        ajoute(QStringLiteral("actionFermeFenetre"),
+               {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)},
+               &FenetrePrincipale::fermeFenetreActive);
+    fermer->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    panneauExplorateur->addAction(fermer);
+    panneauJournal->addAction(fermer);
 }
 
 bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
@@ -611,6 +641,19 @@ void FenetrePrincipale::metAJourHorloge() {
     const QString heure = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
     if (casesEtat[2]->text() != heure)
         casesEtat[2]->setText(heure);
+}
+
+void FenetrePrincipale::fenetreSuivante() {
+    mdi_->activateNextSubWindow();
+}
+
+void FenetrePrincipale::fenetrePrecedente() {
+    mdi_->activatePreviousSubWindow();
+}
+
+void FenetrePrincipale::fermeFenetreActive() {
+    if (QMdiSubWindow* s = mdi_->currentSubWindow())
+        s->close();
 }
 
 void FenetrePrincipale::ajouteEnfant(QWidget* enfant) {

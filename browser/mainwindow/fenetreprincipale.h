@@ -91,6 +91,11 @@ public:
     void reorganiseIcones();
     void fermeTout();
     void afficheAPropos();
+    // Keys the design leaves free: Ctrl+Tab / Ctrl+F6 and with Shift, anywhere in the frame;
+    // Ctrl+W / Ctrl+F4 from the panes (inside a child, its own window menu takes them).
+    void fenetreSuivante();
+    void fenetrePrecedente();
+    void fermeFenetreActive();
 
     // --- frame
     void initialisePanneaux();
@@ -123,6 +128,7 @@ protected:
 private:
     void construitControles();
     void construitMenus();
+    void construitRaccourcis();
     void nommeControles();
     // The "X" at `gauche` twips from the pane's left that runs `bascule` (hides the pane).
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche,
