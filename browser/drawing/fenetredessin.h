@@ -138,7 +138,7 @@ private:
     // Font, default width, icon.
     void initialise();
     void construitMenuActions();
-    // Zoom keys where the design gives none, as desktop programs have them.
+    // Zoom keys, as desktop programs have them.
     void construitRaccourcisZoom();
     // Copies `lien` and says so.
     void copieEtAnnonce(const QString& lien);

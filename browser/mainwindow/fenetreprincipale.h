@@ -91,7 +91,7 @@ public:
     void reorganiseIcones();
     void fermeTout();
     void afficheAPropos();
-    // Keys the design leaves free: Ctrl+Tab / Ctrl+F6 and with Shift, anywhere in the frame;
+    // Keys no menu item has: Ctrl+Tab / Ctrl+F6 and with Shift, anywhere in the frame;
     // Ctrl+W / Ctrl+F4 from the panes (inside a child, its own window menu takes them).
     void fenetreSuivante();
     void fenetrePrecedente();
