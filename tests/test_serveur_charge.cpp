@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -159,6 +161,36 @@ qint64 memoireResidente(qint64 pid) {
         if (ligne.startsWith("VmRSS:"))
             return ligne.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// One end of a TCP connection as /proc/net/tcp writes it ("0100007F:1F90").
+QByteArray extremite(const sockaddr_in& a) {
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%08X:%04X", unsigned(a.sin_addr.s_addr),
+                  unsigned(ntohs(a.sin_port)));
+    return texte;
+}
+
+struct Files {
+    qint64 envoi = 0;     // written by the program, not yet taken by the other end
+    qint64 reception = 0; // arrived, not yet read by the program
+};
+
+// The system's queues of every IPv4 TCP socket, by "local remote".
+QHash<QByteArray, Files> filesTcp() {
+    QHash<QByteArray, Files> files;
+    QFile f(QStringLiteral("/proc/net/tcp"));
+    if (!f.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray& ligne : f.readAll().split('\n')) {
+        const QList<QByteArray> champs = ligne.simplified().split(' ');
+        if (champs.size() < 5 || !champs[4].contains(':'))
+            continue;
+        const QList<QByteArray> q = champs[4].split(':');
+        files.insert(champs[1] + ' ' + champs[2],
+                     {q[0].toLongLong(nullptr, 16), q[1].toLongLong(nullptr, 16)});
+    }
+    return files;
 }
 
 } // namespace
@@ -811,8 +843,9 @@ void TestServeurCharge::plafondTotal() {
 }
 
 // Clients that send many pipelined requests for a large drawing and never read: the server
-// keeps little unsent for each (it stops reading their requests meanwhile), and once one of
-// them reads, every answer comes, whole and in order.
+// stops reading a connection's requests while about 64 KiB of its answers wait unsent, so it
+// has answered only a few of each (the log says which), and once one of them reads, every
+// answer comes, whole and in order.
 void TestServeurCharge::sortieBornee() {
     QByteArray grand;
     for (int i = 0; grand.size() < 60000; ++i)
@@ -820,28 +853,34 @@ void TestServeurCharge::sortieBornee() {
     ecrit(dossier_->filePath("galerie/Animaux/Chats/4.txt"), grand);
     QVERIFY(demarre());
     constexpr int kClients = 100, kRequetes = 100;
+    const QByteArray cible = "aff=dessin&filename=Animaux/Chats/4.txt";
     QByteArray lot;
     for (int i = 0; i < kRequetes; ++i)
-        lot += demande("aff=dessin&filename=Animaux/Chats/4.txt");
+        lot += demande(cible);
+    // One answer as the pipelined ones get it, kept alive: its length on the wire.
+    qint64 longueur = 0;
     {
         const int fd = connecte("127.0.0.1", port_, true);
-        QVERIFY(envoie(fd, demande("aff=dessin&filename=Animaux/Chats/4.txt", true)));
-        QCOMPARE(litReponses(fd, 1, 5000).size(), 1);
+        QVERIFY(envoie(fd, demande(cible)));
+        const QList<Reponse> r = litReponses(fd, 1, 5000);
+        QCOMPARE(r.size(), 1);
+        longueur = r[0].entetes.size() + 4 + r[0].corps.size();
         ::close(fd);
     }
     const qint64 avant = memoireResidente(serveur_->processId());
     QVERIFY(avant > 0);
+    // One address a client, so that the log tells their answers apart.
+    const auto adresse = [](int client) { return "127.0.7." + QByteArray::number(1 + client); };
     std::vector<int> clients;
     for (int i = 0; i < kClients; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         QVERIFY(fd >= 0);
-        // A small receive window: what waits is in the server's memory, not in this one's.
+        // A small receive window: what waits is on the server's side, not in this process.
         const int petit = 4096;
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        ::inet_pton(AF_INET, QByteArray("127.0.7." + QByteArray::number(1 + i / 20)).constData(),
-                    &a.sin_addr);
+        ::inet_pton(AF_INET, adresse(i).constData(), &a.sin_addr);
         sockaddr_in s{};
         s.sin_family = AF_INET;
         s.sin_port = htons(port_);
@@ -851,10 +890,7 @@ void TestServeurCharge::sortieBornee() {
                 errno == EINPROGRESS);
         clients.push_back(fd);
     }
-    // Each sends what it can of its requests (the server may stop reading them), then waits.
-    std::vector<qsizetype> envoyes(kClients, 0);
-    const auto debut = Horloge::now();
-    while (secondesDepuis(debut) < 3) {
+    const auto envoieCeQuiPasse = [&](std::vector<qsizetype>& envoyes) {
         for (int i = 0; i < kClients; ++i)
             if (envoyes[i] < lot.size()) {
                 const ssize_t n = ::send(clients[i], lot.constData() + envoyes[i],
@@ -862,14 +898,92 @@ void TestServeurCharge::sortieBornee() {
                 if (n > 0)
                     envoyes[i] += n;
             }
+    };
+    // The answers the server has logged for each client.
+    const QByteArray finLigne = " " + QByteArray("/zaq/galeries/?") + cible;
+    const auto servies = [&] {
+        QFile f(dossier_->filePath("serveur.log"));
+        std::vector<int> n(kClients, 0);
+        if (!f.open(QIODevice::ReadOnly))
+            return n;
+        for (const QByteArray& ligne : f.readAll().split('\n')) {
+            // "date time address status size target"
+            const QList<QByteArray> champs = ligne.split(' ');
+            if (champs.size() < 6 || !ligne.endsWith(finLigne) || champs[3] != "200")
+                continue;
+            for (int i = 0; i < kClients; ++i)
+                if (champs[2] == adresse(i))
+                    ++n[i];
+        }
+        return n;
+    };
+    const auto tousServis = [](const std::vector<int>& n) {
+        return std::all_of(n.begin(), n.end(), [](int k) { return k > 0; });
+    };
+    // Each sends what it can of its requests (the server stops reading them), then waits;
+    // until every one has had answers, and a while after, for the server to go as far as
+    // it would.
+    std::vector<qsizetype> envoyes(kClients, 0);
+    const auto debut = Horloge::now();
+    auto tousDepuis = Horloge::time_point::max();
+    while (secondesDepuis(debut) < 30) {
+        envoieCeQuiPasse(envoyes);
+        if (tousDepuis == Horloge::time_point::max() && tousServis(servies()))
+            tousDepuis = Horloge::now();
+        if (tousDepuis != Horloge::time_point::max() && secondesDepuis(tousDepuis) > 2)
+            break;
         QThread::msleep(20);
     }
+    // A request of another client closes the log: the lines before its own are all written.
+    {
+        const int fd = connecte("127.0.0.1", port_, true);
+        QVERIFY(envoie(fd, demande("aff=cpt", true)));
+        QCOMPARE(litReponses(fd, 1, 5000).size(), 1);
+        ::close(fd);
+    }
+    const auto journal = [this] {
+        QFile f(dossier_->filePath("serveur.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(journal().contains(" /zaq/galeries/?aff=cpt\n"), 10000);
+    const std::vector<int> parClient = servies();
+    // What the server answered and the system did not take, the client's receive queue and
+    // the server's send queue, is still in the server: less than its 64 KiB and the answer
+    // that went past them. Without the bound it held a megabyte or more for each.
+    const QHash<QByteArray, Files> files = filesTcp();
+    sockaddr_in serveur{};
+    serveur.sin_family = AF_INET;
+    serveur.sin_port = htons(port_);
+    ::inet_pton(AF_INET, "127.0.0.1", &serveur.sin_addr);
+    qint64 plusGardes = 0;
+    int moinsServies = kRequetes, plusServies = 0;
+    for (int i = 0; i < kClients; ++i) {
+        sockaddr_in client{};
+        socklen_t taille = sizeof client;
+        QVERIFY(::getsockname(clients[i], reinterpret_cast<sockaddr*>(&client), &taille) == 0);
+        const QByteArray cote = extremite(client) + ' ' + extremite(serveur);
+        const QByteArray enFace = extremite(serveur) + ' ' + extremite(client);
+        QVERIFY2(files.contains(cote) && files.contains(enFace), cote.constData());
+        const qint64 prisParLeSysteme = files[cote].reception + files[enFace].envoi;
+        const qint64 gardes = parClient[i] * longueur - prisParLeSysteme;
+        QVERIFY2(parClient[i] > 0, qPrintable(QStringLiteral("client %1 got no answer").arg(i)));
+        QVERIFY2(gardes >= 0, qPrintable(QStringLiteral("client %1: %2 answers, %3 bytes queued")
+                                             .arg(i)
+                                             .arg(parClient[i])
+                                             .arg(prisParLeSysteme)));
+        QVERIFY2(gardes < 64 * 1024 + longueur,
+                 qPrintable(QStringLiteral("client %1: %2 answers, %3 bytes held by the server")
+                                .arg(i)
+                                .arg(parClient[i])
+                                .arg(gardes)));
+        plusGardes = std::max(plusGardes, gardes);
+        moinsServies = std::min(moinsServies, parClient[i]);
+        plusServies = std::max(plusServies, parClient[i]);
+    }
     const qint64 apres = memoireResidente(serveur_->processId());
-    const double parClient = double(apres - avant) / kClients;
-    qInfo("server memory %lld -> %lld kB with %d clients not reading: %.0f kB a client", avant,
-          apres, kClients, parClient);
-    // A connection keeps about one large answer unsent, never the megabytes of its requests.
-    QVERIFY2(parClient < 400, qPrintable(QStringLiteral("%1 kB a client").arg(parClient)));
+    qInfo("clients not reading: %d to %d of their %d requests answered, at most %lld bytes of "
+          "them held by the server; its memory %lld -> %lld kB for %d clients",
+          moinsServies, plusServies, kRequetes, plusGardes, avant, apres, kClients);
 
     // One of them reads at last: all its answers come, in order.
     const int lecteur = clients.front();
