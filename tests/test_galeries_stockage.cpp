@@ -492,9 +492,10 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
     QVERIFY2(cout < 2000, qPrintable(QStringLiteral("%1 ms de CPU").arg(cout)));
 }
 
-// 128 costly searches at once on the 100,000 drawings: meanwhile the web pages, the comments
-// and the drawings keep being answered at once (the searches wait for one another, not the
-// others for them), and every search is answered.
+// 128 costly searches at once on the 100,000 drawings: they wait for one another, not the
+// web pages, the comments and the drawings for them. Those are answered while most searches
+// are still waiting (behind the searches, as they were on one pool, they came after nearly
+// all), and every search is answered.
 void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
     if (!QFile::exists(grandeGalerie()))
         ecritGrandeGalerie(grandeGalerie());
@@ -505,10 +506,11 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
     }
     Serveur& s = *grandServeur_;
     constexpr int kRecherches = 128;
-    std::atomic<int> finies{0}, malFormees{0};
+    std::atomic<int> lancees{0}, finies{0}, malFormees{0};
     std::vector<std::thread> chercheurs;
     for (int i = 0; i < kRecherches; ++i)
         chercheurs.emplace_back([&, i] {
+            ++lancees;
             // Each waits its turn behind the others: a long while on a busy machine.
             const ReponseHttp r = getHttp(s.port(), "/zaq/galeries/?aff=rech&req=o.o.o.o.o.o.o.o",
                                           QStringLiteral("127.0.8.%1").arg(1 + i / 16), 60000);
@@ -516,34 +518,49 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
                 ++malFormees;
             ++finies;
         });
-    QThread::msleep(200); // the searches are under way
-    qint64 pire = 0;
+    // The searches are sent before the first page is asked for.
+    QTRY_COMPARE_WITH_TIMEOUT(lancees.load(), kRecherches, 20000);
+    QThread::msleep(200);
+    const QList<QByteArray> cibles = {
+        QByteArray("/"),
+        QByteArray("/zaq/galeries/?aff=comm&filename=Categorie%20001/Serie%2001/1.txt"),
+        QByteArray("/zaq/galeries/?aff=dessin&filename=Categorie%20002/Serie%2002/2.txt")};
+    // For each page, the searches answered when its first answer came, and how many of its
+    // answers came while fewer than half of them were.
+    QList<int> finiesALaPremiere(cibles.size(), -1), avantLaMoitie(cibles.size(), 0);
     int servies = 0;
     QElapsedTimer total;
     total.start();
     while (finies < kRecherches && total.elapsed() < 60000) {
-        for (const QByteArray& cible :
-             {QByteArray("/"),
-              QByteArray("/zaq/galeries/?aff=comm&filename=Categorie%20001/"
-                         "Serie%2001/1.txt"),
-              QByteArray("/zaq/galeries/?aff=dessin&filename=Categorie%20002/Serie%2002/2.txt")}) {
-            QElapsedTimer t;
-            t.start();
-            const ReponseHttp r = getHttp(s.port(), cible);
-            pire = std::max(pire, t.elapsed());
+        for (qsizetype c = 0; c < cibles.size(); ++c) {
+            const ReponseHttp r = getHttp(s.port(), cibles[c]);
+            const int alors = finies;
             QCOMPARE(r.statut, 200);
             ++servies;
+            if (finiesALaPremiere[c] < 0)
+                finiesALaPremiere[c] = alors;
+            if (alors < kRecherches / 2)
+                ++avantLaMoitie[c];
         }
         QThread::msleep(20);
     }
     for (auto& t : chercheurs)
         t.join();
-    qInfo("%d answers during %d searches (%lld ms), the slowest in %lld ms", servies, kRecherches,
-          total.elapsed(), pire);
+    qInfo("%d answers during %d searches (%lld ms); searches answered at the first page, "
+          "comments and drawing: %d, %d, %d; answers of each before half of them: %d, %d, %d",
+          servies, kRecherches, total.elapsed(), finiesALaPremiere[0], finiesALaPremiere[1],
+          finiesALaPremiere[2], avantLaMoitie[0], avantLaMoitie[1], avantLaMoitie[2]);
     QCOMPARE(finies.load(), kRecherches);
     QCOMPARE(malFormees.load(), 0);
     QVERIFY(servies >= 3);
-    QVERIFY2(pire < 500, qPrintable(QStringLiteral("%1 ms").arg(pire)));
+    for (qsizetype c = 0; c < cibles.size(); ++c)
+        QVERIFY2(avantLaMoitie[c] >= 2,
+                 qPrintable(QStringLiteral("%1: %2 answers before half the searches, the first "
+                                           "when %3 of %4 were answered")
+                                .arg(QString::fromLatin1(cibles[c]))
+                                .arg(avantLaMoitie[c])
+                                .arg(finiesALaPremiere[c])
+                                .arg(kRecherches)));
 }
 
 void TestGaleriesStockage::cleanupTestCase() {
