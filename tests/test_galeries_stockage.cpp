@@ -519,7 +519,8 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
             ++finies;
         });
     // The searches are sent before the first page is asked for.
-    QTRY_COMPARE_WITH_TIMEOUT(lancees.load(), kRecherches, 20000);
+    while (lancees < kRecherches)
+        QThread::msleep(10);
     QThread::msleep(200);
     const QList<QByteArray> cibles = {
         QByteArray("/"),

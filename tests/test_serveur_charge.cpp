@@ -843,9 +843,9 @@ void TestServeurCharge::plafondTotal() {
 }
 
 // Clients that send many pipelined requests for a large drawing and never read: the server
-// stops reading a connection's requests while about 64 KiB of its answers wait unsent, so it
-// has answered only a few of each (the log says which), and once one of them reads, every
-// answer comes, whole and in order.
+// stops reading a connection's requests while about 64 KiB of its answers wait unsent, so of
+// the answers it logged for each, all but that much are in the system's socket queues; once
+// one of them reads, every answer comes, whole and in order.
 void TestServeurCharge::sortieBornee() {
     QByteArray grand;
     for (int i = 0; grand.size() < 60000; ++i)
