@@ -38,10 +38,8 @@ void chargeCategories(const std::function<void(QStringView, QStringView)>& recoi
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=cat"));
         journalise(QStringLiteral("Connecté. Réception de la liste..."));
-        catalogue::parcourtLignes(reponse, [&](QStringView ligne) {
-            const catalogue::EntreeVue e = catalogue::decoupeCategorie(ligne);
-            recoit(e.nom, e.identifiant);
-        });
+        catalogue::parcourtCategories(
+            reponse, [&](const catalogue::EntreeVue& e) { recoit(e.nom, e.identifiant); });
         journalise(QStringLiteral("Liste reçue") + taille(reponse));
     });
 }
