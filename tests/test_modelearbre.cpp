@@ -225,6 +225,10 @@ void TestModeleArbre::memeArbre() {
         QCOMPARE(chemin(x), chemin(n));
         QCOMPARE(m.indice(x), i);
         QCOMPARE(m.texte(i), n->text(0));
+        QVERIFY(m.texteVaut(i, n->text(0)));
+        QVERIFY(!m.texteVaut(i, n->text(0) + u'x'));
+        QVERIFY(m.etiquetteVaut(i, n->data(0, Qt::UserRole).toString()));
+        QVERIFY(!m.etiquetteVaut(i, u'x' + n->data(0, Qt::UserRole).toString()));
         QCOMPARE(m.parentNoeud(i), n->parent() ? long(r.noeuds.indexOf(n->parent()) + 1) : 0L);
         QCOMPARE(m.nombreEnfants(i), n->childCount());
         if (n->childCount())

@@ -63,7 +63,11 @@ char16_t* ModeleArbre::place(qsizetype n, uint32_t& debut) {
 }
 
 void ModeleArbre::ecritTextes(Noeud& n, QStringView texte, QStringView etiquette) {
-    const uint32_t genre = etiquette == u"BASE" ? Base : etiquette == u"DESSIN" ? Dessin : Ecrite;
+    const auto vaut = [&](QStringView fixe) {
+        return etiquette.size() == fixe.size() &&
+               std::equal(fixe.begin(), fixe.end(), etiquette.begin());
+    };
+    const uint32_t genre = vaut(u"BASE") ? Base : vaut(u"DESSIN") ? Dessin : Ecrite;
     const qsizetype longueurEtiquette = genre == Ecrite ? etiquette.size() : 0;
     if (texte.size() > INT32_MAX || longueurEtiquette > qsizetype(kLongueurEtiquette))
         throw erreurs::memoireInsuffisante();
@@ -215,13 +219,26 @@ long ModeleArbre::enfant(long indice, int rang) const {
     return long(enfantRang(noeud(int32_t(indice - 1)), rang)) + 1;
 }
 
+QStringView ModeleArbre::vueTexte(const Noeud& n) const {
+    if (n.longueurTexte == 0)
+        return {};
+    return QStringView(caracteres(n.debut), n.longueurTexte);
+}
+
+QStringView ModeleArbre::vueEtiquette(const Noeud& n) const {
+    const uint32_t genre = (n.etiquette >> kDecalageGenre) & 3;
+    if (genre != Ecrite)
+        return etiquetteFixe(genre);
+    const qsizetype longueur = n.etiquette & kLongueurEtiquette;
+    if (longueur == 0)
+        return {};
+    return QStringView(caracteres(n.debut) + n.longueurTexte, longueur);
+}
+
 QString ModeleArbre::texte(long indice) const {
     if (indice < 1 || indice > taille_)
         throw erreurs::indiceHorsLimites();
-    const Noeud& n = noeud(int32_t(indice - 1));
-    if (n.longueurTexte == 0)
-        return QString();
-    return QString(reinterpret_cast<const QChar*>(caracteres(n.debut)), n.longueurTexte);
+    return vueTexte(noeud(int32_t(indice - 1))).toString();
 }
 
 QString ModeleArbre::etiquette(long indice) const {
@@ -229,12 +246,19 @@ QString ModeleArbre::etiquette(long indice) const {
         throw erreurs::indiceHorsLimites();
     const Noeud& n = noeud(int32_t(indice - 1));
     const uint32_t genre = (n.etiquette >> kDecalageGenre) & 3;
-    if (genre != Ecrite)
-        return etiquetteFixe(genre);
-    const qsizetype longueur = n.etiquette & kLongueurEtiquette;
-    if (longueur == 0)
-        return QString();
-    return QString(reinterpret_cast<const QChar*>(caracteres(n.debut) + n.longueurTexte), longueur);
+    return genre != Ecrite ? etiquetteFixe(genre) : vueEtiquette(n).toString();
+}
+
+bool ModeleArbre::texteVaut(long indice, QStringView texte) const {
+    if (indice < 1 || indice > taille_)
+        throw erreurs::indiceHorsLimites();
+    return vueTexte(noeud(int32_t(indice - 1))) == texte;
+}
+
+bool ModeleArbre::etiquetteVaut(long indice, QStringView etiquette) const {
+    if (indice < 1 || indice > taille_)
+        throw erreurs::indiceHorsLimites();
+    return vueEtiquette(noeud(int32_t(indice - 1))) == etiquette;
 }
 
 int ModeleArbre::image(long indice) const {

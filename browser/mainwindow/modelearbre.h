@@ -43,6 +43,9 @@ public:
     // "GalZAQ", "BASE", a sub-category identifier or "DESSIN".
     QString etiquette(long indice) const;
     int image(long indice) const;
+    // The same, compared without making a text.
+    bool texteVaut(long indice, QStringView texte) const;
+    bool etiquetteVaut(long indice, QStringView etiquette) const;
 
     QModelIndex index(int rang, int colonne, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& enfant) const override;
@@ -75,6 +78,8 @@ private:
     Noeud& parentDe(int32_t p) { return p < 0 ? haut_ : noeud(p); }
     const Noeud& parentDe(int32_t p) const { return p < 0 ? haut_ : noeud(p); }
     const char16_t* caracteres(uint32_t debut) const;
+    QStringView vueTexte(const Noeud& n) const;
+    QStringView vueEtiquette(const Noeud& n) const;
     // Room for `n` characters that stay together; their start in `debut`.
     char16_t* place(qsizetype n, uint32_t& debut);
     void ecritTextes(Noeud& n, QStringView texte, QStringView etiquette);
