@@ -3,7 +3,7 @@
 // done on a bare POSIX socket kept open: the same GET, the answer read by its length, written
 // to a file, read back, the file removed, the text decoded. Same galeries-serveur, same run,
 // turn about.
-// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests] [repetitions]
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests per block] [blocks]
 #include "gallery/fichiers.h"
 #include "gallery/telechargement.h"
 #include "mesure.h"
@@ -119,8 +119,9 @@ private:
 int main(int argc, char** argv) {
     lumenar::test::prepareEnvironnement();
     QApplication app(argc, argv);
-    const int requetes = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
-    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+    // Short blocks in turn, many of them: the machine's load moves less within a pair.
+    const int requetes = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 41;
 
     QTemporaryDir dossier;
     fichiers::initialiseDossiers(dossier.path());
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
             }
         plancher.push_back(double(t.nsecsElapsed()) / 1e3 / requetes);
     }
-    std::printf("Une requête (aff=dessin, %lld octets, %d par mesure, médiane de %d)\n",
+    std::printf("Une requête (aff=dessin, %lld octets, blocs de %d en alternance, médiane de %d)\n",
                 qlonglong(attendu.size()), requetes, repetitions);
     mesure::affiche("  navigateur (litUrl) / socket nue gardée ouverte", mesure::mediane(nous),
                     mesure::mediane(plancher), "µs");
