@@ -8,6 +8,7 @@
 // work leaves held (allocator) and the peak resident size it reached.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_arbre [repetitions]
 #include "banc.h"
+#include "mainwindow/modelearbre.h"
 #include "mesure.h"
 #include "resources/icones.h"
 #include "testmain.h"
@@ -320,7 +321,8 @@ int main(int argc, char** argv) {
     b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), contenu);
     b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n2\n3\n");
     FenetrePrincipale& f = b.f();
-    QTreeWidget* arbre = controle<QTreeWidget>(&f, "arbre");
+    QTreeView* arbre = controle<QTreeView>(&f, "arbre");
+    auto* modeleArbre = static_cast<ModeleArbre*>(arbre->model());
 
     ModeleMinimal modele;
     QTreeView vue;
@@ -339,7 +341,7 @@ int main(int argc, char** argv) {
     for (const int lignes : {10000, 100000, 1000000}) {
         const QByteArray liste = listeCategories(lignes);
         b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
-        const std::vector<Cote> cotes = {{"projet", [&] { arbre->clear(); },
+        const std::vector<Cote> cotes = {{"projet", [&] { modeleArbre->vide(); },
                                           [&] {
                                               f.connecte();
                                               montre(arbre);
@@ -374,7 +376,7 @@ int main(int argc, char** argv) {
         {"projet",
          [&] {
              f.connecte(); // a sub-category is loaded once per Connexion
-             f.noeud(2)->setExpanded(true);
+             arbre->expand(f.noeud(2));
              montre(arbre);
          },
          [&] {
