@@ -8,6 +8,7 @@
 #include "resources/icones.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QTcpServer>
@@ -76,6 +77,7 @@ private slots:
     void dispositionFenetreDessin();
     void zoom();
     void ajouteFavoris();
+    void lectureAccessible();
 };
 
 void TestExplorateur::connexion() {
@@ -433,6 +435,37 @@ void TestExplorateur::ajouteFavoris() {
     QVERIFY(!b.f().remplissageListes);
     // Adding opens nothing.
     QCOMPARE(b.serveur.requetes().size(), 0);
+}
+
+// What a screen reader is told of the tree: its name, then each row shown, by its text, with
+// its role and whether it opens, is open, is chosen.
+void TestExplorateur::lectureAccessible() {
+    Banc b;
+    prepare(b);
+    FenetrePrincipale& f = b.f();
+    f.connecte();
+    QTreeView* vue = controle<QTreeView>(&f, "arbre");
+    const QAbstractItemModel* m = vue->model();
+    const QModelIndex paysages = m->index(0, 0, m->index(0, 0));
+    vue->expand(paysages);
+    vue->setCurrentIndex(m->index(1, 0, paysages));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(vue);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Tree);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Galeries"));
+    QStringList lu;
+    for (int i = 0; i < a->childCount(); ++i) {
+        QAccessibleInterface* r = a->child(i);
+        if (r->role() != QAccessible::TreeItem)
+            continue;
+        const QAccessible::State e = r->state();
+        lu << QStringLiteral("%1%2%3%4")
+                  .arg(r->text(QAccessible::Name), e.expandable ? QStringLiteral(" +") : QString(),
+                       e.expanded ? QStringLiteral(" ouvert") : QString(),
+                       e.selected ? QStringLiteral(" choisi") : QString());
+    }
+    QCOMPARE(lu, QStringList({"Galeries ZAQ + ouvert", "Paysages + ouvert", "Montagnes",
+                              "Mers choisi", "Animaux +", "Paysages_"}));
 }
 
 LUMENAR_TEST_MAIN(TestExplorateur)
