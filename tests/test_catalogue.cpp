@@ -138,6 +138,11 @@ void TestCatalogue::ligneDessin() {
     bool c = !compte;
     QCOMPARE(catalogue::ligneDessin(ligne, &c), nom);
     QCOMPARE(c, compte);
+    // The view gives the same name, whether it points into the line or into the padding.
+    std::array<char16_t, 3> tampon{u'x', u'x', u'x'};
+    c = !compte;
+    QCOMPARE(catalogue::vueDessin(ligne, tampon, &c).toString(), nom);
+    QCOMPARE(c, compte);
 }
 
 void TestCatalogue::compteurs_data() {

@@ -2,6 +2,7 @@
 
 #include "nombre.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -95,16 +96,23 @@ Entree ligneCategorie(const QString& ligne) {
     return {e.nom.toString(), e.identifiant.toString()};
 }
 
-QString ligneDessin(QStringView ligne, bool* compte) {
-    const qsizetype point = ligne.indexOf(QLatin1Char('.'));
+QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* compte) {
+    const qsizetype point = ligne.indexOf(u'.');
     *compte = point >= 0;
     if (point < 0)
         return {};
-    const QStringView numero = ligne.left(point);
+    const QStringView numero = ligne.first(point);
     if (numero.size() >= 3)
-        return numero.toString();
-    QString nom(3 - numero.size(), QLatin1Char('0'));
-    return nom += numero;
+        return numero;
+    const size_t zeros = size_t(3 - numero.size());
+    std::fill_n(tampon.begin(), zeros, u'0');
+    std::copy_n(numero.utf16(), numero.size(), tampon.begin() + zeros);
+    return QStringView(tampon.data(), 3);
+}
+
+QString ligneDessin(QStringView ligne, bool* compte) {
+    std::array<char16_t, 3> tampon;
+    return vueDessin(ligne, tampon, compte).toString();
 }
 
 QString compteurs(const QString& reponse) {

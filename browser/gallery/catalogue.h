@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
+
 namespace catalogue {
 
 // Lines of an answer, cut at every LF; a CR before the LF stays. An answer ending with LF
@@ -83,6 +85,8 @@ template <typename F> void parcourtCategories(QStringView reponse, F&& f) {
 // One line of a sub-category's content: the drawing name (the text before the first ".",
 // left-padded with "0" to three characters), or the empty text for a line without ".".
 QString ligneDessin(QStringView ligne, bool* compte);
+// The same as a view: into the line, or into `tampon` for a name padded with "0".
+QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* compte);
 
 // The counters joined by ",", or the empty text with fewer than three lines.
 QString compteurs(const QString& reponse);

@@ -50,7 +50,7 @@ public:
     // --- category explorer and drawings
     void connecte();
     void recoitCategorie(QStringView nomAffiche, QStringView identifiant);
-    void recoitDessin(const QString& nomAffiche);
+    void recoitDessin(QStringView nomAffiche);
     void ouvreNoeud(const QModelIndex& n);
     void afficheInfosGaleries();
     FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;

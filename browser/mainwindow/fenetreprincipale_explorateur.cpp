@@ -93,7 +93,7 @@ void FenetrePrincipale::recoitCategorie(QStringView nomAffiche, QStringView iden
                 2);
 }
 
-void FenetrePrincipale::recoitDessin(const QString& nomAffiche) {
+void FenetrePrincipale::recoitDessin(QStringView nomAffiche) {
     const long parent = verifieNoeud(noeudCourant);
     ajouteNoeud(parent, nomAffiche, kDessin, 4);
     // Expanded once the list is in: nothing is painted in between.
@@ -123,7 +123,7 @@ void FenetrePrincipale::ouvreNoeud(const QModelIndex& n) {
                 noeudCourant = i;
                 chargeEnLot([&] {
                     serveur::chargeCategorie(etiquette,
-                                             [this](const QString& nom) { recoitDessin(nom); });
+                                             [this](QStringView nom) { recoitDessin(nom); });
                 });
             } catch (const Erreur& e) {
                 journaliseErreur(e.description);
