@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,36 @@ inline void remetPicAZero() {
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
+
+// Bytes the allocator has handed out and not yet taken back (heap and mapped blocks).
+inline double tasOccupe() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+// Before a measure of memory: freed pages given back, the peak started again from here.
+inline void prepareMemoire() {
+    malloc_trim(0);
+    remetPicAZero();
+}
+
+// Memory a piece of work leaves held (`ajoutee`) and the peak resident size it reached above
+// where it started (`pic`), in MB.
+struct Memoire {
+    double ajoutee = 0;
+    double pic = 0;
+};
+class MesureMemoire {
+public:
+    MesureMemoire() : tas_(tasOccupe()), residente_(double(champStatut("VmRSS:"))) {}
+    Memoire fin() const {
+        return {(tasOccupe() - tas_) / 1e6, (double(champStatut("VmHWM:")) - residente_) / 1e3};
+    }
+
+private:
+    double tas_;
+    double residente_;
+};
 
 inline void affiche(const char* quoi, const Paire& p) {
     affiche(quoi, p.projet, p.plancher);

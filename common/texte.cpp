@@ -55,6 +55,10 @@ QString sansControles(const QString& texte, bool sautsDeLigne) {
 
 namespace erreurs {
 
+Erreur memoireInsuffisante() {
+    return {kMemoireInsuffisante, QStringLiteral("Mémoire insuffisante.")};
+}
+
 Erreur indiceHorsLimites() {
     return {kIndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection.")};
 }

@@ -23,6 +23,7 @@ struct Erreur {
 };
 
 namespace erreurs {
+inline constexpr long kMemoireInsuffisante = 7;
 inline constexpr long kIndiceHorsLimites = 9;
 inline constexpr long kFichierIntrouvable = 53;
 inline constexpr long kFichierDejaOuvert = 55;
@@ -32,6 +33,7 @@ inline constexpr long kAccesChemin = 75;
 inline constexpr long kNonConnecte = 99;
 inline constexpr long kImpression = 482;
 
+Erreur memoireInsuffisante();
 Erreur indiceHorsLimites();
 Erreur nonConnecte();
 // An I/O failure of a file, numbered after the kind of failure, described with the system's words.

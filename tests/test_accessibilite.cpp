@@ -605,12 +605,12 @@ void TestAccessibilite::croixAuClavier() {
     QVERIFY(QTest::qWaitForWindowActive(b.fenetre.get()));
     auto* explorateur = b.controle<QWidget>(QStringLiteral("panneauExplorateur"));
     auto* journal = b.controle<QWidget>(QStringLiteral("panneauJournal"));
-    b.controle<QTreeWidget>(QStringLiteral("arbre"))->setFocus();
+    b.controle<QTreeView>(QStringLiteral("arbre"))->setFocus();
     QVERIFY(tabulationVers(b.controle<EtiquetteCliquable>(QStringLiteral("croixJournal"))));
     clavier(Qt::Key_Space);
     QVERIFY(journal->isHidden());
     QVERIFY(!b.action(QStringLiteral("actionJournal"))->isChecked());
-    b.controle<QTreeWidget>(QStringLiteral("arbre"))->setFocus();
+    b.controle<QTreeView>(QStringLiteral("arbre"))->setFocus();
     QVERIFY(tabulationVers(b.controle<EtiquetteCliquable>(QStringLiteral("croixExplorateur"))));
     clavier(Qt::Key_Return);
     QVERIFY(explorateur->isHidden());
@@ -659,7 +659,7 @@ void TestAccessibilite::fenetresAuClavier() {
     FenetreDessin* milieu = fenetres[1];
     mdi->setActiveSubWindow(ordre[1]);
     if (depart == u"arbre") {
-        b.controle<QTreeWidget>(depart)->setFocus();
+        b.controle<QTreeView>(depart)->setFocus();
     } else {
         controle<QGroupBox>(milieu, "cadreCommentaires")->show();
         milieu->findChild<QWidget*>(depart)->setFocus();

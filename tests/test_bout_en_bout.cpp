@@ -22,11 +22,11 @@
 namespace {
 const QString kChat = QStringLiteral(" /\\_/\\\n( o.o )\n > ^ <   Félix\n");
 
-QTreeWidgetItem* enfant(QTreeWidgetItem* n, const QString& texte) {
-    for (int i = 0; i < n->childCount(); ++i)
-        if (n->child(i)->text(0) == texte)
-            return n->child(i);
-    return nullptr;
+QModelIndex enfant(const QModelIndex& n, const QString& texte) {
+    for (int i = 0; i < nombreEnfants(n); ++i)
+        if (texteNoeud(enfantNoeud(n, i)) == texte)
+            return enfantNoeud(n, i);
+    return {};
 }
 
 bool contientGras(QTextEdit* t) {
@@ -75,20 +75,20 @@ void TestBoutEnBout::parcoursComplet() {
 
     // Connexion: the tree and the counters.
     f.connecte();
-    QTreeWidgetItem* animaux = enfant(f.noeud(1), QStringLiteral("Animaux"));
-    QVERIFY(animaux);
-    QVERIFY(enfant(f.noeud(1), QStringLiteral("Paysages")));
-    QTreeWidgetItem* chats = enfant(animaux, QStringLiteral("Chats"));
-    QVERIFY(chats);
+    const QModelIndex animaux = enfant(f.noeud(1), QStringLiteral("Animaux"));
+    QVERIFY(animaux.isValid());
+    QVERIFY(enfant(f.noeud(1), QStringLiteral("Paysages")).isValid());
+    const QModelIndex chats = enfant(animaux, QStringLiteral("Chats"));
+    QVERIFY(chats.isValid());
     QCOMPARE(etiquetteNoeud(chats), QStringLiteral("Animaux/Chats"));
     QCOMPARE(controle<QLabel>(&f, "kInfos")->text(),
              QStringLiteral("2 catégories et 2 sous catégories pour un total de 3 dessins !"));
 
     // A sub-category, then a drawing with its header.
     f.ouvreNoeud(chats);
-    QCOMPARE(chats->childCount(), 2);
-    QCOMPARE(chats->child(0)->text(0), QStringLiteral("007"));
-    f.ouvreNoeud(chats->child(0));
+    QCOMPARE(nombreEnfants(chats), 2);
+    QCOMPARE(texteNoeud(enfantNoeud(chats, 0)), QStringLiteral("007"));
+    f.ouvreNoeud(enfantNoeud(chats, 0));
     FenetreDessin* g = qobject_cast<FenetreDessin*>(
         controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(g);

@@ -9,6 +9,8 @@ class TestCatalogue : public QObject {
     Q_OBJECT
 private slots:
     void listeCategories();
+    void parcourtCategories_data();
+    void parcourtCategories();
     void ligneCategorie_data();
     void ligneCategorie();
     void ligneDessin_data();
@@ -40,6 +42,46 @@ void TestCatalogue::listeCategories() {
     QCOMPARE(recus, attendus);
     QCOMPARE(lignes(QString()), QStringList());
     QCOMPARE(lignes(QStringLiteral("a\r\nb")), QStringList({"a\r", "b"}));
+}
+
+// The one-pass reading of a list gives what cutting it into lines, then each line, gives.
+void TestCatalogue::parcourtCategories_data() {
+    QTest::addColumn<QString>("reponse");
+    QTest::newRow("liste") << "A\n |_B:P\nC\n";
+    QTest::newRow("vide") << "";
+    QTest::newRow("LF seul") << "\n";
+    QTest::newRow("LF à la suite") << "\n\n\na:b\n\n";
+    QTest::newRow("sans LF final") << "_A\n |_B:A/B";
+    QTest::newRow("CR LF") << "_A\r\n |_B:A/B\r\n";
+    QTest::newRow("deux-points aux bords de huit")
+        << "1234567:\n:2345678\nabcdefg:hijklmno:pqrstuvwxyz\n12345678:\n";
+    QTest::newRow("LF aux bords de huit") << "1234567\n12345678\n123456789\n";
+    QTest::newRow("plusieurs deux-points") << "a:b:c:d:e:f:g:h:i:j:k\n::\n:\n";
+    QTest::newRow("hors ASCII") << QString::fromUtf8("_Été\n |_Fête:Été/€\n\u3A0A\u0A3A:x\n");
+    QTest::newRow("longue ligne") << QString(500, u'x') + u':' + QString(498, u'y') + u':' + u'\n' +
+                                         QString(1001, u'z');
+    // Random lines of random lengths: every place of LF and ":" in a block of eight.
+    QString hasard;
+    quint32 graine = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 1103515245u + 12345u;
+        const char16_t c[] = {u'a', u'b', u':', u'\n', u' ', u'|', u'_', u'\r'};
+        hasard += QChar(c[(graine >> 16) % 8]);
+    }
+    QTest::newRow("au hasard") << hasard;
+}
+
+void TestCatalogue::parcourtCategories() {
+    QFETCH(QString, reponse);
+    QList<QPair<QString, QString>> attendus, recus;
+    for (const QString& l : lignes(reponse)) {
+        const Entree e = catalogue::ligneCategorie(l);
+        attendus.append({e.nom, e.identifiant});
+    }
+    catalogue::parcourtCategories(reponse, [&](const EntreeVue& e) {
+        recus.append({e.nom.toString(), e.identifiant.toString()});
+    });
+    QCOMPARE(recus, attendus);
 }
 
 void TestCatalogue::ligneCategorie_data() {
@@ -95,6 +137,11 @@ void TestCatalogue::ligneDessin() {
     QFETCH(QString, nom);
     bool c = !compte;
     QCOMPARE(catalogue::ligneDessin(ligne, &c), nom);
+    QCOMPARE(c, compte);
+    // The view gives the same name, whether it points into the line or into the padding.
+    std::array<char16_t, 3> tampon{u'x', u'x', u'x'};
+    c = !compte;
+    QCOMPARE(catalogue::vueDessin(ligne, tampon, &c).toString(), nom);
     QCOMPARE(c, compte);
 }
 
@@ -245,6 +292,11 @@ void TestCatalogue::rogneEspaces() {
     QCOMPARE(catalogue::rogneEspaces(QStringLiteral("  BASE  ")), QStringLiteral("BASE"));
     QCOMPARE(catalogue::rogneEspaces(QStringLiteral("\tBASE")), QStringLiteral("\tBASE"));
     QCOMPARE(catalogue::rogneEspaces(QStringLiteral("   ")), QString());
+    // Blank: nothing left once the spaces are removed.
+    QVERIFY(catalogue::blanc(u""));
+    QVERIFY(catalogue::blanc(u"   "));
+    QVERIFY(!catalogue::blanc(u"  a "));
+    QVERIFY(!catalogue::blanc(u"\t"));
 }
 
 LUMENAR_TEST_MAIN(TestCatalogue)

@@ -8,6 +8,7 @@
 #include "resources/icones.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QTcpServer>
@@ -24,11 +25,15 @@ const QByteArray kCategories = "_Paysages\n"
                                " |_X:   \n"
                                "\n";
 
-QStringList enfants(QTreeWidgetItem* n) {
+QStringList enfants(const QModelIndex& n) {
     QStringList l;
-    for (int i = 0; i < n->childCount(); ++i)
-        l << n->child(i)->text(0);
+    for (int i = 0; i < nombreEnfants(n); ++i)
+        l << texteNoeud(enfantNoeud(n, i));
     return l;
+}
+
+QTreeView* arbre(FenetrePrincipale& f) {
+    return controle<QTreeView>(&f, "arbre");
 }
 
 QList<FenetreDessin*> fenetresDessin(FenetrePrincipale& f) {
@@ -72,6 +77,7 @@ private slots:
     void dispositionFenetreDessin();
     void zoom();
     void ajouteFavoris();
+    void lectureAccessible();
 };
 
 void TestExplorateur::connexion() {
@@ -79,21 +85,22 @@ void TestExplorateur::connexion() {
     prepare(b);
     b.f().connecte();
     FenetrePrincipale& f = b.f();
-    QCOMPARE(controle<QTreeWidget>(&f, "arbre")->topLevelItemCount(), 1);
-    QTreeWidgetItem* racine = f.noeud(1);
-    QCOMPARE(racine->text(0), QStringLiteral("Galeries ZAQ"));
+    QCOMPARE(arbre(f)->model()->rowCount(), 1);
+    const QModelIndex racine = f.noeud(1);
+    QCOMPARE(texteNoeud(racine), QStringLiteral("Galeries ZAQ"));
     QCOMPARE(etiquetteNoeud(racine), QStringLiteral("GalZAQ"));
-    QVERIFY(racine->isExpanded());
+    QVERIFY(arbre(f)->isExpanded(racine));
     // Prefixes removed only where they stand; blank names or identifiers add nothing.
     QCOMPARE(enfants(racine), QStringList({"Paysages", "Animaux", "Paysages_"}));
-    QCOMPARE(enfants(racine->child(0)), QStringList({"Montagnes", "Mers"}));
-    QCOMPARE(etiquetteNoeud(racine->child(0)), QStringLiteral("BASE"));
-    QCOMPARE(etiquetteNoeud(racine->child(0)->child(0)), QStringLiteral("Paysages/Montagnes"));
-    QCOMPARE(enfants(racine->child(1)), QStringList({"Chats"}));
+    QCOMPARE(enfants(enfantNoeud(racine, 0)), QStringList({"Montagnes", "Mers"}));
+    QCOMPARE(etiquetteNoeud(enfantNoeud(racine, 0)), QStringLiteral("BASE"));
+    QCOMPARE(etiquetteNoeud(enfantNoeud(enfantNoeud(racine, 0), 0)),
+             QStringLiteral("Paysages/Montagnes"));
+    QCOMPARE(enfants(enfantNoeud(racine, 1)), QStringList({"Chats"}));
     // Node indices follow the order of insertion.
     QCOMPARE(f.nombreNoeuds(), 7L);
-    QCOMPARE(f.noeud(3)->text(0), QStringLiteral("Montagnes"));
-    QCOMPARE(f.noeud(6)->text(0), QStringLiteral("Chats"));
+    QCOMPARE(texteNoeud(f.noeud(3)), QStringLiteral("Montagnes"));
+    QCOMPARE(texteNoeud(f.noeud(6)), QStringLiteral("Chats"));
     QCOMPARE(f.noeudCourant, 7L);
     QVERIFY(f.connexionEtablie);
     QCOMPARE(serveur::nomClient(), QStringLiteral("Lumenar ASCII"));
@@ -129,13 +136,13 @@ void TestExplorateur::sousCategorieChargeeUneFois() {
     f.connecte();
     f.ouvreNoeud(f.noeud(3));
     QCOMPARE(enfants(f.noeud(3)), QStringList({"007", "012", "1234"}));
-    QCOMPARE(etiquetteNoeud(f.noeud(3)->child(0)), QStringLiteral("DESSIN"));
-    QTRY_VERIFY(f.noeud(3)->isExpanded());
+    QCOMPARE(etiquetteNoeud(enfantNoeud(f.noeud(3), 0)), QStringLiteral("DESSIN"));
+    QTRY_VERIFY(arbre(f)->isExpanded(f.noeud(3)));
     f.ouvreNoeud(f.noeud(3));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")),
              QStringList{
                  "aff=aff_cat&cat=Paysages/Montagnes&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
-    QCOMPARE(f.noeud(3)->childCount(), 3);
+    QCOMPARE(nombreEnfants(f.noeud(3)), 3);
     // A category click loads nothing; a new Connexion forgets what was loaded.
     f.ouvreNoeud(f.noeud(2));
     f.connecte();
@@ -165,30 +172,33 @@ void TestExplorateur::sousCategorieSousLaRacine() {
     FenetrePrincipale& f = b.f();
     f.noeudCourant = 1;
     f.connecte();
-    QTreeWidgetItem* racine = f.noeud(1);
+    const QModelIndex racine = f.noeud(1);
     QCOMPARE(enfants(racine), QStringList({"X", "A", "B"}));
-    QCOMPARE(enfants(racine->child(1)), QStringList({"Y"}));
+    QCOMPARE(enfants(enfantNoeud(racine, 1)), QStringList({"Y"}));
     QCOMPARE(f.nombreNoeuds(), 5L);
-    QCOMPARE(f.noeud(2)->text(0), QStringLiteral("X"));
-    QCOMPARE(f.noeud(4)->parent(), f.noeud(3));
+    QCOMPARE(texteNoeud(f.noeud(2)), QStringLiteral("X"));
+    QCOMPARE(f.noeud(4).parent(), f.noeud(3));
     for (long i = 1; i <= f.nombreNoeuds(); ++i) {
         QCOMPARE(f.indiceNoeud(f.noeud(i)), i);
-        QCOMPARE(f.noeud(i)->treeWidget(), controle<QTreeWidget>(&f, "arbre"));
+        QCOMPARE(f.noeud(i).model(), arbre(f)->model());
     }
     f.ouvreNoeud(f.noeud(4));
     QCOMPARE(enfants(f.noeud(4)), QStringList({"001", "002"}));
-    const auto image = [](QTreeWidgetItem* n) { return n->icon(0).pixmap(16, 16).toImage(); };
+    const auto icone = [](const QModelIndex& n) {
+        return n.data(Qt::DecorationRole).value<QIcon>();
+    };
+    const auto image = [&](const QModelIndex& n) { return icone(n).pixmap(16, 16).toImage(); };
     const int attendues[] = {3, 2, 1, 2, 1, 4, 4};
     for (long i = 1; i <= f.nombreNoeuds(); ++i) {
         QCOMPARE(image(f.noeud(i)), icones::arbre(attendues[i - 1]).pixmap(16, 16).toImage());
-        QCOMPARE(f.noeud(i)->icon(0).cacheKey(), icones::arbre(attendues[i - 1]).cacheKey());
+        QCOMPARE(icone(f.noeud(i)).cacheKey(), icones::arbre(attendues[i - 1]).cacheKey());
     }
     QVERIFY(image(f.noeud(1)) != image(f.noeud(2)));
     // The view shows what the nodes hold.
-    const QAbstractItemModel* m = controle<QTreeWidget>(&f, "arbre")->model();
+    QAbstractItemModel* m = arbre(f)->model();
     const QModelIndex premier = m->index(0, 0, m->index(0, 0));
     QCOMPARE(premier.data().toString(), QStringLiteral("X"));
-    f.noeud(2)->setText(0, QStringLiteral("Z"));
+    m->setData(f.noeud(2), QStringLiteral("Z"));
     QCOMPARE(premier.data().toString(), QStringLiteral("Z"));
 }
 
@@ -199,8 +209,8 @@ void TestExplorateur::ouvertureDessin() {
     f.connecte();
     f.ouvreNoeud(f.noeud(3));
     b.repondeur.repond(); // a missing rating picture may be reported
-    QTreeWidgetItem* dessin = f.noeud(3)->child(0);
-    controle<QTreeWidget>(&f, "arbre")->setCurrentItem(dessin);
+    const QModelIndex dessin = enfantNoeud(f.noeud(3), 0);
+    arbre(f)->setCurrentIndex(dessin);
     f.ouvreNoeud(dessin);
     const QList<FenetreDessin*> fenetres = fenetresDessin(f);
     QCOMPARE(fenetres.size(), 1);
@@ -226,7 +236,7 @@ void TestExplorateur::ouvertureDessin() {
              QStringLiteral("Paysages > Montagnes > 007"));
     QCOMPARE(controle<QComboBox>(&f, "historique")->currentIndex(), 0);
     QVERIFY(!f.remplissageListes);
-    QTRY_VERIFY(controle<QTreeWidget>(&f, "arbre")->hasFocus());
+    QTRY_VERIFY(arbre(f)->hasFocus());
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception du dessin...\r\n>Dessin reçu (0,03 Ko).\r\n")));
 }
@@ -262,17 +272,17 @@ void TestExplorateur::ouvertureDoubleClic() {
     FenetrePrincipale& f = b.f();
     f.connecte();
     f.ouvreNoeud(f.noeud(3));
-    QTRY_VERIFY(f.noeud(3)->isExpanded());
-    QTreeWidgetItem* dessin = f.noeud(3)->child(0);
-    controle<QTreeWidget>(&f, "arbre")->scrollToItem(dessin);
-    const QPoint p = controle<QTreeWidget>(&f, "arbre")->visualItemRect(dessin).center();
-    QVERIFY(controle<QTreeWidget>(&f, "arbre")->itemAt(p) == dessin);
+    QTRY_VERIFY(arbre(f)->isExpanded(f.noeud(3)));
+    const QModelIndex dessin = enfantNoeud(f.noeud(3), 0);
+    arbre(f)->scrollTo(dessin);
+    const QPoint p = arbre(f)->visualRect(dessin).center();
+    QVERIFY(arbre(f)->indexAt(p) == dessin);
     if (clavier) {
-        controle<QTreeWidget>(&f, "arbre")->setCurrentItem(dessin);
-        controle<QTreeWidget>(&f, "arbre")->setFocus();
-        QTest::keyClick(controle<QTreeWidget>(&f, "arbre"), Qt::Key_Return);
+        arbre(f)->setCurrentIndex(dessin);
+        arbre(f)->setFocus();
+        QTest::keyClick(arbre(f), Qt::Key_Return);
     } else {
-        QWidget* vue = controle<QTreeWidget>(&f, "arbre")->viewport();
+        QWidget* vue = arbre(f)->viewport();
         QTest::mouseClick(vue, Qt::LeftButton, {}, p);
         QTest::mouseDClick(vue, Qt::LeftButton, {}, p);
         QTest::mouseRelease(vue, Qt::LeftButton, {}, p);
@@ -348,11 +358,11 @@ void TestExplorateur::grandeListeEntiere() {
         dessins += QByteArray::number(i) + ".txt\n";
     b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), dessins);
     b.f().connecte();
-    QCOMPARE(b.f().noeud(2)->childCount(), 40000);
+    QCOMPARE(nombreEnfants(b.f().noeud(2)), 40000);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
     b.f().ouvreNoeud(b.f().noeud(40002));
-    QCOMPARE(b.f().noeud(40002)->childCount(), 33000);
-    QCOMPARE(b.f().noeud(40002)->child(32999)->text(0), QStringLiteral("33000"));
+    QCOMPARE(nombreEnfants(b.f().noeud(40002)), 33000);
+    QCOMPARE(texteNoeud(enfantNoeud(b.f().noeud(40002), 32999)), QStringLiteral("33000"));
 }
 
 void TestExplorateur::dispositionFenetreDessin() {
@@ -425,6 +435,37 @@ void TestExplorateur::ajouteFavoris() {
     QVERIFY(!b.f().remplissageListes);
     // Adding opens nothing.
     QCOMPARE(b.serveur.requetes().size(), 0);
+}
+
+// What a screen reader is told of the tree: its name, then each row shown, by its text, with
+// its role and whether it opens, is open, is chosen.
+void TestExplorateur::lectureAccessible() {
+    Banc b;
+    prepare(b);
+    FenetrePrincipale& f = b.f();
+    f.connecte();
+    QTreeView* vue = controle<QTreeView>(&f, "arbre");
+    const QAbstractItemModel* m = vue->model();
+    const QModelIndex paysages = m->index(0, 0, m->index(0, 0));
+    vue->expand(paysages);
+    vue->setCurrentIndex(m->index(1, 0, paysages));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(vue);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Tree);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Galeries"));
+    QStringList lu;
+    for (int i = 0; i < a->childCount(); ++i) {
+        QAccessibleInterface* r = a->child(i);
+        if (r->role() != QAccessible::TreeItem)
+            continue;
+        const QAccessible::State e = r->state();
+        lu << QStringLiteral("%1%2%3%4")
+                  .arg(r->text(QAccessible::Name), e.expandable ? QStringLiteral(" +") : QString(),
+                       e.expanded ? QStringLiteral(" ouvert") : QString(),
+                       e.selected ? QStringLiteral(" choisi") : QString());
+    }
+    QCOMPARE(lu, QStringList({"Galeries ZAQ + ouvert", "Paysages + ouvert", "Montagnes",
+                              "Mers choisi", "Animaux +", "Paysages_"}));
 }
 
 LUMENAR_TEST_MAIN(TestExplorateur)

@@ -94,9 +94,9 @@ void TestFenetrePrincipale::etatInitial() {
         QRect(plateforme::px(120), plateforme::px(200), plateforme::px(1575), plateforme::px(315)));
     QCOMPARE(controle<QWidget>(&b.f(), "panneauExplorateur")->width(), plateforme::px(3615));
     // The tree follows the explorer's height, 50 twips above its bottom.
-    QTRY_COMPARE(controle<QTreeWidget>(&b.f(), "arbre")->height(),
+    QTRY_COMPARE(controle<QTreeView>(&b.f(), "arbre")->height(),
                  controle<QWidget>(&b.f(), "panneauExplorateur")->height() -
-                     controle<QTreeWidget>(&b.f(), "arbre")->y() - plateforme::px(50));
+                     controle<QTreeView>(&b.f(), "arbre")->y() - plateforme::px(50));
     QCOMPARE(controle<EtiquetteCliquable>(&b.f(), "croixJournal")->x(),
              controle<QWidget>(&b.f(), "panneauJournal")->width() -
                  controle<EtiquetteCliquable>(&b.f(), "croixJournal")->width() -
@@ -395,17 +395,17 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
 void TestFenetrePrincipale::panneauxBasculesEtRetenus() {
     {
         Banc b;
-        const int avant = controle<QTreeWidget>(&b.f(), "arbre")->height();
+        const int avant = controle<QTreeView>(&b.f(), "arbre")->height();
         QTest::mouseClick(controle<EtiquetteCliquable>(&b.f(), "croixJournal"), Qt::LeftButton);
         QVERIFY(controle<QWidget>(&b.f(), "panneauJournal")->isHidden());
         QVERIFY(!b.action(QStringLiteral("actionJournal"))->isChecked());
         QCOMPARE(litReglage(QStringLiteral("LOG")), QStringLiteral("0"));
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("1"));
         // The tree grows to the explorer's new height within a tick.
-        QTRY_VERIFY(controle<QTreeWidget>(&b.f(), "arbre")->height() > avant);
-        QTRY_COMPARE(controle<QTreeWidget>(&b.f(), "arbre")->height(),
+        QTRY_VERIFY(controle<QTreeView>(&b.f(), "arbre")->height() > avant);
+        QTRY_COMPARE(controle<QTreeView>(&b.f(), "arbre")->height(),
                      controle<QWidget>(&b.f(), "panneauExplorateur")->height() -
-                         controle<QTreeWidget>(&b.f(), "arbre")->y() - plateforme::px(50));
+                         controle<QTreeView>(&b.f(), "arbre")->y() - plateforme::px(50));
         b.action(QStringLiteral("actionExplorateur"))->trigger();
         QVERIFY(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden());
         QCOMPARE(litReglage(QStringLiteral("EXP")), QStringLiteral("0"));
@@ -558,9 +558,9 @@ void TestFenetrePrincipale::zoneRecherche() {
     QCOMPARE(controle<QLineEdit>(r, "champRecherche")->text(), QStringLiteral("chat"));
 
     // Enter elsewhere starts nothing.
-    controle<QTreeWidget>(&b.f(), "arbre")->setFocus();
+    controle<QTreeView>(&b.f(), "arbre")->setFocus();
     QTRY_VERIFY(!controle<QPushButton>(&b.f(), "boutonRecherche")->isDefault());
-    QTest::keyClick(controle<QTreeWidget>(&b.f(), "arbre"), Qt::Key_Return);
+    QTest::keyClick(controle<QTreeView>(&b.f(), "arbre"), Qt::Key_Return);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
 }
 

@@ -283,26 +283,26 @@ void TestLiens::arbre() {
     b.f().activateWindow();
     lienTape(b, lien);
     QCOMPARE(requetesDuLien(b), requetes);
-    QTreeWidgetItem* choisi = controle<QTreeWidget>(&b.f(), "arbre")->currentItem();
-    const QString vu = choisi && choisi->parent()
-                           ? choisi->parent()->text(0) + QLatin1Char('/') + choisi->text(0)
+    QTreeView* arbre = controle<QTreeView>(&b.f(), "arbre");
+    const QModelIndex choisi = arbre->currentIndex();
+    const QString vu = choisi.parent().isValid()
+                           ? texteNoeud(choisi.parent()) + QLatin1Char('/') + texteNoeud(choisi)
                            : QString();
     QCOMPARE(vu, selection);
-    if (choisi && choisi->parent()) {
-        QVERIFY(choisi->isExpanded());
+    if (choisi.parent().isValid()) {
+        QVERIFY(arbre->isExpanded(choisi));
         // The keyboard goes to the tree, in the main window.
-        QTRY_COMPARE(b.f().focusWidget(),
-                     static_cast<QWidget*>(controle<QTreeWidget>(&b.f(), "arbre")));
+        QTRY_COMPARE(b.f().focusWidget(), static_cast<QWidget*>(arbre));
     }
     if (!requetes.isEmpty()) {
         // The sub-category received its drawings, under the category that matched.
         const QString sousCategorie = lien.section(QLatin1Char('/'), -1);
-        QTreeWidgetItem* n = nullptr;
-        for (int i = 0; i < choisi->childCount(); ++i)
-            if (choisi->child(i)->text(0) == sousCategorie)
-                n = choisi->child(i);
-        QVERIFY(n);
-        QCOMPARE(n->childCount(), 2);
+        QModelIndex n;
+        for (int i = 0; i < nombreEnfants(choisi); ++i)
+            if (texteNoeud(enfantNoeud(choisi, i)) == sousCategorie)
+                n = enfantNoeud(choisi, i);
+        QVERIFY(n.isValid());
+        QCOMPARE(nombreEnfants(n), 2);
     }
     QCOMPARE(::fenetres(b.f()), QStringList{});
     QVERIFY(b.f().texteJournal().endsWith(QStringLiteral(">Lien exécuté.\r\n")));

@@ -206,7 +206,7 @@ void TestServeurHostile::silenceRepeintEtContinue() {
     b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
     b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 3L);
-    QCOMPARE(b.f().noeud(3)->text(0), QStringLiteral("Chats"));
+    QCOMPARE(texteNoeud(b.f().noeud(3)), QStringLiteral("Chats"));
 }
 
 void TestServeurHostile::redirectionSansFin() {
@@ -320,7 +320,7 @@ void TestServeurHostile::listeDUneSeuleLongueLigne() {
     b.f().connecte();
 
     QCOMPARE(b.f().nombreNoeuds(), 2L);
-    QCOMPARE(b.f().noeud(2)->text(0).size(), ligne.size() - 1);
+    QCOMPARE(texteNoeud(b.f().noeud(2)).size(), ligne.size() - 1);
     QCOMPARE(etiquetteNoeud(b.f().noeud(2)), QStringLiteral("BASE"));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (1024 Ko).\r\n")));
     // The counters are one line too: not three, so nothing is shown.

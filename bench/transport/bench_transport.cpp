@@ -1,28 +1,127 @@
-// One request through the browser's transport (a GET written to the short-lived .dl file, read
-// back and removed) against curl fetching the same URL from the same galeries-serveur into a
-// file, in the same run. Both keep their connection open between requests.
-// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests] [repetitions]
+// One request through the browser's transport (a GET on the kept connection, the answer
+// written to the short-lived .dl file, read back, removed and decoded) against the same work
+// done on a bare POSIX socket kept open: the same GET, the answer read by its length, written
+// to a file, read back, the file removed, the text decoded. Same galeries-serveur, same run,
+// turn about.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests per block] [blocks]
 #include "gallery/fichiers.h"
 #include "gallery/telechargement.h"
 #include "mesure.h"
 #include "serveurreel.h"
 #include "testmain.h"
+#include "texte.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+namespace {
+
+// The floor: one socket kept open, plain system calls, nothing the work does not need.
+class SocketNue {
+public:
+    ~SocketNue() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ouvre(quint16 port) {
+        port_ = port;
+        return connecte();
+    }
+
+    // The body of one answer sent with its length, written to `chemin`, read back, removed.
+    // The server ends a connection after so many requests, saying so in its last answer.
+    QString lit(const QByteArray& cible, const QByteArray& hote, const char* chemin) {
+        if (fd_ < 0 && !connecte())
+            return {};
+        const QString t = echange(cible, hote, chemin);
+        if (ferme_) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        return t;
+    }
+
+private:
+    bool connecte() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int un = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port_);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+
+    QString echange(const QByteArray& cible, const QByteArray& hote, const char* chemin) {
+        const QByteArray requete =
+            "GET " + cible + " HTTP/1.1\r\nHost: " + hote + "\r\nConnection: keep-alive\r\n\r\n";
+        if (::send(fd_, requete.constData(), size_t(requete.size()), 0) != requete.size())
+            return {};
+        tampon_.clear();
+        ferme_ = true;
+        qsizetype finEntete = -1, longueur = -1;
+        char morceau[65536];
+        for (;;) {
+            if (finEntete < 0) {
+                finEntete = tampon_.indexOf("\r\n\r\n");
+                if (finEntete >= 0) {
+                    const qsizetype l = tampon_.indexOf("Content-Length: ");
+                    if (l < 0 || l > finEntete)
+                        return {};
+                    longueur = tampon_.mid(l + 16, tampon_.indexOf('\r', l) - l - 16).toLongLong();
+                    const qsizetype c = tampon_.indexOf("\r\nConnection: close\r\n");
+                    ferme_ = c >= 0 && c < finEntete;
+                    finEntete += 4;
+                }
+            }
+            if (finEntete >= 0 && tampon_.size() >= finEntete + longueur)
+                break;
+            const ssize_t n = ::recv(fd_, morceau, sizeof morceau, 0);
+            if (n <= 0)
+                return {};
+            tampon_.append(morceau, n);
+        }
+        const int f = ::open(chemin, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (f < 0 || ::write(f, tampon_.constData() + finEntete, size_t(longueur)) != longueur)
+            return {};
+        ::close(f);
+        const int g = ::open(chemin, O_RDONLY);
+        QByteArray octets(longueur, Qt::Uninitialized);
+        if (g < 0 || ::read(g, octets.data(), size_t(longueur)) != longueur)
+            return {};
+        ::close(g);
+        ::unlink(chemin);
+        return texte::depuisAnsi(octets);
+    }
+
+    int fd_ = -1;
+    quint16 port_ = 0;
+    bool ferme_ = false;
+    QByteArray tampon_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     lumenar::test::prepareEnvironnement();
     QApplication app(argc, argv);
-    const int requetes = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
-    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+    // Short blocks in turn, many of them: the machine's load moves less within a pair.
+    const int requetes = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 41;
 
     QTemporaryDir dossier;
     fichiers::initialiseDossiers(dossier.path());
@@ -35,44 +134,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "galeries-serveur : %s\n", qPrintable(serveur.erreur));
         return 1;
     }
-    const QString url = QStringLiteral("http://") + serveur.hote() +
-                        QStringLiteral("/zaq/galeries/?aff=dessin&filename=Animaux/Chats/1.txt");
-    if (telechargement::litUrl(url).isEmpty()) {
-        std::fprintf(stderr, "pas de réponse de %s\n", qPrintable(url));
+    const QByteArray cible = "/zaq/galeries/?aff=dessin&filename=Animaux/Chats/1.txt";
+    const QString url = QStringLiteral("http://") + serveur.hote() + QString::fromLatin1(cible);
+    const QString attendu = telechargement::litUrl(url);
+    SocketNue nue;
+    const QByteArray fichierNu =
+        QDir(dossier.path()).filePath(QStringLiteral("nu.dl")).toLocal8Bit();
+    if (attendu.isEmpty() ||
+        !nue.ouvre(quint16(serveur.hote().section(QLatin1Char(':'), 1).toUInt())) ||
+        nue.lit(cible, serveur.hote().toLatin1(), fichierNu.constData()) != attendu) {
+        std::fprintf(stderr, "pas la même réponse de %s\n", qPrintable(url));
         return 1;
     }
 
-    // curl's floor: one process for all the requests, one output file each.
-    QFile config(dossier.filePath(QStringLiteral("curl.cfg")));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    for (int i = 0; i < requetes; ++i)
-        config.write("url = \"" + url.toUtf8() + "\"\noutput = \"" +
-                     dossier.filePath(QStringLiteral("c%1").arg(i)).toUtf8() + "\"\n");
-    config.close();
-
-    std::vector<double> nous, curl;
+    const QByteArray hote = serveur.hote().toLatin1();
+    std::vector<double> nous, plancher;
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < requetes; ++i)
-            telechargement::litUrl(url);
-        nous.push_back(t.nsecsElapsed() / 1e3 / requetes);
+            if (telechargement::litUrl(url).size() != attendu.size()) {
+                std::fprintf(stderr, "le navigateur n'a pas eu la réponse\n");
+                return 1;
+            }
+        nous.push_back(double(t.nsecsElapsed()) / 1e3 / requetes);
 
         t.restart();
-        QProcess p;
-        p.start(QStringLiteral("curl"),
-                {QStringLiteral("-s"), QStringLiteral("-K"), config.fileName()});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "curl a échoué (installé ?)\n");
-            return 1;
-        }
-        curl.push_back(t.nsecsElapsed() / 1e3 / requetes);
+        for (int i = 0; i < requetes; ++i)
+            if (nue.lit(cible, hote, fichierNu.constData()).size() != attendu.size()) {
+                std::fprintf(stderr, "la socket nue n'a pas eu la réponse\n");
+                return 1;
+            }
+        plancher.push_back(double(t.nsecsElapsed()) / 1e3 / requetes);
     }
-    const double a = mesure::mediane(nous), b = mesure::mediane(curl);
-    std::printf("Une requête (aff=dessin, %d par mesure, médiane de %d)\n", requetes, repetitions);
-    std::printf("  navigateur (telechargeFichier + lecture) : %8.1f µs\n", a);
-    std::printf("  curl -s -o fichier                       : %8.1f µs\n", b);
-    std::printf("  rapport                                  : %8.2f×\n", a / b);
+    std::printf("Une requête (aff=dessin, %lld octets, blocs de %d en alternance, médiane de %d)\n",
+                qlonglong(attendu.size()), requetes, repetitions);
+    mesure::affiche("  navigateur (litUrl) / socket nue gardée ouverte", mesure::mediane(nous),
+                    mesure::mediane(plancher), "µs");
     return 0;
 }

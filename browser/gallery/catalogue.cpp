@@ -2,7 +2,13 @@
 
 #include "nombre.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace catalogue {
 
@@ -27,12 +33,62 @@ QString rogneEspaces(const QString& s) {
     return r.size() == s.size() ? s : r.toString();
 }
 
+const QString& etiquetteBase() {
+    static const QString base = QStringLiteral("BASE");
+    return base;
+}
+
+// Eight characters at a time: a list is mostly short lines, millions of characters in all.
+Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut) {
+    Decoupe d{n, -1, -1};
+    qsizetype i = debut;
+    const auto deuxPoints = [&](qsizetype base, unsigned masque) {
+        if (!masque)
+            return;
+        if (d.premier < 0)
+            d.premier = base + std::countr_zero(masque) / 2;
+        d.dernier = base + (31 - std::countl_zero(masque)) / 2;
+    };
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(u'\n'), dp = _mm_set1_epi16(u':');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const auto finLigne = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)));
+        auto points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, dp)));
+        if (finLigne) {
+            const int k = std::countr_zero(finLigne);
+            deuxPoints(i, points & ((1u << k) - 1));
+            d.fin = i + k / 2;
+            return d;
+        }
+        deuxPoints(i, points);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (c[i] == u'\n') {
+            d.fin = i;
+            return d;
+        }
+        if (c[i] == u':')
+            deuxPoints(i, 3);
+    }
+    return d;
+}
+
 EntreeVue decoupeCategorie(QStringView ligne) {
-    static const QString kBase = QStringLiteral("BASE");
-    const qsizetype premier = ligne.indexOf(QLatin1Char(':'));
+    const QString& kBase = etiquetteBase();
+    // One pass for the first and the last ":": lines are short, and a list has many.
+    qsizetype premier = -1, dernier = -1;
+    const char16_t* c = ligne.utf16();
+    for (qsizetype i = 0, n = ligne.size(); i < n; ++i)
+        if (c[i] == u':') {
+            if (premier < 0)
+                premier = i;
+            dernier = i;
+        }
     if (premier < 0)
         return {ligne, kBase};
-    return {ligne.left(premier), ligne.mid(ligne.lastIndexOf(QLatin1Char(':')) + 1)};
+    return {ligne.first(premier), ligne.sliced(dernier + 1)};
 }
 
 Entree ligneCategorie(const QString& ligne) {
@@ -40,16 +96,23 @@ Entree ligneCategorie(const QString& ligne) {
     return {e.nom.toString(), e.identifiant.toString()};
 }
 
-QString ligneDessin(QStringView ligne, bool* compte) {
-    const qsizetype point = ligne.indexOf(QLatin1Char('.'));
+QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* compte) {
+    const qsizetype point = ligne.indexOf(u'.');
     *compte = point >= 0;
     if (point < 0)
         return {};
-    const QStringView numero = ligne.left(point);
+    const QStringView numero = ligne.first(point);
     if (numero.size() >= 3)
-        return numero.toString();
-    QString nom(3 - numero.size(), QLatin1Char('0'));
-    return nom += numero;
+        return numero;
+    const size_t zeros = size_t(3 - numero.size());
+    std::fill_n(tampon.begin(), zeros, u'0');
+    std::copy_n(numero.utf16(), numero.size(), tampon.begin() + zeros);
+    return QStringView(tampon.data(), 3);
+}
+
+QString ligneDessin(QStringView ligne, bool* compte) {
+    std::array<char16_t, 3> tampon;
+    return vueDessin(ligne, tampon, compte).toString();
 }
 
 QString compteurs(const QString& reponse) {

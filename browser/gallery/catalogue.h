@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
+
 namespace catalogue {
 
 // Lines of an answer, cut at every LF; a CR before the LF stays. An answer ending with LF
@@ -31,6 +33,13 @@ template <typename F> void parcourtLignes(QStringView reponse, F&& f) {
 // Leading and trailing spaces removed (only spaces: tabs and other blanks stay).
 QString rogneEspaces(const QString& s);
 QStringView rogneEspaces(QStringView s);
+// Whether nothing is left of it once its spaces are removed.
+inline bool blanc(QStringView s) {
+    for (const QChar c : s)
+        if (c != u' ')
+            return false;
+    return true;
+}
 
 // One line of the category list: a line without ":" is a category ("BASE"); otherwise the
 // name is before the first ":" and the identifier after the last one.
@@ -45,10 +54,39 @@ struct EntreeVue {
     QStringView identifiant;
 };
 EntreeVue decoupeCategorie(QStringView ligne);
+// The lines of a category list cut as decoupeCategorie does, handed one by one to `f` as views
+// into the answer; each character is looked at once.
+const QString& etiquetteBase();
+struct Decoupe {
+    qsizetype fin;     // the line's LF, or the answer's end
+    qsizetype premier; // its first ":", -1 for none
+    qsizetype dernier; // its last ":"
+};
+// The line that starts at `debut`.
+Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut);
+template <typename F> void parcourtCategories(QStringView reponse, F&& f) {
+    const char16_t* c = reponse.utf16();
+    const qsizetype n = reponse.size();
+    if (n == 0)
+        return;
+    for (qsizetype debut = 0;;) {
+        const Decoupe d = decoupeLigne(c, n, debut);
+        if (d.premier < 0)
+            f(EntreeVue{QStringView(c + debut, d.fin - debut), etiquetteBase()});
+        else
+            f(EntreeVue{QStringView(c + debut, d.premier - debut),
+                        QStringView(c + d.dernier + 1, d.fin - d.dernier - 1)});
+        if (d.fin == n)
+            return;
+        debut = d.fin + 1;
+    }
+}
 
 // One line of a sub-category's content: the drawing name (the text before the first ".",
 // left-padded with "0" to three characters), or the empty text for a line without ".".
 QString ligneDessin(QStringView ligne, bool* compte);
+// The same as a view: into the line, or into `tampon` for a name padded with "0".
+QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* compte);
 
 // The counters joined by ",", or the empty text with fewer than three lines.
 QString compteurs(const QString& reponse);

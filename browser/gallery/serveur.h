@@ -34,8 +34,9 @@ void definitNomClient(const QString& nom);
 // as views into the answer that last for the call only.
 void chargeCategories(const std::function<void(QStringView, QStringView)>& recoit);
 QString chargeInfos();
-// The drawings of one sub-category, by name, in the answer's order.
-void chargeCategorie(const QString& identifiant, const std::function<void(const QString&)>& recoit);
+// The drawings of one sub-category, by name, in the answer's order; each name is a view that
+// lasts for the call only.
+void chargeCategorie(const QString& identifiant, const std::function<void(QStringView)>& recoit);
 
 // A drawing as the server sends it, its header read.
 struct Dessin {

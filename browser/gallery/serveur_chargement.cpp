@@ -38,10 +38,8 @@ void chargeCategories(const std::function<void(QStringView, QStringView)>& recoi
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=cat"));
         journalise(QStringLiteral("Connecté. Réception de la liste..."));
-        catalogue::parcourtLignes(reponse, [&](QStringView ligne) {
-            const catalogue::EntreeVue e = catalogue::decoupeCategorie(ligne);
-            recoit(e.nom, e.identifiant);
-        });
+        catalogue::parcourtCategories(
+            reponse, [&](const catalogue::EntreeVue& e) { recoit(e.nom, e.identifiant); });
         journalise(QStringLiteral("Liste reçue") + taille(reponse));
     });
 }
@@ -57,8 +55,7 @@ QString chargeInfos() {
     return resultat;
 }
 
-void chargeCategorie(const QString& identifiant,
-                     const std::function<void(const QString&)>& recoit) {
+void chargeCategorie(const QString& identifiant, const std::function<void(QStringView)>& recoit) {
     const QString id = catalogue::rogneEspaces(identifiant);
     if (id.isEmpty() || id == QLatin1String("BASE"))
         return;
@@ -66,9 +63,10 @@ void chargeCategorie(const QString& identifiant,
         journalise(QStringLiteral("Réception de la liste..."));
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=aff_cat&cat=") + encodeValeur(id));
+        std::array<char16_t, 3> tampon;
         catalogue::parcourtLignes(reponse, [&](QStringView ligne) {
             bool compte = false;
-            const QString nom = catalogue::ligneDessin(ligne, &compte);
+            const QStringView nom = catalogue::vueDessin(ligne, tampon, &compte);
             if (compte)
                 recoit(nom);
         });

@@ -420,6 +420,10 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
         }
         QTcpSocket* s = c.socket;
         s->write(requete);
+        // Sent now on a kept connection, not at the event loop's next turn; a new one sends
+        // it once connected.
+        if (reprise)
+            s->flush();
 
         LectureHttp lecture;
         bool abandon = false, inactif = false, commencee = false, refusee = false, coupee = false;
@@ -538,7 +542,9 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
     return Issue::Echouee;
 }
 
-bool telecharge(const QString& url, const QString& chemin, QString& raison) {
+// The answer goes to `fichier`, opened here for reading too: on success it stays open, its
+// content flushed, for the caller to read back; on any failure it is closed and removed.
+bool telecharge(const QString& url, QFile& fichier, QString& raison) {
     if (s_enCours) {
         raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
@@ -548,9 +554,10 @@ bool telecharge(const QString& url, const QString& chemin, QString& raison) {
         raison = QStringLiteral("Adresse invalide : %1").arg(url.left(200));
         return false;
     }
-    // A short-lived file read back at once: no disk sync, removed whenever the transfer fails.
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A short-lived file read back at once: no disk sync, removed whenever the transfer fails;
+    // unbuffered, the pieces go to it as they come, with no copy on the way.
+    const QString chemin = fichier.fileName();
+    if (!fichier.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
         raison = QStringLiteral("Écriture impossible dans « %1 » : %2.")
                      .arg(chemin, fichier.errorString());
         return false;
@@ -604,7 +611,6 @@ bool telecharge(const QString& url, const QString& chemin, QString& raison) {
                      .arg(chemin, fichier.errorString());
         return abandonne();
     }
-    fichier.close();
     return true;
 }
 
@@ -612,21 +618,30 @@ bool telecharge(const QString& url, const QString& chemin, QString& raison) {
 
 bool telechargeFichier(const QString& url, const QString& chemin) {
     QString raison;
-    const bool reussi = telecharge(url, chemin, raison);
+    QFile fichier(chemin);
+    const bool reussi = telecharge(url, fichier, raison);
     if (!reussi)
         journalise(QStringLiteral("Erreur : ") + raison);
     return reussi;
 }
 
 QString litUrl(const QString& url) {
-    const QString chemin =
-        cheminFichiers() + QString::number(serveur::secondesDepuisMinuit()) + QStringLiteral(".dl");
-    telechargeFichier(url, chemin);
-    QFile f(chemin);
-    errno = 0;
-    if (!f.open(QIODevice::ReadWrite))
-        throw fichiers::erreurFichier(f, errno);
-    const QByteArray octets = f.readAll();
+    QFile f(cheminFichiers() + QString::number(serveur::secondesDepuisMinuit()) +
+            QStringLiteral(".dl"));
+    QString raison;
+    QByteArray octets;
+    if (telecharge(url, f, raison)) {
+        // Read back through the handle that wrote it, as many bytes as it wrote.
+        octets.resize(f.pos());
+        f.seek(0);
+        octets.resize(std::max<qint64>(0, f.read(octets.data(), octets.size())));
+    } else {
+        journalise(QStringLiteral("Erreur : ") + raison);
+        errno = 0;
+        if (!f.open(QIODevice::ReadWrite))
+            throw fichiers::erreurFichier(f, errno);
+        octets = f.readAll();
+    }
     f.close();
     f.remove();
     return texte::depuisAnsi(octets);

@@ -1,4 +1,5 @@
 #include "mainwindow/fenetreprincipale.h"
+#include "mainwindow/modelearbre.h"
 
 #include "gallery/fichiers.h"
 #include "gallery/telechargement.h"
@@ -132,21 +133,23 @@ void FenetrePrincipale::construitControles() {
     boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
     place(boutonRecherche, 2880, 600, 495, 255);
     connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
-    arbre = new QTreeWidget(panneauExplorateur);
+    modeleArbre_ = new ModeleArbre(this);
+    arbre = new QTreeView(panneauExplorateur);
     arbre->setAccessibleName(QStringLiteral("Galeries"));
     arbre->setHeaderHidden(true);
     arbre->setIconSize(QSize(16, 16));
+    arbre->setModel(modeleArbre_);
     place(arbre, 120, 1080, 3375, 4935);
     // A double-click is one node click: its second half opens nothing more. Activation
     // counts only from the keyboard (Enter); the mouse's clicks are the clicks.
     vueArbre_ = arbre->viewport();
     vueArbre_->installEventFilter(this);
     arbre->installEventFilter(this);
-    connect(arbre, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) {
+    connect(arbre, &QTreeView::clicked, this, [this](const QModelIndex& n) {
         if (!doubleClicArbre_)
             ouvreNoeud(n);
     });
-    connect(arbre, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) {
+    connect(arbre, &QTreeView::activated, this, [this](const QModelIndex& n) {
         if (!sourisArbre_)
             ouvreNoeud(n);
     });

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <array>
 #include <functional>
@@ -28,6 +28,7 @@
 #include <vector>
 
 class EtiquetteCliquable;
+class ModeleArbre;
 class QMdiSubWindow;
 class FenetreRecherche;
 
@@ -49,8 +50,8 @@ public:
     // --- category explorer and drawings
     void connecte();
     void recoitCategorie(QStringView nomAffiche, QStringView identifiant);
-    void recoitDessin(const QString& nomAffiche);
-    void ouvreNoeud(QTreeWidgetItem* n);
+    void recoitDessin(QStringView nomAffiche);
+    void ouvreNoeud(const QModelIndex& n);
     void afficheInfosGaleries();
     FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;
     FenetreStatistiques* ouvreStatistiques() override;
@@ -59,9 +60,9 @@ public:
     // The sub-category of that category, selected and opened; only while the explorer shows.
     void ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) override;
     // Tree nodes in the order added since the last clearing; index 1 is the first.
-    QTreeWidgetItem* noeud(long indice) const;
-    long nombreNoeuds() const { return long(noeuds_.size()); }
-    long indiceNoeud(const QTreeWidgetItem* n) const;
+    QModelIndex noeud(long indice) const;
+    long nombreNoeuds() const;
+    long indiceNoeud(const QModelIndex& n) const;
 
     // --- search: the text of the search box, or `texte` put there first
     void cherche();
@@ -152,8 +153,9 @@ private:
     void afficheErreur(const Erreur& e);
     void deplieNoeuds();
     void donneFocusArbre();
-    QTreeWidgetItem* ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
-                                 const QString& etiquette, int image);
+    // The index when it names a node; else throws Erreur.
+    long verifieNoeud(long indice) const;
+    long ajouteNoeud(long parent, QStringView texte, QStringView etiquette, int image);
     void chargeEnLot(const std::function<void()>& chargement);
     // Puts a drawing's display path at the top of the history.
     void ajouteHistorique(const QString& chemin);
@@ -166,7 +168,7 @@ private:
     QPushButton* boutonStatistiques;
     QLineEdit* champRecherche;
     QPushButton* boutonRecherche;
-    QTreeWidget* arbre = nullptr;
+    QTreeView* arbre = nullptr;
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
     QPlainTextEdit* zoneJournal;
@@ -203,11 +205,8 @@ private:
     QTimer* horloge_;
     QFileSystemWatcher* veilleReglages_ = nullptr;
     VerrouInstance verrou_;
-    std::vector<QTreeWidgetItem*> noeuds_;
-    QList<QTreeWidgetItem*> aDeplier_; // sub-categories to expand once their list is in
-    // While a list loads: nodes waiting to join a parent that is in the tree, by parent.
-    bool enLot_ = false;
-    std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> lot_;
+    ModeleArbre* modeleArbre_ = nullptr;
+    QList<long> aDeplier_; // sub-categories to expand once their list is in
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
     bool policeJournal_ = false;
@@ -218,4 +217,4 @@ private:
 };
 
 // A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".
-QString etiquetteNoeud(const QTreeWidgetItem* n);
+QString etiquetteNoeud(const QModelIndex& n);

@@ -3,7 +3,7 @@
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
 #include "mainwindow/fenetreprincipale.h"
-#include "mainwindow/noeudarbre.h"
+#include "mainwindow/modelearbre.h"
 #include "platform/boites.h"
 #include "platform/plateforme.h"
 #include "resources/icones.h"
@@ -24,69 +24,51 @@ void journaliseErreur(const QString& description) {
 }
 } // namespace
 
-QString etiquetteNoeud(const QTreeWidgetItem* n) {
-    const auto* noeud =
-        n && n->type() == NoeudArbre::kType ? static_cast<const NoeudArbre*>(n) : nullptr;
-    return noeud ? noeud->etiquette() : QString();
+QString etiquetteNoeud(const QModelIndex& n) {
+    const auto* m = qobject_cast<const ModeleArbre*>(n.model());
+    return m ? m->etiquette(m->indice(n)) : QString();
 }
 
-QTreeWidgetItem* FenetrePrincipale::noeud(long indice) const {
-    if (indice < 1 || indice > long(noeuds_.size()))
+long FenetrePrincipale::verifieNoeud(long indice) const {
+    if (indice < 1 || indice > modeleArbre_->nombre())
         throw erreurs::indiceHorsLimites();
-    return noeuds_[size_t(indice - 1)];
+    return indice;
 }
 
-long FenetrePrincipale::indiceNoeud(const QTreeWidgetItem* n) const {
-    return n && n->type() == NoeudArbre::kType ? static_cast<const NoeudArbre*>(n)->indice() : 0;
+QModelIndex FenetrePrincipale::noeud(long indice) const {
+    return modeleArbre_->indexNoeud(verifieNoeud(indice));
 }
 
-// Nodes are only ever added as the last child of their parent. During a load, a node whose
-// parent is in the tree waits in lot_ and the nodes under it are built outside the tree: the
-// view then takes each parent's new children in one insertion instead of one per node.
-QTreeWidgetItem* FenetrePrincipale::ajouteNoeud(QTreeWidgetItem* parent, const QString& texte,
-                                                const QString& etiquette, int image) {
-    auto* n = new NoeudArbre(texte, etiquette, long(noeuds_.size() + 1), &icones::arbre(image));
-    noeuds_.push_back(n);
-    if (parent && !parent->treeWidget()) {
-        parent->addChild(n); // built outside the tree: no view to tell
-    } else if (enLot_) {
-        if (lot_.empty() || lot_.back().first != parent)
-            lot_.emplace_back(parent, QList<QTreeWidgetItem*>());
-        lot_.back().second.append(n);
-    } else if (parent) {
-        parent->addChild(n);
-    } else {
-        arbre->addTopLevelItem(n);
-    }
-    return n;
+long FenetrePrincipale::nombreNoeuds() const {
+    return modeleArbre_->nombre();
 }
 
-// Runs a loader, then hands the nodes it built to the tree, each parent's in one insertion, in
-// the order they came; also when the loader fails.
+long FenetrePrincipale::indiceNoeud(const QModelIndex& n) const {
+    return modeleArbre_->indice(n);
+}
+
+// Nodes are only ever added as the last child of their parent.
+long FenetrePrincipale::ajouteNoeud(long parent, QStringView texte, QStringView etiquette,
+                                    int image) {
+    return modeleArbre_->ajoute(parent, texte, etiquette, image);
+}
+
+// Runs a loader; the nodes it adds under a node the tree shows are handed to the view at the
+// end, each parent's in one insertion, in the order they came; also when the loader fails.
 void FenetrePrincipale::chargeEnLot(const std::function<void()>& chargement) {
     struct Attache {
-        FenetrePrincipale& f;
-        ~Attache() {
-            f.enLot_ = false;
-            for (auto& [parent, enfants] : std::exchange(f.lot_, {})) {
-                if (parent)
-                    parent->addChildren(enfants);
-                else
-                    f.arbre->addTopLevelItems(enfants);
-            }
-        }
+        ModeleArbre& m;
+        ~Attache() { m.termineLot(); }
     };
-    enLot_ = true;
-    const Attache attache{*this};
+    modeleArbre_->commenceLot();
+    const Attache attache{*modeleArbre_};
     chargement();
 }
 
 void FenetrePrincipale::connecte() {
-    arbre->clear();
-    noeuds_.clear();
+    modeleArbre_->vide();
     aDeplier_.clear();
-    ajouteNoeud(nullptr, QStringLiteral("Galeries ZAQ"), QStringLiteral("GalZAQ"), 3)
-        ->setExpanded(true);
+    arbre->expand(noeud(ajouteNoeud(0, u"Galeries ZAQ", u"GalZAQ", 3)));
     serveur::definitNomClient(QStringLiteral("Lumenar ASCII"));
     chargeEnLot([this] {
         serveur::chargeCategories([this](QStringView nom, QStringView identifiant) {
@@ -98,28 +80,25 @@ void FenetrePrincipale::connecte() {
 }
 
 void FenetrePrincipale::recoitCategorie(QStringView nomAffiche, QStringView identifiant) {
-    if (catalogue::rogneEspaces(identifiant).isEmpty() ||
-        catalogue::rogneEspaces(nomAffiche).isEmpty())
+    if (catalogue::blanc(identifiant) || catalogue::blanc(nomAffiche))
         return;
-    if (identifiant == kBase) {
-        const QStringView texte =
-            nomAffiche.startsWith(QLatin1Char('_')) ? nomAffiche.mid(1) : nomAffiche;
-        QTreeWidgetItem* n = ajouteNoeud(noeud(1), texte.toString(), kBase, 1);
-        noeudCourant = indiceNoeud(n);
+    if (identifiant.size() == kBase.size() && identifiant == kBase) {
+        const QStringView texte = nomAffiche.startsWith(u'_') ? nomAffiche.sliced(1) : nomAffiche;
+        noeudCourant = ajouteNoeud(verifieNoeud(1), texte, kBase, 1);
         return;
     }
-    const QStringView texte =
-        nomAffiche.startsWith(QLatin1String(" |_")) ? nomAffiche.mid(3) : nomAffiche;
-    QTreeWidgetItem* parent = noeud(noeudCourant);
-    ajouteNoeud(parent, texte.toString(), identifiant.toString(), 2);
+    const bool marque = nomAffiche.size() >= 3 && nomAffiche[0] == u' ' && nomAffiche[1] == u'|' &&
+                        nomAffiche[2] == u'_';
+    ajouteNoeud(verifieNoeud(noeudCourant), marque ? nomAffiche.sliced(3) : nomAffiche, identifiant,
+                2);
 }
 
-void FenetrePrincipale::recoitDessin(const QString& nomAffiche) {
-    QTreeWidgetItem* parent = noeud(noeudCourant);
+void FenetrePrincipale::recoitDessin(QStringView nomAffiche) {
+    const long parent = verifieNoeud(noeudCourant);
     ajouteNoeud(parent, nomAffiche, kDessin, 4);
-    // Expanded once the list is in: the view re-indexes its rows at every insertion under an
-    // open node, which made a long list quadratic. Nothing is painted in between.
-    if (!parent->isExpanded() && !aDeplier_.contains(parent)) {
+    // Expanded once the list is in: nothing is painted in between.
+    if ((aDeplier_.isEmpty() || aDeplier_.back() != parent) && !aDeplier_.contains(parent) &&
+        !arbre->isExpanded(noeud(parent))) {
         aDeplier_.append(parent);
         if (aDeplier_.size() == 1)
             QTimer::singleShot(0, this, &FenetrePrincipale::deplieNoeuds);
@@ -127,23 +106,24 @@ void FenetrePrincipale::recoitDessin(const QString& nomAffiche) {
 }
 
 void FenetrePrincipale::deplieNoeuds() {
-    const QList<QTreeWidgetItem*> noeuds = std::exchange(aDeplier_, {});
-    for (QTreeWidgetItem* n : noeuds)
-        n->setExpanded(true);
+    // A new Connexion forgets them: the indices still name the nodes they were given for.
+    for (const long n : std::exchange(aDeplier_, {}))
+        arbre->expand(noeud(n));
 }
 
-void FenetrePrincipale::ouvreNoeud(QTreeWidgetItem* n) {
-    if (!n)
+void FenetrePrincipale::ouvreNoeud(const QModelIndex& n) {
+    const long i = modeleArbre_->indice(n);
+    if (i == 0)
         return;
-    const QString etiquette = etiquetteNoeud(n);
+    const QString etiquette = modeleArbre_->etiquette(i);
     if (etiquette != kBase && etiquette != kDessin) {
         // A sub-category is loaded once per Connexion: when it has no child yet.
-        if (n->childCount() == 0) {
+        if (modeleArbre_->nombreEnfants(i) == 0) {
             try {
-                noeudCourant = indiceNoeud(n);
+                noeudCourant = i;
                 chargeEnLot([&] {
                     serveur::chargeCategorie(etiquette,
-                                             [this](const QString& nom) { recoitDessin(nom); });
+                                             [this](QStringView nom) { recoitDessin(nom); });
                 });
             } catch (const Erreur& e) {
                 journaliseErreur(e.description);
@@ -151,9 +131,9 @@ void FenetrePrincipale::ouvreNoeud(QTreeWidgetItem* n) {
                 journaliseErreur(QString::fromLocal8Bit(e.what()));
             }
         }
-    } else if (etiquette == kDessin && n->parent()) {
-        QPointer<QTreeWidget> vue = arbre;
-        ouvreDessin(etiquetteNoeud(n->parent()), n->text(0));
+    } else if (const long parent = modeleArbre_->parentNoeud(i); etiquette == kDessin && parent) {
+        QPointer<QTreeView> vue = arbre;
+        ouvreDessin(modeleArbre_->etiquette(parent), modeleArbre_->texte(i));
         if (vue)
             vue->setFocus();
     }
@@ -169,14 +149,14 @@ void FenetrePrincipale::donneFocusArbre() {
 void FenetrePrincipale::ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) {
     if (panneauExplorateur->isHidden())
         return;
-    for (long i = 1; i <= nombreNoeuds(); ++i) {
-        QTreeWidgetItem* n = noeud(i);
-        QTreeWidgetItem* parent = n->parent();
-        if (n->text(0) != sousCategorie || !parent || parent->text(0) != categorie)
+    const ModeleArbre& m = *modeleArbre_;
+    for (long i = 1; i <= m.nombre(); ++i) {
+        const long parent = m.parentNoeud(i);
+        if (parent == 0 || !m.texteVaut(i, sousCategorie) || !m.texteVaut(parent, categorie))
             continue;
-        arbre->setCurrentItem(parent);
-        parent->setExpanded(true);
-        ouvreNoeud(n);
+        arbre->setCurrentIndex(noeud(parent));
+        arbre->expand(noeud(parent));
+        ouvreNoeud(noeud(i));
         donneFocusArbre();
         return;
     }
@@ -185,12 +165,12 @@ void FenetrePrincipale::ouvreSousCategorie(const QString& categorie, const QStri
 void FenetrePrincipale::ouvreCategorie(const QString& categorie) {
     if (panneauExplorateur->isHidden())
         return;
-    for (long i = 1; i <= nombreNoeuds(); ++i) {
-        QTreeWidgetItem* n = noeud(i);
-        if (etiquetteNoeud(n) != kBase || n->text(0) != categorie)
+    const ModeleArbre& m = *modeleArbre_;
+    for (long i = 1; i <= m.nombre(); ++i) {
+        if (!m.etiquetteVaut(i, kBase) || !m.texteVaut(i, categorie))
             continue;
-        arbre->setCurrentItem(n);
-        n->setExpanded(true);
+        arbre->setCurrentIndex(noeud(i));
+        arbre->expand(noeud(i));
         donneFocusArbre();
         return;
     }

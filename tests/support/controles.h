@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -36,4 +37,15 @@ inline QAbstractScrollArea* boiteDessin(const QObject* g) {
     if (!grand->isHidden())
         return grand;
     return controle<QTextEdit>(g, "zoneDessin");
+}
+
+// A node of a tree view as the tests read it: through the view's model.
+inline QString texteNoeud(const QModelIndex& n) {
+    return n.data().toString();
+}
+inline int nombreEnfants(const QModelIndex& n) {
+    return n.model()->rowCount(n);
+}
+inline QModelIndex enfantNoeud(const QModelIndex& n, int rang) {
+    return n.model()->index(rang, 0, n);
 }
