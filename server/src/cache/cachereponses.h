@@ -1,0 +1,107 @@
+// Answers kept in memory, so that a page or a search asked again is sent without reading the
+// storage or ranking again. Bounded in bytes (keys, answers and a fixed cost per entry),
+// least recently used dropped first. An answer is kept with what it was made from: one
+// drawing (its votes and comments), every vote and comment (the counters, the statistics),
+// or only the gallery (a category list, a search). A write forgets what it changed; a rescan
+// forgets everything.
+//
+// An answer computed while a write went by may already be stale: put in place only when
+// nothing was forgotten since `generation()` was read before computing it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace galeries {
+
+enum class Portee {
+    Aucune,    // never kept (a write, an error, an answer per visitor)
+    Galerie,   // changes only with the gallery
+    Ecritures, // changes with any vote or comment
+    Dessin,    // changes with the votes and comments of one drawing
+};
+
+struct EntreeCache {
+    int statut = 200;
+    std::string_view type; // a constant of the caller's
+    std::string corps;
+    std::string etiquette; // the ETag, quotes included
+    std::string entetes;   // further header lines, each ending in CR LF
+};
+
+struct CompteursCache {
+    std::uint64_t succes = 0, echecs = 0, ajouts = 0, evictions = 0, oublis = 0;
+    std::size_t entrees = 0, octets = 0, octetsMax = 0;
+};
+
+class CacheReponses {
+public:
+    // `octetsMax` 0: nothing is kept.
+    explicit CacheReponses(std::size_t octetsMax);
+    CacheReponses(const CacheReponses&) = delete;
+    CacheReponses& operator=(const CacheReponses&) = delete;
+
+    // Counts a hit or a miss.
+    std::shared_ptr<const EntreeCache> cherche(std::string_view cle);
+    // Read before computing an answer, handed back to range().
+    std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+    // Keeps the answer unless something was forgotten since `generation` (it may be stale)
+    // or it is larger than a share of the bound. `fichier`: the drawing of Portee::Dessin.
+    void range(std::string cle, std::shared_ptr<const EntreeCache> entree, Portee portee,
+               std::string_view fichier, std::uint64_t generation);
+
+    // A vote or comment on `fichier`: its answers and those of every write go.
+    void oublieDessin(std::string_view fichier);
+    // The gallery was read again, or writes are no longer heard of (the database's
+    // notifications lost): everything goes.
+    void oublieTout();
+    // While off (the notifications of other servers not heard), nothing is kept or found.
+    void active(bool oui);
+
+    CompteursCache compteurs() const;
+    std::size_t octetsMax() const { return octetsMax_; }
+
+    // What an entry is counted for, beyond its key and texts.
+    static constexpr std::size_t kSurcout = 160;
+
+private:
+    struct Element {
+        std::string cle;
+        std::shared_ptr<const EntreeCache> entree;
+        Portee portee = Portee::Galerie;
+        std::string fichier;
+        std::size_t octets = 0;
+    };
+    using Liste = std::list<Element>;
+    // Shards, each with its own lock and its share of the bound: the network threads look
+    // answers up at once without waiting for one another.
+    struct Tranche {
+        mutable std::mutex verrou;
+        Liste elements; // most recently used first
+        std::unordered_map<std::string_view, Liste::iterator> parCle;
+        std::unordered_multimap<std::string_view, Liste::iterator> parDessin;
+        std::size_t octets = 0;
+        std::uint64_t succes = 0, echecs = 0, ajouts = 0, evictions = 0, oublis = 0;
+    };
+    static constexpr std::size_t kTranches = 16;
+
+    Tranche& tranche(std::string_view cle);
+    static void retire(Tranche& t, Liste::iterator it);
+    void oublie(bool tout, std::string_view fichier);
+
+    const std::size_t octetsMax_;
+    const std::size_t octetsParTranche_;
+    std::atomic<std::uint64_t> generation_{1};
+    std::atomic<bool> actif_{true};
+    std::vector<Tranche> tranches_;
+};
+
+} // namespace galeries
