@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,12 @@ struct NoteDessin {
     std::int64_t votes = 0, somme = 0;
 };
 
+// What a drawing's page shows of the storage.
+struct FicheDessin {
+    NoteDessin note;
+    std::vector<Commentaire> commentaires;
+};
+
 struct Resultat {
     std::string chemin;
     int genre = 0; // 0 category, 1 sub-category, 2 drawing
@@ -49,6 +56,10 @@ public:
     // Both at once, for the header of a drawing: one read where the storage can.
     virtual std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) {
         return {note(fichier), nbCommentaires(fichier)};
+    }
+    // The rating and the comments of a drawing, for its page: one read where the storage can.
+    virtual FicheDessin fiche(const std::string& fichier) {
+        return {note(fichier), commentaires(fichier)};
     }
     // False when this address has already rated this drawing.
     virtual bool vote(const std::string& fichier, const std::string& adresse, int note,
@@ -66,6 +77,9 @@ public:
 
     // Votes and comments cannot be kept: the base could only be opened to read.
     virtual bool enLectureSeule() const { return false; }
+    // True while a short read (one drawing's rating and comments) answers at once, so that a
+    // network thread may make it itself rather than hand it to the pool and back.
+    virtual bool litSansAttendre() const { return true; }
 
     // Replaces the search index with the gallery's names and drawing texts; searches
     // running meanwhile see the old index whole.
@@ -91,6 +105,37 @@ public:
     // A read, and a write unless read-only, each bounded to a couple of seconds; throws
     // when the storage does not answer.
     virtual void sonde() = 0;
+
+    // Told of the votes and comments of a drawing changed, once committed: by this server's
+    // writes, and on a database several servers share by the others' too. `fichier` empty:
+    // any drawing may have changed. `entendu(false)`: the others' writes are not heard of for
+    // now (what was kept from before may be stale), `entendu(true)` again once they are.
+    // Set once, before the storage serves.
+    using QuandEcrit = std::function<void(const std::string& fichier)>;
+    using QuandEntendu = std::function<void(bool)>;
+    virtual void ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
+        quandEcrit_ = std::move(quandEcrit);
+        entendu_ = std::move(entendu);
+    }
+    // To be called by whatever changes votes or comments (a write of the storage's own, a
+    // moderation deleting some) once the change is committed; on a shared database the
+    // other servers are told too.
+    virtual void ecritureFaite(const std::string& fichier) { signaleEcriture(fichier); }
+
+protected:
+    // Only this process is told.
+    void signaleEcriture(const std::string& fichier) const {
+        if (quandEcrit_)
+            quandEcrit_(fichier);
+    }
+    void signaleEntendu(bool oui) const {
+        if (entendu_)
+            entendu_(oui);
+    }
+
+private:
+    QuandEcrit quandEcrit_;
+    QuandEntendu entendu_;
 };
 
 } // namespace galeries

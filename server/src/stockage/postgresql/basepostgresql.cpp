@@ -5,6 +5,7 @@
 #include "stockage/postgresql/connexion.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,9 @@ using postgresql::Transaction;
 // Every statement that carries a value, prepared once per connection.
 enum Requete {
     kNote,
+    kNoteEtCommentaires,
+    kFiche,
+    kSignale,
     kNbCommentaires,
     kVote,
     kCommente,
@@ -58,11 +62,21 @@ enum Requete {
 
 constexpr std::array<const char*, kNbRequetes> kSql = {
     "SELECT count(*), coalesce(sum(note), 0) FROM votes WHERE fichier = $1",
+    "SELECT count(*), coalesce(sum(note), 0),"
+    " (SELECT count(*) FROM commentaires WHERE fichier = $1) FROM votes WHERE fichier = $1",
+    // The rating first, then the comments in their order.
+    "SELECT 0, count(*), coalesce(sum(note), 0), '', '', 0::bigint FROM votes WHERE fichier = $1"
+    " UNION ALL SELECT 1, id, 0, nom, message, quand FROM commentaires WHERE fichier = $1"
+    " ORDER BY 1, 2",
+    "SELECT pg_notify('galeries_ecritures', $1)",
     "SELECT count(*) FROM commentaires WHERE fichier = $1",
-    "INSERT INTO votes(fichier, adresse, note, quand) VALUES ($1, $2, $3, $4)"
-    " ON CONFLICT (fichier, adresse) DO NOTHING",
-    "INSERT INTO commentaires(fichier, nom, message, adresse, quand)"
-    " VALUES ($1, $2, $3, $4, $5)",
+    // The other servers hear of a vote or comment once it is committed, with it.
+    "WITH v AS (INSERT INTO votes(fichier, adresse, note, quand) VALUES ($1, $2, $3, $4)"
+    " ON CONFLICT (fichier, adresse) DO NOTHING RETURNING fichier)"
+    " SELECT pg_notify('galeries_ecritures', fichier) FROM v",
+    "WITH c AS (INSERT INTO commentaires(fichier, nom, message, adresse, quand)"
+    " VALUES ($1, $2, $3, $4, $5) RETURNING fichier)"
+    " SELECT pg_notify('galeries_ecritures', fichier) FROM c",
     "SELECT fichier, nom, message, quand FROM commentaires WHERE fichier = $1 ORDER BY id",
     "SELECT count(*) FROM votes",
     "SELECT count(*) FROM commentaires",
@@ -236,7 +250,108 @@ BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
     migre(*b);
 }
 
-BasePostgresql::~BasePostgresql() = default;
+BasePostgresql::~BasePostgresql() {
+    arreteEcoute();
+}
+
+void BasePostgresql::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
+    arreteEcoute();
+    const bool ecouter = static_cast<bool>(quandEcrit);
+    Stockage::ecouteEcritures(std::move(quandEcrit), std::move(entendu));
+    if (!ecouter)
+        return;
+    signaleEntendu(false);
+    arretEcoute_ = false;
+    ecouteur_ = std::thread([this] { ecoute(); });
+}
+
+void BasePostgresql::arreteEcoute() {
+    arretEcoute_ = true;
+    if (ecouteur_.joinable())
+        ecouteur_.join();
+}
+
+void BasePostgresql::ecoute() {
+    using Horloge = std::chrono::steady_clock;
+    constexpr auto kBattement = std::chrono::milliseconds(1000);
+    auto attend = [this](std::chrono::milliseconds duree) {
+        for (auto fin = Horloge::now() + duree; !arretEcoute_ && Horloge::now() < fin;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    while (!arretEcoute_) {
+        postgresql::Connexion c;
+        try {
+            c.ouvre(uri_);
+            c.executeSql("LISTEN galeries_ecritures");
+        } catch (const std::exception&) {
+            attend(std::chrono::milliseconds(500));
+            continue;
+        }
+        // From here on every commit is heard: what was kept before may be stale, and is
+        // forgotten.
+        signaleEntendu(true);
+        entendue_ = true;
+        bool enAttente = false; // a beat sent, its answer not read yet
+        auto dernierSigne = Horloge::now(), dernierEnvoi = Horloge::now();
+        bool perdu = false;
+        while (!arretEcoute_ && !perdu) {
+            const auto maintenant = Horloge::now();
+            if (!enAttente && maintenant - dernierEnvoi >= kBattement) {
+                if (!PQsendQuery(c.c, "SELECT 1")) {
+                    perdu = true;
+                    break;
+                }
+                enAttente = true;
+                dernierEnvoi = maintenant;
+            }
+            if (maintenant - dernierSigne > kSilenceMax) {
+                perdu = true;
+                break;
+            }
+            pollfd p{PQsocket(c.c), POLLIN, 0};
+            if (p.fd < 0 || ::poll(&p, 1, 100) < 0) {
+                perdu = p.fd < 0;
+                continue;
+            }
+            if (!(p.revents & (POLLIN | POLLERR | POLLHUP)))
+                continue;
+            if (!PQconsumeInput(c.c)) {
+                perdu = true;
+                break;
+            }
+            dernierSigne = Horloge::now();
+            while (enAttente && !PQisBusy(c.c)) {
+                PGresult* r = PQgetResult(c.c);
+                if (!r) {
+                    enAttente = false;
+                    break;
+                }
+                if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                    perdu = true;
+                PQclear(r);
+            }
+            while (PGnotify* n = PQnotifies(c.c)) {
+                const std::string fichier = n->extra ? n->extra : "";
+                PQfreemem(n);
+                signaleEcriture(fichier);
+            }
+            if (PQstatus(c.c) != CONNECTION_OK)
+                perdu = true;
+        }
+        entendue_ = false;
+        signaleEntendu(false);
+        if (perdu)
+            attend(std::chrono::milliseconds(200));
+    }
+}
+
+void BasePostgresql::ecritureFaite(const std::string& fichier) {
+    {
+        auto b = emprunte();
+        b->execute(kSignale, {fichier});
+    }
+    signaleEcriture(fichier);
+}
 
 Reserve<BasePostgresql::Lien>::Bail BasePostgresql::emprunte() {
     auto b = reserve_.emprunte();
@@ -315,12 +430,49 @@ bool BasePostgresql::vote(const std::string& fichier, const std::string& adresse
     // when two servers take the same visitor's votes at once.
     const auto r =
         b->execute(kVote, {fichier, adresse, std::to_string(note), std::to_string(quand)});
-    return std::string_view(PQcmdTuples(r.get())) == "1";
+    if (PQntuples(r.get()) != 1)
+        return false;
+    // This server's next request shows it, before the notification comes back.
+    signaleEcriture(fichier);
+    return true;
 }
 
 void BasePostgresql::commente(const Commentaire& c, const std::string& adresse) {
-    auto b = emprunte();
-    b->execute(kCommente, {c.fichier, c.nom, c.message, adresse, std::to_string(c.quand)});
+    {
+        auto b = emprunte();
+        b->execute(kCommente, {c.fichier, c.nom, c.message, adresse, std::to_string(c.quand)});
+    }
+    signaleEcriture(c.fichier);
+}
+
+// One statement, one round trip, for the header of a drawing.
+std::pair<NoteDessin, std::int64_t> BasePostgresql::noteEtCommentaires(const std::string& fichier) {
+    std::pair<NoteDessin, std::int64_t> n{NoteDessin{fichier, 0, 0}, 0};
+    lit([&](Lien& l) {
+        const auto r = l.execute(kNoteEtCommentaires, {fichier});
+        n.first.votes = entier(r.get(), 0, 0);
+        n.first.somme = entier(r.get(), 0, 1);
+        n.second = entier(r.get(), 0, 2);
+    });
+    return n;
+}
+
+FicheDessin BasePostgresql::fiche(const std::string& fichier) {
+    FicheDessin f;
+    lit([&](Lien& l) {
+        f = FicheDessin{NoteDessin{fichier, 0, 0}, {}};
+        const auto r = l.execute(kFiche, {fichier});
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            if (entier(r.get(), i, 0) == 0) {
+                f.note.votes = entier(r.get(), i, 1);
+                f.note.somme = entier(r.get(), i, 2);
+            } else {
+                f.commentaires.push_back(Commentaire{fichier, texte(r.get(), i, 3),
+                                                     texte(r.get(), i, 4), entier(r.get(), i, 5)});
+            }
+        }
+    });
+    return f;
 }
 
 std::vector<Commentaire> BasePostgresql::commentaires(const std::string& fichier) {

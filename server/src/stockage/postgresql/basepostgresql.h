@@ -7,12 +7,14 @@
 #include "stockage/reserve.h"
 #include "stockage/stockage.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace galeries {
@@ -45,6 +47,23 @@ public:
     // changed builds its own beside the others' and switches to it once it is committed.
     void indexe(const Catalogue& catalogue) override;
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
+    std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
+    FicheDessin fiche(const std::string& fichier) override;
+
+    // Every server's votes and comments are heard through the database (LISTEN): a thread
+    // of its own keeps a connection that listens, and makes sure every second that the
+    // database still answers on it. While it does not, the others' writes are not heard of:
+    // `entendu(false)` until it does again.
+    void ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) override;
+    // The other servers are told too (NOTIFY).
+    void ecritureFaite(const std::string& fichier) override;
+    // While the listening connection hears the database: a short read is one round trip
+    // on a connection the pool has ready. Otherwise (the database away, or slow to answer)
+    // reads go to the pool, and a network thread never waits for a reconnection.
+    bool litSansAttendre() const override { return entendue_.load(std::memory_order_relaxed); }
+    // Longest time without an answer on the listening connection before the others' writes
+    // count as not heard.
+    static constexpr std::chrono::milliseconds kSilenceMax{2000};
 
     std::vector<CommentaireStocke> commentairesStockes(const std::string& fichier,
                                                        const std::string& adresse) override;
@@ -74,6 +93,13 @@ private:
     const std::string uri_;
     const std::chrono::seconds signalIndex_;
     Reserve<Lien> reserve_;
+
+    void ecoute();
+    void arreteEcoute();
+
+    std::atomic<bool> arretEcoute_{false};
+    std::atomic<bool> entendue_{false};
+    std::thread ecouteur_;
 
     std::mutex verrouIndex_;
     std::string empreinte_;

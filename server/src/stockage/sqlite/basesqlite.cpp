@@ -206,6 +206,10 @@ bool BaseSqlite::attacheIndex(Lien& l) {
     }
     l.index = true;
     if (bonneVersion) {
+        // Read through the system's page cache, shared by every connection, rather than
+        // copied into each one's own: the file is never written once in place, and is
+        // shrunk only once no connection has it attached.
+        l.connexion->executeSql("PRAGMA idx.mmap_size = 1073741824");
         std::lock_guard verrou(verrouAttachees_);
         attachees_[l.numero] = g;
     } else {
@@ -258,7 +262,10 @@ bool BaseSqlite::vote(const std::string& fichier, const std::string& adresse, in
         " ON CONFLICT (fichier, adresse) DO NOTHING");
     q.lie(1, fichier).lie(2, adresse).lie(3, std::int64_t{note}).lie(4, quand);
     q.execute();
-    return b->connexion->changements() == 1;
+    if (b->connexion->changements() != 1)
+        return false;
+    signaleEcriture(fichier);
+    return true;
 }
 
 void BaseSqlite::commente(const Commentaire& c, const std::string& adresse) {
@@ -267,6 +274,28 @@ void BaseSqlite::commente(const Commentaire& c, const std::string& adresse) {
                                    " VALUES (?1, ?2, ?3, ?4, ?5)");
     q.lie(1, c.fichier).lie(2, c.nom).lie(3, c.message).lie(4, adresse).lie(5, c.quand);
     q.execute();
+    signaleEcriture(c.fichier);
+}
+
+// One statement, so one read: the page shows a rating and comments of the same moment. The
+// first row holds the rating, the comments follow in their order.
+FicheDessin BaseSqlite::fiche(const std::string& fichier) {
+    auto b = reserve_.emprunte();
+    auto q = b->connexion->prepare(
+        "SELECT 0, count(*), coalesce(sum(note), 0), '', '', 0 FROM votes WHERE fichier = ?1"
+        " UNION ALL SELECT 1, id, 0, nom, message, quand FROM commentaires WHERE fichier = ?1"
+        " ORDER BY 1, 2");
+    q.lie(1, fichier);
+    FicheDessin f{NoteDessin{fichier, 0, 0}, {}};
+    while (q.ligne()) {
+        if (q.entier(0) == 0) {
+            f.note.votes = q.entier(1);
+            f.note.somme = q.entier(2);
+        } else {
+            f.commentaires.push_back(Commentaire{fichier, q.texte(3), q.texte(4), q.entier(5)});
+        }
+    }
+    return f;
 }
 
 std::vector<Commentaire> BaseSqlite::commentaires(const std::string& fichier) {

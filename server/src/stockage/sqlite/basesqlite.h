@@ -36,6 +36,7 @@ public:
               std::int64_t quand) override;
     void commente(const Commentaire& c, const std::string& adresse) override;
     std::vector<Commentaire> commentaires(const std::string& fichier) override;
+    FicheDessin fiche(const std::string& fichier) override;
 
     std::int64_t totalVotes() override;
     std::int64_t totalCommentaires() override;
