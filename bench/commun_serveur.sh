@@ -18,7 +18,12 @@
 #   cpu PROCESSUS...         CPU seconds used so far; +PID counts PID and its children
 #   tour NOM NOM_CPU CAS URL PROCESSUS...   one round: keeps the best requests per second
 #                            in the table NOM and its µs of CPU per request in NOM_CPU
-# Settings: LUMENAR_BUILD (build folder), CONNEXIONS, DUREE (seconds), FILS_WRK.
+#   galerie_generee          a gallery of 100,000 drawings generated in the build folder
+#                            (once; reused by later runs): GALERIE_GENEREE
+#   serveur_connait OPTION   true when this build's server takes OPTION
+# Settings: LUMENAR_BUILD (build folder), CONNEXIONS, DUREE (seconds), FILS_WRK; PREFIXE, an
+# array put before the server's and nginx's command (taskset -c …), and CPU_WRK, the cores
+# wrk runs on, for the pinned measures.
 
 BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 SERVEUR="$BUILD/bin/galeries-serveur"
@@ -26,6 +31,8 @@ CONNEXIONS="${CONNEXIONS:-100}"
 DUREE="${DUREE:-5}"
 FILS_WRK="${FILS_WRK:-4}"
 ANOMALIES=()
+PREFIXE=()
+CPU_WRK="${CPU_WRK:-}"
 
 verifie_outils() {
     local outil
@@ -65,7 +72,7 @@ lance_serveur() { # nom galerie base [option...]
     shift 3
     # Appended to, so that vide_journaux can empty it under the running server.
     # The benches post their comments from one address: no limit on them.
-    "$SERVEUR" --galerie "$galerie" --base "$base" --ecoute 127.0.0.1:0 \
+    "${PREFIXE[@]}" "$SERVEUR" --galerie "$galerie" --base "$base" --ecoute 127.0.0.1:0 \
         --commentaires-par-minute 0 --commentaires-par-jour 0 "$@" \
         ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} ${FILS_RESEAU:+--fils-reseau "$FILS_RESEAU"} \
         2>>"$journal" </dev/null &
@@ -108,7 +115,7 @@ lance_nginx() { # nom url (configuration of the http block on standard input)
         PORT=$(port_libre)
         url=${2//PORT_NGINX/$PORT}
         cat >"$dossier/nginx.conf" <<CONF
-worker_processes auto;
+worker_processes ${PROCESSUS_NGINX:-auto};
 pid $dossier/nginx.pid;
 error_log $dossier/logs/error.log;
 events { worker_connections 4096; }
@@ -117,7 +124,7 @@ http {
 ${conf//PORT_NGINX/$PORT}
 }
 CONF
-        "$NGINX" -p "$dossier" -c "$dossier/nginx.conf" -g "daemon off;" \
+        "${PREFIXE[@]}" "$NGINX" -p "$dossier" -c "$dossier/nginx.conf" -g "daemon off;" \
             2>>"$dossier/logs/error.log" &
         PID=$!
         PIDS+=("$PID")
@@ -150,8 +157,16 @@ vide_journaux() {
     for f in "$TRAVAIL"/journaux/*; do : >"$f"; done
 }
 
+commande_wrk() {
+    if [ -n "${CPU_WRK:-}" ]; then
+        taskset -c "$CPU_WRK" wrk "$@"
+    else
+        wrk "$@"
+    fi
+}
+
 mesure() { # url
-    wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d"${DUREE}s" --latency "$1" >"$TRAVAIL/wrk.txt"
+    commande_wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d"${DUREE}s" --latency "$1" >"$TRAVAIL/wrk.txt"
     vide_journaux
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +99%' "$TRAVAIL/wrk.txt" | sed 's/^/    /' >&2
     if grep -qE 'Non-2xx|Socket errors' "$TRAVAIL/wrk.txt"; then
@@ -166,7 +181,7 @@ mesure() { # url
 chauffe() { # url...
     local url
     for url in "$@"; do
-        wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d1s "$url" >/dev/null
+        commande_wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d1s "$url" >/dev/null
     done
     vide_journaux
 }
@@ -201,3 +216,45 @@ tour() { # nom nom_cpu cas url processus...
 
 # Prints "a / b" with two decimals.
 rapport() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
+serveur_connait() { "$SERVEUR" --help | grep -q -- "$1"; }
+
+# 100 categories of 10 series of 100 drawings of ASCII art: the characters such drawings are
+# made of (so "o", "x", "v" are words of nearly every drawing), a few made-up words, and
+# "chat" in every 97th drawing. Made once in the build folder (about 15 s), never committed;
+# a run cut short leaves no marker and the next one starts again.
+galerie_generee() {
+    GALERIE_GENEREE="${GALERIE_GENEREE:-$BUILD/bench/galerie-100000}"
+    [ -f "$GALERIE_GENEREE.complete" ] && return 0
+    echo "Galerie de 100 000 dessins dans $GALERIE_GENEREE…" >&2
+    rm -rf "$GALERIE_GENEREE"
+    mkdir -p "$GALERIE_GENEREE"
+    awk -v G="$GALERIE_GENEREE" 'BEGIN {
+        srand(42)
+        nsyl = split("ba cha che chi cho da eau fi la lo ma mi ne ou pa ri sa ta to vi", syl, " ")
+        trait = "/\\_|-=+*.o0O()[]<>^v\047`~#@x"
+        for (c = 1; c <= 100; c++)
+            for (s = 1; s <= 10; s++) {
+                dossier = sprintf("%s/Categorie %03d/Serie %02d", G, c, s)
+                system("mkdir -p \"" dossier "\"")
+                for (d = 1; d <= 100; d++) {
+                    f = dossier "/" d ".txt"
+                    for (l = 0; l < 5 + int(rand() * 8); l++) {
+                        ligne = ""
+                        for (k = 0; k < 20 + int(rand() * 30); k++)
+                            ligne = ligne substr(trait, 1 + int(rand() * length(trait)), 1)
+                        if (rand() < 0.5) {
+                            ligne = ligne "  "
+                            for (k = 0; k < 1 + int(rand() * 3); k++)
+                                ligne = ligne syl[1 + int(rand() * nsyl)]
+                        }
+                        print ligne > f
+                    }
+                    if ((c * 1000 + s * 100 + d) % 97 == 0)
+                        print "un chat" > f
+                    close(f)
+                }
+            }
+    }'
+    : >"$GALERIE_GENEREE.complete"
+}

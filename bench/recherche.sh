@@ -3,7 +3,7 @@
 # drawings: the median of several repetitions of each search, from the server's own threads
 # (/proc/PID/task/*/schedstat, in nanoseconds). Not run by CI.
 # Usage: bench/recherche.sh [repetitions]   (default 7)
-#   GALERIE_RECHERCHE=DIR  a gallery to use instead of generating one (it is kept)
+#   GALERIE_RECHERCHE=DIR  a gallery to use instead of the generated one (build/bench/)
 #   LUMENAR_BUILD=DIR      the build folder (default build/)
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,46 +11,17 @@ REPETITIONS="${1:-7}"
 . "$RACINE/bench/commun_serveur.sh"
 verifie_outils curl
 
-# 100 categories of 10 series of 100 drawings of ASCII art: the characters such drawings are
-# made of (so "o", "x", "v" are words of nearly every drawing), a few made-up words, and
-# "chat" in every 97th drawing.
-genere() {
-    awk -v G="$1" 'BEGIN {
-        srand(42)
-        nsyl = split("ba cha che chi cho da eau fi la lo ma mi ne ou pa ri sa ta to vi", syl, " ")
-        trait = "/\\_|-=+*.o0O()[]<>^v\047`~#@x"
-        for (c = 1; c <= 100; c++)
-            for (s = 1; s <= 10; s++) {
-                dossier = sprintf("%s/Categorie %03d/Serie %02d", G, c, s)
-                system("mkdir -p \"" dossier "\"")
-                for (d = 1; d <= 100; d++) {
-                    f = dossier "/" d ".txt"
-                    for (l = 0; l < 5 + int(rand() * 8); l++) {
-                        ligne = ""
-                        for (k = 0; k < 20 + int(rand() * 30); k++)
-                            ligne = ligne substr(trait, 1 + int(rand() * length(trait)), 1)
-                        if (rand() < 0.5) {
-                            ligne = ligne "  "
-                            for (k = 0; k < 1 + int(rand() * 3); k++)
-                                ligne = ligne syl[1 + int(rand() * nsyl)]
-                        }
-                        print ligne > f
-                    }
-                    if ((c * 1000 + s * 100 + d) % 97 == 0)
-                        print "un chat" > f
-                    close(f)
-                }
-            }
-    }'
-}
-
-GALERIE="${GALERIE_RECHERCHE:-$TRAVAIL/galerie}"
-if [ ! -d "$GALERIE" ]; then
-    echo "Galerie de 100 000 dessins dans $GALERIE…" >&2
-    genere "$GALERIE"
+if [ -n "${GALERIE_RECHERCHE:-}" ]; then
+    GALERIE="$GALERIE_RECHERCHE"
+else
+    galerie_generee
+    GALERIE="$GALERIE_GENEREE"
 fi
 
-ATTENTE_SERVEUR=1200 lance_serveur recherche "$GALERIE" "$TRAVAIL/base.sqlite"
+# Every repetition a first search: the server's answer cache is off.
+SANS_CACHE=()
+serveur_connait --cache-reponses && SANS_CACHE=(--cache-reponses 0)
+ATTENTE_SERVEUR=1200 lance_serveur recherche "$GALERIE" "$TRAVAIL/base.sqlite" "${SANS_CACHE[@]}"
 JOURNAL_SERVEUR="$TRAVAIL/journaux/recherche.log"
 
 # Nanoseconds on the CPU, all the server's threads.

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Requests per second of galeries-serveur on this machine, in one run:
-# 1. aff=dessin, aff=cat, aff=aff_cat, aff=rech, the drawing's web page and /style.css, each
-#    beside nginx serving that answer's very bytes as a static file;
-# 2. aff=dessin, aff=rech and the web page for one server on SQLite, one on PostgreSQL and
-#    three on the same PostgreSQL database behind nginx as load balancer (kept-alive
-#    connections to them);
-# 3. bench/recherche.sh when it exists.
+# 0. the threads the server starts with the whole machine and under taskset -c 0,1;
+# 1. aff=dessin, aff=cat, aff=aff_cat, the drawing's web page (from the answer cache and with
+#    the cache off), /style.css on the sample gallery, and aff=rech on a generated gallery of
+#    100,000 drawings (repeated, and with the cache off), each beside nginx serving that
+#    answer's very bytes as a static file;
+# 2. aff=dessin, aff=rech and the web page for one server on SQLite and one on PostgreSQL,
+#    each with its answer cache and without;
+# 3. N = 1, 2, 3 servers on PostgreSQL behind nginx, each pinned to a core of its own,
+#    PostgreSQL, nginx and wrk on cores of their own: what N machines would serve;
+# 4. bench/recherche.sh (the CPU of a first search) when it exists.
 # Each case alternates its servers over the rounds and keeps the best of each, so that a burst
 # of other work on the machine weighs on no figure alone; the CPU per request is read from
-# /proc. Needs wrk and nginx (apt-get install wrk nginx-light) and postgresql-15 for part 2;
-# not run by CI.
+# /proc. Needs wrk and nginx (apt-get install wrk nginx-light) and postgresql-15 for parts 2
+# and 3; not run by CI.
 # Usage: bench/serveur.sh [connections] [seconds] [rounds]   (defaults: 100 5 3)
-# SANS_COMPARAISON=1, SANS_POSTGRESQL=1, SANS_RECHERCHE=1 leave out parts 1, 2, 3.
+# SANS_COMPARAISON=1, SANS_POSTGRESQL=1, SANS_ECHELLE=1, SANS_RECHERCHE=1 leave out parts 1
+# to 4.
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
 CONNEXIONS="${1:-100}"
@@ -20,7 +25,7 @@ TOURS="${3:-3}"
 COMMENTAIRES="${COMMENTAIRES:-5}"
 # shellcheck source=bench/commun_serveur.sh
 source "$RACINE/bench/commun_serveur.sh"
-verifie_outils wrk nginx curl
+verifie_outils wrk nginx curl taskset
 if [ -z "${SANS_POSTGRESQL:-}" ] && [ -z "${LUMENAR_BENCH_POSTGRESQL:-}" ] &&
     [ ! -x "${LUMENAR_PG_BIN:-/usr/lib/postgresql/15/bin}/initdb" ]; then
     echo "postgresql-15 manque : apt-get install postgresql-15, ou SANS_POSTGRESQL=1" >&2
@@ -28,6 +33,7 @@ if [ -z "${SANS_POSTGRESQL:-}" ] && [ -z "${LUMENAR_BENCH_POSTGRESQL:-}" ] &&
 fi
 
 cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
+galerie_generee
 # The browser's form of the requests: values percent-encoded, common parameters last.
 COMMUN="&tm=45296&protocole=1.2&client=Lumenar%20ASCII"
 declare -A CHEMINS=(
@@ -35,13 +41,23 @@ declare -A CHEMINS=(
     [cat]="/zaq/galeries/?aff=cat$COMMUN"
     [aff_cat]="/zaq/galeries/?aff=aff_cat&cat=Animaux%2FChats$COMMUN"
     [rech]="/zaq/galeries/?aff=rech&req=chat$COMMUN"
+    [rech0]="/zaq/galeries/?aff=rech&req=chat$COMMUN"
     [page]="/dessin/Animaux/Chats/1"
+    [page0]="/dessin/Animaux/Chats/1"
     [style]="/style.css"
 )
 declare -A NOMS=([dessin]="aff=dessin" [cat]="aff=cat" [aff_cat]="aff=aff_cat"
-    [rech]="aff=rech" [page]="page du dessin" [style]="/style.css")
-read -r -a CAS <<<"${CAS_BENCH:-dessin cat aff_cat rech page style}"
+    [rech]="aff=rech, 100 000, répétée" [rech0]="aff=rech, 100 000, sans cache"
+    [page]="page du dessin (cache)" [page0]="page du dessin, sans cache" [style]="/style.css")
+# Part 2 on the sample gallery, both ways the same: plain names.
+declare -A NOMS_PG=([dessin]="aff=dessin" [rech]="aff=rech" [page]="page du dessin")
+read -r -a CAS <<<"${CAS_BENCH:-dessin cat aff_cat page page0 style rech rech0}"
 read -r -a CAS_PG <<<"${CAS_POSTGRESQL:-dessin rech page}"
+read -r -a CAS_ECHELLE <<<"${CAS_ECHELLE:-dessin page}"
+
+# The servers with their answer cache off; a build without the cache has none to turn off.
+SANS_CACHE=()
+serveur_connait --cache-reponses && SANS_CACHE=(--cache-reponses 0)
 
 # Comments and a vote through the browser's protocol, so that the drawing's answer and page
 # read real rows.
@@ -61,22 +77,60 @@ publie() { # url of a server
     }
 }
 charge() { echo "charge de la machine (1, 5, 15 min) : $(cut -d' ' -f1-3 /proc/loadavg)"; }
+fils_de() { ls "/proc/$1/task" | wc -l; }
+
+echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, $TOURS tours," \
+    "wrk -t$FILS_WRK ; $(charge)"
+
+# 0. The threads, started on the whole machine and on two of its cores.
+lance_serveur fils "$TRAVAIL/galerie" "$TRAVAIL/fils.sqlite"
+sleep 0.5
+FILS_MACHINE=$(fils_de "$PID")
+kill "$PID"
+PREFIXE=(taskset -c 0,1)
+lance_serveur fils2 "$TRAVAIL/galerie" "$TRAVAIL/fils2.sqlite"
+PREFIXE=()
+sleep 0.5
+FILS_DEUX=$(fils_de "$PID")
+kill "$PID"
+printf '\n0. Fils du serveur : %d sur la machine entière (%d cœurs), %d sous taskset -c 0,1\n' \
+    "$FILS_MACHINE" "$(nproc)" "$FILS_DEUX"
 
 # wrk's connections all come from 127.0.0.1: the per-address cap is lifted for the bench.
 lance_serveur sqlite "$TRAVAIL/galerie" "$TRAVAIL/base.sqlite" --max-par-client 100000
 PID_SQLITE=$PID
 URL_SQLITE="http://127.0.0.1:$PORT"
 publie "$URL_SQLITE"
-
-echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, $TOURS tours," \
-    "wrk -t$FILS_WRK ; $(charge)"
+lance_serveur sqlite0 "$TRAVAIL/galerie" "$TRAVAIL/base0.sqlite" --max-par-client 100000 \
+    "${SANS_CACHE[@]}"
+PID_SQLITE0=$PID
+URL_SQLITE0="http://127.0.0.1:$PORT"
+publie "$URL_SQLITE0"
 
 if [ -n "${SANS_COMPARAISON:-}" ]; then
     echo "Contre nginx : non mesuré (SANS_COMPARAISON=1)"
 else
+    ATTENTE_SERVEUR=1800 lance_serveur grande "$GALERIE_GENEREE" "$TRAVAIL/grande.sqlite" \
+        --max-par-client 100000
+    PID_GRANDE=$PID
+    URL_GRANDE="http://127.0.0.1:$PORT"
+    ATTENTE_SERVEUR=1800 lance_serveur grande0 "$GALERIE_GENEREE" "$TRAVAIL/grande0.sqlite" \
+        --max-par-client 100000 "${SANS_CACHE[@]}"
+    PID_GRANDE0=$PID
+    URL_GRANDE0="http://127.0.0.1:$PORT"
+    declare -A URL_CAS PID_CAS
+    for c in "${CAS[@]}"; do
+        case $c in
+        rech) URL_CAS[$c]=$URL_GRANDE PID_CAS[$c]=$PID_GRANDE ;;
+        rech0) URL_CAS[$c]=$URL_GRANDE0 PID_CAS[$c]=$PID_GRANDE0 ;;
+        page0) URL_CAS[$c]=$URL_SQLITE0 PID_CAS[$c]=$PID_SQLITE0 ;;
+        *) URL_CAS[$c]=$URL_SQLITE PID_CAS[$c]=$PID_SQLITE ;;
+        esac
+    done
+
     mkdir -p "$TRAVAIL/statique/www"
     for c in "${CAS[@]}"; do
-        curl -fsS "$URL_SQLITE${CHEMINS[$c]}" >"$TRAVAIL/statique/www/$c"
+        curl -fsS "${URL_CAS[$c]}${CHEMINS[$c]}" >"$TRAVAIL/statique/www/$c"
     done
     lance_nginx statique "http://127.0.0.1:PORT_NGINX/${CAS[0]}" <<CONF
     default_type text/plain;
@@ -92,27 +146,28 @@ CONF
 
     declare -A R_SERVEUR R_NGINX CPU_SERVEUR CPU_NGINX
     for c in "${CAS[@]}"; do
-        chauffe "$URL_SQLITE${CHEMINS[$c]}" "$URL_STATIQUE/$c"
+        chauffe "${URL_CAS[$c]}${CHEMINS[$c]}" "$URL_STATIQUE/$c"
         for t in $(seq "$TOURS"); do
             echo "galeries-serveur ${NOMS[$c]}, tour $t :" >&2
-            tour R_SERVEUR CPU_SERVEUR "$c" "$URL_SQLITE${CHEMINS[$c]}" "$PID_SQLITE"
+            tour R_SERVEUR CPU_SERVEUR "$c" "${URL_CAS[$c]}${CHEMINS[$c]}" "${PID_CAS[$c]}"
             echo "nginx, la même réponse en fichier statique, tour $t :" >&2
             tour R_NGINX CPU_NGINX "$c" "$URL_STATIQUE/$c" "+$PID_STATIQUE"
         done
     done
-    kill "$PID_STATIQUE"
+    kill "$PID_STATIQUE" "$PID_GRANDE" "$PID_GRANDE0"
 
     printf '\n1. galeries-serveur (SQLite) contre nginx, fichiers statiques ; %s\n' "$(charge)"
-    printf '%-16s %14s %12s %8s %22s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
+    printf '%-30s %14s %12s %8s %22s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
         "µs CPU/req (nginx)"
     for c in "${CAS[@]}"; do
-        printf '%-16s %14d %12d %8s %22s\n' "${NOMS[$c]}" "${R_SERVEUR[$c]}" "${R_NGINX[$c]}" \
+        printf '%-30s %14d %12d %8s %22s\n' "${NOMS[$c]}" "${R_SERVEUR[$c]}" "${R_NGINX[$c]}" \
             "$(rapport "${R_SERVEUR[$c]}" "${R_NGINX[$c]}")" "${CPU_SERVEUR[$c]} (${CPU_NGINX[$c]})"
     done
 fi
 
 if [ -n "${SANS_POSTGRESQL:-}" ]; then
     echo "SQLite, PostgreSQL et répartiteur : non mesuré (SANS_POSTGRESQL=1)"
+    SANS_ECHELLE=1
 else
     postgresql_demarre
     POSTGRESQL=()
@@ -120,19 +175,99 @@ else
     lance_serveur pg "$TRAVAIL/galerie" "$URI" --max-par-client 100000
     PID_PG=$PID
     URL_PG="http://127.0.0.1:$PORT"
-    # Behind nginx the peer is nginx, trusted to name the visitor.
-    PIDS_REPARTIS=()
-    AMONT=""
-    FILTRE=""
-    for n in 1 2 3; do
-        lance_serveur "pg$n" "$TRAVAIL/galerie" "$URI" --mandataire 127.0.0.1
-        PIDS_REPARTIS+=("$PID")
-        AMONT+="server 127.0.0.1:$PORT; "
-        FILTRE+="${FILTRE:+ or }dport = :$PORT"
+    publie "$URL_PG"
+    lance_serveur pg0 "$TRAVAIL/galerie" "$URI" --max-par-client 100000 "${SANS_CACHE[@]}"
+    PID_PG0=$PID
+    URL_PG0="http://127.0.0.1:$PORT"
+    # The set-ups must serve the same answers for their figures to compare.
+    for c in "${CAS_PG[@]}"; do
+        a=$(curl -fsS "$URL_SQLITE${CHEMINS[$c]}" | wc -c)
+        for url in "$URL_SQLITE0" "$URL_PG" "$URL_PG0"; do
+            b=$(curl -fsS "$url${CHEMINS[$c]}" | wc -c)
+            [ "$a" = "$b" ] || ANOMALIES+=("${NOMS_PG[$c]} : $a octets sur SQLite, $b par $url")
+        done
     done
-    lance_nginx repartiteur "http://127.0.0.1:PORT_NGINX/zaq/galeries/?aff=cat" <<CONF
+
+    CONFIGURATIONS=(sqlite sqlite0 pg pg0)
+    declare -A URLS=([sqlite]=$URL_SQLITE [sqlite0]=$URL_SQLITE0 [pg]=$URL_PG [pg0]=$URL_PG0)
+    declare -A LIBELLES=([sqlite]="1 serveur, SQLite" [sqlite0]="1 serveur, SQLite, sans cache"
+        [pg]="1 serveur, PostgreSQL" [pg0]="1 serveur, PostgreSQL, sans cache")
+    declare -A R_sqlite R_sqlite0 R_pg R_pg0 CPU_sqlite CPU_sqlite0 CPU_pg CPU_pg0
+    for c in "${CAS_PG[@]}"; do
+        chauffe "$URL_SQLITE${CHEMINS[$c]}" "$URL_SQLITE0${CHEMINS[$c]}" \
+            "$URL_PG${CHEMINS[$c]}" "$URL_PG0${CHEMINS[$c]}"
+        for t in $(seq "$TOURS"); do
+            for k in "${CONFIGURATIONS[@]}"; do
+                echo "${LIBELLES[$k]}, ${NOMS_PG[$c]}, tour $t :" >&2
+                case $k in
+                sqlite) processus=("$PID_SQLITE") ;;
+                sqlite0) processus=("$PID_SQLITE0") ;;
+                pg) processus=("$PID_PG" "${POSTGRESQL[@]}") ;;
+                pg0) processus=("$PID_PG0" "${POSTGRESQL[@]}") ;;
+                esac
+                tour "R_$k" "CPU_$k" "$c" "${URLS[$k]}${CHEMINS[$c]}" "${processus[@]}"
+            done
+        done
+    done
+    kill "$PID_PG" "$PID_PG0"
+
+    printf '\n2. Stockages, galerie exemple ; %s\n' "$(charge)"
+    echo "requêtes/s (µs CPU par requête : serveur et PostgreSQL compris)"
+    printf '%-40s' ""
+    for c in "${CAS_PG[@]}"; do printf ' %20s' "${NOMS_PG[$c]}"; done
+    echo
+    for k in "${CONFIGURATIONS[@]}"; do
+        declare -n r="R_$k" u="CPU_$k"
+        printf '%-40s' "${LIBELLES[$k]}"
+        for c in "${CAS_PG[@]}"; do printf ' %20s' "${r[$c]} (${u[$c]})"; done
+        echo
+        unset -n r u
+    done
+    printf '%-40s' "PostgreSQL / SQLite (sans cache)"
+    for c in "${CAS_PG[@]}"; do
+        printf ' %20s' "$(rapport "${R_pg[$c]}" "${R_sqlite[$c]}") ($(rapport "${R_pg0[$c]}" "${R_sqlite0[$c]}"))"
+    done
+    echo
+    [ -n "$PID_POSTGRESQL" ] ||
+        echo "(PostgreSQL de LUMENAR_BENCH_POSTGRESQL : son CPU n'est pas compté)"
+fi
+
+# 3. What N machines would serve, on this one: each server on a core of its own, PostgreSQL
+# on two, nginx and wrk sharing the rest.
+COEURS=$(nproc)
+if [ -n "${SANS_ECHELLE:-}" ]; then
+    echo "N serveurs épinglés : non mesuré"
+elif [ "$COEURS" -lt 9 ]; then
+    printf '\n3. N serveurs épinglés : non mesuré, %d cœurs (il en faut 9 : 3 serveurs, 2 pour PostgreSQL, 4 pour nginx et wrk)\n' "$COEURS"
+else
+    S1=$((COEURS - 3)) S2=$((COEURS - 2)) S3=$((COEURS - 1))
+    BASE_PG="$((COEURS - 5)),$((COEURS - 4))"
+    RESTE=$((COEURS - 5))
+    N_WRK=$((RESTE / 2))
+    CPU_WRK="0-$((N_WRK - 1))"
+    CPU_NGINX="$N_WRK-$((RESTE - 1))"
+    FILS_WRK_AVANT=$FILS_WRK
+    FILS_WRK=$N_WRK
+    if [ -n "$PID_POSTGRESQL" ]; then
+        for p in "$PID_POSTGRESQL" $(pgrep -P "$PID_POSTGRESQL"); do
+            taskset -a -p -c "$BASE_PG" "$p" >/dev/null
+        done
+    fi
+    PIDS_ECHELLE=()
+    AMONT=()
+    for coeur in "$S1" "$S2" "$S3"; do
+        PREFIXE=(taskset -c "$coeur")
+        lance_serveur "pg-coeur$coeur" "$TRAVAIL/galerie" "$URI" --mandataire 127.0.0.1
+        PIDS_ECHELLE+=("$PID")
+        AMONT+=("server 127.0.0.1:$PORT;")
+    done
+    PREFIXE=(taskset -c "$CPU_NGINX")
+    PROCESSUS_NGINX=$((RESTE - N_WRK))
+    declare -A URL_N PID_N
+    for n in 1 2 3; do
+        lance_nginx "repartiteur$n" "http://127.0.0.1:PORT_NGINX/zaq/galeries/?aff=cat" <<CONF
     upstream galeries {
-        $AMONT
+        ${AMONT[*]:0:$n}
         keepalive 32;
     }
     server {
@@ -145,56 +280,49 @@ else
         }
     }
 CONF
-    URL_REPARTI="http://127.0.0.1:$PORT"
-    PIDS_REPARTIS+=("+$PID")
-    publie "$URL_REPARTI"
-    # The three set-ups must serve the same answers for their figures to compare.
-    for c in "${CAS_PG[@]}"; do
+        URL_N[$n]="http://127.0.0.1:$PORT"
+        PID_N[$n]=$PID
+    done
+    PREFIXE=()
+    unset PROCESSUS_NGINX
+    for c in "${CAS_ECHELLE[@]}"; do
         a=$(curl -fsS "$URL_SQLITE${CHEMINS[$c]}" | wc -c)
-        for url in "$URL_PG" "$URL_REPARTI"; do
-            b=$(curl -fsS "$url${CHEMINS[$c]}" | wc -c)
-            [ "$a" = "$b" ] || ANOMALIES+=("${NOMS[$c]} : $a octets sur SQLite, $b par $url")
+        for n in 1 2 3; do
+            b=$(curl -fsS "${URL_N[$n]}${CHEMINS[$c]}" | wc -c)
+            [ "$a" = "$b" ] || ANOMALIES+=("${NOMS[$c]} : $a octets sur SQLite, $b par ${URL_N[$n]}")
         done
     done
-
-    CONFIGURATIONS=(sqlite pg reparti)
-    declare -A URLS=([sqlite]=$URL_SQLITE [pg]=$URL_PG [reparti]=$URL_REPARTI)
-    declare -A LIBELLES=([sqlite]="1 serveur, SQLite" [pg]="1 serveur, PostgreSQL"
-        [reparti]="3 serveurs, PostgreSQL, derrière nginx")
-    declare -A R_sqlite R_pg R_reparti CPU_sqlite CPU_pg CPU_reparti
-    for c in "${CAS_PG[@]}"; do
-        chauffe "$URL_SQLITE${CHEMINS[$c]}" "$URL_PG${CHEMINS[$c]}" "$URL_REPARTI${CHEMINS[$c]}"
+    declare -A R_1 R_2 R_3 CPU_1 CPU_2 CPU_3
+    for c in "${CAS_ECHELLE[@]}"; do
+        chauffe "${URL_N[1]}${CHEMINS[$c]}" "${URL_N[2]}${CHEMINS[$c]}" "${URL_N[3]}${CHEMINS[$c]}"
         for t in $(seq "$TOURS"); do
-            for k in "${CONFIGURATIONS[@]}"; do
-                echo "${LIBELLES[$k]}, ${NOMS[$c]}, tour $t :" >&2
-                case $k in
-                sqlite) processus=("$PID_SQLITE") ;;
-                pg) processus=("$PID_PG" "${POSTGRESQL[@]}") ;;
-                reparti) processus=("${PIDS_REPARTIS[@]}" "${POSTGRESQL[@]}") ;;
-                esac
-                tour "R_$k" "CPU_$k" "$c" "${URLS[$k]}${CHEMINS[$c]}" "${processus[@]}"
+            for n in 1 2 3; do
+                echo "$n serveur(s) épinglé(s), ${NOMS[$c]}, tour $t :" >&2
+                tour "R_$n" "CPU_$n" "$c" "${URL_N[$n]}${CHEMINS[$c]}" \
+                    "${PIDS_ECHELLE[@]:0:$n}" "+${PID_N[$n]}" "${POSTGRESQL[@]}"
             done
         done
     done
-
-    # Right after the load balancer's last round, its connections to the servers still open.
-    gardees=$(ss -tnH state established "( $FILTRE )" | wc -l)
-    printf '\n2. Stockages et répartition ; %s\n' "$(charge)"
-    echo "requêtes/s (µs CPU par requête : serveurs, PostgreSQL et nginx compris) ;" \
-        "nginx garde ses connexions aux serveurs (keepalive 32 par processus ;" \
-        "$gardees ouvertes après la mesure)"
-    printf '%-40s' ""
-    for c in "${CAS_PG[@]}"; do printf ' %20s' "${NOMS[$c]}"; done
+    CPU_WRK=""
+    FILS_WRK=$FILS_WRK_AVANT
+    printf '\n3. N serveurs sur PostgreSQL derrière nginx, un cœur chacun (cœurs %s) ;' \
+        "$S1, $S2, $S3"
+    printf ' PostgreSQL sur %s, nginx sur %s (%d processus), wrk sur %s ; %s\n' "$BASE_PG" \
+        "$CPU_NGINX" "$((RESTE - N_WRK))" "0-$((N_WRK - 1))" "$(charge)"
+    echo "requêtes/s (µs CPU par requête : serveurs, nginx et PostgreSQL compris)"
+    printf '%-24s' ""
+    for c in "${CAS_ECHELLE[@]}"; do printf ' %26s' "${NOMS[$c]}"; done
     echo
-    for k in "${CONFIGURATIONS[@]}"; do
-        declare -n r="R_$k" u="CPU_$k"
-        printf '%-40s' "${LIBELLES[$k]}"
-        for c in "${CAS_PG[@]}"; do printf ' %20s' "${r[$c]} (${u[$c]})"; done
+    for n in 1 2 3; do
+        declare -n r="R_$n" u="CPU_$n"
+        printf '%-24s' "$n serveur(s)"
+        for c in "${CAS_ECHELLE[@]}"; do printf ' %26s' "${r[$c]} (${u[$c]})"; done
         echo
         unset -n r u
     done
-    [ -n "$PID_POSTGRESQL" ] ||
-        echo "(PostgreSQL de LUMENAR_BENCH_POSTGRESQL : son CPU n'est pas compté)"
+    printf '%-24s' "3 serveurs / 1"
+    for c in "${CAS_ECHELLE[@]}"; do printf ' %26s' "$(rapport "${R_3[$c]}" "${R_1[$c]}")"; done
+    echo
 fi
 
 if [ "${#ANOMALIES[@]}" -gt 0 ]; then
@@ -202,7 +330,7 @@ if [ "${#ANOMALIES[@]}" -gt 0 ]; then
     printf '  %s\n' "${ANOMALIES[@]}"
 fi
 
-# The CPU a search costs on a large generated gallery has a bench of its own.
+# The CPU of a first search on the large generated gallery has a bench of its own.
 if [ -x "$RACINE/bench/recherche.sh" ] && [ -z "${SANS_RECHERCHE:-}" ]; then
     echo
     trap - EXIT

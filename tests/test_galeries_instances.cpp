@@ -206,6 +206,7 @@ private slots:
     void memesResultatsQueSqlite();
     void indexAbandonneReconstruit();
     void limitesDansLaBase();
+    void ecrituresVuesDesAutresInstances();
 
 private:
     // Runs scripts/postgresql.sh with one command; its exit code.
@@ -658,6 +659,64 @@ void TestGaleriesInstances::limitesDansLaBase() {
     QCOMPARE(base.nbCommentaires(dessin), 1);
     QCOMPARE(base.note(dessin).votes, 1);
     QCOMPARE(base.note(dessin).somme, 5);
+}
+
+// What one server kept is forgotten when another takes a vote or a comment: the database
+// tells every server (LISTEN/NOTIFY). The server that took it shows it on its very next
+// answer; the others once the notification is in, a few milliseconds (printed; the bound of
+// the wait here is only there so that a lost one fails rather than hangs).
+void TestGaleriesInstances::ecrituresVuesDesAutresInstances() {
+    Instances instances;
+    QString erreur;
+    QVERIFY2(instances.demarre(galerie_, base_->uri(), *dossier_, 2, &erreur), qPrintable(erreur));
+    const QByteArray dessin = requete("aff=dessin&filename=Animaux/Chats/2.txt");
+    const QByteArray page = "/dessin/Animaux/Chats/2";
+    const QByteArray comm = requete("aff=comm&filename=Animaux/Chats/2.txt");
+    // Until a server listens, it keeps nothing; once it does, these are kept.
+    auto attendsQue = [&](int instance, const QByteArray& cible, auto condition) {
+        QElapsedTimer t;
+        t.start();
+        Reponse r = demande(instances.port(instance), "127.0.0.1", cible);
+        while (!condition(r) && t.elapsed() < 20000) {
+            QTest::qWait(1);
+            r = demande(instances.port(instance), "127.0.0.1", cible);
+        }
+        return std::make_pair(condition(r), t.elapsed());
+    };
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(demande(instances.port(i), "127.0.0.1", dessin).corps.startsWith("0|0|0|[F]"));
+        QVERIFY(!demande(instances.port(i), "127.0.0.1", page).corps.contains("1 vote"));
+        QVERIFY(!demande(instances.port(i), "127.0.0.1", comm).corps.contains("Bravo"));
+    }
+
+    QCOMPARE(demande(instances.port(0), "127.0.0.5",
+                     requete("aff=vote&note=3&filename="
+                             "Animaux/Chats/2.txt"))
+                 .corps,
+             kOk);
+    QVERIFY(demande(instances.port(0), "127.0.0.1", dessin).corps.startsWith("3|1|0|[F]"));
+    QVERIFY(demande(instances.port(0), "127.0.0.1", page).corps.contains("(basé sur 1 vote)"));
+    const auto [voteVu, delaiVote] =
+        attendsQue(1, dessin, [](const Reponse& r) { return r.corps.startsWith("3|1|0|[F]"); });
+    QVERIFY(voteVu);
+    const auto [pageVue, delaiPage] =
+        attendsQue(1, page, [](const Reponse& r) { return r.corps.contains("(basé sur 1 vote)"); });
+    QVERIFY(pageVue);
+
+    QCOMPARE(demande(instances.port(1), "127.0.0.6",
+                     requete("aff=pcomm&filename=Animaux/Chats/2.txt&nom=Lu&mess=Bravo"))
+                 .corps,
+             kOk);
+    QVERIFY(demande(instances.port(1), "127.0.0.1", comm).corps.contains("Bravo"));
+    const auto [commVu, delaiComm] =
+        attendsQue(0, comm, [](const Reponse& r) { return r.corps.contains("Bravo"); });
+    QVERIFY(commVu);
+    const auto [entete, delaiEntete] =
+        attendsQue(0, dessin, [](const Reponse& r) { return r.corps.startsWith("3|1|1|[F]"); });
+    QVERIFY(entete);
+    qInfo("vote vu de l'autre instance après %lld ms (page %lld ms), commentaire après %lld ms",
+          static_cast<long long>(delaiVote), static_cast<long long>(delaiPage),
+          static_cast<long long>(delaiComm));
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesInstances)

@@ -66,6 +66,8 @@ private slots:
     void rechercheTermesComptes_data();
     void rechercheTermesComptes();
     void rechercheBorneeDansLaBase();
+    void etiquettesEtReponsesGardees_data();
+    void etiquettesEtReponsesGardees();
 
 private:
     void demarre();
@@ -552,6 +554,85 @@ void TestGaleriesServeur::rechercheBorneeDansLaBase() {
     QCOMPARE(r.corps, QByteArray());
     // The lock gone, the same search finds.
     QCOMPARE(get(requete("aff=rech&req=noir")).corps, QByteArray("Animaux/Chats/012.txt,2\n"));
+}
+
+void TestGaleriesServeur::etiquettesEtReponsesGardees_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<QByteArray>("cacheControl");
+    // Whether it changes with a vote, with a comment on Animaux/Chats/1.txt.
+    QTest::addColumn<bool>("suitLesVotes");
+    QTest::addColumn<bool>("suitLesCommentaires");
+    const QByteArray page = "max-age=0, s-maxage=5";
+    QTest::newRow("page du dessin")
+        << QByteArray("/dessin/Animaux/Chats/1") << page << true << true;
+    QTest::newRow("aff=dessin") << requete("aff=dessin&filename=Animaux/Chats/1.txt&tm=7")
+                                << QByteArray("no-cache") << true << true;
+    QTest::newRow("aff=comm") << requete("aff=comm&filename=Animaux/Chats/1.txt")
+                              << QByteArray("no-cache") << false << true;
+    QTest::newRow("aff=cpt&complet=1")
+        << requete("aff=cpt&complet=1") << QByteArray("no-cache") << true << true;
+    QTest::newRow("un autre dessin")
+        << QByteArray("/dessin/Animaux/Chats/12") << page << false << false;
+    QTest::newRow("aff=rech") << requete("aff=rech&req=chat") << QByteArray("no-cache") << false
+                              << false;
+    QTest::newRow("accueil") << QByteArray("/") << page << false << false;
+    QTest::newRow("feuille de style")
+        << QByteArray("/style.css") << QByteArray("max-age=3600") << false << false;
+}
+
+// Every answer that reads the gallery carries the tag of its bytes; the tag given back gets
+// a 304 without a body, from the answer kept or made afresh. A vote or a comment is on the
+// very next request to this server, under a new tag; what it did not change keeps its tag.
+void TestGaleriesServeur::etiquettesEtReponsesGardees() {
+    QFETCH(QByteArray, cible);
+    QFETCH(QByteArray, cacheControl);
+    QFETCH(bool, suitLesVotes);
+    QFETCH(bool, suitLesCommentaires);
+    const Reponse premiere = get(cible);
+    QCOMPARE(premiere.statut, 200);
+    const QByteArray etiquette = champHttp(premiere, "ETag");
+    QVERIFY2(etiquette.size() == 18 && etiquette.startsWith('"') && etiquette.endsWith('"'),
+             etiquette.constData());
+    QCOMPARE(champHttp(premiere, "Cache-Control"), cacheControl);
+    // Asked again: the same bytes and tag (now from the cache), then a 304 for that tag.
+    for (int i = 0; i < 2; ++i) {
+        const Reponse encore = get(cible);
+        QCOMPARE(encore.corps, premiere.corps);
+        QCOMPARE(champHttp(encore, "ETag"), etiquette);
+        const Reponse connue = getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000,
+                                       "If-None-Match: W/\"autre\", " + etiquette + "\r\n");
+        QCOMPARE(connue.statut, 304);
+        QVERIFY(connue.corps.isEmpty());
+        QCOMPARE(champHttp(connue, "Content-Length"), QByteArray());
+        QCOMPARE(champHttp(connue, "ETag"), etiquette);
+        QCOMPARE(champHttp(connue, "Cache-Control"), cacheControl);
+    }
+
+    QCOMPARE(get(requete("aff=vote&note=4&filename=Animaux/Chats/1.txt")).corps,
+             QByteArray("OK\n"));
+    const Reponse apresVote = get(cible);
+    const QByteArray etiquetteVote = champHttp(apresVote, "ETag");
+    QCOMPARE(etiquetteVote == etiquette, !suitLesVotes);
+    QCOMPARE(apresVote.corps == premiere.corps, !suitLesVotes);
+    const Reponse ancienne = getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000,
+                                     "If-None-Match: " + etiquette + "\r\n");
+    QCOMPARE(ancienne.statut, suitLesVotes ? 200 : 304);
+
+    QCOMPARE(
+        get(requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Zo%E9&mess=Tr%E8s%20beau")).corps,
+        QByteArray("OK\n"));
+    const Reponse apresCommentaire = get(cible);
+    QCOMPARE(champHttp(apresCommentaire, "ETag") == etiquetteVote, !suitLesCommentaires);
+    QCOMPARE(apresCommentaire.corps == apresVote.corps, !suitLesCommentaires);
+    if (cible == "/dessin/Animaux/Chats/1") {
+        QVERIFY(apresVote.corps.contains("(basé sur 1 vote)"));
+        QVERIFY(apresCommentaire.corps.contains("Très beau"));
+    } else if (cible.contains("aff=dessin")) {
+        QVERIFY(apresVote.corps.startsWith("4|1|0|[F]"));
+        QVERIFY(apresCommentaire.corps.startsWith("4|1|1|[F]"));
+    } else if (cible.contains("aff=comm")) {
+        QVERIFY(apresCommentaire.corps.contains("Tr\xe8s beau"));
+    }
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)

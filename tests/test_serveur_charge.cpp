@@ -440,23 +440,36 @@ void TestServeurCharge::octetPourOctet_data() {
     const QByteArray type = "Content-Type: text/plain; charset=windows-1252\r\n";
     const QByteArray refus = "Requ\xeate refus\xe9"
                              "e.\n";
-    auto ferme = [&](const QByteArray& statut, const QByteArray& corps, bool avecCorps = true) {
+    // The browser's answers that read the gallery carry the tag of their bytes (the same on
+    // every server) and ask every cache to check it before use.
+    const QByteArray etiquette = "ETag: \"4b0368a6fff27279\"\r\nCache-Control: no-cache\r\n";
+    auto ferme = [&](const QByteArray& statut, const QByteArray& corps, bool avecCorps = true,
+                     const QByteArray& entetes = {}) {
         return "HTTP/1.1 " + statut +
                "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(corps.size()) +
-               "\r\n" + type + "\r\n" + (avecCorps ? corps : QByteArray());
+               "\r\n" + type + entetes + "\r\n" + (avecCorps ? corps : QByteArray());
     };
     // The client's HTTP stack offers compression: the answer stays plain.
     QTest::newRow("compression offerte")
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip, "
                       "deflate, br\r\nConnection: close\r\n\r\n")
-        << ferme("200 OK", "1\n2\n3\n");
+        << ferme("200 OK", "1\n2\n3\n", true, etiquette);
     QTest::newRow("gardée ouverte")
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n\r\n")
-        << "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n" + type +
+        << "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n" + type + etiquette +
                "Keep-Alive: timeout=5, max=100\r\n\r\n1\n2\n3\n";
     QTest::newRow("HEAD") << QByteArray("HEAD /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
                                         "Connection: close\r\n\r\n")
-                          << ferme("200 OK", "1\n2\n3\n", false);
+                          << ferme("200 OK", "1\n2\n3\n", false, etiquette);
+    // The client has these bytes already: no body, no length of one.
+    QTest::newRow("étiquette connue")
+        << QByteArray("GET /zaq/galeries/?aff=cpt&tm=3 HTTP/1.1\r\nHost: x\r\nIf-None-Match: "
+                      "\"x\", \"4b0368a6fff27279\"\r\nConnection: close\r\n\r\n")
+        << "HTTP/1.1 304 Not Modified\r\nConnection: close\r\n" + etiquette + "\r\n";
+    QTest::newRow("étiquette ancienne")
+        << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nIf-None-Match: "
+                      "\"4b0368a6fff27278\"\r\nConnection: close\r\n\r\n")
+        << ferme("200 OK", "1\n2\n3\n", true, etiquette);
     // Other paths are the web pages; this one is below the protocol's and is none.
     QTest::newRow("autre chemin") << QByteArray("GET /zaq/galeries/ailleurs?aff=cpt HTTP/1.1\r\n"
                                                 "Host: x\r\nConnection: close\r\n\r\n")

@@ -1,6 +1,7 @@
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
 #include "aiguillage/aiguillage.h"
 #include "galerie/catalogue.h"
+#include "http/coeurs.h"
 #include "http/mandataire.h"
 #include "http/serveurhttp.h"
 #include "journal/journal.h"
@@ -36,6 +37,7 @@ struct Options {
     int delaiInactif = 5;
     int delaiArret = 5;
     galeries::LimitesCommentaires limites;
+    int cacheReponses = 64; // MiB
     std::vector<std::string> mandataires;
     bool journalComplet = false;
     std::vector<std::string> metriquesPour;
@@ -51,7 +53,7 @@ void aide() {
            "                         [--delai-arret S] [--commentaires-par-minute N]\n"
            "                         [--commentaires-par-jour N]\n"
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
-           "                         [--journal-complet]\n"
+           "                         [--journal-complet] [--cache-reponses MIO]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -89,6 +91,9 @@ void aide() {
            "                     la boucle locale ; répétable\n"
            "  --journal-complet  le journal montre chaque requête entière, noms,\n"
            "                     commentaires et mots cherchés compris (pour déboguer)\n"
+           "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
+           "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
+           "                     64) ; 0 n'en garde aucune\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -116,6 +121,7 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--delai-arret", &o.delaiArret, 0, 3600},
         {"--commentaires-par-minute", &o.limites.parMinute, 0, 1000000},
         {"--commentaires-par-jour", &o.limites.parJour, 0, 1000000},
+        {"--cache-reponses", &o.cacheReponses, 0, 1 << 20},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -260,8 +266,10 @@ int main(int argc, char** argv) {
         std::cerr << "Adresse d'écoute incorrecte : " << o.ecoute << " (HÔTE:PORT attendu)\n";
         return 2;
     }
-    const unsigned coeurs = std::max(1u, std::thread::hardware_concurrency());
-    const int fils = o.fils > 0 ? o.fils : static_cast<int>(std::clamp(2 * coeurs, 8u, 64u));
+    // The cores this process may use (affinity mask, cgroup quota), not the machine's: more
+    // threads than those only wake one another up.
+    const int coeurs = galeries::coeursDuProcessus();
+    const int fils = o.fils > 0 ? o.fils : std::clamp(2 * coeurs, 4, 64);
     agranditLimiteFichiers();
     // Each database connection is lent to one thread at a time, and no one reads SQLite's
     // memory statistics: without these, every query takes locks shared by all threads.
@@ -277,11 +285,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    const int filsReseau =
-        o.filsReseau > 0 ? o.filsReseau : static_cast<int>(std::clamp(coeurs, 1u, 32u));
+    const int filsReseau = o.filsReseau > 0 ? o.filsReseau : std::clamp(coeurs, 1, 32);
     // Searches are the costly requests: half the cores at most, the rest for everything else.
-    const int filsRecherche =
-        o.filsRecherche > 0 ? o.filsRecherche : static_cast<int>(std::clamp(coeurs / 2, 1u, 16u));
+    const int filsRecherche = o.filsRecherche > 0 ? o.filsRecherche : std::clamp(coeurs / 2, 1, 16);
     std::unique_ptr<galeries::Stockage> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
@@ -312,7 +318,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<galeries::ServeurHttp> serveur;
     try {
         serveur = std::make_unique<galeries::ServeurHttp>(reglages);
-        service = std::make_unique<galeries::Service>(*base, std::move(premier), o.limites);
+        service = std::make_unique<galeries::Service>(
+            *base, std::move(premier), o.limites, static_cast<std::size_t>(o.cacheReponses) << 20);
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
@@ -372,8 +379,7 @@ int main(int argc, char** argv) {
             galeries::notifieSystemd("READY=1");
         }
     });
-    galeries::Aiguillage aiguillage(*service, !galeries::estAdressePostgresql(o.base),
-                                    o.journalComplet);
+    galeries::Aiguillage aiguillage(*service, true, o.journalComplet);
     serveur->tourne(aiguillage);
     fini = true;
     gardien.join();

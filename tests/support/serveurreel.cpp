@@ -25,19 +25,32 @@ void ServeurReel::ajouteDessin(const QString& categorie, const QString& sousCate
         f.write(texte.toUtf8());
 }
 
-ReponseHttp getHttp(quint16 port, const QByteArray& cible, const QString& source, int delaiMs) {
+ReponseHttp getHttp(quint16 port, const QByteArray& cible, const QString& source, int delaiMs,
+                    const QByteArray& entetes) {
     QTcpSocket s;
     if (source != QLatin1String("127.0.0.1"))
         s.bind(QHostAddress(source), 0);
     s.connectToHost(QHostAddress::LocalHost, port);
     if (!s.waitForConnected(5000))
         return {};
-    s.write("GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    s.write("GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + entetes +
+            "\r\n");
     QByteArray brut;
     while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(delaiMs))
         brut += s.readAll();
     brut += s.readAll();
     return decoupeHttp(brut);
+}
+
+QByteArray champHttp(const ReponseHttp& r, const QByteArray& nom) {
+    const QList<QByteArray> lignes = r.entetes.split('\n');
+    for (qsizetype i = 1; i < lignes.size(); ++i) {
+        const QByteArray ligne = lignes[i].trimmed();
+        const qsizetype deuxPoints = ligne.indexOf(':');
+        if (deuxPoints > 0 && ligne.left(deuxPoints).trimmed().toLower() == nom.toLower())
+            return ligne.mid(deuxPoints + 1).trimmed();
+    }
+    return {};
 }
 
 ReponseHttp decoupeHttp(const QByteArray& brut) {

@@ -17,8 +17,12 @@ struct ReponseHttp {
 ReponseHttp decoupeHttp(const QByteArray& brut);
 // GET `cible` on 127.0.0.1:`port` over a raw socket bound to `source` (a loopback address),
 // "Connection: close", so the exact bytes are seen. Gives up when nothing comes for `delaiMs`.
+// `entetes`: further header lines, each ending in CR LF.
 ReponseHttp getHttp(quint16 port, const QByteArray& cible,
-                    const QString& source = QStringLiteral("127.0.0.1"), int delaiMs = 10000);
+                    const QString& source = QStringLiteral("127.0.0.1"), int delaiMs = 10000,
+                    const QByteArray& entetes = {});
+// The value of the header field `nom` (any case), empty when absent.
+QByteArray champHttp(const ReponseHttp& r, const QByteArray& nom);
 
 // Starts galeries-serveur with `arguments` plus "--ecoute 127.0.0.1:0" and waits for its first
 // line, "Écoute sur 127.0.0.1:PORT", at most `delaiMs`: the port, or 0 with the reason in

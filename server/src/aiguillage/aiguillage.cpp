@@ -1,7 +1,9 @@
 #include "aiguillage/aiguillage.h"
 
+#include "cache/cachereponses.h"
 #include "cible/decodage.h"
 #include "cp1252.h"
+#include "http/etiquette.h"
 #include "journal/journal.h"
 #include "protocole/commandes.h"
 #include "protocole/service.h"
@@ -30,16 +32,49 @@ std::optional<std::string_view> requeteDuProtocole(std::string_view cible) {
         return cible.substr(kCheminGaleries.size() + 1);
     return std::nullopt;
 }
+
+// The key an answer is kept under: the request target; for the protocol, without the
+// parameters every request of the browser carries and no answer depends on (tm, the time of
+// day, would make each second's requests new). Empty: not kept.
+std::string cleDeCache(std::string_view cible) {
+    if (cible.empty() || cible.front() != '/')
+        return {};
+    std::string cle;
+    cle.reserve(cible.size() + 1);
+    const auto requete = requeteDuProtocole(cible);
+    if (!requete) {
+        cle += 'P';
+        cle += cible;
+        return cle;
+    }
+    cle += 'Z';
+    pourChaqueMorceau(*requete, [&](std::string_view morceau) {
+        if (!morceau.empty() && !morceau.starts_with("tm=") && !morceau.starts_with("protocole=") &&
+            !morceau.starts_with("client=")) {
+            cle += morceau;
+            cle += '&';
+        }
+        return true;
+    });
+    return cle;
+}
 } // namespace
 
 Aiguillage::Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet)
     : service_(service), brevesSurFilReseau_(brevesSurFilReseau), journalComplet_(journalComplet) {}
 
 bool Aiguillage::estBreve(std::string_view methode, std::string_view cible) const {
-    if (estPageConstante(cible) && (methode == "GET" || methode == "HEAD"))
+    if (methode != "GET" && methode != "HEAD")
+        return false;
+    if (estPageConstante(cible))
+        return true;
+    if (!brevesSurFilReseau_ || !service_.stockage().litSansAttendre())
+        return false;
+    // A drawing's page: the catalogue and one read of its rating and comments.
+    if (cible.starts_with("/dessin/"))
         return true;
     const auto requete = requeteDuProtocole(cible);
-    return brevesSurFilReseau_ && requete && methode == "GET" && Service::estBreve(*requete);
+    return requete && methode == "GET" && Service::estBreve(*requete);
 }
 
 bool Aiguillage::estCouteuse(std::string_view, std::string_view cible) const {
@@ -87,21 +122,68 @@ std::vector<std::string_view> Aiguillage::commandes() const {
     return noms;
 }
 
+std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
+    if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin == kCheminSante)
+        return std::nullopt;
+    const std::string cle = cleDeCache(d.cible);
+    if (cle.empty())
+        return std::nullopt;
+    const auto e = service_.cache().cherche(cle);
+    if (!e)
+        return std::nullopt;
+    ReponseHttp r{e->statut, e->corps};
+    r.type = e->type;
+    r.entetes = e->entetes;
+    r.etiquette = e->etiquette;
+    r.commande = e->commande;
+    return r;
+}
+
+// The answer, tagged and kept for the next requests when it may be, unless a write went by
+// while it was made.
 ReponseHttp Aiguillage::reponse(const Demande& d) {
     if (d.chemin == kCheminSante)
         return sante();
-    if (d.chemin != kCheminGaleries)
-        return autreChemin(d);
-    const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    Reponse r = service_.traite(d.requete, d.adresse, quand);
-    ReponseHttp h{r.statut, std::move(r.corps)};
-    h.commande = static_cast<std::size_t>(commandeDeRequete(d.requete));
-    h.motif = texteIncident(r.incident);
-    h.signalement = r.incident == Incident::Aucun            ? Signalement::Aucun
-                    : r.incident == Incident::ErreurStockage ? Signalement::ErreurStockage
-                                                             : Signalement::Abus;
+    const bool lecture = d.methode == "GET" || d.methode == "HEAD";
+    CacheReponses& cache = service_.cache();
+    const std::string cle = lecture ? cleDeCache(d.cible) : std::string();
+    const std::uint64_t generation = cache.generation();
+    Portee portee = Portee::Aucune;
+    std::string fichier;
+    ReponseHttp h;
+    if (d.chemin != kCheminGaleries) {
+        h = autreChemin(d, portee, fichier);
+    } else {
+        const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        Reponse r = service_.traite(d.requete, d.adresse, quand);
+        h = {r.statut, std::move(r.corps)};
+        h.commande = static_cast<std::size_t>(commandeDeRequete(d.requete));
+        h.motif = texteIncident(r.incident);
+        h.signalement = r.incident == Incident::Aucun            ? Signalement::Aucun
+                        : r.incident == Incident::ErreurStockage ? Signalement::ErreurStockage
+                                                                 : Signalement::Abus;
+        portee = r.portee;
+        fichier = std::move(r.fichier);
+        // The browser's answers: kept by no one without asking again (ratings change).
+        if (portee != Portee::Aucune)
+            h.entetes = "Cache-Control: no-cache\r\n";
+    }
+    // Writes and errors carry no tag: they are answered afresh every time.
+    if (h.statut != 200 || portee == Portee::Aucune || !lecture)
+        return h;
+    h.etiquette = etiquettePour(h.corps);
+    if (!cle.empty() && cache.octetsMax() > 0) {
+        auto e = std::make_shared<EntreeCache>();
+        e->statut = h.statut;
+        e->type = h.type;
+        e->corps = h.corps;
+        e->etiquette = h.etiquette;
+        e->entetes = h.entetes;
+        e->commande = h.commande;
+        cache.range(cle, std::move(e), portee, fichier, generation);
+    }
     return h;
 }
 
@@ -116,7 +198,7 @@ ReponseHttp Aiguillage::sante() {
     return r;
 }
 
-ReponseHttp Aiguillage::autreChemin(const Demande& d) {
+ReponseHttp Aiguillage::autreChemin(const Demande& d, Portee& portee, std::string& fichier) {
     if (d.chemin.starts_with(kCheminGaleries))
         return {404, "Introuvable.\n"};
     static constexpr std::string_view kTypes[] = {"text/html; charset=utf-8",
@@ -133,6 +215,8 @@ ReponseHttp Aiguillage::autreChemin(const Demande& d) {
             r.type = type;
     for (const auto& [nom, valeur] : page.entetes)
         r.entetes += nom + ": " + valeur + "\r\n";
+    portee = page.portee;
+    fichier = std::move(page.fichier);
     return r;
 }
 

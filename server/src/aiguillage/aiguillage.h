@@ -2,7 +2,11 @@
 // address to the web pages. The one Traitant main() hands the HTTP layer.
 #pragma once
 
+#include "cache/cachereponses.h"
 #include "http/traitant.h"
+
+#include <optional>
+#include <string>
 
 #include <string_view>
 #include <vector>
@@ -17,8 +21,10 @@ inline constexpr std::string_view kCheminSante = "/sante";
 
 class Aiguillage : public Traitant {
 public:
-    // `brevesSurFilReseau`: the commands answered from memory or a few local reads run on
-    // the network thread; off when the database is across the network. `journalComplet`:
+    // `brevesSurFilReseau`: the commands answered from memory or one indexed read, and a
+    // drawing's page, run on the network thread (while the storage says such a read answers
+    // at once). The answers that read the gallery are tagged (ETag) and kept in the
+    // service's answer cache, sent again from there on the network thread. `journalComplet`:
     // the log shows each target whole, what visitors typed included (to debug).
     Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet);
 
@@ -28,6 +34,7 @@ public:
     // The protocol's commands, then "page" and "sante".
     std::vector<std::string_view> commandes() const override;
     ReponseHttp reponse(const Demande& d) override;
+    std::optional<ReponseHttp> reponseImmediate(const Demande& d) override;
     // Unless `journalComplet`, the values visitors type (names, e-mail addresses, comments,
     // searched words: every parameter but those naming the command, the place or the client)
     // are left out, each shown "…".
@@ -37,7 +44,8 @@ private:
     ReponseHttp sante();
     // Every request but the galleries' own ("/zaq/galeries/"): the web pages, a 404 below the
     // galleries' path.
-    ReponseHttp autreChemin(const Demande& d);
+    // `portee` and `fichier`: what the page was made from, for the cache.
+    ReponseHttp autreChemin(const Demande& d, Portee& portee, std::string& fichier);
 
     Service& service_;
     const bool brevesSurFilReseau_, journalComplet_;

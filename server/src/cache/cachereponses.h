@@ -35,6 +35,7 @@ struct EntreeCache {
     std::string corps;
     std::string etiquette; // the ETag, quotes included
     std::string entetes;   // further header lines, each ending in CR LF
+    std::size_t commande = static_cast<std::size_t>(-1); // what the caller counts it as
 };
 
 struct CompteursCache {

@@ -58,8 +58,9 @@ std::string_view dernierCodage(std::string_view codages) {
 }
 } // namespace
 
-AnalyseurHttp::AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis)
-    : methode_(methode), cible_(cible), transmis_(transmis) {
+AnalyseurHttp::AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
+                             std::string& siAucun)
+    : methode_(methode), cible_(cible), transmis_(transmis), siAucun_(siAucun) {
     header_limit(kMaxEntetes);
     body_limit(kMaxCorps);
     eager(true);
@@ -97,6 +98,10 @@ void AnalyseurHttp::on_field_impl(http::field champ, string_view nom, string_vie
             *transmis_ += ',';
         transmis_->append(v);
         transmisVu = true;
+    } else if (champ == http::field::if_none_match) {
+        if (!siAucun_.empty())
+            siAucun_ += ',';
+        siAucun_ += v;
     }
 }
 

@@ -20,8 +20,10 @@ inline constexpr std::size_t kMaxCorps = 64 * 1024;
 
 class AnalyseurHttp : public boost::beast::http::basic_parser<true> {
 public:
-    // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's).
-    AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis);
+    // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's);
+    // `siAucun` the If-None-Match fields.
+    AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
+                  std::string& siAucun);
     bool cibleTropLongue = false;
     bool ligneLue = false;    // the request line is read, only fields may be left
     bool transmisVu = false;  // an X-Forwarded-For field came, even empty
@@ -52,6 +54,7 @@ private:
     std::string codages_; // the Transfer-Encoding fields, as one list
     int hotes_ = 0;
     bool hoteIllisible_ = false, codagesVus_ = false;
+    std::string& siAucun_;
 };
 
 } // namespace galeries

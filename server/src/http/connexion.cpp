@@ -2,6 +2,7 @@
 
 #include "cible/decodage.h"
 #include "cp1252.h"
+#include "http/etiquette.h"
 #include "http/mandataire.h"
 #include "journal/journal.h"
 
@@ -37,6 +38,8 @@ std::string_view raison(int statut) {
     switch (statut) {
     case 200:
         return "OK";
+    case 304:
+        return "Not Modified";
     case 400:
         return "Bad Request";
     case 403:
@@ -184,7 +187,8 @@ void ConnexionHttp::avance() {
         if (!analyseur_) {
             cible_.clear();
             transmis_.clear();
-            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr);
+            siAucun_.clear();
+            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_);
         }
         error_code ec;
         const std::size_t pris =
@@ -272,6 +276,12 @@ void ConnexionHttp::lance() {
         cible_ = formeOrigine(cible_);
     occupe_ = true;
     debutTraitement_ = Horloge::now();
+    // An answer kept in memory goes out from here.
+    if (const auto r = immediate()) {
+        occupe_ = false;
+        ajoute(*r, methode_ == "HEAD");
+        return;
+    }
     // Handing a request to the pool and back costs two thread wake-ups, more than the
     // whole of a request answered from memory: those run here, and so do a refused method
     // and the counters.
@@ -280,7 +290,7 @@ void ConnexionHttp::lance() {
     if (compteurs || !methodePermise(methode_) || partage_.traitant->estBreve(methode_, cible_)) {
         const ReponseHttp r = reponse();
         occupe_ = false;
-        ajoute(r, false);
+        ajoute(r, methode_ == "HEAD");
         return;
     }
     const bool couteuse = partage_.traitant->estCouteuse(methode_, cible_);
@@ -322,25 +332,42 @@ ReponseHttp ConnexionHttp::metriques() const {
     return r;
 }
 
+bool ConnexionHttp::decoupe(std::string& chemin, std::string_view& requete,
+                            std::string_view& cible) const {
+    cible = cible_;
+    if (const auto diese = cible.find('#'); diese != std::string_view::npos)
+        cible = cible.substr(0, diese);
+    const auto point = cible.find('?');
+    requete = point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
+    if (requete.find('?') != std::string_view::npos)
+        return false;
+    chemin = chemindecode(cible.substr(0, point));
+    return true;
+}
+
 // The target read into path and query, then handed over.
 ReponseHttp ConnexionHttp::transmet() {
     if (!methodePermise(methode_))
         return methodeNonAutorisee();
-    std::string_view cible = cible_;
-    if (const auto diese = cible.find('#'); diese != std::string_view::npos)
-        cible = cible.substr(0, diese);
-    const auto point = cible.find('?');
-    const std::string_view requete =
-        point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
-    if (requete.find('?') != std::string_view::npos) {
+    std::string chemin;
+    std::string_view requete, cible;
+    if (!decoupe(chemin, requete, cible)) {
         ReponseHttp r{400, kRefusee};
         r.commande = partage_.commandeIllisible;
         return r;
     }
-    const std::string chemin = chemindecode(cible.substr(0, point));
     if (chemin == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD"))
         return metriques();
     return partage_.traitant->reponse(Demande{methode_, chemin, requete, visiteur_, cible});
+}
+
+std::optional<ReponseHttp> ConnexionHttp::immediate() {
+    std::string chemin;
+    std::string_view requete, cible;
+    if (!methodePermise(methode_) || !decoupe(chemin, requete, cible) || chemin == kCheminMetriques)
+        return std::nullopt;
+    return partage_.traitant->reponseImmediate(
+        Demande{methode_, chemin, requete, visiteur_, cible});
 }
 
 void ConnexionHttp::termine(ReponseHttp r) {
@@ -364,26 +391,38 @@ void ConnexionHttp::refuse(int statut) {
 }
 
 void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
+    // The client has these bytes already: no body, and no length of one.
+    const bool inchange = !r.etiquette.empty() && !siAucun_.empty() &&
+                          (methode_ == "GET" || methode_ == "HEAD") &&
+                          correspondEtiquette(siAucun_, r.etiquette);
+    const int statut = inchange ? 304 : r.statut;
     std::string& s = sortie_;
     s += "HTTP/1.1 ";
-    ajouteNombre(s, static_cast<std::size_t>(r.statut));
+    ajouteNombre(s, static_cast<std::size_t>(statut));
     s += ' ';
-    s += raison(r.statut);
+    s += raison(statut);
     s += "\r\n";
     if (!garde_)
         s += "Connection: close\r\n";
     else if (http10_)
         s += "Connection: keep-alive\r\n";
-    s += "Content-Length: ";
-    ajouteNombre(s, r.corps.size());
-    s += "\r\nContent-Type: ";
-    s += r.type;
-    s += "\r\n";
+    if (!inchange) {
+        s += "Content-Length: ";
+        ajouteNombre(s, r.corps.size());
+        s += "\r\nContent-Type: ";
+        s += r.type;
+        s += "\r\n";
+    }
+    if (!r.etiquette.empty()) {
+        s += "ETag: ";
+        s += r.etiquette;
+        s += "\r\n";
+    }
     s += r.entetes;
     if (garde_)
         s += partage_.keepAlive;
     s += "\r\n";
-    if (!entetesSeuls)
+    if (!entetesSeuls && !inchange)
         s += r.corps;
     if (!garde_)
         fermeApres_ = true;
@@ -393,9 +432,9 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     ligne += ' ';
     ligne += visiteur_.empty() ? adresse_ : visiteur_;
     ligne += ' ';
-    ajouteNombre(ligne, static_cast<std::size_t>(r.statut));
+    ajouteNombre(ligne, static_cast<std::size_t>(statut));
     ligne += ' ';
-    ajouteNombre(ligne, r.corps.size());
+    ajouteNombre(ligne, inchange ? 0 : r.corps.size());
     ligne += ' ';
     partage_.traitant->ajouteCiblePourJournal(ligne, cible_);
     if (!r.motif.empty()) {

@@ -97,6 +97,9 @@ private:
     ReponseHttp reponse();
     ReponseHttp transmet();
     ReponseHttp metriques() const;
+    std::optional<ReponseHttp> immediate();
+    // Path (percent-decoded) and query of the target; false when it cannot be read.
+    bool decoupe(std::string& chemin, std::string_view& requete, std::string_view& cible) const;
     void termine(ReponseHttp r);
     void refuse(int statut);
     void ajoute(const ReponseHttp& r, bool entetesSeuls);
@@ -109,7 +112,7 @@ private:
     const bool mandataire_; // a trusted proxy: X-Forwarded-For names each request's visitor
     FilReseau& fil_;
     PartageHttp& partage_;
-    std::string transmis_, visiteur_;
+    std::string transmis_, visiteur_, siAucun_;
 
     std::vector<char> entree_;
     std::size_t debut_ = 0, fin_ = 0;

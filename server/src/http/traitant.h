@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct ReponseHttp {
     std::size_t commande = static_cast<std::size_t>(-1);
     Signalement signalement = Signalement::Aucun;
     std::string_view motif{}; // a constant: why, for the request's log line
+    // The entity tag, quotes included: sent as ETag, and a request that names it in
+    // If-None-Match gets a 304 without the body. Empty: none.
+    std::string etiquette{};
 };
 
 // Called from the network threads and the worker threads at once.
@@ -53,6 +57,9 @@ public:
     virtual std::vector<std::string_view> commandes() const = 0;
     // Throws std::exception when no answer can be made: the client gets a 503.
     virtual ReponseHttp reponse(const Demande& d) = 0;
+    // The answer when it is ready at once (kept in memory), asked on the network thread
+    // before anything else; nothing otherwise. Never throws.
+    virtual std::optional<ReponseHttp> reponseImmediate(const Demande&) { return std::nullopt; }
 };
 
 } // namespace galeries

@@ -183,6 +183,15 @@ std::optional<CommandeModeration> litModeration(const std::vector<std::string>& 
 int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream& sortie,
                       std::ostream& erreurs) {
     using Genre = CommandeModeration::Genre;
+    // The removal is committed already: a failure to tell the servers is said, not fatal.
+    auto previent = [&](const std::string& dessin) {
+        try {
+            base.ecritureFaite(dessin);
+        } catch (const std::exception& e) {
+            erreurs << "galeries-serveur : les serveurs n'ont pas été prévenus pour " << dessin
+                    << " (" << e.what() << ")\n";
+        }
+    };
     try {
         switch (c.genre) {
         case Genre::ListeCommentaires:
@@ -191,6 +200,12 @@ int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream&
             return 0;
         case Genre::SupprimeCommentaires: {
             const auto supprimes = base.supprimeCommentaires(c.ids);
+            // The running servers forget what they kept of these drawings.
+            std::set<std::string> dessins;
+            for (const auto& s : supprimes)
+                dessins.insert(s.fichier);
+            for (const auto& d : dessins)
+                previent(d);
             std::set<std::int64_t> trouves;
             for (const auto& s : supprimes) {
                 trouves.insert(s.id);
@@ -206,6 +221,8 @@ int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream&
         }
         case Genre::SupprimeVotes: {
             const auto dessins = base.supprimeVotes(c.adresse);
+            for (const auto& d : dessins)
+                previent(d);
             sortie << dessins.size() << (dessins.size() > 1 ? " votes supprimés" : " vote supprimé")
                    << " pour " << c.adresse << '\n';
             return 0;

@@ -48,12 +48,25 @@ std::string_view texteIncident(Incident i) {
     return {};
 }
 
-Service::Service(Stockage& base, Catalogue catalogue, LimitesCommentaires limites)
-    : base_(base), limiteur_(limites) {
+Service::Service(Stockage& base, Catalogue catalogue, LimitesCommentaires limites,
+                 std::size_t octetsCache)
+    : base_(base), cache_(octetsCache), limiteur_(limites) {
+    base_.ecouteEcritures(
+        [this](const std::string& fichier) {
+            if (fichier.empty())
+                cache_.oublieTout();
+            else
+                cache_.oublieDessin(fichier);
+        },
+        [this](bool entendu) { cache_.active(entendu); });
     if (base_.enLectureSeule())
         etatAuDemarrage_.push_back("Base en lecture seule (disque plein ou fichier protégé en "
                                    "écriture) : les votes et les commentaires sont refusés.");
     etatAuDemarrage_.push_back(remplace(std::move(catalogue)));
+}
+
+Service::~Service() {
+    base_.ecouteEcritures({}, {});
 }
 
 std::string Service::remplace(Catalogue catalogue) {
@@ -76,6 +89,8 @@ std::string Service::remplace(Catalogue catalogue) {
         std::lock_guard l(verrou_);
         catalogue_.swap(nouveau);
     }
+    // Names, drawings and search results may all have changed.
+    cache_.oublieTout();
     // The old gallery is freed here, once the requests still reading it are done, never by
     // one of them: freeing a large one would hold up that visitor's answer.
     for (int i = 0; i < 10000 && nouveau.use_count() > 1; ++i)
@@ -159,13 +174,20 @@ bool Service::enBonneSante(std::chrono::steady_clock::time_point maintenant) {
 Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
                                 const std::string& adresse, std::int64_t quand) {
     Reponse erreur;
+    auto garde = [](Reponse r, Portee portee, std::string fichier = {}) {
+        if (r.statut == 200) {
+            r.portee = portee;
+            r.fichier = std::move(fichier);
+        }
+        return r;
+    };
     if (aff == "cat")
-        return texte(200, reponseCategories(cat));
+        return garde(texte(200, reponseCategories(cat)), Portee::Galerie);
     if (aff == "cpt") {
         const std::string* complet = p.cherche("complet");
         if (complet && *complet == "1")
-            return statistiques(cat);
-        return texte(200, reponseCompteurs(cat));
+            return garde(statistiques(cat), Portee::Ecritures);
+        return garde(texte(200, reponseCompteurs(cat)), Portee::Galerie);
     }
     if (aff == "aff_cat") {
         const std::string* id = exige(p, "cat", erreur);
@@ -174,7 +196,7 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
         const SousCategorie* sc = cat.sousCategorie(*id);
         if (!sc)
             return texte(404, "Sous-catégorie introuvable.\n");
-        return texte(200, reponseSousCategorie(*sc));
+        return garde(texte(200, reponseSousCategorie(*sc)), Portee::Galerie);
     }
     if (aff == "dessin" || aff == "comm") {
         const std::string* fichier = exige(p, "filename", erreur);
@@ -184,10 +206,11 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
         if (!d)
             return texte(404, "Dessin introuvable.\n");
         if (aff == "comm")
-            return texte(200, reponseCommentaires(base_.commentaires(d->fichier)));
+            return garde(texte(200, reponseCommentaires(base_.commentaires(d->fichier))),
+                         Portee::Dessin, d->fichier);
         // The drawing is Windows-1252 already and the header plain ASCII.
         const auto [note, commentaires] = base_.noteEtCommentaires(d->fichier);
-        return {200, reponseDessin(*d, note, commentaires)};
+        return garde({200, reponseDessin(*d, note, commentaires)}, Portee::Dessin, d->fichier);
     }
     if (aff == "rech") {
         const std::string* req = exige(p, "req", erreur);
@@ -195,8 +218,9 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
             return erreur;
         const std::string expression = expressionRecherche(*req);
         if (expression.empty())
-            return texte(200, "");
-        return texte(200, reponseRecherche(base_.cherche(expression, kMaxResultats)));
+            return garde(texte(200, ""), Portee::Galerie);
+        return garde(texte(200, reponseRecherche(base_.cherche(expression, kMaxResultats))),
+                     Portee::Galerie);
     }
     if (aff == "vote") {
         const std::string* note = exige(p, "note", erreur);

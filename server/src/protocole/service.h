@@ -2,6 +2,7 @@
 // router (aiguillage) hands over the query and the client's address and sends back the answer.
 #pragma once
 
+#include "cache/cachereponses.h"
 #include "galerie/catalogue.h"
 #include "protocole/limiteur.h"
 #include "protocole/requete.h"
@@ -29,6 +30,9 @@ struct Reponse {
     int statut = 200;
     std::string corps; // Windows-1252, LF line ends
     Incident incident = Incident::Aucun;
+    // What the answer was made from, for the answer cache; `fichier` the drawing's.
+    Portee portee = Portee::Aucune;
+    std::string fichier{};
 };
 
 // The log's words for an incident ("" for none).
@@ -36,7 +40,11 @@ std::string_view texteIncident(Incident i);
 
 class Service {
 public:
-    Service(Stockage& base, Catalogue catalogue, LimitesCommentaires limites = {});
+    // `octetsCache`: the bound of the answer cache (0: answers are not kept).
+    Service(Stockage& base, Catalogue catalogue, LimitesCommentaires limites = {},
+            std::size_t octetsCache = kOctetsCacheParDefaut);
+    ~Service();
+    static constexpr std::size_t kOctetsCacheParDefaut = 64u << 20;
 
     // `quand`: seconds since 1970, the time stamp of a vote or comment. `adresse` empty: the
     // visitor is not known (a proxy named no address), and votes and comments are refused.
@@ -58,6 +66,9 @@ public:
     // The lines for the log once the server listens: the base and the index at start.
     const std::vector<std::string>& etatAuDemarrage() const { return etatAuDemarrage_; }
     Stockage& stockage() const { return base_; }
+    // Kept answers of the pages and the protocol, forgotten by writes and rescans; its
+    // counters are the cache's hits and misses.
+    CacheReponses& cache() { return cache_; }
 
     // True when the storage answers a read, and a write unless it is read-only. Asked at
     // most once a second: callers in between get the last verdict, those arriving while it
@@ -70,6 +81,7 @@ private:
     Reponse statistiques(const Catalogue& cat);
 
     Stockage& base_;
+    CacheReponses cache_;
     mutable std::mutex verrou_;
     std::shared_ptr<const Catalogue> catalogue_;
     std::vector<std::string> etatAuDemarrage_;

@@ -164,8 +164,10 @@ PageWeb html(int statut, std::string corps) {
                  {"X-Content-Type-Options", "nosniff"},
                  {"Referrer-Policy", "no-referrer"},
                  {"X-Frame-Options", "DENY"},
-                 // Ratings and comments change at any time.
-                 {"Cache-Control", "no-cache"}};
+                 // Ratings and comments change at any time: a browser asks again every time
+                 // (a 304 when its copy is still right), a front cache (nginx's proxy_cache)
+                 // may keep a page a few seconds. Errors are kept by no one.
+                 {"Cache-Control", statut == 200 ? "max-age=0, s-maxage=5" : "no-cache"}};
     p.corps = std::move(corps);
     return p;
 }
@@ -322,8 +324,7 @@ PageWeb pageDessin(const Catalogue& cat, Stockage& base, const Dessin& d) {
     const SousCategorie* sc = cat.sousCategorie(nomCategorie + "/" + nomSous);
     if (!categorie || !sc)
         return introuvable();
-    const NoteDessin n = base.note(d.fichier);
-    const std::vector<Commentaire> commentaires = base.commentaires(d.fichier);
+    const auto [n, commentaires] = base.fiche(d.fichier);
 
     std::string c = "<h1>" + echappeHtml(cheminAffiche(d)) + "</h1>\n";
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
@@ -357,12 +358,15 @@ PageWeb pageDessin(const Catalogue& cat, Stockage& base, const Dessin& d) {
              nomDessin((ici + 1)->numero) + " →</a>";
     c += "</span></nav>\n";
 
-    return html(200, gabarit(cheminAffiche(d),
-                             {{"Accueil", "/"},
-                              {categorie->nom, adresseCategorie(*categorie)},
-                              {sc->nom, adresseSousCategorie(*sc)},
-                              {nomDessin(d.numero), ""}},
-                             c));
+    PageWeb p = html(200, gabarit(cheminAffiche(d),
+                                  {{"Accueil", "/"},
+                                   {categorie->nom, adresseCategorie(*categorie)},
+                                   {sc->nom, adresseSousCategorie(*sc)},
+                                   {nomDessin(d.numero), ""}},
+                                  c));
+    p.portee = Portee::Dessin;
+    p.fichier = d.fichier;
+    return p;
 }
 
 // The value of `nom` in a form's query (application/x-www-form-urlencoded, UTF-8): "+" is a
@@ -688,7 +692,11 @@ bool estPageRecherche(std::string_view cible) {
 
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     try {
-        return repond(catalogue, base, cible);
+        PageWeb p = repond(catalogue, base, cible);
+        // Every page but a drawing's is made of the gallery alone.
+        if (p.statut == 200 && p.portee == Portee::Aucune)
+            p.portee = Portee::Galerie;
+        return p;
     } catch (const std::exception& e) {
         // The base could not answer (disk full, locked too long…): say so, tell nothing more;
         // the log has the cause.

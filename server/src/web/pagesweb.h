@@ -4,6 +4,7 @@
 // sends back what comes out. Pages are UTF-8; the browser's answers stay Windows-1252.
 #pragma once
 
+#include "cache/cachereponses.h"
 #include "galerie/catalogue.h"
 #include "stockage/stockage.h"
 
@@ -20,6 +21,9 @@ struct PageWeb {
     std::vector<std::pair<std::string, std::string>> entetes; // every other header
     std::string corps;
     bool baseEnPanne = false; // the storage could not answer: the page says only that
+    // What the page was made from, for the answer cache; `fichier` the drawing's.
+    Portee portee = Portee::Aucune;
+    std::string fichier{};
 };
 
 // `cible`: the request target as it arrived, path and query, still percent-encoded

@@ -5,8 +5,10 @@
 #include "journal/journal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -78,7 +80,7 @@ constexpr std::chrono::milliseconds kAttenteSonde{1000};
 } // namespace
 
 BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions, Usage usage)
-    : cheminIndex_(chemin + "-recherche"), reserve_(connexions) {
+    : chemin_(chemin), cheminIndex_(chemin + "-recherche"), reserve_(connexions) {
     if (connexions == 0)
         connexions = 1;
     // What a first start makes, and must not leave behind when it cannot make the base.
@@ -216,6 +218,54 @@ bool BaseSqlite::attacheIndex(Lien& l) {
         detache(l);
     }
     return l.index;
+}
+
+BaseSqlite::~BaseSqlite() {
+    arreteSurveillance();
+}
+
+void BaseSqlite::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
+    arreteSurveillance();
+    const bool ecouter = static_cast<bool>(quandEcrit);
+    Stockage::ecouteEcritures(std::move(quandEcrit), std::move(entendu));
+    // A base read as it stands (full disk, read-only folder) changes under no one.
+    if (!ecouter || lectureSeule_)
+        return;
+    arretSurveillance_ = false;
+    surveillant_ = std::thread([this] { surveille(); });
+}
+
+void BaseSqlite::arreteSurveillance() {
+    arretSurveillance_ = true;
+    if (surveillant_.joinable())
+        surveillant_.join();
+}
+
+void BaseSqlite::surveille() {
+    std::optional<std::int64_t> vue;
+    std::unique_ptr<sqlite::Connexion> c;
+    while (!arretSurveillance_) {
+        try {
+            if (!c)
+                c = std::make_unique<sqlite::Connexion>(chemin_, sqlite::Acces::Ecriture);
+            // Moves with every commit of another connection, this process's own included:
+            // those were forgotten precisely already, forgetting all once more is only slower.
+            auto q = c->prepare("PRAGMA data_version");
+            const std::int64_t version = q.ligne() ? q.entier(0) : 0;
+            if (vue && *vue != version)
+                signaleEcriture({});
+            vue = version;
+        } catch (const std::exception& e) {
+            if (vue)
+                journal("Base : relecture de data_version impossible (" + std::string(e.what()) +
+                        ")");
+            c.reset();
+            vue.reset();
+            signaleEcriture({});
+        }
+        for (int i = 0; i < 20 && !arretSurveillance_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 NoteDessin BaseSqlite::note(const std::string& fichier) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace galeries {
@@ -24,6 +25,12 @@ namespace galeries {
 class BaseSqlite : public Stockage {
 public:
     BaseSqlite(const std::string& chemin, std::size_t connexions, Usage usage = Usage::Serveur);
+    ~BaseSqlite() override;
+
+    // Beside this process's own writes, those of another process on the same file (the
+    // moderation commands) are heard: a thread of its own reads the file's data_version
+    // once a second and tells "any drawing may have changed" when it moved.
+    void ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) override;
 
     // Votes and comments cannot be kept: the base could only be opened to read.
     bool enLectureSeule() const override { return lectureSeule_; }
@@ -85,7 +92,12 @@ private:
     // frees it first without a long file system transaction.
     void libere(int fichier, bool personne);
 
-    const std::string cheminIndex_;
+    void surveille();
+    void arreteSurveillance();
+
+    const std::string chemin_, cheminIndex_;
+    std::atomic<bool> arretSurveillance_{false};
+    std::thread surveillant_;
     bool lectureSeule_ = false;
     std::atomic<std::uint64_t> generation_{1}; // bumped each time a new index is in place
     Reserve<Lien> reserve_;
