@@ -189,6 +189,8 @@ else
     done
 
     CONFIGURATIONS=(sqlite sqlite0 pg pg0)
+    # SANS_STOCKAGES=1: the servers of part 2 serve part 3 only.
+    [ -n "${SANS_STOCKAGES:-}" ] && CAS_PG=()
     declare -A URLS=([sqlite]=$URL_SQLITE [sqlite0]=$URL_SQLITE0 [pg]=$URL_PG [pg0]=$URL_PG0)
     declare -A LIBELLES=([sqlite]="1 serveur, SQLite" [sqlite0]="1 serveur, SQLite, sans cache"
         [pg]="1 serveur, PostgreSQL" [pg0]="1 serveur, PostgreSQL, sans cache")
@@ -211,29 +213,33 @@ else
     done
     kill "$PID_PG" "$PID_PG0"
 
-    printf '\n2. Stockages, galerie exemple ; %s\n' "$(charge)"
-    echo "requêtes/s (µs CPU par requête : serveur et PostgreSQL compris)"
-    printf '%-40s' ""
-    for c in "${CAS_PG[@]}"; do printf ' %20s' "${NOMS_PG[$c]}"; done
-    echo
-    for k in "${CONFIGURATIONS[@]}"; do
-        declare -n r="R_$k" u="CPU_$k"
-        printf '%-40s' "${LIBELLES[$k]}"
-        for c in "${CAS_PG[@]}"; do printf ' %20s' "${r[$c]} (${u[$c]})"; done
+    if [ -n "${SANS_STOCKAGES:-}" ]; then
+        echo "Stockages : non mesuré (SANS_STOCKAGES=1)"
+    else
+        printf '\n2. Stockages, galerie exemple ; %s\n' "$(charge)"
+        echo "requêtes/s (µs CPU par requête : serveur et PostgreSQL compris)"
+        printf '%-40s' ""
+        for c in "${CAS_PG[@]}"; do printf ' %20s' "${NOMS_PG[$c]}"; done
         echo
-        unset -n r u
-    done
-    printf '%-40s' "PostgreSQL / SQLite (sans cache)"
-    for c in "${CAS_PG[@]}"; do
-        printf ' %20s' "$(rapport "${R_pg[$c]}" "${R_sqlite[$c]}") ($(rapport "${R_pg0[$c]}" "${R_sqlite0[$c]}"))"
-    done
-    echo
+        for k in "${CONFIGURATIONS[@]}"; do
+            declare -n r="R_$k" u="CPU_$k"
+            printf '%-40s' "${LIBELLES[$k]}"
+            for c in "${CAS_PG[@]}"; do printf ' %20s' "${r[$c]} (${u[$c]})"; done
+            echo
+            unset -n r u
+        done
+        printf '%-40s' "PostgreSQL / SQLite (sans cache)"
+        for c in "${CAS_PG[@]}"; do
+            printf ' %20s' "$(rapport "${R_pg[$c]}" "${R_sqlite[$c]}") ($(rapport "${R_pg0[$c]}" "${R_sqlite0[$c]}"))"
+        done
+        echo
+    fi
     [ -n "$PID_POSTGRESQL" ] ||
         echo "(PostgreSQL de LUMENAR_BENCH_POSTGRESQL : son CPU n'est pas compté)"
 fi
 
 # 3. What N machines would serve, on this one: each server on a core of its own, PostgreSQL
-# on two, nginx and wrk sharing the rest.
+# on two, nginx and wrk the rest.
 COEURS=$(nproc)
 if [ -n "${SANS_ECHELLE:-}" ]; then
     echo "N serveurs épinglés : non mesuré"
@@ -243,7 +249,8 @@ else
     S1=$((COEURS - 3)) S2=$((COEURS - 2)) S3=$((COEURS - 1))
     BASE_PG="$((COEURS - 5)),$((COEURS - 4))"
     RESTE=$((COEURS - 5))
-    N_WRK=$((RESTE / 2))
+    # nginx as a proxy costs more per request than wrk: two thirds of what is left.
+    N_WRK=$((RESTE / 3))
     CPU_WRK="0-$((N_WRK - 1))"
     CPU_NGINX="$N_WRK-$((RESTE - 1))"
     FILS_WRK_AVANT=$FILS_WRK
