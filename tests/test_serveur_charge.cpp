@@ -481,11 +481,12 @@ void TestServeurCharge::octetPourOctet_data() {
     QTest::newRow("forme absolue")
         << QByteArray("GET http://127.0.0.1:8642/zaq/galeries/?aff=cpt HTTP/1.1\r\n"
                       "Host: 127.0.0.1:8642\r\nConnection: close\r\n\r\n")
-        << ferme("200 OK", "1\n2\n3\n");
+        << ferme("200 OK", "1\n2\n3\n", true, etiquette);
     QTest::newRow("forme absolue, majuscules")
         << QByteArray("GET HTTP://Galerie.Example/zaq/galeries/?aff=aff_cat&cat=Animaux/Chiens "
                       "HTTP/1.1\r\nHost: Galerie.Example\r\nConnection: close\r\n\r\n")
-        << ferme("200 OK", "3.txt\n");
+        << ferme("200 OK", "3.txt\n", true,
+                 "ETag: \"c11f3828e4f80379\"\r\nCache-Control: no-cache\r\n");
     QTest::newRow("forme absolue, autre chemin")
         << QByteArray("GET http://x/zaq/galeries/ailleurs?aff=cpt HTTP/1.1\r\nHost: x\r\n"
                       "Connection: close\r\n\r\n")
@@ -506,9 +507,9 @@ void TestServeurCharge::octetPourOctet_data() {
         << ferme("400 Bad Request", refus);
     QTest::newRow("Host vide")
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost:\r\nConnection: close\r\n\r\n")
-        << ferme("200 OK", "1\n2\n3\n");
+        << ferme("200 OK", "1\n2\n3\n", true, etiquette);
     QTest::newRow("HTTP/1.0 sans Host") << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.0\r\n\r\n")
-                                        << ferme("200 OK", "1\n2\n3\n");
+                                        << ferme("200 OK", "1\n2\n3\n", true, etiquette);
     // Any method but GET and HEAD, on any path: 405, and which ones are allowed.
     const QByteArray nonAutorisee = "M\xe9thode non autoris\xe9"
                                     "e.\n";
@@ -550,7 +551,7 @@ void TestServeurCharge::octetPourOctet_data() {
         << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
            "Connection: close\r\n\r\n3\r\nabc\r\n0\r\n\r\n" +
                suivante
-        << ferme("200 OK", "1\n2\n3\n");
+        << ferme("200 OK", "1\n2\n3\n", true, etiquette);
     QTest::newRow("illisible") << QByteArray("BONJOUR\r\n\r\n") << ferme("400 Bad Request", refus);
     QTest::newRow("méthode inconnue") << QByteArray("FAIS /zaq/galeries/?aff=cpt HTTP/1.1\r\n\r\n")
                                       << ferme("400 Bad Request", refus);
@@ -654,16 +655,19 @@ void TestServeurCharge::attenteDeContinuation_data() {
     QTest::addColumn<QByteArray>("final");
     const QByteArray type = "Content-Type: text/plain; charset=windows-1252\r\n";
     const QByteArray continuer = "HTTP/1.1 100 Continue\r\n\r\n";
+    const QByteArray etiquette = "ETag: \"4b0368a6fff27279\"\r\nCache-Control: no-cache\r\n";
     QTest::newRow("GET avec corps")
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
                       "Content-Length: 5\r\nConnection: close\r\n\r\n")
         << continuer << QByteArray("corps")
-        << "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 6\r\n" + type + "\r\n1\n2\n3\n";
+        << "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 6\r\n" + type + etiquette +
+               "\r\n1\n2\n3\n";
     QTest::newRow("majuscules, corps en morceaux")
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nExpect: 100-Continue\r\n"
                       "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n")
         << continuer << QByteArray("2\r\nab\r\n0\r\n\r\n")
-        << "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 6\r\n" + type + "\r\n1\n2\n3\n";
+        << "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 6\r\n" + type + etiquette +
+               "\r\n1\n2\n3\n";
     // The method decides: the final answer at once, the body never asked for.
     const QByteArray nonAutorisee = "M\xe9thode non autoris\xe9"
                                     "e.\n";

@@ -219,8 +219,10 @@ Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, con
         const std::string expression = expressionRecherche(*req);
         if (expression.empty())
             return garde(texte(200, ""), Portee::Galerie);
-        return garde(texte(200, reponseRecherche(base_.cherche(expression, kMaxResultats))),
-                     Portee::Galerie);
+        Stockage::effaceCoupure();
+        Reponse r = texte(200, reponseRecherche(base_.cherche(expression, kMaxResultats)));
+        // A search cut at its time bound answers what it found by then: not kept.
+        return Stockage::rechercheCoupee() ? r : garde(std::move(r), Portee::Galerie);
     }
     if (aff == "vote") {
         const std::string* note = exige(p, "note", erreur);

@@ -122,7 +122,13 @@ public:
     // other servers are told too.
     virtual void ecritureFaite(const std::string& fichier) { signaleEcriture(fichier); }
 
+    // Whether a search this thread made since effaceCoupure() was cut at its time bound: its
+    // answer holds what was found by then, and is not to be kept.
+    static bool rechercheCoupee() { return coupee(); }
+    static void effaceCoupure() { coupee() = false; }
+
 protected:
+    static void noteCoupure() { coupee() = true; }
     // Only this process is told.
     void signaleEcriture(const std::string& fichier) const {
         if (quandEcrit_)
@@ -134,6 +140,10 @@ protected:
     }
 
 private:
+    static bool& coupee() {
+        thread_local bool c = false;
+        return c;
+    }
     QuandEcrit quandEcrit_;
     QuandEntendu entendu_;
 };

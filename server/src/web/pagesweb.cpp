@@ -692,9 +692,11 @@ bool estPageRecherche(std::string_view cible) {
 
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     try {
+        Stockage::effaceCoupure();
         PageWeb p = repond(catalogue, base, cible);
-        // Every page but a drawing's is made of the gallery alone.
-        if (p.statut == 200 && p.portee == Portee::Aucune)
+        // Every page but a drawing's is made of the gallery alone; a search cut at its time
+        // bound shows what it found by then, and is not kept.
+        if (p.statut == 200 && p.portee == Portee::Aucune && !Stockage::rechercheCoupee())
             p.portee = Portee::Galerie;
         return p;
     } catch (const std::exception& e) {

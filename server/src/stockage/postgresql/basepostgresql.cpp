@@ -616,6 +616,7 @@ std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int
             t.valide();
         });
     } catch (const postgresql::Interrompue&) {
+        noteCoupure();
         return {};
     }
     return liste;

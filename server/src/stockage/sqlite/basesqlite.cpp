@@ -263,7 +263,7 @@ void BaseSqlite::surveille() {
             vue.reset();
             signaleEcriture({});
         }
-        for (int i = 0; i < 20 && !arretSurveillance_; ++i)
+        for (int i = 0; i < 5 && !arretSurveillance_; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -613,6 +613,7 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
         // Out of time: what was found so far is ranked all the same.
         if (!e.interrompue())
             throw;
+        noteCoupure();
     }
     b->connexion->borneCpu({});
     std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& c) {

@@ -29,7 +29,7 @@ public:
 
     // Beside this process's own writes, those of another process on the same file (the
     // moderation commands) are heard: a thread of its own reads the file's data_version
-    // once a second and tells "any drawing may have changed" when it moved.
+    // four times a second and tells "any drawing may have changed" when it moved.
     void ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) override;
 
     // Votes and comments cannot be kept: the base could only be opened to read.
