@@ -122,6 +122,31 @@ std::vector<std::string_view> Aiguillage::commandes() const {
     return noms;
 }
 
+void Aiguillage::ajouteMetriques(std::string& texte) const {
+    const CompteursCache c = service_.cache().compteurs();
+    const struct {
+        const char* nom;
+        const char* genre;
+        const char* aide;
+        std::uint64_t valeur;
+    } lignes[] = {
+        {"galeries_cache_succes_total", "counter", "Réponses envoyées depuis le cache.", c.succes},
+        {"galeries_cache_echecs_total", "counter", "Réponses cherchées au cache sans y être.",
+         c.echecs},
+        {"galeries_cache_evictions_total", "counter",
+         "Réponses sorties du cache pour tenir dans sa mémoire.", c.evictions},
+        {"galeries_cache_oublis_total", "counter",
+         "Réponses oubliées après un vote, un commentaire ou une relecture.", c.oublis},
+        {"galeries_cache_entrees", "gauge", "Réponses gardées.", c.entrees},
+        {"galeries_cache_octets", "gauge", "Mémoire des réponses gardées, en octets.", c.octets},
+        {"galeries_cache_octets_max", "gauge", "Mémoire permise au cache, en octets.", c.octetsMax},
+    };
+    for (const auto& l : lignes) {
+        texte += std::string("# HELP ") + l.nom + " " + l.aide + "\n# TYPE " + l.nom + " " +
+                 l.genre + "\n" + l.nom + " " + std::to_string(l.valeur) + "\n";
+    }
+}
+
 std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin == kCheminSante)
         return std::nullopt;

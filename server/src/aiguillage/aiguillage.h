@@ -35,6 +35,8 @@ public:
     std::vector<std::string_view> commandes() const override;
     ReponseHttp reponse(const Demande& d) override;
     std::optional<ReponseHttp> reponseImmediate(const Demande& d) override;
+    // The answer cache's hits, misses and memory.
+    void ajouteMetriques(std::string& texte) const override;
     // Unless `journalComplet`, the values visitors type (names, e-mail addresses, comments,
     // searched words: every parameter but those naming the command, the place or the client)
     // are left out, each shown "…".

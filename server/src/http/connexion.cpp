@@ -327,6 +327,7 @@ ReponseHttp ConnexionHttp::metriques() const {
         return r;
     }
     r.corps = partage_.metriques->texte();
+    partage_.traitant->ajouteMetriques(r.corps);
     r.type = kTypeMetriques;
     r.entetes = "Cache-Control: no-store\r\n";
     return r;

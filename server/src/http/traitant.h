@@ -57,6 +57,8 @@ public:
     virtual std::vector<std::string_view> commandes() const = 0;
     // Throws std::exception when no answer can be made: the client gets a 503.
     virtual ReponseHttp reponse(const Demande& d) = 0;
+    // Appends the answerer's own counters to /metriques, in the same text format.
+    virtual void ajouteMetriques(std::string&) const {}
     // The answer when it is ready at once (kept in memory), asked on the network thread
     // before anything else; nothing otherwise. Never throws.
     virtual std::optional<ReponseHttp> reponseImmediate(const Demande&) { return std::nullopt; }
