@@ -142,8 +142,19 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
         {"galeries_cache_octets_max", "gauge", "Mémoire permise au cache, en octets.", c.octetsMax},
     };
     for (const auto& l : lignes) {
-        texte += std::string("# HELP ") + l.nom + " " + l.aide + "\n# TYPE " + l.nom + " " +
-                 l.genre + "\n" + l.nom + " " + std::to_string(l.valeur) + "\n";
+        texte += "# HELP ";
+        texte += l.nom;
+        texte += ' ';
+        texte += l.aide;
+        texte += "\n# TYPE ";
+        texte += l.nom;
+        texte += ' ';
+        texte += l.genre;
+        texte += '\n';
+        texte += l.nom;
+        texte += ' ';
+        texte += std::to_string(l.valeur);
+        texte += '\n';
     }
 }
 

@@ -242,7 +242,8 @@ void BaseSqlite::arreteSurveillance() {
 }
 
 void BaseSqlite::surveille() {
-    std::optional<std::int64_t> vue;
+    bool vue = false; // `version` holds the last one read
+    std::int64_t version = 0;
     std::unique_ptr<sqlite::Connexion> c;
     while (!arretSurveillance_) {
         try {
@@ -251,16 +252,17 @@ void BaseSqlite::surveille() {
             // Moves with every commit of another connection, this process's own included:
             // those were forgotten precisely already, forgetting all once more is only slower.
             auto q = c->prepare("PRAGMA data_version");
-            const std::int64_t version = q.ligne() ? q.entier(0) : 0;
-            if (vue && *vue != version)
+            const std::int64_t lue = q.ligne() ? q.entier(0) : 0;
+            if (vue && lue != version)
                 signaleEcriture({});
-            vue = version;
+            version = lue;
+            vue = true;
         } catch (const std::exception& e) {
             if (vue)
                 journal("Base : relecture de data_version impossible (" + std::string(e.what()) +
                         ")");
             c.reset();
-            vue.reset();
+            vue = false;
             signaleEcriture({});
         }
         for (int i = 0; i < 5 && !arretSurveillance_; ++i)
