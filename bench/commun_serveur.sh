@@ -217,7 +217,9 @@ tour() { # nom nom_cpu cas url processus...
 # Prints "a / b" with two decimals.
 rapport() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-serveur_connait() { "$SERVEUR" --help | grep -q -- "$1"; }
+# The whole help read first: grep -q leaving early would make the server fail on a broken
+# pipe, and pipefail the test.
+serveur_connait() { grep -q -- "$1" <<<"$("$SERVEUR" --help)"; }
 
 # 100 categories of 10 series of 100 drawings of ASCII art: the characters such drawings are
 # made of (so "o", "x", "v" are words of nearly every drawing), a few made-up words, and
