@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, starts the gallery server on a fresh copy of the sample
 # gallery, then the browser pointed at it. The server stops when the browser exits.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds from the sources, runs every test.
 set -euo pipefail
 . "$(dirname "$0")/scripts/commun.sh"

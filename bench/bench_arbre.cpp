@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category tree: Connexion on category lists of 10,000, 100,000 and 1,000,000 lines, then
 // a sub-category of 50,000 drawings, in the real main window through a local stub server
 // (requests, log, temporary file and parsing included), until the tree is painted. Floors, the

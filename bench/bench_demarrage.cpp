@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first frame: the browser's program start (as main.cpp does it) against a Qt
 // hello-world main window (the floor). Each start is a fresh process of this program; the
 // time runs from the start of the process to its line "image" written once the window's first

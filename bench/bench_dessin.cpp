@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A large drawing opened in the real main window through a stub gallery server.
 //  - a 2 MB drawing of short lines, against setPlainText of the same text in a bare QTextEdit
 //    with the same font, both shown (the floor);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 500 search results shown in the real search window, against a bare QTreeWidget of three
 // columns filled with the same rows (the floor). The whole search, request included, is
 // shown too.

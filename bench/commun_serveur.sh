@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Set-up shared by the benches of galeries-serveur; sourced, never run. Before sourcing, set
 # RACINE (the checkout). Gives:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU used by the idle browser after Connexion (a drawing opened through a zaq: link), against
 # an idle Qt main window, in the same run: the run time of every thread over a window of
 # SECONDES, read from /proc/PID/task/*/schedstat (nanoseconds), median of REPETITIONS.

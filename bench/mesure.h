@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the benchmarks: the median of several timed runs, the peak memory of the process,
 // and the line every benchmark prints (project, floor, ratio).
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU time galeries-serveur spends on one aff=rech request, on a generated gallery of 100,000
 # drawings: the median of several repetitions of each search, from the server's own threads
 # (/proc/PID/task/*/schedstat, in nanoseconds). Not run by CI.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Requests per second of galeries-serveur on this machine, in one run:
 # 0. the threads the server starts with the whole machine and under taskset -c 0,1;
 # 1. aff=dessin, aff=cat, aff=aff_cat, the drawing's web page (from the answer cache and with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a face sets every character in the same width, measured rather than taken from the
 // font's flag: fontconfig leaves the flag off some monospace faces (Noto Sans Mono) whose
 // advances are all equal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 text codec: the one-byte code page of every file and server answer.
 #pragma once
 

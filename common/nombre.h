@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lenient number reading shared by the programs: the leading number of a text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QString <-> Windows-1252 bytes, and the error type of the desktop programs.
 #pragma once
 

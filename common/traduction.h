@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (standard buttons, file and print dialogs) in French, like the rest of the
 // interface, whatever the system's language.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the print program: the job file named on the command line, read once and deleted.
 #pragma once
 

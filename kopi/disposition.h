@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the lines of a text go on a surface, in centimetres, free of any drawing device.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print window: toolbar (zoom, font size, orientation, printer, "Imprimer") above the
 // workspace that holds the page window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page window: one sheet drawn to scale with its shadow, and the one layout routine
 // shared by the sheet and the printer.
 #pragma once

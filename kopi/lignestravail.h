@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a job's text and their widths in a font. The text is cut once and measured
 // once per font, size and surface; a repaint draws only the part of each line that shows, so
 // that a line of millions of characters costs what its visible part costs.

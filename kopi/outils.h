@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers of the print program: units, message boxes, fonts and its pictures.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the two Debian packages, lumenar-ascii and galeries-serveur, with the distribution's
 # compiler flags (dpkg-buildflags: hardening, reproducible paths) in a build folder of their
 # own (LUMENAR_BUILD_PAQUETS, default build-paquets). The .deb files land in that folder.

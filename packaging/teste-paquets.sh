@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the two Debian packages, checks them with the ecosystem's tools, installs them, runs
 # the installed programs together, then removes the packages (however the test ends).
 #   - lintian (no error; the warnings are printed), desktop-file-validate, appstreamcli,

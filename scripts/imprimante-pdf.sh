@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A local CUPS with a "PDF" queue (cups-pdf) for the real printing test.
 #   imprimante-pdf.sh start   starts cupsd when it is not running, adds the queue, and prints the
 #                             folder where each user's PDF files land (<folder>/<user>/)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unpacks the desktop's usual font packages (PAQUETS_POLICES_BUREAU) into a folder, without
 # installing them, and writes a fontconfig file that adds them to the system's fonts.
 # Prints that file's path: run programs with FONTCONFIG_FILE set to it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private PostgreSQL 15 cluster for the server's tests and bench, in a folder of its own
 # (LUMENAR_PG_DOSSIER, which the caller makes, e.g. with mktemp -d), on a Unix socket in
 # that folder only: no TCP port, nothing shared with another run on the same machine.

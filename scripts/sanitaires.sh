@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite built with AddressSanitizer and UBSan, in a build folder of its own
 # (LUMENAR_BUILD_SANITAIRES, default build-asan). Any report fails the test that made it.
 set -euo pipefail

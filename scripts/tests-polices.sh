@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The font tests (CTest label "polices") with a desktop's usual fonts added to the system's
 # (scripts/polices-bureau.sh), nothing installed: fontconfig then gives Noto Sans Mono for
 # "monospace". Builds first; arguments go to ctest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the kopi tests: closes every print window a test left open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader gets, read through the accessibility layer as AT-SPI reads it: the
 // comments box's runs and their attributes, the large view's text, lines, words, caret and
 // keyboard selection, the clickable labels.

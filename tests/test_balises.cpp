@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "balisesparetapes.h"
 #include "formatsaffiches.h"
 #include "links/balises.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real browser windows against the real galeries-serveur, and a drawing printed from its
 // window through kopi to the CUPS "PDF" queue.
 #include "banc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's files when the file system says no: a folder that turns read-only, a full
 // disk (a tiny tmpfs), a favoris.ini that cannot be replaced. Error boxes and log lines,
 // never a crash, and nothing already written lost.

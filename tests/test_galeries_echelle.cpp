@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's parts for serving at scale that need no network: threads sized to the cores
 // the process may use (affinity and cgroup quota), the bounded answer cache and its
 // forgetting, entity tags and If-None-Match.

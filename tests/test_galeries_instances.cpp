@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several real galeries-serveur sharing one PostgreSQL database, as behind a load balancer:
 // each reads its own copy of the gallery, visitors are spread over them, and the database
 // is restarted or stopped underneath. Needs the cluster of scripts/postgresql.sh

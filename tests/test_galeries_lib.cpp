@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery server's parts that need no network: query reading, gallery scan and file-name
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"

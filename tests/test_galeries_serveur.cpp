@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real galeries-serveur, started on a free loopback port with a small gallery written
 // by the test, queried over raw sockets so the exact bytes are seen. Run as is on an SQLite
 // file; with LUMENAR_TEST_STOCKAGE=postgresql the same tests run on a PostgreSQL database of

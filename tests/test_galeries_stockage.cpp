@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // galeries-serveur's storage seen from outside, on the real process: a start on a full disk
 // or a read-only base (reads served, votes and comments refused politely), the search index
 // kept while the gallery stays the same, votes during the rescan of a large gallery, and

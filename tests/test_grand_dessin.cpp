@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large drawings: the grid that places a text's characters in cells, and the read-only view
 // that shows a drawing too large for the rich-text box, inside the real drawing window.
 #include "banc.h"

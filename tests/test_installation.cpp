@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser installed under a prefix (bin/ and share/lumenar-ascii/) as well as in one
 // folder: where it reads its data and writes its files, its scheme registration beside a
 // package's desktop entry, and Qt's own texts in French.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints through the "Imprimer" button to the CUPS queue "PDF" (cups-pdf) and reads the
 // produced PDF back.
 #include "fenetreapercu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category tree's model against a QTreeWidget filled the same way: the same rows, texts,
 // pictures, tags and order, the same node indices, the same accessible items; one insertion
 // per parent for a lot; Qt's model checker throughout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery's web pages, built without a network: escaping, the comments' markup (against
 // the browser's own reading of it), addresses, statuses and headers.
 #include "protocole/balises.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery's web pages in a real web browser: the real galeries-serveur on the sample
 // gallery, Debian's chromium driven through chromedriver's WebDriver interface. The zaq: link
 // of a page is then opened in the real Lumenar ASCII window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real galeries-serveur under hostile load, over plain sockets: clients that send their
 // headers a byte a second, idle kept-alive connections by the hundred, pipelined requests,
 // too many connections from one address, and drawings swapped for links during rescans.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser against a server that misbehaves: the real Connexion and drawing opening,
 // through the real transport, with a server of ours that stalls, cuts, fails or floods.
 #include "banc.h"

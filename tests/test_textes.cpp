@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption of every browser window shows whole, at 96 dpi and on screens scaled by 1.5
 // and 2, and no control left its place for it.
 #include "banc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check that every text of a window shows whole, on small windows made to fail it.
 #include "testmain.h"
 #include "textesentiers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Markup of a large comments text, as a comments load does it (the text set, the markup
 // applied), against a plain setPlainText of the final text (the floor): in read-only boxes,
 // as the comments box, not shown (the document alone), then shown (the layout and the first

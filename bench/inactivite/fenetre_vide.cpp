@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the idle measure: a Qt main window shown, nothing else.
 #include <QApplication>
 #include <QMainWindow>

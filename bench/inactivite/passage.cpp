@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a running browser takes to see a link handed over by a second start: another
 // settings object writes "Ouvrir", as the second process does, and the time runs until the
 // running window has taken it (the key emptied). Median and worst of the repetitions.

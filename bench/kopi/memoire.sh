@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory of the kopi preview at 40 % and at 500 %: the sheet repaints by running the
 # layout, so the figures should stay close. Then large jobs (1 MB in lines of 100, three lines
 # of 10 MB, 200 MB in lines of 100): time to the first preview, each "+" and "-" until the

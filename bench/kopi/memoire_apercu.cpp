@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory of the page preview at a given zoom: opens a job, zooms to the percentage given on
 // the command line with the "+"/"-" buttons, paints after each step, then prints the peak and
 // current resident memory of the process (kB). Run by memoire.sh at 40 % and 500 %.

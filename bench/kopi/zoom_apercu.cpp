@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time and memory of kopi on a large job: from start-up (the job file read, decoded and
 // deleted) to the first preview painted, then each "+" and "-" until the sheet has been
 // repainted, then the peak resident memory of the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One request through the browser's transport (a GET on the kept connection, the answer
 // written to the short-lived .dl file, read back, removed and decoded) against the same work
 // done on a bare POSIX socket kept open: the same GET, the answer read by its length, written

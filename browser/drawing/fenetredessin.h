@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The child window that shows one drawing: toolbar (actions, favourites, zoom, rating,
 // comments), the drawing in a fixed-pitch rich-text box, and the comments panel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the gallery server's answers: pure functions, no widgets, so they can be tested and
 // fuzzed on their own.
 #pragma once

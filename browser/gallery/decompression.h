@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body of an answer sent with a Content-Encoding, decoded as its pieces come (gzip,
 // deflate), so that compressed bytes never reach the file that is read back as text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's two folders, and the file operations its modules share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One HTTP/1.1 answer read as its bytes come: the status, the few headers a download needs,
 // and the body handed on as it arrives, whether sent by length, in chunks or up to the
 // connection's end. No socket here, so that any bytes can be tried on it.

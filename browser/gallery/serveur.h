@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Requests to the gallery server, and the catalogue loaders.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloading: one synchronous HTTP GET, through a temporary file.
 #pragma once
 

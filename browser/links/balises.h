@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inline markup of the server's free texts (statistics page, comments): <g>, <i> and <s>
 // pairs turned into bold, italic and underline.
 #pragma once

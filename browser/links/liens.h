@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zaq: links: checking and normalising a full link, carrying out its body.
 #pragma once
 

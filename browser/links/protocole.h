@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Registration of the browser as the desktop's handler of zaq: links.
 #pragma once
 

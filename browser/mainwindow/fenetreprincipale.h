@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's frame window: panes, menus, status bar, start-up and the single-instance
 // hand-off; it owns every drawing and search window.
 #pragma once

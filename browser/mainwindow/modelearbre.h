@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category tree's model: the root, the categories, the sub-categories and the drawings,
 // addressed by their index in the order added. A node is a few integers in blocks of nodes,
 // its text and tag characters sit in blocks of characters, and a text becomes a QString only

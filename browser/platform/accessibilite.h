@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the accessibility layer (AT-SPI, read by screen readers) gets from the views Qt's own
 // interfaces do not describe: the large text view, the clickable labels, and read-only boxes
 // whose formats are drawn by their blocks' layouts. One interface factory serves them.

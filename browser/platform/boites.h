@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every message and input box of the browser is built here, the same way.
 #pragma once
 

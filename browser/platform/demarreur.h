@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting outside programs: always an argument list, never a shell, never waited for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label that reacts to a click, like the "X" labels that close a pane. The keyboard reaches
 // it with Tab (a click does not take the focus, so the mouse sees nothing new), and Enter or
 // Space acts as the click; a focus frame shows where the focus is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain text seen as a grid of cells in a fixed-pitch face: its lines, and where each
 // character falls. Everything a view needs to draw and select in a text of millions of
 // characters while touching only the part that shows: the text is read once, and each

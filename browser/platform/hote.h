@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows and modules below the frame window ask of it: the activity log, child
 // windows, and the few commands a link or a drawing window hands up. The frame window
 // registers itself when it is built; without one (a module used on its own) requests are

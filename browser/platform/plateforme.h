@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thin layer over Qt that every window of the browser uses: twips, fonts, event pumping.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock that says a browser runs for this user: a second start hands its link over instead
 // of opening a window of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only view of a plain text in a fixed-pitch face, for texts too large for a
 // rich-text box: it keeps the text as given and draws only the cells that show, so a line
 // of millions of characters opens at once and costs nothing but its text. The user scrolls,

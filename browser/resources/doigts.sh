@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the rating pictures doigt0.gif ... doigt5.gif (104 x 18): five stars, the first n
 # filled. Needs ImageMagick's convert; the pictures are committed, so the build does not.
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's pictures, drawn by code: window icon, tree images, list images. Each is made
 // once for the program, on its first use, and shared by every window, node and row.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The child window that runs one search of the gallery and lists what was found.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The child window that shows the gallery server's statistics page, formatted by its markup.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the browser's icon, the white letter A on a blue rounded square, as PNGs of the hicolor
 // sizes (the browser's own drawing) and as an SVG of the same shapes, the letter as the outline
 // of the same font.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the programme icon again into packaging/icones/ (PNGs 16 to 256 and an SVG). The
 # result is committed, so building the packages needs no drawing step.
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into lumenar-ascii and kopi as a Qt generic plugin, it watches their windows and acts
 // as a user would, so the installed programs are checked as they are, without test hooks.
 // Environment:

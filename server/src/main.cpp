@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
 #include "aiguillage/aiguillage.h"
 #include "galerie/catalogue.h"

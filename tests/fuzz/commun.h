@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the fuzz targets of the Qt programs: the input as they receive it.
 #pragma once
 

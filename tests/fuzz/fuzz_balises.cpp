@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The markup pass of the statistics page and the comments: final text and format runs,
 // checked against the step-by-step reading of the three passes.
 #include "balisesparetapes.h"

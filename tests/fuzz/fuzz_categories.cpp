@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category list (aff=cat): lines, then each line read as a category or a sub-category.
 #include "commun.h"
 #include "gallery/catalogue.h"

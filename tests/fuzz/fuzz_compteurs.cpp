@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counters (aff=cpt) and the size written in the log lines.
 #include "commun.h"
 #include "gallery/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows-1252 codec: every byte string survives the round trip, both through QString
 // and through UTF-8; any UTF-8 input (broken or not) converts without harm.
 #include "commun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A compressed body from an unknown server, decoded by the transport: whatever the bytes,
 // decoding them whole or in pieces gives the same text and the same verdict, and a stream
 // refused once stays refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sub-category's drawing list (aff=aff_cat): the lines holding a "." name a drawing.
 #include "commun.h"
 #include "gallery/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // serveur::encodeValeur: whatever the value, one parameter value that decodes back to its
 // Windows-1252 bytes.
 #include "commun.h"

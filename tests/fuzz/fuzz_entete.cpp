@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing answer (aff=dessin): line ends normalised, then the "rating|votes|comments|[F]"
 // header read and removed, its counts written as the labels write them.
 #include "commun.h"

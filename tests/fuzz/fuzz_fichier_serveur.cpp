@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // galeries-serveur's resolution of the names a request gives (drawing file, sub-category),
 // then the whole command as the server answers it, on a small gallery held in memory.
 #include "galerie/catalogue.h"

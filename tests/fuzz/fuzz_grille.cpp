@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cell grid of a drawing shown in the large view: every character is found again from
 // its cell, any window of a line's cells is that window of the whole line, and the
 // clipboard's extract is the text with one LF per line break.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An HTTP answer from an unknown server, read by the browser's own client: whatever the
 // bytes, reading them whole or in pieces gives the same answer, and the body is never more
 // than what came.

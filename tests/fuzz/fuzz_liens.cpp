@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zaq: links: the normalisation of a full link (liens::ouvreLien) and the form of a body
 // (liens::executeLien), on links any web page can open.
 #include "commun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // galeries-serveur's web pages for whatever address a visitor types, and the markup of a
 // comment as the page renders it. The gallery lives in memory, its base and search index in
 // a private temporary folder, removed at the end.

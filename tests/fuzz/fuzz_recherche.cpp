@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search answer (aff=rech): one row per line "path,kind", and the link a double-click
 // on the row hands over.
 #include "commun.h"

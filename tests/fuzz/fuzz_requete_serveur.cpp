@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // galeries-serveur's reading of a query string: percent-decoding and the split into
 // parameters, as anyone on the network may send them.
 #include "cp1252.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kopi's job file: the "[font:size]" header taken apart, the size read by litTaille, the body
 // cut into lines, and the path taken from the command line.
 #include "commun.h"

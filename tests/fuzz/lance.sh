@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang in a build folder of their own and runs each for the
 # given number of seconds (default 60), several at once. The committed seeds are copied to
 # a scratch corpus first, so they stay small. Exits non-zero on any finding.

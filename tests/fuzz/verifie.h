@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A check that stops the fuzz run (a finding) when an invariant of a parser breaks.
 #pragma once
 

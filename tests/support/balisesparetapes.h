@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three markup passes done literally, one tag at a time: slow, obviously right, the
 // yardstick for the one-pass computation (tests and fuzzing).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A browser under test: a private program folder, a stub gallery server behind "Serveur",
 // the box answerer, the started programs recorded, and the real main window.
 #pragma once

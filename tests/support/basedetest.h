@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PostgreSQL database of its own for one test, made in the private cluster that
 // scripts/postgresql.sh runs (its URI in LUMENAR_TEST_POSTGRESQL) and dropped afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' controls as the tests reach them: by objectName, never through a member.
 #pragma once
 

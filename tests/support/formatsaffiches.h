@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formats a text box draws its characters with, read from its document: each character's
 // own format, merged with the ranges its block's layout adds on top of it.
 #pragma once

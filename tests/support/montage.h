@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mounts for the tests of a file system that says no. Run as root permission bits are
 // ignored, so a read-only folder is a read-only bind mount and a full disk a tmpfs of a few
 // blocks; both need mount. Without it such tests are skipped, except in CI where they must

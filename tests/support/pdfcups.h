@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CUPS queue "PDF" (cups-pdf) of the printing tests, and reading its PDFs back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the modal boxes a test provokes, from a timer, and records what each box showed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny gallery server on 127.0.0.1 for the tests: it answers each command with a text the
 // test sets and records every query string it receives, exactly as it arrived.
 #pragma once

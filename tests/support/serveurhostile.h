@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A gallery server that misbehaves on purpose, on 127.0.0.1: it never answers, cuts the
 // connection mid-answer, answers with an error status, redirects to itself, streams a huge
 // body or sends whatever bytes the test gives.

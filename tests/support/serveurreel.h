@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real galeries-serveur on a free loopback port, on a gallery the test writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Servers on 127.0.0.1 for the transport's tests: one that sends the very bytes the test gives
 // (and serves as an HTTP proxy, since it records the request line as it came), an https one
 // with a certificate of its own that nobody trusts unless told, and a real nginx in front of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared start of every test program: a private, headless desktop session.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether every text of a window shows whole: labels, buttons, combo box items and group box
 // titles, measured with the font each one is drawn with, in the place it is drawn, and not
 // hidden under a control above it or past the edge of its parent.

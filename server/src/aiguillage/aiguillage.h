@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which room answers a request: the galleries' own address goes to the protocol, every other
 // address to the web pages. The one Traitant main() hands the HTTP layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers kept in memory, so that a page or a search asked again is sent without reading the
 // storage or ranking again. Bounded in bytes (keys, answers and a fixed cost per entry),
 // least recently used dropped first. An answer is kept with what it was made from: one

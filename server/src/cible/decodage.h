@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of a request target every layer reads the same way: percent-decoding of bytes
 // and the split of a query at its "&". No network here.
 #pragma once

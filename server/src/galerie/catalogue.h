@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery as the server knows it: read once from DIR/<catégorie>/<sous-catégorie>/<n>.txt
 // (and again on SIGHUP), then only looked up. Requests name drawings by their public file
 // name and are resolved here, never opened as paths.

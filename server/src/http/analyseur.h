@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Beast's parser, keeping only the fields of a request the server acts on: the parser itself
 // tracks the body's length and whether the connection stays open.
 #pragma once

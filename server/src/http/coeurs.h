@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many threads of work the machine really gives this process: the cores of its affinity
 // mask (taskset, systemd's CPUAffinity=), fewer when a cgroup CPU quota (a container's
 // --cpus, systemd's CPUQuota=) allows less. The processor count of the machine would start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connections open per client address and in all, over all network threads.
 #pragma once
 

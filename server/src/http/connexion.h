@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One client connection: reads its requests one after the other, hands each to the Traitant
 // (on this thread for the brief ones, on the worker pool for the others) and writes the
 // answers back in order. Touched only from its network thread.

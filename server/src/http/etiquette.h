@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entity tags: what a client or a front cache gives back in If-None-Match to be told its copy
 // is still right (304 Not Modified).
 #pragma once

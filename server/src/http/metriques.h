@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the server counts for monitoring, and its text in Prometheus' exposition format
 // (version 0.0.4), served at /metriques. Every counter is an atomic of its own: counting
 // costs a request no lock. Labels come from fixed lists only, never from what a client sent.

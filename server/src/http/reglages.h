@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP layer's settings: threads, limits per client, time limits, trusted proxies.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP front end of the gallery server: a thread per core waits on every socket at once
 // (Boost.Asio), requests are read with Boost.Beast's parser, and the requests that may take
 // long run on a pool of their own, so neither a slow client nor a slow query holds a thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What passes between the HTTP layer and what answers: the connection reads a request into a
 // Demande, hands it to the one Traitant it was given, and writes back the ReponseHttp.
 #pragma once

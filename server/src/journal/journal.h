@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's log on stderr: one line per request, plus the scan reports. Lines are
 // gathered in memory and written by a thread of their own a few times a second, so a
 // request never waits for the disk or for the reader of a pipe.

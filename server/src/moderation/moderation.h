@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moderation commands of galeries-serveur, run by the operator beside the running
 // servers, on the same storage:
 //   galeries-serveur commentaires liste --base B [--dessin CAT/SOUS/N.txt] [--adresse A]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text typed by visitors (names, comments) is shown inside pages that carry the inline
 // markup <g>, <i>, <s> and their closing tags. Such text must not be able to format the page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol's commands as a monitoring label: what a query asked for, read at a glance.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many comments one address may post: at most so many in any minute and in any day
 // (sliding windows). The time comes from the caller, so the rule is tested without
 // waiting. In memory: each server counts what it took itself. An IPv6 visitor is counted by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the answers, built without any network: UTF-8 here, turned into
 // Windows-1252 by the service just before they leave.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the query string of a protocol request: its Windows-1252 bytes split into
 // parameters. No network here.
 #pragma once

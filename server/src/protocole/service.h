@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nine commands, from the raw query string to the answer bytes. No network here: the
 // router (aiguillage) hands over the query and the client's address and sends back the answer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the storage a --base setting names. The only place that knows both storages.
 #pragma once
 

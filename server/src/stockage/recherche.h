@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search a storage is asked for: the visitor's words turned into the one expression both
 // storages read, and how many results a search returns at most.
 #pragma once

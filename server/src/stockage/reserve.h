@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connections a storage lends to its requests, for both storages: a call borrows one for
 // itself alone and gives it back when done; a call that finds all of them lent waits.
 #pragma once

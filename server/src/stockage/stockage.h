@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the server keeps votes, comments and its search index, whatever keeps them: an
 // SQLite file for a single server or a PostgreSQL database shared by several (sqlite/ and
 // postgresql/, opened by fabrique.h). Both give the same answers; every method may be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells systemd how the service is doing (Type=notify): a datagram to the socket named by
 // NOTIFY_SOCKET, as sd_notify(3) documents it. Written here rather than linking libsystemd
 // for these few lines; without NOTIFY_SOCKET it does nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery for visitors who only have a web browser: read-only HTML pages (home, category,
 // sub-category, drawing, search), each with the zaq: link that opens the same place in
 // Lumenar ASCII. Pure page building: the router (aiguillage) hands over the request target and

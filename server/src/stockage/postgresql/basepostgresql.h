@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Votes, comments and the search index in a PostgreSQL database that several servers share.
 // Each call borrows one of a pool of connections (opened when first needed); a connection
 // the database dropped is opened again on its next use, so the server comes back by

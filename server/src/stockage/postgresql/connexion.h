@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thin RAII layer over libpq: a connection with the statements prepared on it, transactions,
 // the rows of an answer. Values only ever reach SQL as parameters of prepared statements.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's database: votes and comments (kept), and the search index (rebuilt from
 // the gallery when it changed). Safe to use from many threads: each call borrows one of a
 // pool of connections; SQLite in WAL mode orders the writers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thin RAII layer over the SQLite C API: connections, cached prepared statements,
 // transactions. Values only ever reach SQL through bound parameters.
 #pragma once
