@@ -410,6 +410,5 @@ int main(int argc, char** argv) {
          }}};
     afficheCas("Sous-catégorie de 50 000 dessins (requête comprise)", cotes,
                mesureCotes(fois, cotes), kDessins);
-    b.fenetre->sansConfirmation = true;
     return 0;
 }

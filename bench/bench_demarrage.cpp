@@ -85,7 +85,6 @@ int projet(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("ZaqStudio"));
     traduction::installeQtFrancais(app);
     FenetrePrincipale fenetre;
-    fenetre.sansConfirmation = true;
     if (!fenetre.demarre(QString()))
         return 1;
     PremiereImage image(&fenetre, &fenetre);

@@ -100,7 +100,6 @@ int mesureUneLigne(int mo) {
         return 1;
     }
     std::printf("%.1f %ld %.1f\n", ms, pic - avant, pause);
-    b.fenetre->sansConfirmation = true;
     serveur.kill();
     serveur.waitForFinished();
     return 0;
@@ -144,7 +143,6 @@ int main(int argc, char** argv) {
                             montre(&nue);
                         },
                         [&] { ferme(f); }, [&] { nue.clear(); }));
-    b.fenetre->sansConfirmation = true;
 
     std::printf("Dessins d'une seule ligne, chacun dans un processus neuf :\n");
     std::printf("%8s %12s %18s %10s %22s\n", "taille", "temps (ms)", "pic ajouté (Mo)", "/ taille",

@@ -72,6 +72,5 @@ int main(int argc, char** argv) {
                             montre(controle<QTreeWidget>(f, "listeResultats"));
                         },
                         remplitNue));
-    b.fenetre->sansConfirmation = true;
     return 0;
 }

@@ -543,7 +543,6 @@ void TestAccessibilite::noteDite() {
         QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Note : %1 sur 5").arg(n));
     }
     QCOMPARE(controle<QLabel>(f, "imageNote")->toolTip(), QStringLiteral("Note : 5/5"));
-    b.fenetre->sansConfirmation = true;
 }
 
 // With the keyboard alone: Tab to "Voir/Déposer", Space opens the panel and loads the
@@ -597,7 +596,6 @@ void TestAccessibilite::commentaireAuClavier() {
     QVERIFY(tabulationVers(lien, Qt::ShiftModifier));
     clavier(Qt::Key_Return);
     QVERIFY(cadre->isHidden());
-    b.fenetre->sansConfirmation = true;
 }
 
 // The panes' "X" take the focus from Tab and close their pane on Enter or Space.
@@ -621,7 +619,6 @@ void TestAccessibilite::croixAuClavier() {
     b.action(QStringLiteral("actionExplorateur"))->trigger();
     b.action(QStringLiteral("actionJournal"))->trigger();
     QVERIFY(explorateur->isVisible() && journal->isVisible());
-    b.fenetre->sansConfirmation = true;
 }
 
 // Next and previous child window, from the tree (which would take Ctrl+Tab for itself) and
@@ -674,7 +671,6 @@ void TestAccessibilite::fenetresAuClavier() {
     // Nothing typed where the focus was.
     QCOMPARE(controle<QPlainTextEdit>(milieu, "champCommentaire")->toPlainText(), QString());
     QCOMPARE(controle<QLineEdit>(milieu, "champNom")->text(), QString());
-    b.fenetre->sansConfirmation = true;
 }
 
 // Ctrl+W and Ctrl+F4 close the active child, from the panes as from inside it; Ctrl+C stays
@@ -723,7 +719,6 @@ void TestAccessibilite::fermetureAuClavier() {
     const bool copie =
         depart == u"champRecherche" || depart == u"zoneDessin" || depart == u"champNom";
     QCOMPARE(b.serveur.requetes().join(u' ').contains(QStringLiteral("aff=cat")), !copie);
-    b.fenetre->sansConfirmation = true;
 }
 
 // Zoom keys anywhere in the drawing window: Ctrl++, Ctrl+=, Ctrl+- and the keypad's with Ctrl;
@@ -777,7 +772,6 @@ void TestAccessibilite::zoomAuClavier() {
         QVERIFY(dessin->toPlainText().contains(texte) && dessin->toPlainText() != texteAvant);
     else
         QCOMPARE(dessin->toPlainText(), texteAvant);
-    b.fenetre->sansConfirmation = true;
 }
 
 LUMENAR_TEST_MAIN(TestAccessibilite)

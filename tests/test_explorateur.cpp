@@ -102,8 +102,8 @@ void TestExplorateur::connexion() {
     QCOMPARE(f.nombreNoeuds(), 7L);
     QCOMPARE(texteNoeud(f.noeud(3)), QStringLiteral("Montagnes"));
     QCOMPARE(texteNoeud(f.noeud(6)), QStringLiteral("Chats"));
-    QCOMPARE(f.noeudCourant, 7L);
-    QVERIFY(f.connexionEtablie);
+    QCOMPARE(f.noeudDeReception(), 7L);
+    QVERIFY(f.connectee());
     QCOMPARE(serveur::nomClient(), QStringLiteral("Lumenar ASCII"));
     QCOMPARE(controle<QLabel>(&f, "kInfos")->text(),
              QStringLiteral("12 catégories et 40 sous catégories pour un total de 1500 dessins !"));
@@ -125,7 +125,7 @@ void TestExplorateur::connexionServeurInjoignable() {
     ferme.close();
     b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().connexionEtablie);
+    QVERIFY(b.f().connectee());
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (0 Ko).\r\n")));
 }
@@ -155,13 +155,17 @@ void TestExplorateur::sousCategorieChargeeUneFois() {
 
 void TestExplorateur::sousCategorieAvantToutCategorie() {
     // Entries before any category go under the current node; with none, the load stops.
+    // The node the previous Connexion left current is gone with its tree.
     Banc b;
+    prepare(b);
+    b.f().connecte();
+    QCOMPARE(b.f().noeudDeReception(), 7L);
+    const qsizetype avant = b.f().texteJournal().size();
     b.serveur.definitReponse(QStringLiteral("aff=cat"), " |_Perdu:a/b\n_A\n");
-    b.f().noeudCourant = 42;
     b.f().connecte();
     QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
-    QVERIFY(!b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
+    QVERIFY(b.f().texteJournal().mid(avant).contains(QStringLiteral(">Erreur : ")));
+    QVERIFY(!b.f().texteJournal().mid(avant).contains(QStringLiteral("Liste reçue")));
 }
 
 void TestExplorateur::sousCategorieSousLaRacine() {
@@ -171,7 +175,12 @@ void TestExplorateur::sousCategorieSousLaRacine() {
     b.serveur.definitReponse(QStringLiteral("aff=cat"), " |_X:a/b\n_A\n |_Y:A/Y\n_B\n");
     b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), "1.txt\n2.txt\n");
     FenetrePrincipale& f = b.f();
-    f.noeudCourant = 1;
+    // The root becomes the current node when it is opened with no child: after a list that
+    // stopped at its first entry, it is loaded as a sub-category.
+    f.connecte();
+    QCOMPARE(f.nombreNoeuds(), 1L);
+    f.ouvreNoeud(f.noeud(1));
+    QCOMPARE(f.noeudDeReception(), 1L);
     f.connecte();
     const QModelIndex racine = f.noeud(1);
     QCOMPARE(enfants(racine), QStringList({"X", "A", "B"}));
@@ -236,7 +245,7 @@ void TestExplorateur::ouvertureDessin() {
     QCOMPARE(controle<QComboBox>(&f, "historique")->itemText(0),
              QStringLiteral("Paysages > Montagnes > 007"));
     QCOMPARE(controle<QComboBox>(&f, "historique")->currentIndex(), 0);
-    QVERIFY(!f.remplissageListes);
+    QVERIFY(!f.listesEnRemplissage());
     QTRY_VERIFY(arbre(f)->hasFocus());
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception du dessin...\r\n>Dessin reçu (0,03 Ko).\r\n")));
@@ -423,17 +432,16 @@ void TestExplorateur::ajouteFavoris() {
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
     g->affiche(QStringLiteral("Paysages > Montagnes > 007"), {});
-    // A change the program makes opens nothing only under remplissageListes.
-    b.f().remplissageListes = true;
-    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("ancien"));
-    b.f().remplissageListes = false;
+    // A change the program makes opens nothing only under remplitListes.
+    b.f().remplitListes(
+        [&] { controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("ancien")); });
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 3);
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(0), g->chemin());
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(1), g->chemin());
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->currentIndex(), 0);
-    QVERIFY(!b.f().remplissageListes);
+    QVERIFY(!b.f().listesEnRemplissage());
     // Adding opens nothing.
     QCOMPARE(b.serveur.requetes().size(), 0);
 }

@@ -76,7 +76,7 @@ void TestFavoris::allerRetourGardeLOrdre() {
     ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n\r\nB\r\n  C \r\n");
     b.f().chargeFavoris();
     QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")), (QStringList{"A", "B", "C"}));
-    QVERIFY(!b.f().remplissageListes);
+    QVERIFY(!b.f().listesEnRemplissage());
     // Loading opens nothing.
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
 
@@ -103,7 +103,7 @@ void TestFavoris::sansFichier() {
     Banc b;
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);
-    QVERIFY(!b.f().remplissageListes);
+    QVERIFY(!b.f().listesEnRemplissage());
     // The first addition creates it.
     auto* g = new FenetreDessin;
     b.f().ajouteEnfant(g);
@@ -163,15 +163,13 @@ void TestFavoris::ouverture() {
     b.f().connecte();
     QComboBox* c = b.controle<QComboBox>(liste);
     QVERIFY(c);
-    b.f().remplissageListes = true;
-    c->addItem(QStringLiteral("autre > x > 1"));
-    c->addItem(entree);
-    b.f().remplissageListes = false;
+    b.f().remplitListes([&] {
+        c->addItem(QStringLiteral("autre > x > 1"));
+        c->addItem(entree);
+    });
     b.serveur.effaceRequetes();
     if (parBouton) {
-        b.f().remplissageListes = true;
-        c->setCurrentIndex(1);
-        b.f().remplissageListes = false;
+        b.f().remplitListes([&] { c->setCurrentIndex(1); });
         QCOMPARE(b.serveur.requetes().size(), 0);
     }
     if (requete.isEmpty())
@@ -203,11 +201,11 @@ void TestFavoris::ouverture() {
 
 void TestFavoris::avantConnexion() {
     Banc b;
-    b.f().remplissageListes = true;
-    controle<QComboBox>(&b.f(), "historique")->addItem(QStringLiteral("x > y > 1"));
-    controle<QComboBox>(&b.f(), "historique")
-        ->addItem(QStringLiteral("Paysages > Montagnes > 007"));
-    b.f().remplissageListes = false;
+    b.f().remplitListes([&] {
+        controle<QComboBox>(&b.f(), "historique")->addItem(QStringLiteral("x > y > 1"));
+        controle<QComboBox>(&b.f(), "historique")
+            ->addItem(QStringLiteral("Paysages > Montagnes > 007"));
+    });
     b.repondeur.repond();
     controle<QComboBox>(&b.f(), "historique")->setCurrentIndex(1);
     const BoiteVue v = b.repondeur.derniere();
@@ -223,11 +221,11 @@ void TestFavoris::avantConnexion() {
 void TestFavoris::choixPendantRemplissage() {
     Banc b;
     b.f().connecte();
-    b.f().remplissageListes = true;
-    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 1"));
-    controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 2"));
-    controle<QComboBox>(&b.f(), "favoris")->setCurrentIndex(1);
-    b.f().remplissageListes = false;
+    b.f().remplitListes([&] {
+        controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 1"));
+        controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 2"));
+        controle<QComboBox>(&b.f(), "favoris")->setCurrentIndex(1);
+    });
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=dessin")).size(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);
 }

@@ -307,7 +307,7 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
     Banc b;
     FenetrePrincipale seconde;
     QVERIFY(!seconde.demarre(QStringLiteral("\"zaq://Paysages/Montagnes/7\""), b.dossier()));
-    QVERIFY(seconde.sansConfirmation);
+    QVERIFY(!seconde.demandeConfirmation());
     QVERIFY(!seconde.isVisible());
     // The running instance takes the link within a tick.
     QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
@@ -549,7 +549,7 @@ void TestFenetrePrincipale::zoneRecherche() {
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 0);
 
     // Connected: each search opens a window of its own.
-    b.f().connexionEtablie = true;
+    b.f().connecte();
     QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Return);
     QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Enter);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
@@ -574,11 +574,11 @@ void TestFenetrePrincipale::lienSaisiVide() {
     QCOMPARE(v.titre, QStringLiteral("&Executer un lien..."));
     QCOMPARE(v.saisie, QStringLiteral("zaq://"));
     // No Connexion, no request.
-    QVERIFY(!b.f().connexionEtablie);
+    QVERIFY(!b.f().connectee());
     QCOMPARE(b.serveur.requetes().size(), 0);
     b.repondeur.repondSaisie(QStringLiteral("zaq://x"), false);
     b.action(QStringLiteral("actionExecuterLien"))->trigger();
-    QVERIFY(!b.f().connexionEtablie);
+    QVERIFY(!b.f().connectee());
 }
 
 void TestFenetrePrincipale::aPropos() {

@@ -143,7 +143,7 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
         QTRY_COMPARE(b.repondeur.vues().size(), 1);
         QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°70"));
         QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
-        QVERIFY(b.f().connexionEtablie);
+        QVERIFY(b.f().connectee());
     }
     QCOMPARE(contenu(dossier), QStringList());
     qputenv("XDG_DATA_HOME", donnees);
@@ -202,7 +202,7 @@ void TestFichiersHostiles::disquePlein() {
 
     b.f().connecte(); // nothing can be downloaded: an empty tree, the program goes on
     QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().connexionEtablie);
+    QVERIFY(b.f().connectee());
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));

@@ -191,7 +191,6 @@ void TestGrandDessin::ligneImmense() {
     // "Copier" of the actions menu takes the whole text.
     g->copie();
     QCOMPARE(QGuiApplication::clipboard()->text().size(), dessin.size());
-    b.fenetre->sansConfirmation = true;
 }
 
 // Scrolled far into long lines, the view shows what drawing the lines' tails from its

@@ -229,7 +229,7 @@ void TestLiens::execution() {
     QFETCH(QStringList, fenetres);
     Banc b;
     lienTape(b, lien);
-    QVERIFY(b.f().connexionEtablie);
+    QVERIFY(b.f().connectee());
     QCOMPARE(requetesDuLien(b), requetes);
     QCOMPARE(::fenetres(b.f()), fenetres);
     // Both lines, always in the zaq:// form.
@@ -342,7 +342,7 @@ void TestLiens::lienAvantConnexion() {
     b.f().show();
     b.f().initialisePanneaux();
     QTRY_COMPARE(::fenetres(b.f()), QStringList{"dessin:Animaux > Chats > 7"});
-    QVERIFY(b.f().connexionEtablie);
+    QVERIFY(b.f().connectee());
     const QStringList r = b.serveur.requetes();
     QVERIFY(r.first().startsWith(QLatin1String("aff=cat")));
     QVERIFY(r.last().startsWith(QLatin1String("aff=dessin&filename=Animaux/Chats/7.txt&")));

@@ -15,7 +15,7 @@
 namespace {
 // A search window of a connected browser.
 FenetreRecherche* nouvelleRecherche(Banc& b) {
-    b.f().connexionEtablie = true;
+    b.f().connecte();
     auto* r = new FenetreRecherche;
     b.f().ajouteEnfant(r);
     return r;
@@ -229,13 +229,15 @@ void TestRecherche::comptes() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), corps);
     FenetreRecherche* r = nouvelleRecherche(b);
+    const qsizetype avant = b.f().texteJournal().size();
     controle<QLineEdit>(r, "champRecherche")->setText(QStringLiteral("chat"));
     r->cherche();
     QCOMPARE(controle<QLabel>(r, "compteResultats")->text(), resultats);
     QVERIFY(controle<QLabel>(r, "compteResultats")->width() >=
             controle<QLabel>(r, "compteResultats")->sizeHint().width());
-    QCOMPARE(b.f().texteJournal(), QStringLiteral(">Recherche de 'chat' en cours...\r\n>") +
-                                       journal + QStringLiteral("\r\n"));
+    QCOMPARE(b.f().texteJournal().mid(avant),
+             QStringLiteral(">Recherche de 'chat' en cours...\r\n>") + journal +
+                 QStringLiteral("\r\n"));
 }
 
 void TestRecherche::requeteRognee() {
@@ -409,7 +411,7 @@ void TestRecherche::entree() {
 void TestRecherche::depuisLaFenetrePrincipale() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
-    b.f().connexionEtablie = true;
+    b.f().connecte();
     controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral(" chat "));
     b.f().cherche();
     controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral("chien"));

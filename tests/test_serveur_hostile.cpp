@@ -123,7 +123,7 @@ void TestServeurHostile::connexionSansReponseUtile() {
                                              ">Obtention des infos...\r\n") +
                               erreur + QStringLiteral("\r\n>Infos reçues.\r\n")),
              qPrintable(journal));
-    QVERIFY(b.f().connexionEtablie);
+    QVERIFY(b.f().connectee());
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QCOMPARE(fichiersDl(b), QStringList());
     QVERIFY(b.repondeur.vues().isEmpty());
@@ -278,7 +278,7 @@ void TestServeurHostile::octetsBinairesEtNuls() {
     QVERIFY(b.repondeur.vues().isEmpty());
 
     b.f().connecte(); // the same bytes as a category list and as counters
-    QVERIFY(b.f().connexionEtablie);
+    QVERIFY(b.f().connectee());
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Infos reçues.\r\n")));
 }
 
@@ -326,7 +326,7 @@ void TestServeurHostile::listeDUneSeuleLongueLigne() {
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (1024 Ko).\r\n")));
     // The counters are one line too: not three, so nothing is shown.
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
-    QVERIFY(b.f().connexionEtablie);
+    QVERIFY(b.f().connectee());
     QVERIFY(b.repondeur.vues().isEmpty());
 }
 

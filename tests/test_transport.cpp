@@ -827,14 +827,12 @@ void TestTransport::telechargementsLaissesSupprimes() {
         QVERIFY(autre.prend(dossierVerrou + QStringLiteral("/lumenar-ascii.lock")));
         FenetrePrincipale f;
         f.demarre({}, dossier.path());
-        f.sansConfirmation = true;
         for (const QString& n : laisses)
             QVERIFY2(d.exists(n), qPrintable(n));
     }
 
     FenetrePrincipale f;
     f.demarre({}, dossier.path());
-    f.sansConfirmation = true;
     for (const QString& n : laisses + QStringList{QStringLiteral("12.dl")})
         QVERIFY2(!d.exists(n), qPrintable(n));
     for (const QString& n : gardes)

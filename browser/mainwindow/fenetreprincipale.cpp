@@ -598,6 +598,11 @@ void FenetrePrincipale::quitte() {
     close();
 }
 
+void FenetrePrincipale::fermeSansConfirmation() {
+    sansConfirmation = true;
+    close();
+}
+
 void FenetrePrincipale::ouvreJournalNavigation() {
     ouvreJournal(actionJournalNavigation->text());
 }

@@ -64,6 +64,11 @@ public:
     QModelIndex noeud(long indice) const;
     long nombreNoeuds() const;
     long indiceNoeud(const QModelIndex& n) const;
+    // Whether a Connexion was made: searches, links and the lists open drawings only then.
+    bool connectee() const { return connexionEtablie; }
+    // The node the entries being received go under: the last category of the list, or the
+    // sub-category being loaded. It outlives a new Connexion; 0 before the first.
+    long noeudDeReception() const { return noeudCourant; }
 
     // --- search: the text of the search box, or `texte` put there first
     void cherche();
@@ -74,6 +79,10 @@ public:
     void ouvreSelectionHistorique();
     void ouvreSelectionFavoris();
     void ajouteFavori(const QString& chemin) override;
+    // Runs a change of the history or favourites lists made by the program, not the user:
+    // the selections made meanwhile open nothing.
+    void remplitListes(const std::function<void()>& remplissage);
+    bool listesEnRemplissage() const { return remplissageListes; }
     void sauveFavoris();
     void chargeFavoris();
 
@@ -83,6 +92,10 @@ public:
     void ouvreJournalGaleries();
     void demandeLien();
     void quitte();
+    // Closes the window without the "Quitter ?" question, for a program that drives it; a
+    // start that handed its link over to the running instance closes so too.
+    void fermeSansConfirmation();
+    bool demandeConfirmation() const { return !sansConfirmation; }
     // Affichage, and the panes' "X".
     void basculeExplorateur();
     void basculeJournal();
@@ -113,14 +126,6 @@ public:
 signals:
     // The start's work left for after the first frame is done.
     void demarrageAcheve();
-
-public:
-    // Public state used by the other windows.
-    bool remplissageListes = false; // the lists are being filled: a selection opens nothing
-    long noeudCourant = 0;
-    bool connexionEtablie = false;
-    bool sansConfirmation = false;
-    bool panneauxInitialises = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -213,8 +218,13 @@ private:
     bool policeJournal_ = false;
     bool achevementPrevu_ = false;
     QObject* vueArbre_ = nullptr;
-    bool doubleClicArbre_ = false; // from a double-click on the tree to the next press
-    bool sourisArbre_ = false;     // the tree's last input came from the mouse
+    bool doubleClicArbre_ = false;  // from a double-click on the tree to the next press
+    bool sourisArbre_ = false;      // the tree's last input came from the mouse
+    bool remplissageListes = false; // the lists are being filled: a selection opens nothing
+    long noeudCourant = 0;
+    bool connexionEtablie = false;
+    bool sansConfirmation = false;
+    bool panneauxInitialises = false;
 };
 
 // A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".

@@ -57,11 +57,22 @@ void FenetrePrincipale::chargeFavoris() {
 }
 
 void FenetrePrincipale::ajouteFavori(const QString& chemin) {
-    remplissageListes = true;
-    favoris->insertItem(0, chemin);
-    favoris->setCurrentIndex(0);
-    remplissageListes = false;
+    remplitListes([&] {
+        favoris->insertItem(0, chemin);
+        favoris->setCurrentIndex(0);
+    });
     sauveFavoris();
+}
+
+void FenetrePrincipale::remplitListes(const std::function<void()>& remplissage) {
+    // Put back as it was, also when the filling throws or runs inside another.
+    struct Retablit {
+        bool& etat;
+        const bool avant;
+        ~Retablit() { etat = avant; }
+    };
+    const Retablit retablit{remplissageListes, std::exchange(remplissageListes, true)};
+    remplissage();
 }
 
 void FenetrePrincipale::sauveFavoris() {

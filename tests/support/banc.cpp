@@ -37,8 +37,7 @@ Banc::Banc(const QString& ligneCommande, bool montrer) {
 
 Banc::~Banc() {
     if (fenetre) {
-        fenetre->sansConfirmation = true;
-        fenetre->close();
+        fenetre->fermeSansConfirmation();
         fenetre.reset();
     }
     demarreur::remplace({});
