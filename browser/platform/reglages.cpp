@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/reglages.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 namespace reglages {
 
@@ -17,18 +18,21 @@ QString chemin(const QString& section, const QString& cle) {
     return section + QLatin1Char('/') + cle;
 }
 
-// Reloaded only when the file changed since: reading a key costs one stat otherwise.
+// Reloaded only when the file changed since: reading a key costs one stat otherwise (a bare
+// one: a QFileInfo's date in local time costs several times the call).
 void recharge(QSettings& s) {
-    static QDateTime dateVue;
-    static qint64 tailleVue = -1;
-    const QFileInfo f(s.fileName());
-    const QDateTime date = f.exists() ? f.lastModified() : QDateTime();
-    const qint64 taille = f.exists() ? f.size() : -1;
-    if (date == dateVue && taille == tailleVue)
+    static const QByteArray nom = QFile::encodeName(s.fileName());
+    // A missing file reads as all zeros, as at the start.
+    static struct stat etatVu {};
+    struct stat etat {};
+    if (::stat(nom.constData(), &etat) != 0)
+        etat = {};
+    if (etat.st_mtim.tv_sec == etatVu.st_mtim.tv_sec &&
+        etat.st_mtim.tv_nsec == etatVu.st_mtim.tv_nsec && etat.st_size == etatVu.st_size &&
+        etat.st_ino == etatVu.st_ino && etat.st_dev == etatVu.st_dev)
         return;
     s.sync();
-    dateVue = date;
-    tailleVue = taille;
+    etatVu = etat;
 }
 } // namespace
 
