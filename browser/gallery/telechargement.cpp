@@ -26,7 +26,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -436,10 +438,12 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
         // send); what the kernel does not take, or a failure, goes the socket's way. A new
         // connection sends it once connected.
         qsizetype envoyes = 0;
+#ifdef Q_OS_UNIX
         if (reprise && s->bytesToWrite() == 0)
             envoyes =
                 std::max<qsizetype>(0, ::send(int(s->socketDescriptor()), requete.constData(),
                                               size_t(requete.size()), MSG_NOSIGNAL | MSG_DONTWAIT));
+#endif
         if (envoyes < requete.size()) {
             s->write(requete.constData() + envoyes, requete.size() - envoyes);
             if (reprise)

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QSettings>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#else
+#include <QDateTime>
+#include <QFileInfo>
+#endif
 
 namespace reglages {
 
@@ -21,6 +26,7 @@ QString chemin(const QString& section, const QString& cle) {
 // Reloaded only when the file changed since: reading a key costs one stat otherwise (a bare
 // one: a QFileInfo's date in local time costs several times the call).
 void recharge(QSettings& s) {
+#ifdef Q_OS_UNIX
     static const QByteArray nom = QFile::encodeName(s.fileName());
     // A missing file reads as all zeros, as at the start.
     static struct stat etatVu {};
@@ -33,6 +39,18 @@ void recharge(QSettings& s) {
         return;
     s.sync();
     etatVu = etat;
+#else
+    static QDateTime dateVue;
+    static qint64 tailleVue = -1;
+    const QFileInfo f(s.fileName());
+    const QDateTime date = f.exists() ? f.lastModified() : QDateTime();
+    const qint64 taille = f.exists() ? f.size() : -1;
+    if (date == dateVue && taille == tailleVue)
+        return;
+    s.sync();
+    dateVue = date;
+    tailleVue = taille;
+#endif
 }
 } // namespace
 
