@@ -322,6 +322,10 @@ void TestTransport::lectureHttp_data() {
     QTest::newRow("redirection")
         << QByteArray("HTTP/1.1 302 Ailleurs\r\nLocation: /b?c=d\r\nContent-Length: 0\r\n\r\n")
         << false << int(E::Fini) << 302 << QByteArray() << true;
+    QTest::newRow("noms en majuscules, espaces autour des valeurs")
+        << QByteArray("HTTP/1.1 200 OK\r\nTRANSFER-encoding :  Chunked \r\n"
+                      "CONNECTION:\tKeep-Alive, Close\r\n\r\n2\r\nab\r\n0\r\n\r\n")
+        << false << int(E::Fini) << 200 << QByteArray("ab") << false;
     QTest::newRow("octets après la réponse")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\naHTTP/1.1") << false
         << int(E::Fini) << 200 << QByteArray("a") << false;

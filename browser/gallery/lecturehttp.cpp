@@ -31,6 +31,18 @@ qint64 nombre(QByteArrayView t, int base, qint64 max) {
     return n;
 }
 
+// Whether a header's name is `attendu` (lower case), whatever the case of its ASCII letters.
+bool nomEst(QByteArrayView nom, QByteArrayView attendu) {
+    if (nom.size() != attendu.size())
+        return false;
+    for (qsizetype i = 0; i < nom.size(); ++i) {
+        const char c = nom[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != attendu[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
@@ -63,53 +75,61 @@ void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
 }
 
 bool LectureHttp::litEntete() {
-    const QList<QByteArray> lignes = entete_.split('\n');
-    const QByteArray premiere = lignes.value(0).trimmed();
+    // Read through views of the block: a copy for each line and each name cost more than the
+    // rest of a short request.
+    const QByteArrayView bloc(entete_);
+    const qsizetype finPremiere = bloc.indexOf('\n');
+    const QByteArrayView premiere = (finPremiere < 0 ? bloc : bloc.first(finPremiere)).trimmed();
     // "HTTP/1.x NNN reason"
     if (premiere.size() < 12 || !premiere.startsWith("HTTP/1.") || premiere[8] != ' ' ||
         (premiere[7] != '0' && premiere[7] != '1') || (premiere.size() > 12 && premiere[12] != ' '))
         return false;
-    const qint64 code = nombre(QByteArrayView(premiere).sliced(9, 3), 10, 999);
+    const qint64 code = nombre(premiere.sliced(9, 3), 10, 999);
     if (code < 100)
         return false;
     statut_ = int(code);
-    raison_ = premiere.size() > 13 ? premiere.sliced(13).trimmed() : QByteArray();
+    raison_ = premiere.size() > 13 ? premiere.sliced(13).trimmed().toByteArray() : QByteArray();
     garde_ = premiere[7] == '1';
     location_.clear();
     codage_.clear();
     basic_ = false;
     bool morceaux = false;
     qint64 longueur = -1;
-    for (qsizetype i = 1; i < lignes.size(); ++i) {
-        const QByteArray& ligne = lignes[i];
+    qsizetype debut = finPremiere < 0 ? bloc.size() : finPremiere + 1;
+    while (debut < bloc.size()) {
+        qsizetype fin = bloc.indexOf('\n', debut);
+        if (fin < 0)
+            fin = bloc.size();
+        const QByteArrayView ligne = bloc.sliced(debut, fin - debut);
+        debut = fin + 1;
         const qsizetype deuxPoints = ligne.indexOf(':');
         if (deuxPoints <= 0)
             continue;
-        const QByteArray nom = ligne.first(deuxPoints).trimmed().toLower();
-        const QByteArray valeur = ligne.sliced(deuxPoints + 1).trimmed();
-        if (nom == "content-length") {
+        const QByteArrayView nom = ligne.first(deuxPoints).trimmed();
+        const QByteArrayView valeur = ligne.sliced(deuxPoints + 1).trimmed();
+        if (nomEst(nom, "content-length")) {
             const qint64 n = nombre(valeur, 10, std::numeric_limits<qint64>::max());
             // Two lengths that differ leave the body's end unknown.
             if (n < 0 || (longueur >= 0 && n != longueur))
                 return false;
             longueur = n;
-        } else if (nom == "transfer-encoding") {
-            morceaux = morceaux || valeur.toLower().contains("chunked");
-        } else if (nom == "connection") {
-            for (const QByteArray& jeton : valeur.toLower().split(',')) {
+        } else if (nomEst(nom, "transfer-encoding")) {
+            morceaux = morceaux || valeur.toByteArray().toLower().contains("chunked");
+        } else if (nomEst(nom, "connection")) {
+            for (const QByteArray& jeton : valeur.toByteArray().toLower().split(',')) {
                 if (jeton.trimmed() == "close")
                     garde_ = false;
                 else if (jeton.trimmed() == "keep-alive")
                     garde_ = true;
             }
-        } else if (nom == "content-encoding") {
+        } else if (nomEst(nom, "content-encoding")) {
             // Several headers make one list, in the order the codings were applied.
-            const QByteArray v = valeur.toLower();
+            const QByteArray v = valeur.toByteArray().toLower();
             codage_ = codage_.isEmpty() ? v : codage_ + ", " + v;
-        } else if (nom == "location") {
-            location_ = valeur;
-        } else if (nom == "www-authenticate") {
-            basic_ = basic_ || valeur.toLower().startsWith("basic");
+        } else if (nomEst(nom, "location")) {
+            location_ = valeur.toByteArray();
+        } else if (nomEst(nom, "www-authenticate")) {
+            basic_ = basic_ || valeur.toByteArray().toLower().startsWith("basic");
         }
     }
     longueur_ = morceaux ? -1 : longueur;

@@ -26,8 +26,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace telechargement {
 
@@ -42,7 +49,7 @@ int s_delaiTotal = 120000;
 // while for the desktop's settings.
 QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
     struct Reponse {
-        QByteArray environnement;
+        std::string environnement;
         QDeadlineTimer validite;
         QList<QNetworkProxy> proxys;
     };
@@ -50,9 +57,15 @@ QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
     static constexpr const char* kVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
                                                  "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
                                                  "no_proxy",    "NO_PROXY"};
-    QByteArray environnement;
-    for (const char* v : kVariables)
-        environnement += qgetenv(v) + '\n';
+    // Read in place into a buffer kept between calls: a copy of each variable cost more than
+    // the lookup itself. Only this thread asks.
+    static std::string environnement;
+    environnement.clear();
+    for (const char* v : kVariables) {
+        if (const char* valeur = std::getenv(v))
+            environnement += valeur;
+        environnement += '\n';
+    }
     const QString cle = adresse.scheme().toLower() + QLatin1Char('/') + adresse.host() +
                         QLatin1Char(':') + QString::number(adresse.port());
     auto it = connues.find(cle);
@@ -420,11 +433,22 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
             c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         }
         QTcpSocket* s = c.socket;
-        s->write(requete);
-        // Sent now on a kept connection, not at the event loop's next turn; a new one sends
-        // it once connected.
-        if (reprise)
-            s->flush();
+        // Sent now on a kept connection, not at the event loop's next turn, in one system call
+        // when nothing waits before it (QTcpSocket's buffer and flush cost several times the
+        // send); what the kernel does not take, or a failure, goes the socket's way. A new
+        // connection sends it once connected.
+        qsizetype envoyes = 0;
+#ifdef Q_OS_UNIX
+        if (reprise && s->bytesToWrite() == 0)
+            envoyes =
+                std::max<qsizetype>(0, ::send(int(s->socketDescriptor()), requete.constData(),
+                                              size_t(requete.size()), MSG_NOSIGNAL | MSG_DONTWAIT));
+#endif
+        if (envoyes < requete.size()) {
+            s->write(requete.constData() + envoyes, requete.size() - envoyes);
+            if (reprise)
+                s->flush();
+        }
 
         LectureHttp lecture;
         bool abandon = false, inactif = false, commencee = false, refusee = false, coupee = false;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 namespace {
 // Noeud::etiquette: the tag's length, then which tag it is, then the picture less one.
@@ -64,11 +65,13 @@ char16_t* ModeleArbre::place(qsizetype n, uint32_t& debut) {
 }
 
 void ModeleArbre::ecritTextes(Noeud& n, QStringView texte, QStringView etiquette) {
-    const auto vaut = [&](QStringView fixe) {
-        return etiquette.size() == fixe.size() &&
-               std::equal(fixe.begin(), fixe.end(), etiquette.begin());
+    // Lengths known at compile time: a QStringView of a literal measures it on every call.
+    const auto vaut = [&](std::u16string_view fixe) {
+        return etiquette.size() == qsizetype(fixe.size()) &&
+               std::equal(fixe.begin(), fixe.end(), etiquette.utf16());
     };
-    const uint32_t genre = vaut(u"BASE") ? Base : vaut(u"DESSIN") ? Dessin : Ecrite;
+    using namespace std::string_view_literals;
+    const uint32_t genre = vaut(u"BASE"sv) ? Base : vaut(u"DESSIN"sv) ? Dessin : Ecrite;
     const qsizetype longueurEtiquette = genre == Ecrite ? etiquette.size() : 0;
     if (texte.size() > INT32_MAX || longueurEtiquette > qsizetype(kLongueurEtiquette))
         throw erreurs::memoireInsuffisante();

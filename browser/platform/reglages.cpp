@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/reglages.h"
 
+#include <QFile>
+#include <QSettings>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#else
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSettings>
+#endif
 
 namespace reglages {
 
@@ -17,8 +23,23 @@ QString chemin(const QString& section, const QString& cle) {
     return section + QLatin1Char('/') + cle;
 }
 
-// Reloaded only when the file changed since: reading a key costs one stat otherwise.
+// Reloaded only when the file changed since: reading a key costs one stat otherwise (a bare
+// one: a QFileInfo's date in local time costs several times the call).
 void recharge(QSettings& s) {
+#ifdef Q_OS_UNIX
+    static const QByteArray nom = QFile::encodeName(s.fileName());
+    // A missing file reads as all zeros, as at the start.
+    static struct stat etatVu {};
+    struct stat etat {};
+    if (::stat(nom.constData(), &etat) != 0)
+        etat = {};
+    if (etat.st_mtim.tv_sec == etatVu.st_mtim.tv_sec &&
+        etat.st_mtim.tv_nsec == etatVu.st_mtim.tv_nsec && etat.st_size == etatVu.st_size &&
+        etat.st_ino == etatVu.st_ino && etat.st_dev == etatVu.st_dev)
+        return;
+    s.sync();
+    etatVu = etat;
+#else
     static QDateTime dateVue;
     static qint64 tailleVue = -1;
     const QFileInfo f(s.fileName());
@@ -29,6 +50,7 @@ void recharge(QSettings& s) {
     s.sync();
     dateVue = date;
     tailleVue = taille;
+#endif
 }
 } // namespace
 
