@@ -605,8 +605,14 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     std::vector<Candidat> candidats;
     b->connexion->borneCpu(kBudgetRecherche);
     try {
-        auto q = b->connexion->prepare("SELECT chemin, genre, rank FROM idx.recherche"
-                                       " WHERE recherche MATCH ?1 LIMIT ?2");
+        // The matches and their rank first, then each one's path and kind from the content
+        // table: through the FTS table every match would read its whole row, text included.
+        // CROSS JOIN keeps the matches the outer loop, streamed in gallery order, so a search
+        // cut short still has what it found.
+        auto q =
+            b->connexion->prepare("SELECT c.c0, c.c1, t.rang FROM (SELECT rowid AS id, rank AS rang"
+                                  " FROM idx.recherche WHERE recherche MATCH ?1 LIMIT ?2) AS t"
+                                  " CROSS JOIN idx.recherche_content AS c ON c.id = t.id");
         q.lie(1, expression).lie(2, kMaxCandidats);
         while (q.ligne())
             candidats.push_back(
