@@ -599,24 +599,22 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     if (!attacheIndex(*b))
         return {};
     struct Candidat {
-        Resultat r;
+        std::int64_t id;
         double rang;
+        int genre = 2;
+        bool lu = false; // chemin and genre read from the index's content
+        std::string chemin;
     };
     std::vector<Candidat> candidats;
     b->connexion->borneCpu(kBudgetRecherche);
     try {
-        // The matches and their rank first, then each one's path and kind from the content
-        // table: through the FTS table every match would read its whole row, text included.
-        // CROSS JOIN keeps the matches the outer loop, streamed in gallery order, so a search
-        // cut short still has what it found.
-        auto q =
-            b->connexion->prepare("SELECT c.c0, c.c1, t.rang FROM (SELECT rowid AS id, rank AS rang"
-                                  " FROM idx.recherche WHERE recherche MATCH ?1 LIMIT ?2) AS t"
-                                  " CROSS JOIN idx.recherche_content AS c ON c.id = t.id");
+        // The matches and their rank alone: a match's row (its text included) is read only
+        // for those shown, below.
+        auto q = b->connexion->prepare("SELECT rowid, rank FROM idx.recherche"
+                                       " WHERE recherche MATCH ?1 LIMIT ?2");
         q.lie(1, expression).lie(2, kMaxCandidats);
         while (q.ligne())
-            candidats.push_back(
-                Candidat{Resultat{q.texte(0), static_cast<int>(q.entier(1))}, q.reel(2)});
+            candidats.push_back(Candidat{q.entier(0), q.reel(1), 2, false, {}});
     } catch (const sqlite::Erreur& e) {
         b->connexion->borneCpu({});
         // Out of time: what was found so far is ranked all the same.
@@ -625,12 +623,31 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
         noteCoupure();
     }
     b->connexion->borneCpu({});
+    const auto lis = [&](Candidat& c) {
+        auto q = b->connexion->prepare("SELECT c0, c1 FROM idx.recherche_content WHERE id = ?1");
+        q.lie(1, c.id);
+        if (q.ligne()) {
+            c.chemin = q.texte(0);
+            c.genre = static_cast<int>(q.entier(1));
+        }
+        c.lu = true;
+    };
+    // The index holds the names first, then the drawings: past the first drawing found, every
+    // match is a drawing.
+    for (auto& c : candidats) {
+        lis(c);
+        if (c.genre == 2)
+            break;
+    }
     std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& c) {
-        return a.r.genre != c.r.genre ? a.r.genre < c.r.genre : a.rang < c.rang;
+        return a.genre != c.genre ? a.genre < c.genre : a.rang < c.rang;
     });
     std::vector<Resultat> liste;
-    for (std::size_t i = 0; i < candidats.size() && i < static_cast<std::size_t>(limite); ++i)
-        liste.push_back(std::move(candidats[i].r));
+    for (std::size_t i = 0; i < candidats.size() && i < static_cast<std::size_t>(limite); ++i) {
+        if (!candidats[i].lu)
+            lis(candidats[i]);
+        liste.push_back(Resultat{std::move(candidats[i].chemin), candidats[i].genre});
+    }
     return liste;
 }
 
