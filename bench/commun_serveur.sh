@@ -26,6 +26,9 @@
 # array put before the server's and nginx's command (taskset -c …), and CPU_WRK, the cores
 # wrk runs on, for the pinned measures.
 
+# The package lists (PAQUETS_BENCH) and installe_paquets.
+# shellcheck source=scripts/commun.sh
+source "$RACINE/scripts/commun.sh"
 BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 SERVEUR="$BUILD/bin/galeries-serveur"
 CONNEXIONS="${CONNEXIONS:-100}"

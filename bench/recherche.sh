@@ -10,6 +10,7 @@ set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
 REPETITIONS="${1:-7}"
 . "$RACINE/bench/commun_serveur.sh"
+installe_paquets curl
 verifie_outils curl
 
 if [ -n "${GALERIE_RECHERCHE:-}" ]; then

@@ -13,8 +13,8 @@
 # 4. bench/recherche.sh (the CPU of a first search) when it exists.
 # Each case alternates its servers over the rounds and keeps the best of each, so that a burst
 # of other work on the machine weighs on no figure alone; the CPU per request is read from
-# /proc. Needs wrk and nginx (apt-get install wrk nginx-light) and postgresql-15 for parts 2
-# and 3; not run by CI.
+# /proc. Needs wrk and nginx (PAQUETS_BENCH in scripts/commun.sh, installed when missing) and
+# postgresql-15 for parts 2 and 3; not run by CI.
 # Usage: bench/serveur.sh [connections] [seconds] [rounds]   (defaults: 100 5 3)
 # SANS_COMPARAISON=1, SANS_POSTGRESQL=1, SANS_ECHELLE=1, SANS_RECHERCHE=1 leave out parts 1
 # to 4.
@@ -26,6 +26,7 @@ TOURS="${3:-3}"
 COMMENTAIRES="${COMMENTAIRES:-5}"
 # shellcheck source=bench/commun_serveur.sh
 source "$RACINE/bench/commun_serveur.sh"
+installe_paquets "${PAQUETS_BENCH[@]}"
 verifie_outils wrk nginx curl taskset
 if [ -z "${SANS_POSTGRESQL:-}" ] && [ -z "${LUMENAR_BENCH_POSTGRESQL:-}" ] &&
     [ ! -x "${LUMENAR_PG_BIN:-/usr/lib/postgresql/15/bin}/initdb" ]; then

@@ -18,6 +18,10 @@ PAQUETS_CI=(clang-14 libclang-rt-14-dev)
 # Mono, which bears no fixed-pitch flag. The font tests run once with them too
 # (scripts/tests-polices.sh), unpacked beside the build rather than installed.
 PAQUETS_POLICES_BUREAU=(fonts-noto-mono fonts-noto-core fonts-freefont-ttf fonts-urw-base35)
+# The server's benches (bench/serveur.sh, bench/recherche.sh): wrk for the load, nginx beside
+# the server and in front of several, taskset to pin them (postgresql-15, for the shared
+# storage, comes with the tests; SANS_POSTGRESQL=1 does without).
+PAQUETS_BENCH=(wrk nginx curl util-linux)
 # The Debian packages and their checks (packaging/teste-paquets.sh).
 PAQUETS_PAQUETAGE=(dpkg-dev file lintian desktop-file-utils appstream systemd man-db
     libxml2-utils)
