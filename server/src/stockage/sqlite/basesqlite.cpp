@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -330,23 +331,37 @@ void BaseSqlite::commente(const Commentaire& c, const std::string& adresse) {
     signaleEcriture(c.fichier);
 }
 
-// One statement, so one read: the page shows a rating and comments of the same moment. The
-// first row holds the rating, the comments follow in their order.
+// One statement, so one read: the page shows a rating and comments of the same moment. One
+// row holds the rating, the others the comments.
 FicheDessin BaseSqlite::fiche(const std::string& fichier) {
     auto b = reserve_.emprunte();
+    // No ORDER BY on the whole: it sorted every page's rows in a temporary tree, a third of
+    // the read. The comments come in the index's order (fichier, id), checked below.
     auto q = b->connexion->prepare(
         "SELECT 0, count(*), coalesce(sum(note), 0), '', '', 0 FROM votes WHERE fichier = ?1"
-        " UNION ALL SELECT 1, id, 0, nom, message, quand FROM commentaires WHERE fichier = ?1"
-        " ORDER BY 1, 2");
+        " UNION ALL SELECT 1, id, 0, nom, message, quand FROM commentaires WHERE fichier = ?1");
     q.lie(1, fichier);
     FicheDessin f{NoteDessin{fichier, 0, 0}, {}};
+    std::vector<std::int64_t> ids;
     while (q.ligne()) {
         if (q.entier(0) == 0) {
             f.note.votes = q.entier(1);
             f.note.somme = q.entier(2);
         } else {
+            ids.push_back(q.entier(1));
             f.commentaires.push_back(Commentaire{fichier, q.texte(3), q.texte(4), q.entier(5)});
         }
+    }
+    if (!std::is_sorted(ids.begin(), ids.end())) {
+        std::vector<std::size_t> ordre(ids.size());
+        std::iota(ordre.begin(), ordre.end(), std::size_t{0});
+        std::sort(ordre.begin(), ordre.end(),
+                  [&](std::size_t a, std::size_t c) { return ids[a] < ids[c]; });
+        std::vector<Commentaire> tries;
+        tries.reserve(ordre.size());
+        for (std::size_t k : ordre)
+            tries.push_back(std::move(f.commentaires[k]));
+        f.commentaires = std::move(tries);
     }
     return f;
 }
