@@ -145,6 +145,24 @@ bool fermeeSous(int fd, int delaiMs) {
     return fermee;
 }
 
+// True when a request from `source` is answered within about `delaiMs`, asked again while the
+// server may not have seen a connection's close yet.
+bool serviSous(const char* source, quint16 port, int delaiMs) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const int fd = connecte(source, port, true);
+        const bool servi = fd >= 0 && envoie(fd, demande("aff=cpt", true)) &&
+                           litReponses(fd, 1, 2000).value(0).statut == 200;
+        ::close(fd);
+        if (servi)
+            return true;
+        if (t.elapsed() >= delaiMs)
+            return false;
+        QThread::msleep(100);
+    }
+}
+
 void augmenteLimiteFichiers() {
     rlimit l{};
     if (::getrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur < l.rlim_max) {
@@ -808,16 +826,7 @@ void TestServeurCharge::plafondParAdresse() {
     // the close).
     ::close(ouvertes.back());
     ouvertes.pop_back();
-    bool servie = false;
-    for (int essai = 0; essai < 50 && !servie; ++essai) {
-        const int fd = connecte("127.0.3.1", port_, true);
-        servie = fd >= 0 && envoie(fd, demande("aff=cpt", true)) &&
-                 litReponses(fd, 1, 2000).value(0).statut == 200;
-        ::close(fd);
-        if (!servie)
-            QThread::msleep(100);
-    }
-    QVERIFY(servie);
+    QVERIFY(serviSous("127.0.3.1", port_, 5000));
     for (int fd : ouvertes)
         ::close(fd);
 }
@@ -846,16 +855,7 @@ void TestServeurCharge::plafondTotal() {
     ::close(cinquieme);
     ::close(ouvertes.back());
     ouvertes.pop_back();
-    bool servie = false;
-    for (int essai = 0; essai < 50 && !servie; ++essai) {
-        const int fd = connecte("127.0.3.9", port_, true);
-        servie = fd >= 0 && envoie(fd, demande("aff=cpt", true)) &&
-                 litReponses(fd, 1, 2000).value(0).statut == 200;
-        ::close(fd);
-        if (!servie)
-            QThread::msleep(100);
-    }
-    QVERIFY(servie);
+    QVERIFY(serviSous("127.0.3.9", port_, 5000));
     for (int fd : ouvertes)
         ::close(fd);
 }
