@@ -210,8 +210,6 @@ private slots:
     void ecrituresVuesDesAutresInstances();
 
 private:
-    // Runs scripts/postgresql.sh with one command; its exit code.
-    int cluster(const QString& commande);
     void visite(Visiteur& v, std::atomic<int>& faites);
 
     std::unique_ptr<QTemporaryDir> dossier_;
@@ -221,11 +219,7 @@ private:
 };
 
 void TestGaleriesInstances::initTestCase() {
-    QString absent = lumenar::test::postgresqlAbsent();
-    if (absent.isEmpty() && (qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL").isEmpty() ||
-                             qEnvironmentVariable("LUMENAR_PG_DOSSIER").isEmpty()))
-        absent = QStringLiteral("LUMENAR_SCRIPT_POSTGRESQL et LUMENAR_PG_DOSSIER sont requis pour "
-                                "redémarrer PostgreSQL");
+    const QString absent = lumenar::test::clusterPilotableAbsent();
     if (absent.isEmpty())
         return;
     if (lumenar::test::exigeTout())
@@ -250,22 +244,9 @@ void TestGaleriesInstances::init() {
 
 void TestGaleriesInstances::cleanup() {
     // The cluster is up again whatever the test left it as.
-    cluster(QStringLiteral("start"));
+    lumenar::test::piloteCluster(QStringLiteral("start"));
     base_.reset();
     dossier_.reset();
-}
-
-int TestGaleriesInstances::cluster(const QString& commande) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL"), {commande});
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 120000)
-        QTest::qWait(10);
-    if (p.state() != QProcess::NotRunning)
-        return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 // One visitor's 400 requests, spread over the instances: a first vote on each drawing, a
@@ -374,7 +355,7 @@ void TestGaleriesInstances::vingtMilleRequetesSurTroisInstances() {
     // Halfway through, PostgreSQL goes down and comes back (sessions cut at once).
     while (faites < kTotal / 2 && finis < kClients)
         QTest::qWait(5);
-    const int code = cluster(QStringLiteral("restart"));
+    const int code = lumenar::test::piloteCluster(QStringLiteral("restart"));
     const int faitesAuRetour = faites;
     while (finis < kClients)
         QTest::qWait(10);
@@ -448,7 +429,7 @@ void TestGaleriesInstances::baseArretee() {
                  .corps,
              kOk);
 
-    QCOMPARE(cluster(QStringLiteral("pause")), 0);
+    QCOMPARE(lumenar::test::piloteCluster(QStringLiteral("pause")), 0);
     // Writes get the polite refusal of a full disk, reads a plain failure; the gallery
     // itself is still served.
     Reponse r = demande(port, "127.0.0.2", requete("aff=vote&note=5&filename=Animaux/Chats/1.txt"));
@@ -473,7 +454,7 @@ void TestGaleriesInstances::baseArretee() {
     QVERIFY(r.corps.startsWith("_Animaux\n"));
 
     // Back by itself once the database is.
-    QCOMPARE(cluster(QStringLiteral("start")), 0);
+    QCOMPARE(lumenar::test::piloteCluster(QStringLiteral("start")), 0);
     // (QTRY would send the vote again to compare it: asked here until certain, once.)
     QElapsedTimer attente;
     attente.start();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "basedetest.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -78,6 +81,32 @@ QString postgresqlAbsent() {
 
 bool exigeTout() {
     return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+QString clusterPilotableAbsent() {
+    const QString absent = postgresqlAbsent();
+    if (!absent.isEmpty())
+        return absent;
+    if (qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL").isEmpty() ||
+        qEnvironmentVariable("LUMENAR_PG_DOSSIER").isEmpty())
+        return QStringLiteral("LUMENAR_SCRIPT_POSTGRESQL et LUMENAR_PG_DOSSIER sont requis pour "
+                              "arrêter et redémarrer PostgreSQL");
+    return {};
+}
+
+int piloteCluster(const QString& commande) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL"), {commande});
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        p.waitForFinished(10);
+    }
+    if (p.state() != QProcess::NotRunning)
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 bool BaseDeTest::cree(QString* erreur) {

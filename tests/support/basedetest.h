@@ -18,6 +18,12 @@ bool surPostgresql();
 QString postgresqlAbsent();
 // Under CI a missing cluster fails the test instead of skipping it.
 bool exigeTout();
+// Why a test cannot stop and start the cluster of scripts/postgresql.sh (no cluster, or the
+// script or its folder not given), or empty when it can.
+QString clusterPilotableAbsent();
+// Runs scripts/postgresql.sh with one command (stop, start, pause…), the event loop going on
+// meanwhile (a test's servers keep their logs read); its exit code, -1 when it did not end.
+int piloteCluster(const QString& commande);
 
 class BaseDeTest {
 public:
