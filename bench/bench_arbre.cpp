@@ -7,7 +7,9 @@
 // into it: the ratio that counts), and a bare QTreeWidget built outside the view and handed
 // to it at once, its items holding their text in a plain field. Time and memory: what the
 // work leaves held (allocator) and the peak resident size it reached.
-// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_arbre [repetitions]
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_arbre [repetitions] [sizes]
+// (sizes: the Connexions' line counts, comma-separated, 10000,100000,1000000 by default; 0 for
+// none, the sub-category alone)
 #include "banc.h"
 #include "mainwindow/modelearbre.h"
 #include "mesure.h"
@@ -338,8 +340,15 @@ int main(int argc, char** argv) {
     nu.resize(arbre->size());
     nu.show();
 
+    std::vector<int> tailles = {10000, 100000, 1000000};
+    if (argc > 2) {
+        tailles.clear();
+        for (const QByteArray& t : QByteArray(argv[2]).split(','))
+            if (const int n = t.toInt(); n > 0)
+                tailles.push_back(n);
+    }
     std::vector<double> parLigne;
-    for (const int lignes : {10000, 100000, 1000000}) {
+    for (const int lignes : tailles) {
         const QByteArray liste = listeCategories(lignes);
         b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
         const std::vector<Cote> cotes = {{"projet", [&] { modeleArbre->vide(); },
@@ -365,9 +374,11 @@ int main(int argc, char** argv) {
         afficheCas(quoi.constData(), cotes, r, lignes);
         parLigne.push_back(r[0].ms / lignes);
     }
-    std::printf("Linéarité du projet : temps par ligne à 1 000 000 / à 10 000 = %.2f, "
-                "à 100 000 / à 10 000 = %.2f\n",
-                parLigne[2] / parLigne[0], parLigne[1] / parLigne[0]);
+    if (parLigne.size() == 3)
+        std::printf(
+            "Linéarité du projet : temps par ligne à %d / à %d = %.2f, à %d / à %d = %.2f\n",
+            tailles[2], tailles[0], parLigne[2] / parLigne[0], tailles[1], tailles[0],
+            parLigne[1] / parLigne[0]);
 
     // The sub-category's category expanded beforehand, so its 50,000 drawings are laid out.
     const QByteArray liste = listeCategories(100000);
