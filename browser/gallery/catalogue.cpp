@@ -40,7 +40,7 @@ const QString& etiquetteBase() {
 }
 
 // Eight characters at a time: a list is mostly short lines, millions of characters in all.
-Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut) {
+Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut, char16_t signe) {
     Decoupe d{n, -1, -1};
     qsizetype i = debut;
     const auto deuxPoints = [&](qsizetype base, unsigned masque) {
@@ -51,7 +51,7 @@ Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut) {
         d.dernier = base + (31 - std::countl_zero(masque)) / 2;
     };
 #ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi16(u'\n'), dp = _mm_set1_epi16(u':');
+    const __m128i lf = _mm_set1_epi16(u'\n'), dp = _mm_set1_epi16(short(signe));
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
         const auto finLigne = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)));
@@ -70,7 +70,7 @@ Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut) {
             d.fin = i;
             return d;
         }
-        if (c[i] == u':')
+        if (c[i] == signe)
             deuxPoints(i, 3);
     }
     return d;
@@ -102,7 +102,10 @@ QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* 
     *compte = point >= 0;
     if (point < 0)
         return {};
-    const QStringView numero = ligne.first(point);
+    return nomDessin(ligne.first(point), tampon);
+}
+
+QStringView nomDessin(QStringView numero, std::array<char16_t, 3>& tampon) {
     if (numero.size() >= 3)
         return numero;
     const size_t zeros = size_t(3 - numero.size());

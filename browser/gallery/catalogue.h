@@ -63,8 +63,9 @@ struct Decoupe {
     qsizetype premier; // its first ":", -1 for none
     qsizetype dernier; // its last ":"
 };
-// The line that starts at `debut`.
-Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut);
+// The line that starts at `debut`, and the first and last `signe` in it (":" in a category
+// list, "." in a sub-category's content).
+Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut, char16_t signe = u':');
 template <typename F> void parcourtCategories(QStringView reponse, F&& f) {
     const char16_t* c = reponse.utf16();
     const qsizetype n = reponse.size();
@@ -88,6 +89,26 @@ template <typename F> void parcourtCategories(QStringView reponse, F&& f) {
 QString ligneDessin(QStringView ligne, bool* compte);
 // The same as a view: into the line, or into `tampon` for a name padded with "0".
 QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* compte);
+// The text before the "." padded as vueDessin does.
+QStringView nomDessin(QStringView numero, std::array<char16_t, 3>& tampon);
+// The drawing names of a sub-category's content, in order, as views that last for the call:
+// what parcourtLignes then vueDessin give for the lines that count, each character looked at
+// once.
+template <typename F> void parcourtDessins(QStringView reponse, F&& f) {
+    const char16_t* c = reponse.utf16();
+    const qsizetype n = reponse.size();
+    if (n == 0)
+        return;
+    std::array<char16_t, 3> tampon;
+    for (qsizetype debut = 0;;) {
+        const Decoupe d = decoupeLigne(c, n, debut, u'.');
+        if (d.premier >= 0)
+            f(nomDessin(QStringView(c + debut, d.premier - debut), tampon));
+        if (d.fin == n)
+            return;
+        debut = d.fin + 1;
+    }
+}
 
 // The counters joined by ",", or the empty text with fewer than three lines.
 QString compteurs(const QString& reponse);
