@@ -5,7 +5,9 @@
 // same list parsed from the same bytes and shown in a view of the same size with the same
 // pictures: a QTreeView over a minimal model (the decoded answer kept whole, each node a view
 // into it: the ratio that counts), and a bare QTreeWidget built outside the view and handed
-// to it at once, its items holding their text in a plain field. Time and memory: what the
+// to it at once, its items holding their text in a plain field; for the Connexions, beside
+// them, the model/view floor with the bytes fetched from the same server (the list and the
+// counts, each on a bare socket), which tells the requests' share. Time and memory: what the
 // work leaves held (allocator) and the peak resident size it reached.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_arbre [repetitions] [sizes]
 // (sizes: the Connexions' line counts, comma-separated, 10000,100000,1000000 by default; 0 for
@@ -18,6 +20,8 @@
 #include "texte.h"
 
 #include <QAbstractItemModel>
+#include <QEventLoop>
+#include <QTcpSocket>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -264,6 +268,24 @@ void ajouteDessinsNu(QTreeWidgetItem* sc, const QByteArray& liste) {
     sc->setExpanded(true);
 }
 
+// The body of one GET to the stub server, read whole on a connection of its own (the server
+// ends it after the answer), the event loop running meanwhile as it must for the server.
+QByteArray recupere(quint16 port, const QByteArray& requete) {
+    QTcpSocket s;
+    QByteArray recu;
+    QEventLoop boucle;
+    QObject::connect(&s, &QTcpSocket::connected, &boucle, [&] {
+        s.write("GET /zaq/galeries/?" + requete + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    });
+    QObject::connect(&s, &QTcpSocket::readyRead, &boucle, [&] { recu += s.readAll(); });
+    QObject::connect(&s, &QTcpSocket::disconnected, &boucle, &QEventLoop::quit);
+    s.connectToHost(QHostAddress::LocalHost, port);
+    boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    recu += s.readAll();
+    const qsizetype corps = recu.indexOf("\r\n\r\n");
+    return corps < 0 ? QByteArray() : recu.sliced(corps + 4);
+}
+
 // One side of a comparison: what runs untimed before each run, and the work measured.
 struct Cote {
     const char* nom;
@@ -340,6 +362,7 @@ int main(int argc, char** argv) {
     nu.resize(arbre->size());
     nu.show();
 
+    const quint16 port = b.serveur.port();
     std::vector<int> tailles = {10000, 100000, 1000000};
     if (argc > 2) {
         tailles.clear();
@@ -366,6 +389,13 @@ int main(int argc, char** argv) {
                                           [&] {
                                               remplitNu(nu, liste);
                                               montre(&nu);
+                                          }},
+                                         {"modèle + requêtes", [&] { modele.vide(); },
+                                          [&] {
+                                              modele.remplit(recupere(port, "aff=cat"));
+                                              vue.expand(modele.index(0, 0, {}));
+                                              recupere(port, "aff=cpt");
+                                              montre(&vue);
                                           }}};
         const std::vector<Resultat> r =
             mesureCotes(lignes >= 1000000 ? std::max(3, fois / 2) : fois, cotes);
