@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModel>
 #include <QEventLoop>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -279,6 +280,7 @@ QByteArray recupere(quint16 port, const QByteArray& requete) {
     });
     QObject::connect(&s, &QTcpSocket::readyRead, &boucle, [&] { recu += s.readAll(); });
     QObject::connect(&s, &QTcpSocket::disconnected, &boucle, &QEventLoop::quit);
+    s.setProxy(QNetworkProxy::NoProxy); // no lookup of the system's proxies for a local server
     s.connectToHost(QHostAddress::LocalHost, port);
     boucle.exec(QEventLoop::ExcludeUserInputEvents);
     recu += s.readAll();
