@@ -4,12 +4,7 @@
 #include "nombre.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace catalogue {
 
@@ -37,43 +32,6 @@ QString rogneEspaces(const QString& s) {
 const QString& etiquetteBase() {
     static const QString base = QStringLiteral("BASE");
     return base;
-}
-
-// Eight characters at a time: a list is mostly short lines, millions of characters in all.
-Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut, char16_t signe) {
-    Decoupe d{n, -1, -1};
-    qsizetype i = debut;
-    const auto deuxPoints = [&](qsizetype base, unsigned masque) {
-        if (!masque)
-            return;
-        if (d.premier < 0)
-            d.premier = base + std::countr_zero(masque) / 2;
-        d.dernier = base + (31 - std::countl_zero(masque)) / 2;
-    };
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi16(u'\n'), dp = _mm_set1_epi16(short(signe));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-        const auto finLigne = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)));
-        auto points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, dp)));
-        if (finLigne) {
-            const int k = std::countr_zero(finLigne);
-            deuxPoints(i, points & ((1u << k) - 1));
-            d.fin = i + k / 2;
-            return d;
-        }
-        deuxPoints(i, points);
-    }
-#endif
-    for (; i < n; ++i) {
-        if (c[i] == u'\n') {
-            d.fin = i;
-            return d;
-        }
-        if (c[i] == signe)
-            deuxPoints(i, 3);
-    }
-    return d;
 }
 
 EntreeVue decoupeCategorie(QStringView ligne) {
