@@ -5,9 +5,13 @@
 // same list parsed from the same bytes and shown in a view of the same size with the same
 // pictures: a QTreeView over a minimal model (the decoded answer kept whole, each node a view
 // into it: the ratio that counts), and a bare QTreeWidget built outside the view and handed
-// to it at once, its items holding their text in a plain field. Time and memory: what the
+// to it at once, its items holding their text in a plain field; for the Connexions, beside
+// them, the model/view floor with the bytes fetched from the same server (the list and the
+// counts, each on a bare socket), which tells the requests' share. Time and memory: what the
 // work leaves held (allocator) and the peak resident size it reached.
-// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_arbre [repetitions]
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_arbre [repetitions] [sizes]
+// (sizes: the Connexions' line counts, comma-separated, 10000,100000,1000000 by default; 0 for
+// none, the sub-category alone)
 #include "banc.h"
 #include "mainwindow/modelearbre.h"
 #include "mesure.h"
@@ -16,6 +20,9 @@
 #include "texte.h"
 
 #include <QAbstractItemModel>
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QTcpSocket>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -262,6 +269,25 @@ void ajouteDessinsNu(QTreeWidgetItem* sc, const QByteArray& liste) {
     sc->setExpanded(true);
 }
 
+// The body of one GET to the stub server, read whole on a connection of its own (the server
+// ends it after the answer), the event loop running meanwhile as it must for the server.
+QByteArray recupere(quint16 port, const QByteArray& requete) {
+    QTcpSocket s;
+    QByteArray recu;
+    QEventLoop boucle;
+    QObject::connect(&s, &QTcpSocket::connected, &boucle, [&] {
+        s.write("GET /zaq/galeries/?" + requete + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    });
+    QObject::connect(&s, &QTcpSocket::readyRead, &boucle, [&] { recu += s.readAll(); });
+    QObject::connect(&s, &QTcpSocket::disconnected, &boucle, &QEventLoop::quit);
+    s.setProxy(QNetworkProxy::NoProxy); // no lookup of the system's proxies for a local server
+    s.connectToHost(QHostAddress::LocalHost, port);
+    boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    recu += s.readAll();
+    const qsizetype corps = recu.indexOf("\r\n\r\n");
+    return corps < 0 ? QByteArray() : recu.sliced(corps + 4);
+}
+
 // One side of a comparison: what runs untimed before each run, and the work measured.
 struct Cote {
     const char* nom;
@@ -338,8 +364,16 @@ int main(int argc, char** argv) {
     nu.resize(arbre->size());
     nu.show();
 
+    const quint16 port = b.serveur.port();
+    std::vector<int> tailles = {10000, 100000, 1000000};
+    if (argc > 2) {
+        tailles.clear();
+        for (const QByteArray& t : QByteArray(argv[2]).split(','))
+            if (const int n = t.toInt(); n > 0)
+                tailles.push_back(n);
+    }
     std::vector<double> parLigne;
-    for (const int lignes : {10000, 100000, 1000000}) {
+    for (const int lignes : tailles) {
         const QByteArray liste = listeCategories(lignes);
         b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
         const std::vector<Cote> cotes = {{"projet", [&] { modeleArbre->vide(); },
@@ -357,6 +391,13 @@ int main(int argc, char** argv) {
                                           [&] {
                                               remplitNu(nu, liste);
                                               montre(&nu);
+                                          }},
+                                         {"modèle + requêtes", [&] { modele.vide(); },
+                                          [&] {
+                                              modele.remplit(recupere(port, "aff=cat"));
+                                              vue.expand(modele.index(0, 0, {}));
+                                              recupere(port, "aff=cpt");
+                                              montre(&vue);
                                           }}};
         const std::vector<Resultat> r =
             mesureCotes(lignes >= 1000000 ? std::max(3, fois / 2) : fois, cotes);
@@ -365,9 +406,11 @@ int main(int argc, char** argv) {
         afficheCas(quoi.constData(), cotes, r, lignes);
         parLigne.push_back(r[0].ms / lignes);
     }
-    std::printf("Linéarité du projet : temps par ligne à 1 000 000 / à 10 000 = %.2f, "
-                "à 100 000 / à 10 000 = %.2f\n",
-                parLigne[2] / parLigne[0], parLigne[1] / parLigne[0]);
+    if (parLigne.size() == 3)
+        std::printf(
+            "Linéarité du projet : temps par ligne à %d / à %d = %.2f, à %d / à %d = %.2f\n",
+            tailles[2], tailles[0], parLigne[2] / parLigne[0], tailles[1], tailles[0],
+            parLigne[1] / parLigne[0]);
 
     // The sub-category's category expanded beforehand, so its 50,000 drawings are laid out.
     const QByteArray liste = listeCategories(100000);

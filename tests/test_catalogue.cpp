@@ -16,6 +16,8 @@ private slots:
     void ligneCategorie();
     void ligneDessin_data();
     void ligneDessin();
+    void parcourtDessins_data();
+    void parcourtDessins();
     void compteurs_data();
     void compteurs();
     void finsDeLigne_data();
@@ -144,6 +146,45 @@ void TestCatalogue::ligneDessin() {
     c = !compte;
     QCOMPARE(catalogue::vueDessin(ligne, tampon, &c).toString(), nom);
     QCOMPARE(c, compte);
+}
+
+// The one-pass reading of a sub-category's content names what cutting it into lines, then each
+// line, names.
+void TestCatalogue::parcourtDessins_data() {
+    QTest::addColumn<QString>("reponse");
+    QTest::newRow("liste") << "1.txt\n2.txt\n10.txt\n1234.txt\n";
+    QTest::newRow("vide") << "";
+    QTest::newRow("LF seul") << "\n";
+    QTest::newRow("sans point") << "lisezmoi\n\nabc";
+    QTest::newRow("sans LF final") << "7.txt\n8.txt";
+    QTest::newRow("CR LF") << "7.txt\r\n8.txt\r\n";
+    QTest::newRow("points aux bords de huit")
+        << "1234567.\n.2345678\nabcdefg.hijklmno.pqrstuvwxyz\n12345678.\n1.2.txt\n";
+    QTest::newRow("LF aux bords de huit") << "1234567\n12.45678\n1234567.9\n";
+    QTest::newRow("deux-points") << "1:2.txt\n |_B:A/B\n";
+    QTest::newRow("longue ligne") << QString(700, u'9') + u'.' + QString(300, u'x') + u'\n' +
+                                         QString(1001, u'z') + u'.';
+    QString hasard;
+    quint32 graine = 54321;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 1103515245u + 12345u;
+        const char16_t c[] = {u'1', u'2', u'.', u'\n', u't', u'x', u':', u'\r'};
+        hasard += QChar(c[(graine >> 16) % 8]);
+    }
+    QTest::newRow("au hasard") << hasard;
+}
+
+void TestCatalogue::parcourtDessins() {
+    QFETCH(QString, reponse);
+    QStringList attendus, recus;
+    catalogue::parcourtLignes(reponse, [&](QStringView ligne) {
+        bool compte = false;
+        const QString nom = catalogue::ligneDessin(ligne, &compte);
+        if (compte)
+            attendus << nom;
+    });
+    catalogue::parcourtDessins(reponse, [&](QStringView nom) { recus << nom.toString(); });
+    QCOMPARE(recus, attendus);
 }
 
 void TestCatalogue::compteurs_data() {

@@ -4,12 +4,7 @@
 #include "nombre.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace catalogue {
 
@@ -39,43 +34,6 @@ const QString& etiquetteBase() {
     return base;
 }
 
-// Eight characters at a time: a list is mostly short lines, millions of characters in all.
-Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut) {
-    Decoupe d{n, -1, -1};
-    qsizetype i = debut;
-    const auto deuxPoints = [&](qsizetype base, unsigned masque) {
-        if (!masque)
-            return;
-        if (d.premier < 0)
-            d.premier = base + std::countr_zero(masque) / 2;
-        d.dernier = base + (31 - std::countl_zero(masque)) / 2;
-    };
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi16(u'\n'), dp = _mm_set1_epi16(u':');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-        const auto finLigne = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)));
-        auto points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, dp)));
-        if (finLigne) {
-            const int k = std::countr_zero(finLigne);
-            deuxPoints(i, points & ((1u << k) - 1));
-            d.fin = i + k / 2;
-            return d;
-        }
-        deuxPoints(i, points);
-    }
-#endif
-    for (; i < n; ++i) {
-        if (c[i] == u'\n') {
-            d.fin = i;
-            return d;
-        }
-        if (c[i] == u':')
-            deuxPoints(i, 3);
-    }
-    return d;
-}
-
 EntreeVue decoupeCategorie(QStringView ligne) {
     const QString& kBase = etiquetteBase();
     // One pass for the first and the last ":": lines are short, and a list has many.
@@ -102,7 +60,10 @@ QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* 
     *compte = point >= 0;
     if (point < 0)
         return {};
-    const QStringView numero = ligne.first(point);
+    return nomDessin(ligne.first(point), tampon);
+}
+
+QStringView nomDessin(QStringView numero, std::array<char16_t, 3>& tampon) {
     if (numero.size() >= 3)
         return numero;
     const size_t zeros = size_t(3 - numero.size());

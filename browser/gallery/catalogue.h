@@ -9,6 +9,11 @@
 #include <QStringView>
 
 #include <array>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace catalogue {
 
@@ -55,16 +60,54 @@ struct EntreeVue {
     QStringView identifiant;
 };
 EntreeVue decoupeCategorie(QStringView ligne);
-// The lines of a category list cut as decoupeCategorie does, handed one by one to `f` as views
-// into the answer; each character is looked at once.
 const QString& etiquetteBase();
 struct Decoupe {
     qsizetype fin;     // the line's LF, or the answer's end
-    qsizetype premier; // its first ":", -1 for none
-    qsizetype dernier; // its last ":"
+    qsizetype premier; // its first sign, -1 for none
+    qsizetype dernier; // its last sign
 };
-// The line that starts at `debut`.
-Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut);
+// The line that starts at `debut`, and the first and last `signe` in it (":" in a category
+// list, "." in a sub-category's content). Eight characters at a time, inline: a list is mostly
+// short lines, millions of characters in all.
+inline Decoupe decoupeLigne(const char16_t* c, qsizetype n, qsizetype debut,
+                            char16_t signe = u':') {
+    Decoupe d{n, -1, -1};
+    qsizetype i = debut;
+    const auto deuxPoints = [&](qsizetype base, unsigned masque) {
+        if (!masque)
+            return;
+        if (d.premier < 0)
+            d.premier = base + std::countr_zero(masque) / 2;
+        d.dernier = base + (31 - std::countl_zero(masque)) / 2;
+    };
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(u'\n'), dp = _mm_set1_epi16(short(signe));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const auto finLigne = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)));
+        auto points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, dp)));
+        if (finLigne) {
+            const int k = std::countr_zero(finLigne);
+            deuxPoints(i, points & ((1u << k) - 1));
+            d.fin = i + k / 2;
+            return d;
+        }
+        deuxPoints(i, points);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (c[i] == u'\n') {
+            d.fin = i;
+            return d;
+        }
+        if (c[i] == signe)
+            deuxPoints(i, 3);
+    }
+    return d;
+}
+
+// The lines of a category list cut as decoupeCategorie does, handed one by one to `f` as views
+// into the answer; each character is looked at once.
 template <typename F> void parcourtCategories(QStringView reponse, F&& f) {
     const char16_t* c = reponse.utf16();
     const qsizetype n = reponse.size();
@@ -88,6 +131,26 @@ template <typename F> void parcourtCategories(QStringView reponse, F&& f) {
 QString ligneDessin(QStringView ligne, bool* compte);
 // The same as a view: into the line, or into `tampon` for a name padded with "0".
 QStringView vueDessin(QStringView ligne, std::array<char16_t, 3>& tampon, bool* compte);
+// The text before the "." padded as vueDessin does.
+QStringView nomDessin(QStringView numero, std::array<char16_t, 3>& tampon);
+// The drawing names of a sub-category's content, in order, as views that last for the call:
+// what parcourtLignes then vueDessin give for the lines that count, each character looked at
+// once.
+template <typename F> void parcourtDessins(QStringView reponse, F&& f) {
+    const char16_t* c = reponse.utf16();
+    const qsizetype n = reponse.size();
+    if (n == 0)
+        return;
+    std::array<char16_t, 3> tampon;
+    for (qsizetype debut = 0;;) {
+        const Decoupe d = decoupeLigne(c, n, debut, u'.');
+        if (d.premier >= 0)
+            f(nomDessin(QStringView(c + debut, d.premier - debut), tampon));
+        if (d.fin == n)
+            return;
+        debut = d.fin + 1;
+    }
+}
 
 // The counters joined by ",", or the empty text with fewer than three lines.
 QString compteurs(const QString& reponse);

@@ -64,13 +64,7 @@ void chargeCategorie(const QString& identifiant, const std::function<void(QStrin
         journalise(QStringLiteral("Réception de la liste..."));
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=aff_cat&cat=") + encodeValeur(id));
-        std::array<char16_t, 3> tampon;
-        catalogue::parcourtLignes(reponse, [&](QStringView ligne) {
-            bool compte = false;
-            const QStringView nom = catalogue::vueDessin(ligne, tampon, &compte);
-            if (compte)
-                recoit(nom);
-        });
+        catalogue::parcourtDessins(reponse, recoit);
         journalise(QStringLiteral("Liste reçue") + taille(reponse));
     });
 }

@@ -33,21 +33,28 @@ const char16_t* ModeleArbre::caracteres(uint32_t debut) const {
            (debut & ((1u << kBitsBlocCaracteres) - 1));
 }
 
-// Characters are only ever added: a text never moves once written. A text longer than a
-// block has a block of its own, of its size, and the places of the blocks it spans.
-char16_t* ModeleArbre::place(qsizetype n, uint32_t& debut) {
+// Characters are only ever added: a text never moves once written. Most texts fit in the
+// current block, and that test is all a node pays (inlined: it runs once a line).
+inline char16_t* ModeleArbre::place(qsizetype n, uint32_t& debut) {
     constexpr uint64_t bloc = uint64_t(1) << kBitsBlocCaracteres;
     debut = 0;
     if (n == 0)
         return nullptr;
-    uint64_t d = finCaracteres_;
+    const uint64_t d = finCaracteres_;
     const uint64_t dans = d & (bloc - 1);
     if (dans != 0 && uint64_t(n) <= bloc - dans) {
         finCaracteres_ = d + uint64_t(n);
         debut = uint32_t(d);
-        return const_cast<char16_t*>(caracteres(debut));
+        return caracteres_[d >> kBitsBlocCaracteres].get() + dans;
     }
-    d = (d + bloc - 1) & ~(bloc - 1);
+    return placeNouveauBloc(n, debut);
+}
+
+// A text longer than a block has a block of its own, of its size, and the places of the
+// blocks it spans.
+char16_t* ModeleArbre::placeNouveauBloc(qsizetype n, uint32_t& debut) {
+    constexpr uint64_t bloc = uint64_t(1) << kBitsBlocCaracteres;
+    const uint64_t d = (finCaracteres_ + bloc - 1) & ~(bloc - 1);
     const uint64_t blocs = (uint64_t(n) + bloc - 1) / bloc;
     if (d + blocs * bloc > (uint64_t(1) << 32))
         throw erreurs::memoireInsuffisante();
@@ -64,7 +71,7 @@ char16_t* ModeleArbre::place(qsizetype n, uint32_t& debut) {
     return c;
 }
 
-void ModeleArbre::ecritTextes(Noeud& n, QStringView texte, QStringView etiquette) {
+inline void ModeleArbre::ecritTextes(Noeud& n, QStringView texte, QStringView etiquette) {
     // Lengths known at compile time: a QStringView of a literal measures it on every call.
     const auto vaut = [&](std::u16string_view fixe) {
         return etiquette.size() == qsizetype(fixe.size()) &&
@@ -100,12 +107,15 @@ int32_t ModeleArbre::rangDe(int32_t i) const {
 
 // A parent's children are most often added one after the other: first and count say them.
 // Others (categories between their sub-categories) get a list of their own.
-void ModeleArbre::lieEnfant(Noeud& p, int32_t total, int32_t i) {
-    if (total == 0) {
+inline void ModeleArbre::lieEnfant(Noeud& p, int32_t total, int32_t i) {
+    if (total == 0)
         p.premier = i;
-    } else if (p.premier >= 0) {
-        if (p.premier + total == i)
-            return;
+    else if (p.premier < 0 || p.premier + total != i)
+        disperse(p, total, i);
+}
+
+void ModeleArbre::disperse(Noeud& p, int32_t total, int32_t i) {
+    if (p.premier >= 0) {
         std::vector<int32_t> l(size_t(total) + 1);
         std::iota(l.begin(), l.end() - 1, p.premier);
         l.back() = i;
@@ -116,7 +126,14 @@ void ModeleArbre::lieEnfant(Noeud& p, int32_t total, int32_t i) {
     }
 }
 
-int32_t& ModeleArbre::enAttente(int32_t p) {
+// A lot's nodes mostly come under the parent of the one before.
+inline int32_t& ModeleArbre::enAttente(int32_t p) {
+    if (!lot_.empty() && lot_.back().first == p)
+        return lot_.back().second;
+    return nouvelleAttente(p);
+}
+
+int32_t& ModeleArbre::nouvelleAttente(int32_t p) {
     for (auto it = lot_.rbegin(); it != lot_.rend(); ++it)
         if (it->first == p)
             return it->second;

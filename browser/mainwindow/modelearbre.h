@@ -83,12 +83,15 @@ private:
     QStringView vueEtiquette(const Noeud& n) const;
     // Room for `n` characters that stay together; their start in `debut`.
     char16_t* place(qsizetype n, uint32_t& debut);
+    char16_t* placeNouveauBloc(qsizetype n, uint32_t& debut);
     void ecritTextes(Noeud& n, QStringView texte, QStringView etiquette);
     // The children of `p`, including those waiting for the end of a lot.
     int32_t enfantRang(const Noeud& p, int32_t rang) const;
     int32_t rangDe(int32_t i) const;
     void lieEnfant(Noeud& p, int32_t total, int32_t i);
+    void disperse(Noeud& p, int32_t total, int32_t i);
     int32_t& enAttente(int32_t p);
+    int32_t& nouvelleAttente(int32_t p);
     QModelIndex cree(int32_t i) const { return createIndex(rangDe(i), 0, quintptr(i)); }
     void libere();
 

@@ -59,6 +59,8 @@ void ServeurBouchon::sert(QTcpSocket* s) {
                         (rep.statut == 200 ? " OK" : " Erreur") +
                         "\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
                         QByteArray::number(rep.corps.size()) + "\r\nConnection: close\r\n\r\n";
-    s->write(entete + rep.corps);
+    // The body in a write of its own: the socket keeps it shared, a large answer is not copied.
+    s->write(entete);
+    s->write(rep.corps);
     s->disconnectFromHost();
 }
