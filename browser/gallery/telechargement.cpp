@@ -129,13 +129,20 @@ QString enSecondes(int ms) {
 // written to the file. The first failure is kept as the reason of the transfer's failure.
 class Reception {
 public:
-    Reception(QFile& fichier, qint64 max) : fichier_(fichier), max_(max) {}
+    explicit Reception(QFile& fichier) : fichier_(fichier) {}
+
+    // The size limit, read once per transfer (a settings read: done while the server works).
+    qint64 limite() {
+        if (max_ < 0)
+            max_ = tailleMax();
+        return max_;
+    }
 
     // A 2xx answer's body begins, with its Content-Encoding and its announced length (-1).
     bool commence(QByteArrayView codage, qint64 longueur) {
         ecrits_ = 0;
         decompression_.emplace(codage);
-        if (longueur > max_)
+        if (longueur > limite())
             return echoue(QStringLiteral("Réponse trop grande : %1 annoncés, la limite est de %2.")
                               .arg(enMo(longueur), enMo(max_)));
         if (!decompression_->prise())
@@ -154,7 +161,7 @@ public:
 
 private:
     bool stocke(QByteArrayView b) {
-        if (b.size() > max_ - ecrits_)
+        if (b.size() > limite() - ecrits_)
             return echoue(QStringLiteral("Réponse trop grande : plus de %1.").arg(enMo(max_)));
         ecrits_ += b.size();
         if (fichier_.write(b.data(), b.size()) == b.size())
@@ -170,7 +177,7 @@ private:
     }
 
     QFile& fichier_;
-    qint64 max_;
+    qint64 max_ = -1;
     qint64 ecrits_ = 0;
     std::optional<Decompression> decompression_;
     QString raison_;
@@ -377,18 +384,20 @@ QByteArray requeteGet(const QUrl& adresse, bool identifie) {
         hote = '[' + hote + ']';
     if (adresse.port(80) != 80)
         hote += ':' + QByteArray::number(adresse.port());
-    QByteArray identification;
+    // Appended into one buffer: each '+' made a new array.
+    QByteArray r;
+    r.reserve(cible.size() + hote.size() + 160);
+    r.append("GET ").append(cible).append(" HTTP/1.1\r\nHost: ").append(hote);
+    r.append("\r\nAccept-Encoding: identity\r\nConnection: keep-alive\r\n"
+             "User-Agent: Mozilla/5.0\r\n");
     if (identifie)
-        identification = "Authorization: Basic " +
-                         (adresse.userName(QUrl::FullyDecoded) + QLatin1Char(':') +
-                          adresse.password(QUrl::FullyDecoded))
-                             .toUtf8()
-                             .toBase64() +
-                         "\r\n";
-    return "GET " + cible + " HTTP/1.1\r\nHost: " + hote +
-           "\r\nAccept-Encoding: identity\r\nConnection: keep-alive\r\n"
-           "User-Agent: Mozilla/5.0\r\n" +
-           identification + "\r\n";
+        r.append("Authorization: Basic ")
+            .append((adresse.userName(QUrl::FullyDecoded) + QLatin1Char(':') +
+                     adresse.password(QUrl::FullyDecoded))
+                        .toUtf8()
+                        .toBase64())
+            .append("\r\n");
+    return r.append("\r\n");
 }
 
 enum class Issue { Reussie, Redirigee, Identification, Echouee };
@@ -450,8 +459,12 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
                 s->flush();
         }
 
+        // Read while the server works on the request.
+        reception.limite();
+
         LectureHttp lecture;
         bool abandon = false, inactif = false, commencee = false, refusee = false, coupee = false;
+        bool attend = true;
         const auto reussie = [&] { return lecture.statut() >= 200 && lecture.statut() < 300; };
         const auto commence = [&] {
             if (commencee)
@@ -465,26 +478,30 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
             refusee = !(commence() && reception.ecrit(morceau));
             return !refusee;
         };
-        QEventLoop boucle;
-        QObject contexte; // its end disconnects every handler below
-        QTimer inactivite, limite;
-        inactivite.setSingleShot(true);
-        limite.setSingleShot(true);
+        // One timer for both limits, set to the nearer one: the idle limit moves with each
+        // piece received, and re-arming a timer for each piece costs more than the piece.
+        QDeadlineTimer silence(s_delai);
+        QTimer garde; // also the context of the handlers below: its end disconnects them
+        garde.setSingleShot(true);
+        const auto arme = [&] {
+            garde.start(int(std::min(std::max<qint64>(0, silence.remainingTime()),
+                                     std::max<qint64>(0, limiteTotale.remainingTime()))));
+        };
         const auto lis = [&] {
             // After the end of the connection, the socket may be closed already.
             const QByteArray octets = s->isReadable() ? s->readAll() : QByteArray();
             if (!octets.isEmpty())
-                inactivite.start(s_delai);
+                silence.setRemainingTime(s_delai);
             lecture.lit(octets, ecrit);
             // A length past the limit is refused before its first byte.
             if (lecture.etat() == LectureHttp::Etat::Corps && reussie() && !commencee &&
                 !commence()) {
                 refusee = true;
-                boucle.quit();
+                attend = false;
             }
             if (lecture.etat() == LectureHttp::Etat::Fini ||
                 lecture.etat() == LectureHttp::Etat::Erreur)
-                boucle.quit();
+                attend = false;
         };
         const auto termine = [&] {
             lis();
@@ -492,30 +509,35 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
                                    lecture.etat() == LectureHttp::Etat::Corps;
             lecture.finDeConnexion();
             coupee = coupee || (attendait && lecture.etat() == LectureHttp::Etat::Erreur);
-            boucle.quit();
+            attend = false;
         };
-        QObject::connect(s, &QTcpSocket::readyRead, &contexte, lis);
-        QObject::connect(s, &QTcpSocket::disconnected, &contexte, termine);
-        QObject::connect(s, &QTcpSocket::errorOccurred, &contexte, termine);
+        QObject::connect(s, &QTcpSocket::readyRead, &garde, lis);
+        QObject::connect(s, &QTcpSocket::disconnected, &garde, termine);
+        QObject::connect(s, &QTcpSocket::errorOccurred, &garde, termine);
         // The idle limit alone lets a trickling server hold the user for ever.
-        QObject::connect(&inactivite, &QTimer::timeout, &contexte, [&] {
-            abandon = inactif = true;
-            boucle.quit();
+        QObject::connect(&garde, &QTimer::timeout, &garde, [&] {
+            if (silence.hasExpired())
+                abandon = inactif = true;
+            else if (limiteTotale.hasExpired())
+                abandon = true;
+            else
+                return arme();
+            attend = false;
         });
-        QObject::connect(&limite, &QTimer::timeout, &contexte, [&] {
-            abandon = true;
-            boucle.quit();
-        });
-        inactivite.start(s_delai);
-        limite.start(resteMs(limiteTotale));
         if (s->bytesAvailable() > 0)
             lis();
         // A connection refused at once leaves no signal to wait for.
         if (s->state() == QAbstractSocket::UnconnectedState)
             termine();
         if (!refusee && (lecture.etat() == LectureHttp::Etat::Entete ||
-                         lecture.etat() == LectureHttp::Etat::Corps))
-            boucle.exec(QEventLoop::ExcludeUserInputEvents);
+                         lecture.etat() == LectureHttp::Etat::Corps)) {
+            arme();
+            // Events handled turn by turn until the answer is in, rather than in an event loop
+            // of its own: leaving one wakes the thread up once more for nothing.
+            while (attend)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                                QEventLoop::ExcludeUserInputEvents);
+        }
 
         if (lecture.etat() == LectureHttp::Etat::Fini && !abandon && !refusee) {
             if (!lecture.connexionReutilisable())
@@ -596,7 +618,7 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
     Occupe occupe;
     // Windows repaint meanwhile; the user cannot act until the answer is in.
     const QDeadlineTimer limiteTotale(s_delaiTotal);
-    Reception reception(fichier, tailleMax());
+    Reception reception(fichier);
     bool reussi = false;
     for (int redirections = 0;; ++redirections) {
         const QString schema = adresse.scheme().toLower();
