@@ -28,13 +28,17 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace telechargement {
 
@@ -47,34 +51,81 @@ int s_delaiTotal = 120000;
 // sets for an address. Asking costs about as much as a whole request to the gallery, so the
 // answer is kept per scheme and host: asked again when those variables change, and after a
 // while for the desktop's settings.
+// The values of the proxy variables, one per line, read in place into `sortie`.
+void litVariablesProxy(std::string& sortie) {
+    static constexpr const char* kVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                 "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
+                                                 "no_proxy",    "NO_PROXY"};
+    const char* valeurs[std::size(kVariables)] = {};
+#ifdef Q_OS_UNIX
+    // One pass over the environment instead of a search for each name; the first of equal
+    // names wins, as for getenv.
+    for (char** e = environ; *e; ++e) {
+        const char* nom = *e;
+        switch (nom[0]) {
+        case 'h':
+        case 'H':
+        case 'a':
+        case 'A':
+        case 'n':
+        case 'N':
+            break;
+        default:
+            continue;
+        }
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+            const std::size_t n = std::strlen(kVariables[i]);
+            if (!valeurs[i] && std::strncmp(nom, kVariables[i], n) == 0 && nom[n] == '=') {
+                valeurs[i] = nom + n + 1;
+                break;
+            }
+        }
+    }
+#else
+    for (std::size_t i = 0; i < std::size(kVariables); ++i)
+        valeurs[i] = std::getenv(kVariables[i]);
+#endif
+    sortie.clear();
+    for (const char* v : valeurs) {
+        if (v)
+            sortie += v;
+        sortie += '\n';
+    }
+}
+
+// The proxies the environment (http_proxy, no_proxy, their upper-case forms) or the desktop
+// sets for an address. Asking costs about as much as a whole request to the gallery, so the
+// answer is kept per scheme, host and port: asked again when those variables change, and
+// after a while for the desktop's settings.
 QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
     struct Reponse {
+        QString schema, hote;
+        int port;
         std::string environnement;
         QDeadlineTimer validite;
         QList<QNetworkProxy> proxys;
     };
-    static QHash<QString, Reponse> connues;
-    static constexpr const char* kVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
-                                                 "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
-                                                 "no_proxy",    "NO_PROXY"};
-    // Read in place into a buffer kept between calls: a copy of each variable cost more than
-    // the lookup itself. Only this thread asks.
+    // A few addresses at most: looked through in turn, with no key to build.
+    static std::vector<Reponse> connues;
+    // Read into a buffer kept between calls: a copy of each variable cost more than the
+    // lookup itself. Only this thread asks.
     static std::string environnement;
-    environnement.clear();
-    for (const char* v : kVariables) {
-        if (const char* valeur = std::getenv(v))
-            environnement += valeur;
-        environnement += '\n';
-    }
-    const QString cle = adresse.scheme().toLower() + QLatin1Char('/') + adresse.host() +
-                        QLatin1Char(':') + QString::number(adresse.port());
-    auto it = connues.find(cle);
+    litVariablesProxy(environnement);
+    const QString schema = adresse.scheme(), hote = adresse.host();
+    const int port = adresse.port();
+    auto it = std::find_if(connues.begin(), connues.end(), [&](const Reponse& r) {
+        return r.port == port && r.hote == hote &&
+               r.schema.compare(schema, Qt::CaseInsensitive) == 0;
+    });
     if (it == connues.end() || it->environnement != environnement || it->validite.hasExpired()) {
-        if (connues.size() > 64)
-            connues.clear();
-        it = connues.insert(
-            cle, {environnement, QDeadlineTimer(10000),
-                  QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(adresse))});
+        if (it == connues.end()) {
+            if (connues.size() > 64)
+                connues.clear();
+            it = connues.insert(connues.end(), {schema, hote, port, {}, {}, {}});
+        }
+        it->environnement = environnement;
+        it->validite = QDeadlineTimer(10000);
+        it->proxys = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(adresse));
     }
     return it->proxys;
 }
