@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/telechargement.h"
 
+#include "gallery/adressehttp.h"
 #include "gallery/decompression.h"
 #include "gallery/fichiers.h"
 #include "gallery/lecturehttp.h"
@@ -51,6 +52,34 @@ int s_delaiTotal = 120000;
 // sets for an address. Asking costs about as much as a whole request to the gallery, so the
 // answer is kept per scheme and host: asked again when those variables change, and after a
 // while for the desktop's settings.
+// Where a request goes: an address read plainly (the gallery's own), QUrl parsing it only if
+// something needs the whole of it (a proxy lookup, a redirection); or one QUrl read.
+class Destination {
+public:
+    explicit Destination(const QUrl& adresse) : adresse_(adresse) {}
+    Destination(const QString& texte, AdresseHttp simple)
+        : texte_(texte), simple_(std::move(simple)) {}
+
+    const QUrl& url() {
+        if (simple_ && adresse_.isEmpty())
+            adresse_ = QUrl::fromEncoded(texte_.toLatin1(), QUrl::StrictMode);
+        return adresse_;
+    }
+    const AdresseHttp* simple() const { return simple_ ? &*simple_ : nullptr; }
+    QString schema() const {
+        return simple_ ? QStringLiteral("http") : adresse_.scheme().toLower();
+    }
+    QString hote() const { return simple_ ? simple_->hote : adresse_.host(); }
+    // The port, 80 when none is written.
+    int port() const { return simple_ ? simple_->port : adresse_.port(80); }
+    QString utilisateur() const { return simple_ ? QString() : adresse_.userName(); }
+
+private:
+    QString texte_;
+    std::optional<AdresseHttp> simple_;
+    QUrl adresse_;
+};
+
 // The values of the proxy variables, one per line, read in place into `sortie`.
 void litVariablesProxy(std::string& sortie) {
     static constexpr const char* kVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
@@ -97,7 +126,7 @@ void litVariablesProxy(std::string& sortie) {
 // sets for an address. Asking costs about as much as a whole request to the gallery, so the
 // answer is kept per scheme, host and port: asked again when those variables change, and
 // after a while for the desktop's settings.
-QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
+QList<QNetworkProxy> proxysPour(Destination& destination) {
     struct Reponse {
         QString schema, hote;
         int port;
@@ -111,8 +140,8 @@ QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
     // lookup itself. Only this thread asks.
     static std::string environnement;
     litVariablesProxy(environnement);
-    const QString schema = adresse.scheme(), hote = adresse.host();
-    const int port = adresse.port();
+    const QString schema = destination.schema(), hote = destination.hote();
+    const int port = destination.port();
     auto it = std::find_if(connues.begin(), connues.end(), [&](const Reponse& r) {
         return r.port == port && r.hote == hote &&
                r.schema.compare(schema, Qt::CaseInsensitive) == 0;
@@ -125,13 +154,14 @@ QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
         }
         it->environnement = environnement;
         it->validite = QDeadlineTimer(10000);
-        it->proxys = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(adresse));
+        it->proxys =
+            QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(destination.url()));
     }
     return it->proxys;
 }
 
-bool parProxy(const QUrl& adresse) {
-    const QList<QNetworkProxy> proxys = proxysPour(adresse);
+bool parProxy(Destination& destination) {
+    const QList<QNetworkProxy> proxys = proxysPour(destination);
     return !proxys.isEmpty() && proxys.first().type() != QNetworkProxy::NoProxy &&
            proxys.first().type() != QNetworkProxy::DefaultProxy;
 }
@@ -139,9 +169,13 @@ bool parProxy(const QUrl& adresse) {
 class ProxysDuSysteme : public QNetworkProxyFactory {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& requete) override {
-        QList<QNetworkProxy> proxys = requete.queryType() == QNetworkProxyQuery::UrlRequest
-                                          ? proxysPour(requete.url())
-                                          : systemProxyForQuery(requete);
+        QList<QNetworkProxy> proxys;
+        if (requete.queryType() == QNetworkProxyQuery::UrlRequest) {
+            Destination d(requete.url());
+            proxys = proxysPour(d);
+        } else {
+            proxys = systemProxyForQuery(requete);
+        }
         if (proxys.isEmpty())
             proxys << QNetworkProxy(QNetworkProxy::NoProxy);
         return proxys;
@@ -421,20 +455,27 @@ QSet<QString>& hotesIdentifies() {
     return h;
 }
 
-QString cleHote(const QUrl& adresse) {
-    return adresse.host() + QLatin1Char(':') + QString::number(adresse.port(80));
+QString cleHote(const Destination& destination) {
+    return destination.hote() + QLatin1Char(':') + QString::number(destination.port());
 }
 
-QByteArray requeteGet(const QUrl& adresse, bool identifie) {
-    QByteArray cible =
-        adresse.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (cible.isEmpty() || cible.startsWith('?'))
-        cible.prepend('/');
-    QByteArray hote = adresse.host(QUrl::FullyEncoded).toLatin1();
-    if (hote.contains(':'))
-        hote = '[' + hote + ']';
-    if (adresse.port(80) != 80)
-        hote += ':' + QByteArray::number(adresse.port());
+QByteArray requeteGet(Destination& destination, bool identifie) {
+    QByteArray cible, hote;
+    if (const AdresseHttp* simple = destination.simple()) {
+        cible = simple->cible;
+        hote = simple->hote.toLatin1();
+    } else {
+        const QUrl& adresse = destination.url();
+        cible =
+            adresse.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (cible.isEmpty() || cible.startsWith('?'))
+            cible.prepend('/');
+        hote = adresse.host(QUrl::FullyEncoded).toLatin1();
+        if (hote.contains(':'))
+            hote = '[' + hote + ']';
+    }
+    if (destination.port() != 80)
+        hote += ':' + QByteArray::number(destination.port());
     // Appended into one buffer: each '+' made a new array.
     QByteArray r;
     r.reserve(cible.size() + hote.size() + 160);
@@ -443,8 +484,8 @@ QByteArray requeteGet(const QUrl& adresse, bool identifie) {
              "User-Agent: Mozilla/5.0\r\n");
     if (identifie)
         r.append("Authorization: Basic ")
-            .append((adresse.userName(QUrl::FullyDecoded) + QLatin1Char(':') +
-                     adresse.password(QUrl::FullyDecoded))
+            .append((destination.url().userName(QUrl::FullyDecoded) + QLatin1Char(':') +
+                     destination.url().password(QUrl::FullyDecoded))
                         .toUtf8()
                         .toBase64())
             .append("\r\n");
@@ -474,11 +515,11 @@ QString raisonSocket(const QTcpSocket& s, const QString& hote) {
 // kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
 // answer's body goes to `reception`. A redirection gives its target in `suivante`; a failure
 // its reason in `raison`.
-Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTotale,
+Issue echange(Destination& destination, Reception& reception, QDeadlineTimer limiteTotale,
               QUrl& suivante, QString& raison) {
-    const QString cle = cleHote(adresse);
-    const bool identifie = !adresse.userName().isEmpty() && hotesIdentifies().contains(cle);
-    const QByteArray requete = requeteGet(adresse, identifie);
+    const QString cle = cleHote(destination);
+    const bool identifie = !destination.utilisateur().isEmpty() && hotesIdentifies().contains(cle);
+    const QByteArray requete = requeteGet(destination, identifie);
     for (int essai = 0; essai < 2; ++essai) {
         ConnexionGardee& c = connexion();
         const bool reprise = c.socket && c.socket->state() == QAbstractSocket::ConnectedState &&
@@ -489,7 +530,7 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
             c.cle = cle;
             // Proxied addresses go through Qt's stack: this one is direct.
             c.socket->setProxy(QNetworkProxy::NoProxy);
-            c.socket->connectToHost(adresse.host(), quint16(adresse.port(80)));
+            c.socket->connectToHost(destination.hote(), quint16(destination.port()));
             c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         }
         QTcpSocket* s = c.socket;
@@ -602,12 +643,12 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
             }
             // Asked once for the address's user name and password: asked again with them.
             if (statut == 401 && lecture.demandeIdentification() && !identifie &&
-                !adresse.userName().isEmpty())
+                !destination.utilisateur().isEmpty())
                 return Issue::Identification;
             if ((statut == 301 || statut == 302 || statut == 303 || statut == 307 ||
                  statut == 308) &&
                 !lecture.location().isEmpty()) {
-                suivante = adresse.resolved(QUrl::fromEncoded(lecture.location()));
+                suivante = destination.url().resolved(QUrl::fromEncoded(lecture.location()));
                 return Issue::Redirigee;
             }
             raison = statutEchoue(statut, lecture.raison());
@@ -615,7 +656,7 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
         }
         const bool essaieEncore = reprise && !lecture.recu() && !abandon && !refusee;
         if (!essaieEncore) {
-            const QString hote = hotePort(adresse, 80);
+            const QString hote = cleHote(destination);
             if (refusee)
                 raison = reception.raison();
             else if (inactif)
@@ -647,10 +688,16 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
         raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
     }
-    QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
-    if (!adresse.isValid()) {
-        raison = QStringLiteral("Adresse invalide : %1").arg(url.left(200));
-        return false;
+    std::optional<Destination> destination;
+    if (std::optional<AdresseHttp> simple = lisAdresseSimple(url)) {
+        destination.emplace(url, std::move(*simple));
+    } else {
+        const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
+        if (!adresse.isValid()) {
+            raison = QStringLiteral("Adresse invalide : %1").arg(url.left(200));
+            return false;
+        }
+        destination.emplace(adresse);
     }
     // A short-lived file read back at once: no disk sync, removed whenever the transfer fails;
     // unbuffered, the pieces go to it as they come, with no copy on the way.
@@ -672,23 +719,23 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
     Reception reception(fichier);
     bool reussi = false;
     for (int redirections = 0;; ++redirections) {
-        const QString schema = adresse.scheme().toLower();
+        const QString schema = destination->schema();
         if (schema == QLatin1String("https") ||
-            (schema == QLatin1String("http") && parProxy(adresse))) {
-            reussi = recupereParQt(adresse, reception, limiteTotale, raison);
+            (schema == QLatin1String("http") && parProxy(*destination))) {
+            reussi = recupereParQt(destination->url(), reception, limiteTotale, raison);
             break;
         }
         if (schema != QLatin1String("http")) {
             raison = QStringLiteral("Adresse non prise en charge : %1")
-                         .arg(adresse.toDisplayString(QUrl::RemoveUserInfo).left(200));
+                         .arg(destination->url().toDisplayString(QUrl::RemoveUserInfo).left(200));
             break;
         }
         QUrl suivante;
-        Issue issue = echange(adresse, reception, limiteTotale, suivante, raison);
+        Issue issue = echange(*destination, reception, limiteTotale, suivante, raison);
         if (issue == Issue::Identification) {
-            const QString cle = cleHote(adresse);
+            const QString cle = cleHote(*destination);
             hotesIdentifies().insert(cle);
-            issue = echange(adresse, reception, limiteTotale, suivante, raison);
+            issue = echange(*destination, reception, limiteTotale, suivante, raison);
             if (issue != Issue::Reussie && issue != Issue::Redirigee)
                 hotesIdentifies().remove(cle);
         }
@@ -699,7 +746,7 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
             break;
         }
         // From http, any redirection is as safe (to http, or to https).
-        adresse = suivante;
+        destination.emplace(suivante);
     }
     if (!reussi)
         return abandonne();
