@@ -430,11 +430,32 @@ bool recupereParQt(const QUrl& adresse, Reception& reception, QDeadlineTimer lim
     return reussi;
 }
 
+// A call to a handler of the exchange that waits, or to nothing between exchanges.
+class Renvoi {
+public:
+    template <typename F> void vers(const F& f) {
+        objet_ = &f;
+        appel_ = [](const void* o) { (*static_cast<const F*>(o))(); };
+    }
+    void coupe() { appel_ = nullptr; }
+    void operator()() const {
+        if (appel_)
+            appel_(objet_);
+    }
+
+private:
+    const void* objet_ = nullptr;
+    void (*appel_)(const void*) = nullptr;
+};
+
 // The connection kept open between requests to the gallery, as a browser keeps it: a request
 // then costs its round trip alone, on this thread, with no hand-over to a network thread.
 struct ConnexionGardee {
     QPointer<QTcpSocket> socket;
     QString cle; // cleHote() of its server
+    // Where the socket's signals go, connected once with the socket: connecting and
+    // disconnecting three handlers at each request cost more than reading its answer.
+    Renvoi lis, termine;
     void ferme() {
         if (socket) {
             socket->abort();
@@ -528,6 +549,11 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
             c.ferme();
             c.socket = new QTcpSocket(qApp);
             c.cle = cle;
+            QObject::connect(c.socket, &QTcpSocket::readyRead, c.socket, [] { connexion().lis(); });
+            QObject::connect(c.socket, &QTcpSocket::disconnected, c.socket,
+                             [] { connexion().termine(); });
+            QObject::connect(c.socket, &QTcpSocket::errorOccurred, c.socket,
+                             [] { connexion().termine(); });
             // Proxied addresses go through Qt's stack: this one is direct.
             c.socket->setProxy(QNetworkProxy::NoProxy);
             c.socket->connectToHost(destination.hote(), quint16(destination.port()));
@@ -573,7 +599,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         // One timer for both limits, set to the nearer one: the idle limit moves with each
         // piece received, and re-arming a timer for each piece costs more than the piece.
         QDeadlineTimer silence(s_delai);
-        QTimer garde; // also the context of the handlers below: its end disconnects them
+        QTimer garde;
         garde.setSingleShot(true);
         const auto arme = [&] {
             garde.start(int(std::min(std::max<qint64>(0, silence.remainingTime()),
@@ -603,9 +629,15 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
             coupee = coupee || (attendait && lecture.etat() == LectureHttp::Etat::Erreur);
             attend = false;
         };
-        QObject::connect(s, &QTcpSocket::readyRead, &garde, lis);
-        QObject::connect(s, &QTcpSocket::disconnected, &garde, termine);
-        QObject::connect(s, &QTcpSocket::errorOccurred, &garde, termine);
+        c.lis.vers(lis);
+        c.termine.vers(termine);
+        const struct Debranche {
+            ConnexionGardee& c;
+            ~Debranche() {
+                c.lis.coupe();
+                c.termine.coupe();
+            }
+        } debranche{c};
         // The idle limit alone lets a trickling server hold the user for ever.
         QObject::connect(&garde, &QTimer::timeout, &garde, [&] {
             if (silence.hasExpired())
