@@ -374,6 +374,11 @@ void compareAQUrl(const QString& url, const AdresseHttp& a) {
     QCOMPARE(a.hote, u.host());
     QCOMPARE(a.hote, u.host(QUrl::FullyEncoded));
     QCOMPARE(int(a.port), u.port(80));
+    QCOMPARE(a.hotePort, u.host() + QLatin1Char(':') + QString::number(u.port(80)));
+    QCOMPARE(a.hoteEntete,
+             u.port(80) == 80
+                 ? u.host().toLatin1()
+                 : (u.host() + QLatin1Char(':') + QString::number(u.port())).toLatin1());
     QByteArray cible =
         u.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (cible.isEmpty() || cible.startsWith('?'))

@@ -31,7 +31,10 @@ bool ipv4Usuelle(QStringView h) {
         const qsizetype n = j - i;
         if (n == 0 || n > 3 || (n > 1 && h[i] == '0'))
             return false;
-        if (h.sliced(i, n).toInt() > 255)
+        int valeur = 0;
+        for (qsizetype k = i; k < j; ++k)
+            valeur = valeur * 10 + (h[k].unicode() - '0');
+        if (valeur > 255)
             return false;
         ++parties;
         if (j == h.size())
@@ -127,5 +130,15 @@ std::optional<AdresseHttp> lisAdresseSimple(QStringView url) {
         }
         octets[i] = char(c);
     }
-    return AdresseHttp{hote.toString(), quint16(port), octets};
+    AdresseHttp a{hote.toString(), quint16(port), octets, {}, {}};
+    // As the Host header and the messages write them: the port in the header only when it is
+    // not 80, always in the messages.
+    if (port == 80) {
+        a.hoteEntete = a.hote.toLatin1();
+        a.hotePort = a.hote + QStringLiteral(":80");
+    } else {
+        a.hotePort = autorite.toString();
+        a.hoteEntete = a.hotePort.toLatin1();
+    }
+    return a;
 }

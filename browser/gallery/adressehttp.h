@@ -11,9 +11,11 @@
 #include <optional>
 
 struct AdresseHttp {
-    QString hote;     // as QUrl::host() gives it
-    quint16 port;     // 80 when none is written
-    QByteArray cible; // the request target, as QUrl encodes it
+    QString hote;          // as QUrl::host() gives it
+    quint16 port;          // 80 when none is written
+    QByteArray cible;      // the request target, as QUrl encodes it
+    QByteArray hoteEntete; // for the Host header: the host, and its port unless 80
+    QString hotePort;      // "host:port", the port always written
 };
 
 // The address when it is "http://" (lower case), a host of lower-case names or an IPv4

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -56,8 +57,10 @@ void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
         }
         // A block whole in one piece, as it nearly always comes, is read where it lies.
         if (entete_.isEmpty()) {
-            const qsizetype fin =
-                octets.first(std::min(octets.size(), kEnteteMax + 4)).indexOf("\r\n\r\n");
+            const std::string_view v(octets.data(),
+                                     std::size_t(std::min(octets.size(), kEnteteMax + 4)));
+            const std::size_t f = v.find("\r\n\r\n");
+            const qsizetype fin = f == std::string_view::npos ? -1 : qsizetype(f);
             if (fin >= 0) {
                 if (!litEntete(octets.first(fin + 2)))
                     return echoue();

@@ -477,6 +477,8 @@ QSet<QString>& hotesIdentifies() {
 }
 
 QString cleHote(const Destination& destination) {
+    if (const AdresseHttp* simple = destination.simple())
+        return simple->hotePort;
     return destination.hote() + QLatin1Char(':') + QString::number(destination.port());
 }
 
@@ -484,7 +486,7 @@ QByteArray requeteGet(Destination& destination, bool identifie) {
     QByteArray cible, hote;
     if (const AdresseHttp* simple = destination.simple()) {
         cible = simple->cible;
-        hote = simple->hote.toLatin1();
+        hote = simple->hoteEntete;
     } else {
         const QUrl& adresse = destination.url();
         cible =
@@ -494,9 +496,9 @@ QByteArray requeteGet(Destination& destination, bool identifie) {
         hote = adresse.host(QUrl::FullyEncoded).toLatin1();
         if (hote.contains(':'))
             hote = '[' + hote + ']';
+        if (destination.port() != 80)
+            hote += ':' + QByteArray::number(destination.port());
     }
-    if (destination.port() != 80)
-        hote += ':' + QByteArray::number(destination.port());
     // Appended into one buffer: each '+' made a new array.
     QByteArray r;
     r.reserve(cible.size() + hote.size() + 160);
