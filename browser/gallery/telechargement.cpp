@@ -243,16 +243,37 @@ public:
     }
     bool termine() { return decompression_->termine() || echoue(decompression_->raison()); }
     const QString& raison() const { return raison_; }
+    // The bytes written to the file.
+    qint64 dansLeFichier() const { return dansLeFichier_; }
 
 private:
     bool stocke(QByteArrayView b) {
         if (b.size() > limite() - ecrits_)
             return echoue(QStringLiteral("Réponse trop grande : plus de %1.").arg(enMo(max_)));
         ecrits_ += b.size();
-        if (fichier_.write(b.data(), b.size()) == b.size())
+#ifdef Q_OS_UNIX
+        // Straight to the descriptor: QFile's first write looks up the file's kind, one system
+        // call more at each request.
+        for (qsizetype fait = 0; fait < b.size();) {
+            const ssize_t n = ::write(fichier_.handle(), b.data() + fait, size_t(b.size() - fait));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return echoue(
+                    QStringLiteral("Écriture impossible dans « %1 » : %2.")
+                        .arg(fichier_.fileName(), qt_error_string(n < 0 ? errno : ENOSPC)));
+            fait += n;
+            dansLeFichier_ += n;
+        }
+        return true;
+#else
+        if (fichier_.write(b.data(), b.size()) == b.size()) {
+            dansLeFichier_ += b.size();
             return true;
+        }
         return echoue(QStringLiteral("Écriture impossible dans « %1 » : %2.")
                           .arg(fichier_.fileName(), fichier_.errorString()));
+#endif
     }
     // Keeps the first reason: the later ones follow from it.
     bool echoue(const QString& raison) {
@@ -264,6 +285,7 @@ private:
     QFile& fichier_;
     qint64 max_ = -1;
     qint64 ecrits_ = 0;
+    qint64 dansLeFichier_ = 0;
     std::optional<Decompression> decompression_;
     QString raison_;
 };
@@ -717,7 +739,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
 
 // The answer goes to `fichier`, opened here for reading too: on success it stays open, its
 // content flushed, for the caller to read back; on any failure it is closed and removed.
-bool telecharge(const QString& url, QFile& fichier, QString& raison) {
+bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& taille) {
     if (s_enCours) {
         raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
@@ -790,6 +812,7 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
                      .arg(chemin, fichier.errorString());
         return abandonne();
     }
+    taille = reception.dansLeFichier();
     return true;
 }
 
@@ -798,7 +821,8 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
 bool telechargeFichier(const QString& url, const QString& chemin) {
     QString raison;
     QFile fichier(chemin);
-    const bool reussi = telecharge(url, fichier, raison);
+    qint64 taille = 0;
+    const bool reussi = telecharge(url, fichier, raison, taille);
     if (!reussi)
         journalise(QStringLiteral("Erreur : ") + raison);
     return reussi;
@@ -809,11 +833,26 @@ QString litUrl(const QString& url) {
             QStringLiteral(".dl"));
     QString raison;
     QByteArray octets;
-    if (telecharge(url, f, raison)) {
+    qint64 taille = 0;
+    if (telecharge(url, f, raison, taille)) {
         // Read back through the handle that wrote it, as many bytes as it wrote.
-        octets.resize(f.pos());
+        octets.resize(taille);
+#ifdef Q_OS_UNIX
+        // From its start without moving to it first: a system call less.
+        qint64 lus = 0;
+        while (lus < taille) {
+            const ssize_t n = ::pread(f.handle(), octets.data() + lus, size_t(taille - lus), lus);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            lus += n;
+        }
+        octets.resize(lus);
+#else
         f.seek(0);
         octets.resize(std::max<qint64>(0, f.read(octets.data(), octets.size())));
+#endif
     } else {
         journalise(QStringLiteral("Erreur : ") + raison);
         errno = 0;
