@@ -89,22 +89,22 @@ void litVariablesProxy(std::string& sortie) {
 #ifdef Q_OS_UNIX
     // One pass over the environment instead of a search for each name; the first of equal
     // names wins, as for getenv.
+    static constexpr std::size_t kLongueurs[] = {10, 10, 11, 11, 9, 9, 8, 8};
+    static_assert([] {
+        for (std::size_t i = 0; i < std::size(kVariables); ++i)
+            if (std::char_traits<char>::length(kVariables[i]) != kLongueurs[i])
+                return false;
+        return true;
+    }());
     for (char** e = environ; *e; ++e) {
         const char* nom = *e;
-        switch (nom[0]) {
-        case 'h':
-        case 'H':
-        case 'a':
-        case 'A':
-        case 'n':
-        case 'N':
-            break;
-        default:
-            continue;
-        }
+        // Most names go at their first two letters.
         for (std::size_t i = 0; i < std::size(kVariables); ++i) {
-            const std::size_t n = std::strlen(kVariables[i]);
-            if (!valeurs[i] && std::strncmp(nom, kVariables[i], n) == 0 && nom[n] == '=') {
+            const char* v = kVariables[i];
+            if (nom[0] != v[0] || nom[1] != v[1] || valeurs[i])
+                continue;
+            const std::size_t n = kLongueurs[i];
+            if (std::strncmp(nom, v, n) == 0 && nom[n] == '=') {
                 valeurs[i] = nom + n + 1;
                 break;
             }
@@ -470,14 +470,24 @@ private:
     void (*appel_)(const void*) = nullptr;
 };
 
+struct ConnexionGardee;
+ConnexionGardee& connexion();
+
 // The connection kept open between requests to the gallery, as a browser keeps it: a request
 // then costs its round trip alone, on this thread, with no hand-over to a network thread.
 struct ConnexionGardee {
     QPointer<QTcpSocket> socket;
     QString cle; // cleHote() of its server
     // Where the socket's signals go, connected once with the socket: connecting and
-    // disconnecting three handlers at each request cost more than reading its answer.
-    Renvoi lis, termine;
+    // disconnecting three handlers at each request cost more than reading its answer. The
+    // exchange's time limits likewise, on a timer made once.
+    Renvoi lis, termine, delai;
+    QTimer* garde = [] {
+        auto* t = new QTimer(qApp);
+        t->setSingleShot(true);
+        QObject::connect(t, &QTimer::timeout, t, [] { connexion().delai(); });
+        return t;
+    }();
     void ferme() {
         if (socket) {
             socket->abort();
@@ -623,8 +633,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         // One timer for both limits, set to the nearer one: the idle limit moves with each
         // piece received, and re-arming a timer for each piece costs more than the piece.
         QDeadlineTimer silence(s_delai);
-        QTimer garde;
-        garde.setSingleShot(true);
+        QTimer& garde = *c.garde;
         const auto arme = [&] {
             garde.start(int(std::min(std::max<qint64>(0, silence.remainingTime()),
                                      std::max<qint64>(0, limiteTotale.remainingTime()))));
@@ -653,17 +662,8 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
             coupee = coupee || (attendait && lecture.etat() == LectureHttp::Etat::Erreur);
             attend = false;
         };
-        c.lis.vers(lis);
-        c.termine.vers(termine);
-        const struct Debranche {
-            ConnexionGardee& c;
-            ~Debranche() {
-                c.lis.coupe();
-                c.termine.coupe();
-            }
-        } debranche{c};
         // The idle limit alone lets a trickling server hold the user for ever.
-        QObject::connect(&garde, &QTimer::timeout, &garde, [&] {
+        const auto delai = [&] {
             if (silence.hasExpired())
                 abandon = inactif = true;
             else if (limiteTotale.hasExpired())
@@ -671,7 +671,19 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
             else
                 return arme();
             attend = false;
-        });
+        };
+        c.lis.vers(lis);
+        c.termine.vers(termine);
+        c.delai.vers(delai);
+        const struct Debranche {
+            ConnexionGardee& c;
+            ~Debranche() {
+                c.garde->stop();
+                c.lis.coupe();
+                c.termine.coupe();
+                c.delai.coupe();
+            }
+        } debranche{c};
         if (s->bytesAvailable() > 0)
             lis();
         // A connection refused at once leaves no signal to wait for.
