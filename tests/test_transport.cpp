@@ -374,6 +374,7 @@ void compareAQUrl(const QString& url, const AdresseHttp& a) {
     QCOMPARE(a.hote, u.host());
     QCOMPARE(a.hote, u.host(QUrl::FullyEncoded));
     QCOMPARE(int(a.port), u.port(80));
+    QCOMPARE(a.portEcrit ? int(a.port) : -1, u.port());
     QCOMPARE(a.hotePort, u.host() + QLatin1Char(':') + QString::number(u.port(80)));
     QCOMPARE(a.hoteEntete,
              u.port(80) == 80

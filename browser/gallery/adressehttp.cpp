@@ -130,7 +130,7 @@ std::optional<AdresseHttp> lisAdresseSimple(QStringView url) {
         }
         octets[i] = char(c);
     }
-    AdresseHttp a{hote.toString(), quint16(port), octets, {}, {}};
+    AdresseHttp a{hote.toString(), quint16(port), hote.size() < autorite.size(), octets, {}, {}};
     // As the Host header and the messages write them: the port in the header only when it is
     // not 80, always in the messages.
     if (port == 80) {

@@ -13,6 +13,7 @@
 struct AdresseHttp {
     QString hote;          // as QUrl::host() gives it
     quint16 port;          // 80 when none is written
+    bool portEcrit;        // whether the address writes it
     QByteArray cible;      // the request target, as QUrl encodes it
     QByteArray hoteEntete; // for the Host header: the host, and its port unless 80
     QString hotePort;      // "host:port", the port always written

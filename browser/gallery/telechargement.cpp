@@ -48,10 +48,6 @@ bool s_enCours = false;
 int s_delai = 60000;
 int s_delaiTotal = 120000;
 
-// The proxies the environment (http_proxy, no_proxy, their upper-case forms) or the desktop
-// sets for an address. Asking costs about as much as a whole request to the gallery, so the
-// answer is kept per scheme and host: asked again when those variables change, and after a
-// while for the desktop's settings.
 // Where a request goes: an address read plainly (the gallery's own), QUrl parsing it only if
 // something needs the whole of it (a proxy lookup, a redirection); or one QUrl read.
 class Destination {
@@ -72,6 +68,10 @@ public:
     QString hote() const { return simple_ ? simple_->hote : adresse_.host(); }
     // The port, 80 when none is written.
     int port() const { return simple_ ? simple_->port : adresse_.port(80); }
+    // The port as written, -1 for none.
+    int portEcrit() const {
+        return simple_ ? (simple_->portEcrit ? simple_->port : -1) : adresse_.port();
+    }
     QString utilisateur() const { return simple_ ? QString() : adresse_.userName(); }
 
 private:
@@ -141,7 +141,7 @@ QList<QNetworkProxy> proxysPour(Destination& destination) {
     static std::string environnement;
     litVariablesProxy(environnement);
     const QString schema = destination.schema(), hote = destination.hote();
-    const int port = destination.port();
+    const int port = destination.portEcrit();
     auto it = std::find_if(connues.begin(), connues.end(), [&](const Reponse& r) {
         return r.port == port && r.hote == hote &&
                r.schema.compare(schema, Qt::CaseInsensitive) == 0;
