@@ -617,6 +617,12 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         LectureHttp lecture;
         bool abandon = false, inactif = false, commencee = false, refusee = false, coupee = false;
         bool attend = true;
+        QEventLoop* boucle = nullptr; // when the wait runs in an event loop of its own
+        const auto fini = [&] {
+            attend = false;
+            if (boucle)
+                boucle->quit();
+        };
         const auto reussie = [&] { return lecture.statut() >= 200 && lecture.statut() < 300; };
         const auto commence = [&] {
             if (commencee)
@@ -648,11 +654,11 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
             if (lecture.etat() == LectureHttp::Etat::Corps && reussie() && !commencee &&
                 !commence()) {
                 refusee = true;
-                attend = false;
+                fini();
             }
             if (lecture.etat() == LectureHttp::Etat::Fini ||
                 lecture.etat() == LectureHttp::Etat::Erreur)
-                attend = false;
+                fini();
         };
         const auto termine = [&] {
             lis();
@@ -660,7 +666,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
                                    lecture.etat() == LectureHttp::Etat::Corps;
             lecture.finDeConnexion();
             coupee = coupee || (attendait && lecture.etat() == LectureHttp::Etat::Erreur);
-            attend = false;
+            fini();
         };
         // The idle limit alone lets a trickling server hold the user for ever.
         const auto delai = [&] {
@@ -670,7 +676,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
                 abandon = true;
             else
                 return arme();
-            attend = false;
+            fini();
         };
         c.lis.vers(lis);
         c.termine.vers(termine);
@@ -692,11 +698,17 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         if (!refusee && (lecture.etat() == LectureHttp::Etat::Entete ||
                          lecture.etat() == LectureHttp::Etat::Corps)) {
             arme();
-            // Events handled turn by turn until the answer is in, rather than in an event loop
-            // of its own: leaving one wakes the thread up once more for nothing.
-            while (attend)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
-                                                QEventLoop::ExcludeUserInputEvents);
+            // The first turn handled here: a short answer is in at once, and leaving an event
+            // loop of its own wakes the thread once more for nothing. A longer wait runs in one,
+            // which the application's end ends too.
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                            QEventLoop::ExcludeUserInputEvents);
+            if (attend) {
+                QEventLoop b;
+                boucle = &b;
+                b.exec(QEventLoop::ExcludeUserInputEvents);
+                boucle = nullptr;
+            }
         }
 
         if (lecture.etat() == LectureHttp::Etat::Fini && !abandon && !refusee) {
