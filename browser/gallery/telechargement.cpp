@@ -330,6 +330,9 @@ namespace {
 // The redirections followed, as Qt's network stack follows them.
 constexpr int kRedirectionsMax = 50;
 
+// How long a wait for an answer is handled turn by turn before it runs in an event loop.
+constexpr int kPremiersToursMs = 20;
+
 // What is left of the whole transfer's time, for a timer.
 int resteMs(QDeadlineTimer limiteTotale) {
     return int(std::max<qint64>(0, limiteTotale.remainingTime()));
@@ -640,9 +643,16 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         // piece received, and re-arming a timer for each piece costs more than the piece.
         QDeadlineTimer silence(s_delai);
         QTimer& garde = *c.garde;
+        // The first moments of the wait are handled turn by turn, outside an event loop of its
+        // own: a short answer is in by then, and leaving such a loop wakes the thread once more
+        // for nothing. A longer wait runs in one, which the application's end ends too.
+        QDeadlineTimer premiersTours(kPremiersToursMs);
+        bool tourParTour = true;
         const auto arme = [&] {
-            garde.start(int(std::min(std::max<qint64>(0, silence.remainingTime()),
-                                     std::max<qint64>(0, limiteTotale.remainingTime()))));
+            qint64 ms = std::min(silence.remainingTime(), limiteTotale.remainingTime());
+            if (tourParTour)
+                ms = std::min(ms, premiersTours.remainingTime());
+            garde.start(int(std::max<qint64>(0, ms)));
         };
         const auto lis = [&] {
             // After the end of the connection, the socket may be closed already.
@@ -674,8 +684,10 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
                 abandon = inactif = true;
             else if (limiteTotale.hasExpired())
                 abandon = true;
-            else
+            else {
+                tourParTour = tourParTour && !premiersTours.hasExpired();
                 return arme();
+            }
             fini();
         };
         c.lis.vers(lis);
@@ -698,11 +710,9 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         if (!refusee && (lecture.etat() == LectureHttp::Etat::Entete ||
                          lecture.etat() == LectureHttp::Etat::Corps)) {
             arme();
-            // The first turn handled here: a short answer is in at once, and leaving an event
-            // loop of its own wakes the thread once more for nothing. A longer wait runs in one,
-            // which the application's end ends too.
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
-                                            QEventLoop::ExcludeUserInputEvents);
+            while (attend && tourParTour)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                                QEventLoop::ExcludeUserInputEvents);
             if (attend) {
                 QEventLoop b;
                 boucle = &b;
