@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "banc.h"
+#include "gallery/adressehttp.h"
 #include "gallery/decompression.h"
 #include "gallery/fichiers.h"
 #include "gallery/lecturehttp.h"
@@ -12,6 +13,7 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -111,6 +113,8 @@ private slots:
     void horlogeReelle();
     void lectureHttp_data();
     void lectureHttp();
+    void adresseSimple_data();
+    void adresseSimple();
     void connexionFermeeEntreDeuxRequetes();
     void identificationDemandee();
     void raisonDeLEchec_data();
@@ -356,6 +360,108 @@ void TestTransport::lectureHttp() {
         if (statut == 302)
             QCOMPARE(l.location(), QByteArray("/b?c=d"));
     }
+}
+
+namespace {
+// What QUrl reads in `url`, the way the transport asks it, against what the plain reading
+// gave: the same host, port and request target whenever the plain reading takes the address.
+void compareAQUrl(const QString& url, const AdresseHttp& a) {
+    const QUrl u = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
+    QVERIFY2(u.isValid(), qPrintable(url));
+    QCOMPARE(u.scheme(), QStringLiteral("http"));
+    QVERIFY(u.userInfo().isEmpty());
+    QVERIFY(!u.hasFragment());
+    QCOMPARE(a.hote, u.host());
+    QCOMPARE(a.hote, u.host(QUrl::FullyEncoded));
+    QCOMPARE(int(a.port), u.port(80));
+    QCOMPARE(a.portEcrit ? int(a.port) : -1, u.port());
+    QCOMPARE(a.hotePort, u.host() + QLatin1Char(':') + QString::number(u.port(80)));
+    QCOMPARE(a.hoteEntete,
+             u.port(80) == 80
+                 ? u.host().toLatin1()
+                 : (u.host() + QLatin1Char(':') + QString::number(u.port())).toLatin1());
+    QByteArray cible =
+        u.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (cible.isEmpty() || cible.startsWith('?'))
+        cible.prepend('/');
+    QCOMPARE(a.cible, cible);
+}
+} // namespace
+
+void TestTransport::adresseSimple_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("prise"); // read without QUrl
+    const auto ligne = [](const char* nom, const char* url, bool prise) {
+        QTest::newRow(nom) << QString::fromUtf8(url) << prise;
+    };
+    ligne("galerie", "http://127.0.0.1:8642/zaq/galeries/?aff=dessin&filename=Animaux/Chats/1.txt",
+          true);
+    ligne("nom et échappements",
+          "http://galerie.example/zaq/galeries/?aff=cat&nom=Ch%E9ri%20%26%3D%2F&tm=45296", true);
+    ligne("port 80 écrit", "http://galerie.example:80/a", true);
+    ligne("requête vide", "http://galerie.example/?", true);
+    ligne("racine", "http://h-1.example.org/", true);
+    ligne("sans chemin", "http://galerie.example", false);
+    ligne("requête sans chemin", "http://galerie.example?aff=cat", false);
+    ligne("majuscules dans l'hôte", "http://Galerie.example/a", false);
+    ligne("schéma en majuscules", "HTTP://galerie.example/a", false);
+    ligne("https", "https://galerie.example/a", false);
+    ligne("utilisateur", "http://moi:secret@galerie.example/a", false);
+    ligne("fragment", "http://galerie.example/a#b", false);
+    ligne("IPv4 abrégée", "http://127.1/a", false);
+    ligne("IPv4 en hexadécimal", "http://0x7f.0.0.1/a", false);
+    ligne("IPv4 avec zéro en tête", "http://127.0.0.01/a", false);
+    ligne("IPv4 trop grande", "http://256.0.0.1/a", false);
+    ligne("IPv6", "http://[::1]:8642/a", false);
+    ligne("punycode", "http://xn--bcher-kva.example/a", false);
+    ligne("étiquette vide", "http://galerie..example/a", false);
+    ligne("point final", "http://galerie.example./a", false);
+    ligne("tiret en fin d'étiquette", "http://galerie-.example/a", false);
+    ligne("port vide", "http://galerie.example:/a", false);
+    ligne("port avec zéro en tête", "http://galerie.example:08642/a", false);
+    ligne("port trop grand", "http://galerie.example:65536/a", false);
+    ligne("segment point", "http://galerie.example/a/./b", false);
+    ligne("segment point point", "http://galerie.example/a/../b", false);
+    ligne("échappement d'une lettre", "http://galerie.example/%41", false);
+    ligne("échappement en minuscules", "http://galerie.example/%e9", false);
+    ligne("échappement tronqué", "http://galerie.example/a%E", false);
+    ligne("espace", "http://galerie.example/a b", false);
+    ligne("caractère non ASCII", "http://galerie.example/é", false);
+    ligne("plus et virgule", "http://galerie.example/?a=b+c,d", false);
+}
+
+void TestTransport::adresseSimple() {
+    QFETCH(QString, url);
+    QFETCH(bool, prise);
+    const std::optional<AdresseHttp> a = lisAdresseSimple(url);
+    QCOMPARE(a.has_value(), prise);
+    if (a)
+        compareAQUrl(url, *a);
+    // Addresses made of pieces that are near the edge of the plain form: whichever the plain
+    // reading takes, QUrl reads alike.
+    static const QStringList hotes{QStringLiteral("127.0.0.1"), QStringLiteral("a.b"),
+                                   QStringLiteral("a-b.c9"),    QStringLiteral("1.2.3"),
+                                   QStringLiteral("A.b"),       QStringLiteral("a.-b")};
+    static const QStringList ports{QString(), QStringLiteral(":1"), QStringLiteral(":65535"),
+                                   QStringLiteral(":0")};
+    static const QStringList morceaux{
+        QStringLiteral("/"),   QStringLiteral("a"),   QStringLiteral("?"),   QStringLiteral("="),
+        QStringLiteral("&"),   QStringLiteral("."),   QStringLiteral("~"),   QStringLiteral("%20"),
+        QStringLiteral("%2F"), QStringLiteral("%2E"), QStringLiteral("%7E"), QStringLiteral("%FF"),
+        QStringLiteral("Z_"),  QStringLiteral("-"),   QStringLiteral("%3F"), QStringLiteral("%25")};
+    QRandomGenerator hasard(qHash(url));
+    int prises = 0;
+    for (int i = 0; i < 300; ++i) {
+        QString u = QStringLiteral("http://") + hotes[hasard.bounded(int(hotes.size()))] +
+                    ports[hasard.bounded(int(ports.size()))] + QLatin1Char('/');
+        for (int n = hasard.bounded(8); n > 0; --n)
+            u += morceaux[hasard.bounded(int(morceaux.size()))];
+        if (const std::optional<AdresseHttp> b = lisAdresseSimple(u)) {
+            ++prises;
+            compareAQUrl(u, *b);
+        }
+    }
+    QVERIFY(prises > 0);
 }
 
 // The connection kept from one request to the next may have been closed by the server

@@ -4,7 +4,8 @@
 // done on a bare POSIX socket kept open: the same GET, the answer read by its length, written
 // to a file, read back, the file removed, the text decoded. Same galeries-serveur, same run,
 // turn about.
-// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests per block] [blocks]
+// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests per block] [blocks] [side]
+// where side, for profiling one of them alone, is "navigateur" or "socket".
 #include "gallery/fichiers.h"
 #include "gallery/telechargement.h"
 #include "mesure.h"
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
     // Short blocks in turn, many of them: the machine's load moves less within a pair.
     const int requetes = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
     const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 41;
+    const QByteArray cote = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    const bool navigateur = cote != "socket", socket = cote != "navigateur";
 
     QTemporaryDir dossier;
     fichiers::initialiseDossiers(dossier.path());
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < requetes; ++i)
+        for (int i = 0; navigateur && i < requetes; ++i)
             if (telechargement::litUrl(url).size() != attendu.size()) {
                 std::fprintf(stderr, "le navigateur n'a pas eu la réponse\n");
                 return 1;
@@ -161,7 +164,7 @@ int main(int argc, char** argv) {
         nous.push_back(double(t.nsecsElapsed()) / 1e3 / requetes);
 
         t.restart();
-        for (int i = 0; i < requetes; ++i)
+        for (int i = 0; socket && i < requetes; ++i)
             if (nue.lit(cible, hote, fichierNu.constData()).size() != attendu.size()) {
                 std::fprintf(stderr, "la socket nue n'a pas eu la réponse\n");
                 return 1;

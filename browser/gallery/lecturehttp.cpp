@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -54,6 +55,19 @@ void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
             litCorps(octets, corps);
             continue;
         }
+        // A block whole in one piece, as it nearly always comes, is read where it lies.
+        if (entete_.isEmpty()) {
+            const std::string_view v(octets.data(),
+                                     std::size_t(std::min(octets.size(), kEnteteMax + 4)));
+            const std::size_t f = v.find("\r\n\r\n");
+            const qsizetype fin = f == std::string_view::npos ? -1 : qsizetype(f);
+            if (fin >= 0) {
+                if (!litEntete(octets.first(fin + 2)))
+                    return echoue();
+                octets = octets.sliced(fin + 4);
+                continue;
+            }
+        }
         const qsizetype avant = entete_.size();
         entete_.append(octets.first(std::min(octets.size(), kEnteteMax + 4 - avant)));
         // The block's end may straddle two pieces: looked for from just before the new bytes.
@@ -66,7 +80,7 @@ void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
         }
         octets = octets.sliced(fin + 4 - avant);
         entete_.truncate(fin + 2);
-        if (!litEntete())
+        if (!litEntete(entete_))
             return echoue();
         entete_.clear();
     }
@@ -74,10 +88,9 @@ void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
         surplus_ = true;
 }
 
-bool LectureHttp::litEntete() {
+bool LectureHttp::litEntete(QByteArrayView bloc) {
     // Read through views of the block: a copy for each line and each name cost more than the
     // rest of a short request.
-    const QByteArrayView bloc(entete_);
     const qsizetype finPremiere = bloc.indexOf('\n');
     const QByteArrayView premiere = (finPremiere < 0 ? bloc : bloc.first(finPremiere)).trimmed();
     // "HTTP/1.x NNN reason"
@@ -116,11 +129,16 @@ bool LectureHttp::litEntete() {
         } else if (nomEst(nom, "transfer-encoding")) {
             morceaux = morceaux || valeur.toByteArray().toLower().contains("chunked");
         } else if (nomEst(nom, "connection")) {
-            for (const QByteArray& jeton : valeur.toByteArray().toLower().split(',')) {
-                if (jeton.trimmed() == "close")
+            for (qsizetype i = 0; i <= valeur.size();) {
+                qsizetype virgule = valeur.indexOf(',', i);
+                if (virgule < 0)
+                    virgule = valeur.size();
+                const QByteArrayView jeton = valeur.sliced(i, virgule - i).trimmed();
+                if (nomEst(jeton, "close"))
                     garde_ = false;
-                else if (jeton.trimmed() == "keep-alive")
+                else if (nomEst(jeton, "keep-alive"))
                     garde_ = true;
+                i = virgule + 1;
             }
         } else if (nomEst(nom, "content-encoding")) {
             // Several headers make one list, in the order the codings were applied.

@@ -44,7 +44,8 @@ public:
 private:
     enum class Cadre { Longueur, Morceaux, JusquALaFin };
     enum class Morceau { Taille, Donnees, FinDonnees, Remorques };
-    bool litEntete();
+    // The header block without its closing empty line.
+    bool litEntete(QByteArrayView bloc);
     void litCorps(QByteArrayView& octets, const Corps& corps);
     bool litLigne(QByteArrayView& octets, QByteArray& ligne);
     void echoue() { etat_ = Etat::Erreur; }

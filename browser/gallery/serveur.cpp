@@ -8,6 +8,9 @@
 
 #include <QTime>
 
+#include <algorithm>
+#include <ctime>
+
 namespace serveur {
 
 namespace {
@@ -30,6 +33,20 @@ void definitNomClient(const QString& nom) {
 int secondesDepuisMinuit() {
     if (horloge())
         return horloge()();
+#ifdef Q_OS_UNIX
+    // QTime reads the system's time zone again at each call (a stat of its file, at each
+    // request); localtime_r keeps what it read. Read again once a minute, a change of zone
+    // shows within that minute.
+    static time_t relecture = 0;
+    const time_t maintenant = std::time(nullptr);
+    if (maintenant >= relecture) {
+        tzset();
+        relecture = maintenant + 60;
+    }
+    tm local{};
+    if (localtime_r(&maintenant, &local))
+        return std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+#endif
     return QTime(0, 0).secsTo(QTime::currentTime());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/telechargement.h"
 
+#include "gallery/adressehttp.h"
 #include "gallery/decompression.h"
 #include "gallery/fichiers.h"
 #include "gallery/lecturehttp.h"
@@ -28,13 +29,17 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace telechargement {
 
@@ -43,44 +48,120 @@ bool s_enCours = false;
 int s_delai = 60000;
 int s_delaiTotal = 120000;
 
+// Where a request goes: an address read plainly (the gallery's own), QUrl parsing it only if
+// something needs the whole of it (a proxy lookup, a redirection); or one QUrl read.
+class Destination {
+public:
+    explicit Destination(const QUrl& adresse) : adresse_(adresse) {}
+    Destination(const QString& texte, AdresseHttp simple)
+        : texte_(texte), simple_(std::move(simple)) {}
+
+    const QUrl& url() {
+        if (simple_ && adresse_.isEmpty())
+            adresse_ = QUrl::fromEncoded(texte_.toLatin1(), QUrl::StrictMode);
+        return adresse_;
+    }
+    const AdresseHttp* simple() const { return simple_ ? &*simple_ : nullptr; }
+    QString schema() const {
+        return simple_ ? QStringLiteral("http") : adresse_.scheme().toLower();
+    }
+    QString hote() const { return simple_ ? simple_->hote : adresse_.host(); }
+    // The port, 80 when none is written.
+    int port() const { return simple_ ? simple_->port : adresse_.port(80); }
+    // The port as written, -1 for none.
+    int portEcrit() const {
+        return simple_ ? (simple_->portEcrit ? simple_->port : -1) : adresse_.port();
+    }
+    QString utilisateur() const { return simple_ ? QString() : adresse_.userName(); }
+
+private:
+    QString texte_;
+    std::optional<AdresseHttp> simple_;
+    QUrl adresse_;
+};
+
+// The values of the proxy variables, one per line, read in place into `sortie`.
+void litVariablesProxy(std::string& sortie) {
+    static constexpr const char* kVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                 "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
+                                                 "no_proxy",    "NO_PROXY"};
+    const char* valeurs[std::size(kVariables)] = {};
+#ifdef Q_OS_UNIX
+    // One pass over the environment instead of a search for each name; the first of equal
+    // names wins, as for getenv.
+    static constexpr std::size_t kLongueurs[] = {10, 10, 11, 11, 9, 9, 8, 8};
+    static_assert([] {
+        for (std::size_t i = 0; i < std::size(kVariables); ++i)
+            if (std::char_traits<char>::length(kVariables[i]) != kLongueurs[i])
+                return false;
+        return true;
+    }());
+    for (char** e = environ; *e; ++e) {
+        const char* nom = *e;
+        // Most names go at their first two letters.
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+            const char* v = kVariables[i];
+            if (nom[0] != v[0] || nom[1] != v[1] || valeurs[i])
+                continue;
+            const std::size_t n = kLongueurs[i];
+            if (std::strncmp(nom, v, n) == 0 && nom[n] == '=') {
+                valeurs[i] = nom + n + 1;
+                break;
+            }
+        }
+    }
+#else
+    for (std::size_t i = 0; i < std::size(kVariables); ++i)
+        valeurs[i] = std::getenv(kVariables[i]);
+#endif
+    sortie.clear();
+    for (const char* v : valeurs) {
+        if (v)
+            sortie += v;
+        sortie += '\n';
+    }
+}
+
 // The proxies the environment (http_proxy, no_proxy, their upper-case forms) or the desktop
 // sets for an address. Asking costs about as much as a whole request to the gallery, so the
-// answer is kept per scheme and host: asked again when those variables change, and after a
-// while for the desktop's settings.
-QList<QNetworkProxy> proxysPour(const QUrl& adresse) {
+// answer is kept per scheme, host and port: asked again when those variables change, and
+// after a while for the desktop's settings.
+QList<QNetworkProxy> proxysPour(Destination& destination) {
     struct Reponse {
+        QString schema, hote;
+        int port;
         std::string environnement;
         QDeadlineTimer validite;
         QList<QNetworkProxy> proxys;
     };
-    static QHash<QString, Reponse> connues;
-    static constexpr const char* kVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
-                                                 "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
-                                                 "no_proxy",    "NO_PROXY"};
-    // Read in place into a buffer kept between calls: a copy of each variable cost more than
-    // the lookup itself. Only this thread asks.
+    // A few addresses at most: looked through in turn, with no key to build.
+    static std::vector<Reponse> connues;
+    // Read into a buffer kept between calls: a copy of each variable cost more than the
+    // lookup itself. Only this thread asks.
     static std::string environnement;
-    environnement.clear();
-    for (const char* v : kVariables) {
-        if (const char* valeur = std::getenv(v))
-            environnement += valeur;
-        environnement += '\n';
-    }
-    const QString cle = adresse.scheme().toLower() + QLatin1Char('/') + adresse.host() +
-                        QLatin1Char(':') + QString::number(adresse.port());
-    auto it = connues.find(cle);
+    litVariablesProxy(environnement);
+    const QString schema = destination.schema(), hote = destination.hote();
+    const int port = destination.portEcrit();
+    auto it = std::find_if(connues.begin(), connues.end(), [&](const Reponse& r) {
+        return r.port == port && r.hote == hote &&
+               r.schema.compare(schema, Qt::CaseInsensitive) == 0;
+    });
     if (it == connues.end() || it->environnement != environnement || it->validite.hasExpired()) {
-        if (connues.size() > 64)
-            connues.clear();
-        it = connues.insert(
-            cle, {environnement, QDeadlineTimer(10000),
-                  QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(adresse))});
+        if (it == connues.end()) {
+            if (connues.size() > 64)
+                connues.clear();
+            it = connues.insert(connues.end(), {schema, hote, port, {}, {}, {}});
+        }
+        it->environnement = environnement;
+        it->validite = QDeadlineTimer(10000);
+        it->proxys =
+            QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(destination.url()));
     }
     return it->proxys;
 }
 
-bool parProxy(const QUrl& adresse) {
-    const QList<QNetworkProxy> proxys = proxysPour(adresse);
+bool parProxy(Destination& destination) {
+    const QList<QNetworkProxy> proxys = proxysPour(destination);
     return !proxys.isEmpty() && proxys.first().type() != QNetworkProxy::NoProxy &&
            proxys.first().type() != QNetworkProxy::DefaultProxy;
 }
@@ -88,9 +169,13 @@ bool parProxy(const QUrl& adresse) {
 class ProxysDuSysteme : public QNetworkProxyFactory {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& requete) override {
-        QList<QNetworkProxy> proxys = requete.queryType() == QNetworkProxyQuery::UrlRequest
-                                          ? proxysPour(requete.url())
-                                          : systemProxyForQuery(requete);
+        QList<QNetworkProxy> proxys;
+        if (requete.queryType() == QNetworkProxyQuery::UrlRequest) {
+            Destination d(requete.url());
+            proxys = proxysPour(d);
+        } else {
+            proxys = systemProxyForQuery(requete);
+        }
         if (proxys.isEmpty())
             proxys << QNetworkProxy(QNetworkProxy::NoProxy);
         return proxys;
@@ -129,13 +214,20 @@ QString enSecondes(int ms) {
 // written to the file. The first failure is kept as the reason of the transfer's failure.
 class Reception {
 public:
-    Reception(QFile& fichier, qint64 max) : fichier_(fichier), max_(max) {}
+    explicit Reception(QFile& fichier) : fichier_(fichier) {}
+
+    // The size limit, read once per transfer (a settings read: done while the server works).
+    qint64 limite() {
+        if (max_ < 0)
+            max_ = tailleMax();
+        return max_;
+    }
 
     // A 2xx answer's body begins, with its Content-Encoding and its announced length (-1).
     bool commence(QByteArrayView codage, qint64 longueur) {
         ecrits_ = 0;
         decompression_.emplace(codage);
-        if (longueur > max_)
+        if (longueur > limite())
             return echoue(QStringLiteral("Réponse trop grande : %1 annoncés, la limite est de %2.")
                               .arg(enMo(longueur), enMo(max_)));
         if (!decompression_->prise())
@@ -151,16 +243,37 @@ public:
     }
     bool termine() { return decompression_->termine() || echoue(decompression_->raison()); }
     const QString& raison() const { return raison_; }
+    // The bytes written to the file.
+    qint64 dansLeFichier() const { return dansLeFichier_; }
 
 private:
     bool stocke(QByteArrayView b) {
-        if (b.size() > max_ - ecrits_)
+        if (b.size() > limite() - ecrits_)
             return echoue(QStringLiteral("Réponse trop grande : plus de %1.").arg(enMo(max_)));
         ecrits_ += b.size();
-        if (fichier_.write(b.data(), b.size()) == b.size())
+#ifdef Q_OS_UNIX
+        // Straight to the descriptor: QFile's first write looks up the file's kind, one system
+        // call more at each request.
+        for (qsizetype fait = 0; fait < b.size();) {
+            const ssize_t n = ::write(fichier_.handle(), b.data() + fait, size_t(b.size() - fait));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return echoue(
+                    QStringLiteral("Écriture impossible dans « %1 » : %2.")
+                        .arg(fichier_.fileName(), qt_error_string(n < 0 ? errno : ENOSPC)));
+            fait += n;
+            dansLeFichier_ += n;
+        }
+        return true;
+#else
+        if (fichier_.write(b.data(), b.size()) == b.size()) {
+            dansLeFichier_ += b.size();
             return true;
+        }
         return echoue(QStringLiteral("Écriture impossible dans « %1 » : %2.")
                           .arg(fichier_.fileName(), fichier_.errorString()));
+#endif
     }
     // Keeps the first reason: the later ones follow from it.
     bool echoue(const QString& raison) {
@@ -170,8 +283,9 @@ private:
     }
 
     QFile& fichier_;
-    qint64 max_;
+    qint64 max_ = -1;
     qint64 ecrits_ = 0;
+    qint64 dansLeFichier_ = 0;
     std::optional<Decompression> decompression_;
     QString raison_;
 };
@@ -215,6 +329,9 @@ namespace {
 
 // The redirections followed, as Qt's network stack follows them.
 constexpr int kRedirectionsMax = 50;
+
+// How long a wait for an answer is handled turn by turn before it runs in an event loop.
+constexpr int kPremiersToursMs = 20;
 
 // What is left of the whole transfer's time, for a timer.
 int resteMs(QDeadlineTimer limiteTotale) {
@@ -338,11 +455,42 @@ bool recupereParQt(const QUrl& adresse, Reception& reception, QDeadlineTimer lim
     return reussi;
 }
 
+// A call to a handler of the exchange that waits, or to nothing between exchanges.
+class Renvoi {
+public:
+    template <typename F> void vers(const F& f) {
+        objet_ = &f;
+        appel_ = [](const void* o) { (*static_cast<const F*>(o))(); };
+    }
+    void coupe() { appel_ = nullptr; }
+    void operator()() const {
+        if (appel_)
+            appel_(objet_);
+    }
+
+private:
+    const void* objet_ = nullptr;
+    void (*appel_)(const void*) = nullptr;
+};
+
+struct ConnexionGardee;
+ConnexionGardee& connexion();
+
 // The connection kept open between requests to the gallery, as a browser keeps it: a request
 // then costs its round trip alone, on this thread, with no hand-over to a network thread.
 struct ConnexionGardee {
     QPointer<QTcpSocket> socket;
     QString cle; // cleHote() of its server
+    // Where the socket's signals go, connected once with the socket: connecting and
+    // disconnecting three handlers at each request cost more than reading its answer. The
+    // exchange's time limits likewise, on a timer made once.
+    Renvoi lis, termine, delai;
+    QTimer* garde = [] {
+        auto* t = new QTimer(qApp);
+        t->setSingleShot(true);
+        QObject::connect(t, &QTimer::timeout, t, [] { connexion().delai(); });
+        return t;
+    }();
     void ferme() {
         if (socket) {
             socket->abort();
@@ -363,32 +511,43 @@ QSet<QString>& hotesIdentifies() {
     return h;
 }
 
-QString cleHote(const QUrl& adresse) {
-    return adresse.host() + QLatin1Char(':') + QString::number(adresse.port(80));
+QString cleHote(const Destination& destination) {
+    if (const AdresseHttp* simple = destination.simple())
+        return simple->hotePort;
+    return destination.hote() + QLatin1Char(':') + QString::number(destination.port());
 }
 
-QByteArray requeteGet(const QUrl& adresse, bool identifie) {
-    QByteArray cible =
-        adresse.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (cible.isEmpty() || cible.startsWith('?'))
-        cible.prepend('/');
-    QByteArray hote = adresse.host(QUrl::FullyEncoded).toLatin1();
-    if (hote.contains(':'))
-        hote = '[' + hote + ']';
-    if (adresse.port(80) != 80)
-        hote += ':' + QByteArray::number(adresse.port());
-    QByteArray identification;
+QByteArray requeteGet(Destination& destination, bool identifie) {
+    QByteArray cible, hote;
+    if (const AdresseHttp* simple = destination.simple()) {
+        cible = simple->cible;
+        hote = simple->hoteEntete;
+    } else {
+        const QUrl& adresse = destination.url();
+        cible =
+            adresse.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (cible.isEmpty() || cible.startsWith('?'))
+            cible.prepend('/');
+        hote = adresse.host(QUrl::FullyEncoded).toLatin1();
+        if (hote.contains(':'))
+            hote = '[' + hote + ']';
+        if (destination.port() != 80)
+            hote += ':' + QByteArray::number(destination.port());
+    }
+    // Appended into one buffer: each '+' made a new array.
+    QByteArray r;
+    r.reserve(cible.size() + hote.size() + 160);
+    r.append("GET ").append(cible).append(" HTTP/1.1\r\nHost: ").append(hote);
+    r.append("\r\nAccept-Encoding: identity\r\nConnection: keep-alive\r\n"
+             "User-Agent: Mozilla/5.0\r\n");
     if (identifie)
-        identification = "Authorization: Basic " +
-                         (adresse.userName(QUrl::FullyDecoded) + QLatin1Char(':') +
-                          adresse.password(QUrl::FullyDecoded))
-                             .toUtf8()
-                             .toBase64() +
-                         "\r\n";
-    return "GET " + cible + " HTTP/1.1\r\nHost: " + hote +
-           "\r\nAccept-Encoding: identity\r\nConnection: keep-alive\r\n"
-           "User-Agent: Mozilla/5.0\r\n" +
-           identification + "\r\n";
+        r.append("Authorization: Basic ")
+            .append((destination.url().userName(QUrl::FullyDecoded) + QLatin1Char(':') +
+                     destination.url().password(QUrl::FullyDecoded))
+                        .toUtf8()
+                        .toBase64())
+            .append("\r\n");
+    return r.append("\r\n");
 }
 
 enum class Issue { Reussie, Redirigee, Identification, Echouee };
@@ -414,11 +573,11 @@ QString raisonSocket(const QTcpSocket& s, const QString& hote) {
 // kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
 // answer's body goes to `reception`. A redirection gives its target in `suivante`; a failure
 // its reason in `raison`.
-Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTotale,
+Issue echange(Destination& destination, Reception& reception, QDeadlineTimer limiteTotale,
               QUrl& suivante, QString& raison) {
-    const QString cle = cleHote(adresse);
-    const bool identifie = !adresse.userName().isEmpty() && hotesIdentifies().contains(cle);
-    const QByteArray requete = requeteGet(adresse, identifie);
+    const QString cle = cleHote(destination);
+    const bool identifie = !destination.utilisateur().isEmpty() && hotesIdentifies().contains(cle);
+    const QByteArray requete = requeteGet(destination, identifie);
     for (int essai = 0; essai < 2; ++essai) {
         ConnexionGardee& c = connexion();
         const bool reprise = c.socket && c.socket->state() == QAbstractSocket::ConnectedState &&
@@ -427,9 +586,14 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
             c.ferme();
             c.socket = new QTcpSocket(qApp);
             c.cle = cle;
+            QObject::connect(c.socket, &QTcpSocket::readyRead, c.socket, [] { connexion().lis(); });
+            QObject::connect(c.socket, &QTcpSocket::disconnected, c.socket,
+                             [] { connexion().termine(); });
+            QObject::connect(c.socket, &QTcpSocket::errorOccurred, c.socket,
+                             [] { connexion().termine(); });
             // Proxied addresses go through Qt's stack: this one is direct.
             c.socket->setProxy(QNetworkProxy::NoProxy);
-            c.socket->connectToHost(adresse.host(), quint16(adresse.port(80)));
+            c.socket->connectToHost(destination.hote(), quint16(destination.port()));
             c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         }
         QTcpSocket* s = c.socket;
@@ -450,8 +614,18 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
                 s->flush();
         }
 
+        // Read while the server works on the request.
+        reception.limite();
+
         LectureHttp lecture;
         bool abandon = false, inactif = false, commencee = false, refusee = false, coupee = false;
+        bool attend = true;
+        QEventLoop* boucle = nullptr; // when the wait runs in an event loop of its own
+        const auto fini = [&] {
+            attend = false;
+            if (boucle)
+                boucle->quit();
+        };
         const auto reussie = [&] { return lecture.statut() >= 200 && lecture.statut() < 300; };
         const auto commence = [&] {
             if (commencee)
@@ -465,26 +639,36 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
             refusee = !(commence() && reception.ecrit(morceau));
             return !refusee;
         };
-        QEventLoop boucle;
-        QObject contexte; // its end disconnects every handler below
-        QTimer inactivite, limite;
-        inactivite.setSingleShot(true);
-        limite.setSingleShot(true);
+        // One timer for both limits, set to the nearer one: the idle limit moves with each
+        // piece received, and re-arming a timer for each piece costs more than the piece.
+        QDeadlineTimer silence(s_delai);
+        QTimer& garde = *c.garde;
+        // The first moments of the wait are handled turn by turn, outside an event loop of its
+        // own: a short answer is in by then, and leaving such a loop wakes the thread once more
+        // for nothing. A longer wait runs in one, which the application's end ends too.
+        QDeadlineTimer premiersTours(kPremiersToursMs);
+        bool tourParTour = true;
+        const auto arme = [&] {
+            qint64 ms = std::min(silence.remainingTime(), limiteTotale.remainingTime());
+            if (tourParTour)
+                ms = std::min(ms, premiersTours.remainingTime());
+            garde.start(int(std::max<qint64>(0, ms)));
+        };
         const auto lis = [&] {
             // After the end of the connection, the socket may be closed already.
             const QByteArray octets = s->isReadable() ? s->readAll() : QByteArray();
             if (!octets.isEmpty())
-                inactivite.start(s_delai);
+                silence.setRemainingTime(s_delai);
             lecture.lit(octets, ecrit);
             // A length past the limit is refused before its first byte.
             if (lecture.etat() == LectureHttp::Etat::Corps && reussie() && !commencee &&
                 !commence()) {
                 refusee = true;
-                boucle.quit();
+                fini();
             }
             if (lecture.etat() == LectureHttp::Etat::Fini ||
                 lecture.etat() == LectureHttp::Etat::Erreur)
-                boucle.quit();
+                fini();
         };
         const auto termine = [&] {
             lis();
@@ -492,30 +676,50 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
                                    lecture.etat() == LectureHttp::Etat::Corps;
             lecture.finDeConnexion();
             coupee = coupee || (attendait && lecture.etat() == LectureHttp::Etat::Erreur);
-            boucle.quit();
+            fini();
         };
-        QObject::connect(s, &QTcpSocket::readyRead, &contexte, lis);
-        QObject::connect(s, &QTcpSocket::disconnected, &contexte, termine);
-        QObject::connect(s, &QTcpSocket::errorOccurred, &contexte, termine);
         // The idle limit alone lets a trickling server hold the user for ever.
-        QObject::connect(&inactivite, &QTimer::timeout, &contexte, [&] {
-            abandon = inactif = true;
-            boucle.quit();
-        });
-        QObject::connect(&limite, &QTimer::timeout, &contexte, [&] {
-            abandon = true;
-            boucle.quit();
-        });
-        inactivite.start(s_delai);
-        limite.start(resteMs(limiteTotale));
+        const auto delai = [&] {
+            if (silence.hasExpired())
+                abandon = inactif = true;
+            else if (limiteTotale.hasExpired())
+                abandon = true;
+            else {
+                tourParTour = tourParTour && !premiersTours.hasExpired();
+                return arme();
+            }
+            fini();
+        };
+        c.lis.vers(lis);
+        c.termine.vers(termine);
+        c.delai.vers(delai);
+        const struct Debranche {
+            ConnexionGardee& c;
+            ~Debranche() {
+                c.garde->stop();
+                c.lis.coupe();
+                c.termine.coupe();
+                c.delai.coupe();
+            }
+        } debranche{c};
         if (s->bytesAvailable() > 0)
             lis();
         // A connection refused at once leaves no signal to wait for.
         if (s->state() == QAbstractSocket::UnconnectedState)
             termine();
         if (!refusee && (lecture.etat() == LectureHttp::Etat::Entete ||
-                         lecture.etat() == LectureHttp::Etat::Corps))
-            boucle.exec(QEventLoop::ExcludeUserInputEvents);
+                         lecture.etat() == LectureHttp::Etat::Corps)) {
+            arme();
+            while (attend && tourParTour)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                                QEventLoop::ExcludeUserInputEvents);
+            if (attend) {
+                QEventLoop b;
+                boucle = &b;
+                b.exec(QEventLoop::ExcludeUserInputEvents);
+                boucle = nullptr;
+            }
+        }
 
         if (lecture.etat() == LectureHttp::Etat::Fini && !abandon && !refusee) {
             if (!lecture.connexionReutilisable())
@@ -529,12 +733,12 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
             }
             // Asked once for the address's user name and password: asked again with them.
             if (statut == 401 && lecture.demandeIdentification() && !identifie &&
-                !adresse.userName().isEmpty())
+                !destination.utilisateur().isEmpty())
                 return Issue::Identification;
             if ((statut == 301 || statut == 302 || statut == 303 || statut == 307 ||
                  statut == 308) &&
                 !lecture.location().isEmpty()) {
-                suivante = adresse.resolved(QUrl::fromEncoded(lecture.location()));
+                suivante = destination.url().resolved(QUrl::fromEncoded(lecture.location()));
                 return Issue::Redirigee;
             }
             raison = statutEchoue(statut, lecture.raison());
@@ -542,7 +746,7 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
         }
         const bool essaieEncore = reprise && !lecture.recu() && !abandon && !refusee;
         if (!essaieEncore) {
-            const QString hote = hotePort(adresse, 80);
+            const QString hote = cleHote(destination);
             if (refusee)
                 raison = reception.raison();
             else if (inactif)
@@ -569,15 +773,21 @@ Issue echange(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTo
 
 // The answer goes to `fichier`, opened here for reading too: on success it stays open, its
 // content flushed, for the caller to read back; on any failure it is closed and removed.
-bool telecharge(const QString& url, QFile& fichier, QString& raison) {
+bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& taille) {
     if (s_enCours) {
         raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
     }
-    QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
-    if (!adresse.isValid()) {
-        raison = QStringLiteral("Adresse invalide : %1").arg(url.left(200));
-        return false;
+    std::optional<Destination> destination;
+    if (std::optional<AdresseHttp> simple = lisAdresseSimple(url)) {
+        destination.emplace(url, std::move(*simple));
+    } else {
+        const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
+        if (!adresse.isValid()) {
+            raison = QStringLiteral("Adresse invalide : %1").arg(url.left(200));
+            return false;
+        }
+        destination.emplace(adresse);
     }
     // A short-lived file read back at once: no disk sync, removed whenever the transfer fails;
     // unbuffered, the pieces go to it as they come, with no copy on the way.
@@ -596,26 +806,26 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
     Occupe occupe;
     // Windows repaint meanwhile; the user cannot act until the answer is in.
     const QDeadlineTimer limiteTotale(s_delaiTotal);
-    Reception reception(fichier, tailleMax());
+    Reception reception(fichier);
     bool reussi = false;
     for (int redirections = 0;; ++redirections) {
-        const QString schema = adresse.scheme().toLower();
+        const QString schema = destination->schema();
         if (schema == QLatin1String("https") ||
-            (schema == QLatin1String("http") && parProxy(adresse))) {
-            reussi = recupereParQt(adresse, reception, limiteTotale, raison);
+            (schema == QLatin1String("http") && parProxy(*destination))) {
+            reussi = recupereParQt(destination->url(), reception, limiteTotale, raison);
             break;
         }
         if (schema != QLatin1String("http")) {
             raison = QStringLiteral("Adresse non prise en charge : %1")
-                         .arg(adresse.toDisplayString(QUrl::RemoveUserInfo).left(200));
+                         .arg(destination->url().toDisplayString(QUrl::RemoveUserInfo).left(200));
             break;
         }
         QUrl suivante;
-        Issue issue = echange(adresse, reception, limiteTotale, suivante, raison);
+        Issue issue = echange(*destination, reception, limiteTotale, suivante, raison);
         if (issue == Issue::Identification) {
-            const QString cle = cleHote(adresse);
+            const QString cle = cleHote(*destination);
             hotesIdentifies().insert(cle);
-            issue = echange(adresse, reception, limiteTotale, suivante, raison);
+            issue = echange(*destination, reception, limiteTotale, suivante, raison);
             if (issue != Issue::Reussie && issue != Issue::Redirigee)
                 hotesIdentifies().remove(cle);
         }
@@ -626,7 +836,7 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
             break;
         }
         // From http, any redirection is as safe (to http, or to https).
-        adresse = suivante;
+        destination.emplace(suivante);
     }
     if (!reussi)
         return abandonne();
@@ -636,6 +846,7 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
                      .arg(chemin, fichier.errorString());
         return abandonne();
     }
+    taille = reception.dansLeFichier();
     return true;
 }
 
@@ -644,7 +855,8 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison) {
 bool telechargeFichier(const QString& url, const QString& chemin) {
     QString raison;
     QFile fichier(chemin);
-    const bool reussi = telecharge(url, fichier, raison);
+    qint64 taille = 0;
+    const bool reussi = telecharge(url, fichier, raison, taille);
     if (!reussi)
         journalise(QStringLiteral("Erreur : ") + raison);
     return reussi;
@@ -655,11 +867,26 @@ QString litUrl(const QString& url) {
             QStringLiteral(".dl"));
     QString raison;
     QByteArray octets;
-    if (telecharge(url, f, raison)) {
+    qint64 taille = 0;
+    if (telecharge(url, f, raison, taille)) {
         // Read back through the handle that wrote it, as many bytes as it wrote.
-        octets.resize(f.pos());
+        octets.resize(taille);
+#ifdef Q_OS_UNIX
+        // From its start without moving to it first: a system call less.
+        qint64 lus = 0;
+        while (lus < taille) {
+            const ssize_t n = ::pread(f.handle(), octets.data() + lus, size_t(taille - lus), lus);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            lus += n;
+        }
+        octets.resize(lus);
+#else
         f.seek(0);
         octets.resize(std::max<qint64>(0, f.read(octets.data(), octets.size())));
+#endif
     } else {
         journalise(QStringLiteral("Erreur : ") + raison);
         errno = 0;
