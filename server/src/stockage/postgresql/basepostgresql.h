@@ -50,6 +50,10 @@ public:
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
     std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
     FicheDessin fiche(const std::string& fichier) override;
+    // While the database is heard: sent on a connection of `boucle`'s own, several reads of
+    // the loop in one round trip (pipeline mode).
+    bool noteEtCommentairesSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
+                                        SuiteNote suite) override;
 
     // Every server's votes and comments are heard through the database (LISTEN): a thread
     // of its own keeps a connection that listens, and makes sure every second that the
@@ -93,6 +97,8 @@ private:
 
     const std::string uri_;
     const std::chrono::seconds signalIndex_;
+    // Tells this storage's connections from another's on the same event loop.
+    const std::uint64_t numero_;
     Reserve<Lien> reserve_;
 
     void ecoute();
