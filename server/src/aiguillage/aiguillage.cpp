@@ -125,6 +125,7 @@ std::vector<std::string_view> Aiguillage::commandes() const {
 
 void Aiguillage::ajouteMetriques(std::string& texte) const {
     const CompteursCache c = service_.cache().compteurs();
+    const Stockage::CompteursLectures l = service_.stockage().compteursLectures();
     const struct {
         const char* nom;
         const char* genre;
@@ -141,6 +142,11 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
         {"galeries_cache_entrees", "gauge", "Réponses gardées.", c.entrees},
         {"galeries_cache_octets", "gauge", "Mémoire des réponses gardées, en octets.", c.octets},
         {"galeries_cache_octets_max", "gauge", "Mémoire permise au cache, en octets.", c.octetsMax},
+        {"galeries_lectures_sans_attente_total", "counter",
+         "Lectures de la base faites sans bloquer un fil réseau.", l.sansAttente},
+        {"galeries_lectures_renvoyees_total", "counter",
+         "Lectures confiées aux fils de travail faute de pouvoir les faire sans attendre.",
+         l.renvoyees},
     };
     for (const auto& l : lignes) {
         texte += "# HELP ";

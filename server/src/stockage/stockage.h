@@ -91,6 +91,13 @@ public:
         return false;
     }
 
+    // The reads noteEtCommentairesSansAttendre() answered, and those it left to be read as
+    // usual.
+    struct CompteursLectures {
+        std::uint64_t sansAttente = 0, renvoyees = 0;
+    };
+    virtual CompteursLectures compteursLectures() const { return {}; }
+
     // Votes and comments cannot be kept: the base could only be opened to read.
     virtual bool enLectureSeule() const { return false; }
     // True while a short read (one drawing's rating and comments) answers at once, so that a

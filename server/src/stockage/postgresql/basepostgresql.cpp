@@ -6,6 +6,8 @@
 #include "stockage/postgresql/connexion.h"
 #include "stockage/postgresql/lecturesenvol.h"
 
+#include <boost/asio/post.hpp>
+
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -474,13 +476,21 @@ bool BasePostgresql::noteEtCommentairesSansAttendre(boost::asio::io_context& bou
     auto& lectures = boost::asio::use_service<postgresql::LecturesParBoucle>(
                          static_cast<boost::asio::execution_context&>(boucle))
                          .pour(numero_, uri_, preparees);
-    return lectures.envoie(kNoteEtCommentairesEnVol, {fichier},
-                           [fichier, suite = std::move(suite)](const PGresult* r) {
-                               if (r && PQntuples(r) == 1 && PQnfields(r) == 3)
-                                   suite(noteEtCommentairesDe(r, fichier));
-                               else
-                                   suite(std::nullopt);
-                           });
+    postgresql::LecturesEnVol::Fin fin = [this, fichier,
+                                          suite = std::move(suite)](const PGresult* r) {
+        if (r && PQntuples(r) == 1 && PQnfields(r) == 3) {
+            lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
+            suite(noteEtCommentairesDe(r, fichier));
+        } else {
+            lecturesRenvoyees_.fetch_add(1, std::memory_order_relaxed);
+            suite(std::nullopt);
+        }
+    };
+    if (!lectures.envoie(kNoteEtCommentairesEnVol, {fichier}, std::move(fin)))
+        // The loop's connection is being opened (or again): to the pool meanwhile, so that
+        // this thread does not wait for a connection either.
+        boost::asio::post(boucle, [fin = std::move(fin)] { fin(nullptr); });
+    return true;
 }
 
 // One statement, one round trip, for the header of a drawing.

@@ -104,6 +104,7 @@ private:
     void ecoute();
     void arreteEcoute();
 
+    std::atomic<std::uint64_t> lecturesSansAttente_{0}, lecturesRenvoyees_{0};
     std::atomic<bool> arretEcoute_{false};
     std::atomic<bool> entendue_{false};
     std::thread ecouteur_;

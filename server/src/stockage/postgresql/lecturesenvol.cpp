@@ -40,7 +40,7 @@ LecturesEnVol::~LecturesEnVol() {
         PQfinish(c_);
 }
 
-bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& valeurs, Fin fin) {
+bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& valeurs, Fin&& fin) {
     if (etat_ == Etat::Fermee ||
         (etat_ == Etat::Perdue && std::chrono::steady_clock::now() - perdueA_ >= kAvantReouverture))
         ouvre();
@@ -228,7 +228,7 @@ void LecturesEnVol::lit() {
         }
         appelle(fini.fin, fini.echec ? nullptr : fini.lignes);
         PQclear(fini.lignes);
-        // A continuation may have sent more, never dropped this connection; but stay safe.
+        // A continuation may send further reads; one that lost the connection ends the round.
         if (g != generation_)
             return;
     }

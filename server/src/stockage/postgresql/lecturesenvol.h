@@ -43,11 +43,10 @@ public:
     LecturesEnVol& operator=(const LecturesEnVol&) = delete;
 
     // Sends the statement `nom` with its values (text form); `fin` is called later on the
-    // loop, never from here. False, `fin` dropped, while the connection is not ready (it is
-    // then being opened, or opened again after a second when it was lost) or too many reads
+    // loop, never from here. False, `fin` left as it was, while the connection is not ready
+    // (it is then being opened, or opened again a second after it was lost) or too many reads
     // wait already.
-    bool envoie(const char* nom, const std::vector<std::string>& valeurs, Fin fin);
-    bool pret() const { return etat_ == Etat::Pret; }
+    bool envoie(const char* nom, const std::vector<std::string>& valeurs, Fin&& fin);
 
 private:
     enum class Etat { Fermee, Ouverture, Pret, Perdue };
