@@ -51,9 +51,14 @@ public:
     std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
     FicheDessin fiche(const std::string& fichier) override;
     // While the database is heard: sent on a connection of `boucle`'s own, several reads of
-    // the loop in one round trip (pipeline mode).
+    // the loop in one round trip (pipeline mode); while that connection is not ready, or when
+    // the read fails on it, answered with nothing (to be read through the pool).
     bool noteEtCommentairesSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
                                         SuiteNote suite) override;
+    CompteursLectures compteursLectures() const override {
+        return {lecturesSansAttente_.load(std::memory_order_relaxed),
+                lecturesRenvoyees_.load(std::memory_order_relaxed)};
+    }
 
     // Every server's votes and comments are heard through the database (LISTEN): a thread
     // of its own keeps a connection that listens, and makes sure every second that the
