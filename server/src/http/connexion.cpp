@@ -316,18 +316,20 @@ bool ConnexionHttp::sansAttendre() {
     std::string_view requete, cible;
     if (methode_ != "GET" || !decoupe(chemin, requete, cible))
         return false;
-    return partage_.traitant->repondSansAttendre(
-        Demande{methode_, chemin, requete, visiteur_, cible}, fil_.contexte,
-        [self = shared_from_this()](std::optional<ReponseHttp> r) {
-            if (self->ferme_) {
-                self->occupe_ = false;
-                return;
-            }
-            if (r)
-                self->termine(std::move(*r));
-            else
-                self->confie();
-        });
+    try {
+        return partage_.traitant->repondSansAttendre(
+            Demande{methode_, chemin, requete, visiteur_, cible}, fil_.contexte,
+            [self = shared_from_this()](std::optional<ReponseHttp> r) {
+                if (r || self->ferme_)
+                    self->termine(r ? std::move(*r) : ReponseHttp{});
+                else
+                    self->confie();
+            });
+    } catch (const std::exception& e) {
+        // Nothing was sent: the usual way answers, or tells why it cannot.
+        journal("Lecture sans attente impossible (" + std::string(e.what()) + ")");
+        return false;
+    }
 }
 
 // On a worker thread or this one: the connection's thread leaves the request's fields

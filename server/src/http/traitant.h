@@ -65,7 +65,8 @@ public:
     virtual ReponseHttp reponse(const Demande& d) = 0;
     // Starts the answer without blocking this network thread, whose event loop is `boucle`,
     // when it can be: `suite` gets it later on that loop, or nothing when it is to be made by
-    // reponse() after all. False, `suite` never called, when not started. Never throws.
+    // reponse() after all. False, `suite` never called, when not started; an exception means
+    // the same.
     using SuiteHttp = std::function<void(std::optional<ReponseHttp>)>;
     virtual bool repondSansAttendre(const Demande&, boost::asio::io_context&, SuiteHttp) {
         return false;

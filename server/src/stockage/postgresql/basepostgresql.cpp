@@ -487,8 +487,8 @@ bool BasePostgresql::noteEtCommentairesSansAttendre(boost::asio::io_context& bou
         }
     };
     if (!lectures.envoie(kNoteEtCommentairesEnVol, {fichier}, std::move(fin)))
-        // The loop's connection is being opened (or again): to the pool meanwhile, so that
-        // this thread does not wait for a connection either.
+        // The loop's connection is not ready (being opened, or again) or has too many reads
+        // waiting: to the pool meanwhile, so that this thread never waits for a connection.
         boost::asio::post(boucle, [fin = std::move(fin)] { fin(nullptr); });
     return true;
 }
