@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -69,9 +70,10 @@ private slots:
     void rechercheBorneeDansLaBase();
     void etiquettesEtReponsesGardees_data();
     void etiquettesEtReponsesGardees();
+    void lecturesSansBloquerLeFilReseau();
 
 private:
-    void demarre();
+    void demarre(const QStringList& autres = {});
     void arrete();
     Reponse get(const QByteArray& cible, const QString& source = QStringLiteral("127.0.0.1"));
     QByteArray requete(const QByteArray& query) { return "/zaq/galeries/?" + query; }
@@ -120,14 +122,16 @@ void TestGaleriesServeur::cleanup() {
     dir_.reset();
 }
 
-void TestGaleriesServeur::demarre() {
+void TestGaleriesServeur::demarre(const QStringList& autres) {
     serveur_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TZ", "UTC");
     serveur_->setProcessEnvironment(env);
     QString erreur;
     port_ = lanceGaleriesServeur(
-        *serveur_, {"--galerie", dir_->filePath("galerie"), "--base", base_, "--fils", "8"},
+        *serveur_,
+        QStringList{"--galerie", dir_->filePath("galerie"), "--base", base_, "--fils", "8"} +
+            autres,
         &erreur);
     QVERIFY2(port_ > 0, qPrintable(erreur));
 }
@@ -637,4 +641,90 @@ void TestGaleriesServeur::etiquettesEtReponsesGardees() {
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)
+// PostgreSQL: with one network thread, the drawing's reads it sends wait in the database
+// (behind a lock the test holds) while that thread goes on answering, all of them on its own
+// connection; a connection the database drops is made up for by the pool, then opened again.
+void TestGaleriesServeur::lecturesSansBloquerLeFilReseau() {
+    if (!lumenar::test::surPostgresql())
+        QSKIP("PostgreSQL only: SQLite reads on the network thread itself");
+    arrete();
+    demarre({"--fils-reseau", "1", "--cache-reponses", "0"});
+    const QByteArray dessin = requete("aff=dessin&filename=Animaux/Chats/1.txt");
+    const QByteArray attendu = "0|0|0|[F]" + kChat;
+    const auto sansAttente = [this] {
+        const QByteArray texte = get("/metriques").corps;
+        const QByteArray cle = "\ngaleries_lectures_sans_attente_total ";
+        const qsizetype i = texte.indexOf(cle);
+        return i < 0 ? -1
+                     : texte.mid(i + cle.size(), texte.indexOf('\n', i + 1) - i - cle.size())
+                           .toLongLong();
+    };
+    // The thread's connection opens with its first read (answered through the pool).
+    const auto lueSansAttente = [&](qint64 depasse) {
+        QElapsedTimer t;
+        t.start();
+        qint64 n = -1;
+        while ((n = sansAttente()) <= depasse && t.elapsed() < 10000) {
+            const ReponseHttp r = get(dessin);
+            if (r.statut != 200 || r.corps != attendu)
+                return qint64(-2);
+            QThread::msleep(20);
+        }
+        return n;
+    };
+    const qint64 avant = lueSansAttente(0);
+    QVERIFY2(avant > 0, qPrintable(QString::number(avant)));
+
+    lumenar::test::SessionDeTest session(base_);
+    QString erreur;
+    QVERIFY2(session.execute("BEGIN", &erreur), qPrintable(erreur));
+    QVERIFY2(session.execute("LOCK TABLE votes IN ACCESS EXCLUSIVE MODE", &erreur),
+             qPrintable(erreur));
+    constexpr int kLectures = 8;
+    std::vector<ReponseHttp> reponses(kLectures);
+    std::atomic<int> finies{0};
+    std::vector<std::thread> lectures;
+    for (int i = 0; i < kLectures; ++i)
+        lectures.emplace_back([&, i] {
+            reponses[i] = getHttp(port_, dessin, QStringLiteral("127.0.0.1"), 30000);
+            ++finies;
+        });
+    // Once a read waits for the lock, the thread answers what needs no database.
+    QElapsedTimer attente;
+    attente.start();
+    QString enAttente;
+    while ((enAttente = postgresql_->valeur("SELECT count(*) FROM pg_stat_activity"
+                                            " WHERE datname = current_database()"
+                                            " AND wait_event_type = 'Lock'",
+                                            &erreur)) == "0" &&
+           attente.elapsed() < 10000)
+        QThread::msleep(20);
+    QCOMPARE(enAttente, QStringLiteral("1"));
+    const ReponseHttp style = get("/style.css");
+    const ReponseHttp categories = get(requete("aff=cat"));
+    QCOMPARE(finies.load(), 0);
+    QVERIFY2(session.execute("ROLLBACK", &erreur), qPrintable(erreur));
+    for (auto& t : lectures)
+        t.join();
+    QCOMPARE(style.statut, 200);
+    QCOMPARE(categories.statut, 200);
+    for (const auto& r : reponses) {
+        QCOMPARE(r.statut, 200);
+        QCOMPARE(r.corps, attendu);
+    }
+    QCOMPARE(sansAttente(), avant + kLectures);
+
+    // Every connection of the server cut: the next read is answered all the same, and the
+    // thread's own connection comes back.
+    QCOMPARE(postgresql_->valeur("SELECT count(pg_terminate_backend(pid)) > 0 FROM pg_stat_activity"
+                                 " WHERE datname = current_database()"
+                                 " AND application_name = 'galeries-serveur'",
+                                 &erreur),
+             QStringLiteral("t"));
+    const ReponseHttp apres = get(dessin);
+    QCOMPARE(apres.statut, 200);
+    QCOMPARE(apres.corps, attendu);
+    QVERIFY(lueSansAttente(avant + kLectures) > avant + kLectures);
+}
+
 #include "test_galeries_serveur.moc"

@@ -125,6 +125,7 @@ std::vector<std::string_view> Aiguillage::commandes() const {
 
 void Aiguillage::ajouteMetriques(std::string& texte) const {
     const CompteursCache c = service_.cache().compteurs();
+    const Stockage::CompteursLectures l = service_.stockage().compteursLectures();
     const struct {
         const char* nom;
         const char* genre;
@@ -141,6 +142,11 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
         {"galeries_cache_entrees", "gauge", "Réponses gardées.", c.entrees},
         {"galeries_cache_octets", "gauge", "Mémoire des réponses gardées, en octets.", c.octets},
         {"galeries_cache_octets_max", "gauge", "Mémoire permise au cache, en octets.", c.octetsMax},
+        {"galeries_lectures_sans_attente_total", "counter",
+         "Lectures de la base faites sans bloquer un fil réseau.", l.sansAttente},
+        {"galeries_lectures_renvoyees_total", "counter",
+         "Lectures confiées aux fils de travail faute de pouvoir les faire sans attendre.",
+         l.renvoyees},
     };
     for (const auto& l : lignes) {
         texte += "# HELP ";
@@ -182,9 +188,8 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
     if (d.chemin == kCheminSante)
         return sante();
     const bool lecture = d.methode == "GET" || d.methode == "HEAD";
-    CacheReponses& cache = service_.cache();
     const std::string cle = lecture ? cleDeCache(d.cible) : std::string();
-    const std::uint64_t generation = cache.generation();
+    const std::uint64_t generation = service_.cache().generation();
     Portee portee = Portee::Aucune;
     std::string fichier;
     ReponseHttp h;
@@ -194,23 +199,56 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
         const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
-        Reponse r = service_.traite(d.requete, d.adresse, quand);
-        h = {r.statut, std::move(r.corps)};
-        h.commande = static_cast<std::size_t>(commandeDeRequete(d.requete));
-        h.motif = texteIncident(r.incident);
-        h.signalement = r.incident == Incident::Aucun            ? Signalement::Aucun
-                        : r.incident == Incident::ErreurStockage ? Signalement::ErreurStockage
-                                                                 : Signalement::Abus;
-        portee = r.portee;
-        fichier = std::move(r.fichier);
-        // The browser's answers: kept by no one without asking again (ratings change).
-        if (portee != Portee::Aucune)
-            h.entetes = "Cache-Control: no-cache\r\n";
+        h = duProtocole(service_.traite(d.requete, d.adresse, quand), d.requete, portee, fichier);
     }
+    return etiquetteEtGarde(std::move(h), lecture, cle, generation, portee, fichier);
+}
+
+bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
+                                    SuiteHttp suite) {
+    if (!brevesSurFilReseau_ || d.methode != "GET" || d.chemin != kCheminGaleries)
+        return false;
+    std::string cle = cleDeCache(d.cible);
+    const std::uint64_t generation = service_.cache().generation();
+    return service_.dessinSansAttendre(
+        d.requete, boucle,
+        [this, cle = std::move(cle), generation, requete = std::string(d.requete),
+         suite = std::move(suite)](std::optional<Reponse> r) {
+            if (!r) {
+                suite(std::nullopt);
+                return;
+            }
+            Portee portee = Portee::Aucune;
+            std::string fichier;
+            ReponseHttp h = duProtocole(std::move(*r), requete, portee, fichier);
+            suite(etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier));
+        });
+}
+
+ReponseHttp Aiguillage::duProtocole(Reponse r, std::string_view requete, Portee& portee,
+                                    std::string& fichier) {
+    ReponseHttp h{r.statut, std::move(r.corps)};
+    h.commande = static_cast<std::size_t>(commandeDeRequete(requete));
+    h.motif = texteIncident(r.incident);
+    h.signalement = r.incident == Incident::Aucun            ? Signalement::Aucun
+                    : r.incident == Incident::ErreurStockage ? Signalement::ErreurStockage
+                                                             : Signalement::Abus;
+    portee = r.portee;
+    fichier = std::move(r.fichier);
+    // The browser's answers: kept by no one without asking again (ratings change).
+    if (portee != Portee::Aucune)
+        h.entetes = "Cache-Control: no-cache\r\n";
+    return h;
+}
+
+ReponseHttp Aiguillage::etiquetteEtGarde(ReponseHttp h, bool lecture, const std::string& cle,
+                                         std::uint64_t generation, Portee portee,
+                                         const std::string& fichier) {
     // Writes and errors carry no tag: they are answered afresh every time.
     if (h.statut != 200 || portee == Portee::Aucune || !lecture)
         return h;
     h.etiquette = etiquettePour(h.corps);
+    CacheReponses& cache = service_.cache();
     if (!cle.empty() && cache.octetsMax() > 0) {
         auto e = std::make_shared<EntreeCache>();
         e->statut = h.statut;

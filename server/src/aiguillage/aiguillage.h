@@ -5,6 +5,7 @@
 
 #include "cache/cachereponses.h"
 #include "http/traitant.h"
+#include "protocole/service.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     std::vector<std::string_view> commandes() const override;
     ReponseHttp reponse(const Demande& d) override;
     std::optional<ReponseHttp> reponseImmediate(const Demande& d) override;
+    // "aff=dessin" while the storage reads without blocking (the service's
+    // dessinSansAttendre), tagged and kept as reponse() does.
+    bool repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
+                            SuiteHttp suite) override;
     // The answer cache's hits, misses and memory.
     void ajouteMetriques(std::string& texte) const override;
     // Unless `journalComplet`, the values visitors type (names, e-mail addresses, comments,
@@ -49,6 +54,13 @@ private:
     // galleries' path.
     // `portee` and `fichier`: what the page was made from, for the cache.
     ReponseHttp autreChemin(const Demande& d, Portee& portee, std::string& fichier);
+    // The protocol's answer as sent; `portee` and `fichier` taken from it.
+    static ReponseHttp duProtocole(Reponse r, std::string_view requete, Portee& portee,
+                                   std::string& fichier);
+    // A read's answer tagged, and kept under `cle` unless a write went by since `generation`.
+    ReponseHttp etiquetteEtGarde(ReponseHttp h, bool lecture, const std::string& cle,
+                                 std::uint64_t generation, Portee portee,
+                                 const std::string& fichier);
 
     Service& service_;
     const bool brevesSurFilReseau_, journalComplet_;

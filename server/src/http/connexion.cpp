@@ -288,18 +288,48 @@ void ConnexionHttp::lance() {
     // and the counters.
     const bool compteurs =
         std::string_view(cible_) == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD");
+    if (!compteurs && sansAttendre())
+        return;
     if (compteurs || !methodePermise(methode_) || partage_.traitant->estBreve(methode_, cible_)) {
         const ReponseHttp r = reponse();
         occupe_ = false;
         ajoute(r, methode_ == "HEAD");
         return;
     }
+    confie();
+}
+
+// To the worker pool, and back to this thread with the answer.
+void ConnexionHttp::confie() {
     const bool couteuse = partage_.traitant->estCouteuse(methode_, cible_);
     asio::post(couteuse ? partage_.couteuses : partage_.travail, [self = shared_from_this()] {
         ReponseHttp r = self->reponse();
         asio::post(self->socket_.get_executor(),
                    [self, r = std::move(r)]() mutable { self->termine(std::move(r)); });
     });
+}
+
+// A read the answerer sends without blocking this thread, which serves its other
+// connections meanwhile; answered through the pool should it not come that way.
+bool ConnexionHttp::sansAttendre() {
+    std::string chemin;
+    std::string_view requete, cible;
+    if (methode_ != "GET" || !decoupe(chemin, requete, cible))
+        return false;
+    try {
+        return partage_.traitant->repondSansAttendre(
+            Demande{methode_, chemin, requete, visiteur_, cible}, fil_.contexte,
+            [self = shared_from_this()](std::optional<ReponseHttp> r) {
+                if (r || self->ferme_)
+                    self->termine(r ? std::move(*r) : ReponseHttp{});
+                else
+                    self->confie();
+            });
+    } catch (const std::exception& e) {
+        // Nothing was sent: the usual way answers, or tells why it cannot.
+        journal("Lecture sans attente impossible (" + std::string(e.what()) + ")");
+        return false;
+    }
 }
 
 // On a worker thread or this one: the connection's thread leaves the request's fields

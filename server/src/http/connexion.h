@@ -95,6 +95,8 @@ private:
     std::size_t enAttente() const { return sortie_.size() + envoi_.size(); }
     void repondAvantLeCorps();
     void lance();
+    void confie();
+    bool sansAttendre();
     ReponseHttp reponse();
     ReponseHttp transmet();
     ReponseHttp metriques() const;

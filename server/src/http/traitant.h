@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace galeries {
 
@@ -58,6 +63,14 @@ public:
     virtual std::vector<std::string_view> commandes() const = 0;
     // Throws std::exception when no answer can be made: the client gets a 503.
     virtual ReponseHttp reponse(const Demande& d) = 0;
+    // Starts the answer without blocking this network thread, whose event loop is `boucle`,
+    // when it can be: `suite` gets it later on that loop, or nothing when it is to be made by
+    // reponse() after all. False, `suite` never called, when not started; an exception means
+    // the same.
+    using SuiteHttp = std::function<void(std::optional<ReponseHttp>)>;
+    virtual bool repondSansAttendre(const Demande&, boost::asio::io_context&, SuiteHttp) {
+        return false;
+    }
     // Appends the answerer's own counters to /metriques, in the same text format.
     virtual void ajouteMetriques(std::string&) const {}
     // The answer when it is ready at once (kept in memory), asked on the network thread

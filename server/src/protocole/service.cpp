@@ -127,6 +127,36 @@ bool Service::estBreve(std::string_view requete) {
     return aff == "cat" || aff == "aff_cat" || aff == "dessin" || (aff == "cpt" && !complet);
 }
 
+bool Service::dessinSansAttendre(std::string_view requete, boost::asio::io_context& boucle,
+                                 SuiteReponse suite) {
+    bool complet = false;
+    if (commande(requete, complet) != "dessin")
+        return false;
+    // Anything unusual (an error to tell, an unknown drawing) is traite()'s.
+    const Parametres p = analyseRequete(requete);
+    const std::string* aff = p.valide() ? p.cherche("aff") : nullptr;
+    const std::string* fichier = aff && *aff == "dessin" ? p.cherche("filename") : nullptr;
+    if (!fichier)
+        return false;
+    auto cat = catalogue();
+    const Dessin* d = cat->dessin(*fichier);
+    if (!d)
+        return false;
+    return base_.noteEtCommentairesSansAttendre(
+        boucle, d->fichier,
+        [cat = std::move(cat), d,
+         suite = std::move(suite)](std::optional<std::pair<NoteDessin, std::int64_t>> n) {
+            if (!n) {
+                suite(std::nullopt);
+                return;
+            }
+            Reponse r{200, reponseDessin(*d, n->first, n->second)};
+            r.portee = Portee::Dessin;
+            r.fichier = d->fichier;
+            suite(std::move(r));
+        });
+}
+
 bool Service::estRecherche(std::string_view requete) {
     bool complet = false;
     return commande(requete, complet) == "rech";

@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,14 @@ public:
     // `quand`: seconds since 1970, the time stamp of a vote or comment. `adresse` empty: the
     // visitor is not known (a proxy named no address), and votes and comments are refused.
     Reponse traite(std::string_view requete, const std::string& adresse, std::int64_t quand);
+
+    // "aff=dessin" of a known drawing answered without blocking the calling thread, whose
+    // event loop is `boucle`, where the storage can read so: `suite` gets the answer later on
+    // that loop, or nothing when it is to be made by traite() after all. False, `suite` never
+    // called, for any other request, or when the storage cannot now.
+    using SuiteReponse = std::function<void(std::optional<Reponse>)>;
+    bool dessinSansAttendre(std::string_view requete, boost::asio::io_context& boucle,
+                            SuiteReponse suite);
 
     // True for the commands answered from memory or with a few indexed reads, never
     // waiting for a writer: the network thread may run those itself. A query it cannot

@@ -7,9 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace galeries {
 
@@ -75,6 +80,23 @@ public:
     // Most comments first; `somme` holds the number of comments.
     virtual std::vector<NoteDessin> plusCommentes(int limite) = 0;
     virtual std::vector<Commentaire> derniersCommentaires(int limite) = 0;
+
+    // noteEtCommentaires() without blocking the calling thread, whose event loop is `boucle`:
+    // `suite` is called later on that loop with them, or with nothing when they could not be
+    // read that way after all (the caller then reads them as usual). False, `suite` never
+    // called, where the storage cannot read so (now).
+    using SuiteNote = std::function<void(std::optional<std::pair<NoteDessin, std::int64_t>>)>;
+    virtual bool noteEtCommentairesSansAttendre(boost::asio::io_context&, const std::string&,
+                                                SuiteNote) {
+        return false;
+    }
+
+    // The reads noteEtCommentairesSansAttendre() answered, and those it left to be read as
+    // usual.
+    struct CompteursLectures {
+        std::uint64_t sansAttente = 0, renvoyees = 0;
+    };
+    virtual CompteursLectures compteursLectures() const { return {}; }
 
     // Votes and comments cannot be kept: the base could only be opened to read.
     virtual bool enLectureSeule() const { return false; }

@@ -4,12 +4,16 @@
 #include "cp1252.h"
 #include "galerie/catalogue.h"
 #include "stockage/postgresql/connexion.h"
+#include "stockage/postgresql/lecturesenvol.h"
+
+#include <boost/asio/post.hpp>
 
 #include <libpq-fe.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -244,9 +248,17 @@ struct BasePostgresql::Lien : postgresql::Connexion {
 };
 static_assert(kNbRequetes <= postgresql::Connexion::kMaxPreparees);
 
+namespace {
+std::uint64_t prochainNumero() {
+    static std::atomic<std::uint64_t> dernier{0};
+    return ++dernier;
+}
+} // namespace
+
 BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
                                std::chrono::seconds signalIndex)
-    : uri_(uri), signalIndex_(signalIndex), reserve_(connexions, &BasePostgresql::remetEnEtat) {
+    : uri_(uri), signalIndex_(signalIndex), numero_(prochainNumero()),
+      reserve_(connexions, &BasePostgresql::remetEnEtat) {
     auto b = emprunte();
     migre(*b);
 }
@@ -446,14 +458,46 @@ void BasePostgresql::commente(const Commentaire& c, const std::string& adresse) 
     signaleEcriture(c.fichier);
 }
 
+namespace {
+constexpr const char* kNoteEtCommentairesEnVol = "galeries_note_commentaires";
+
+std::pair<NoteDessin, std::int64_t> noteEtCommentairesDe(const PGresult* r,
+                                                         const std::string& fichier) {
+    return {NoteDessin{fichier, entier(r, 0, 0), entier(r, 0, 1)}, entier(r, 0, 2)};
+}
+} // namespace
+
+bool BasePostgresql::noteEtCommentairesSansAttendre(boost::asio::io_context& boucle,
+                                                    const std::string& fichier, SuiteNote suite) {
+    if (!litSansAttendre())
+        return false;
+    static const std::vector<postgresql::Preparee> preparees = {
+        {kNoteEtCommentairesEnVol, kSql[kNoteEtCommentaires], 1}};
+    auto& lectures = boost::asio::use_service<postgresql::LecturesParBoucle>(
+                         static_cast<boost::asio::execution_context&>(boucle))
+                         .pour(numero_, uri_, preparees);
+    postgresql::LecturesEnVol::Fin fin = [this, fichier,
+                                          suite = std::move(suite)](const PGresult* r) {
+        if (r && PQntuples(r) == 1 && PQnfields(r) == 3) {
+            lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
+            suite(noteEtCommentairesDe(r, fichier));
+        } else {
+            lecturesRenvoyees_.fetch_add(1, std::memory_order_relaxed);
+            suite(std::nullopt);
+        }
+    };
+    if (!lectures.envoie(kNoteEtCommentairesEnVol, {fichier}, std::move(fin)))
+        // The loop's connection is not ready (being opened, or again) or has too many reads
+        // waiting: to the pool meanwhile, so that this thread never waits for a connection.
+        boost::asio::post(boucle, [fin = std::move(fin)] { fin(nullptr); });
+    return true;
+}
+
 // One statement, one round trip, for the header of a drawing.
 std::pair<NoteDessin, std::int64_t> BasePostgresql::noteEtCommentaires(const std::string& fichier) {
     std::pair<NoteDessin, std::int64_t> n{NoteDessin{fichier, 0, 0}, 0};
     lit([&](Lien& l) {
-        const auto r = l.execute(kNoteEtCommentaires, {fichier});
-        n.first.votes = entier(r.get(), 0, 0);
-        n.first.somme = entier(r.get(), 0, 1);
-        n.second = entier(r.get(), 0, 2);
+        n = noteEtCommentairesDe(l.execute(kNoteEtCommentaires, {fichier}).get(), fichier);
     });
     return n;
 }

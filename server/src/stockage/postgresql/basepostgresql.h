@@ -50,6 +50,15 @@ public:
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
     std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
     FicheDessin fiche(const std::string& fichier) override;
+    // While the database is heard: sent on a connection of `boucle`'s own, several reads of
+    // the loop in one round trip (pipeline mode); while that connection is not ready, or when
+    // the read fails on it, answered with nothing (to be read through the pool).
+    bool noteEtCommentairesSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
+                                        SuiteNote suite) override;
+    CompteursLectures compteursLectures() const override {
+        return {lecturesSansAttente_.load(std::memory_order_relaxed),
+                lecturesRenvoyees_.load(std::memory_order_relaxed)};
+    }
 
     // Every server's votes and comments are heard through the database (LISTEN): a thread
     // of its own keeps a connection that listens, and makes sure every second that the
@@ -93,11 +102,14 @@ private:
 
     const std::string uri_;
     const std::chrono::seconds signalIndex_;
+    // Tells this storage's connections from another's on the same event loop.
+    const std::uint64_t numero_;
     Reserve<Lien> reserve_;
 
     void ecoute();
     void arreteEcoute();
 
+    std::atomic<std::uint64_t> lecturesSansAttente_{0}, lecturesRenvoyees_{0};
     std::atomic<bool> arretEcoute_{false};
     std::atomic<bool> entendue_{false};
     std::thread ecouteur_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stockage/postgresql/connexion.h"
 
+#include <array>
 #include <utility>
 
 namespace postgresql {
@@ -53,30 +54,29 @@ Connexion::~Connexion() {
         PQfinish(c);
 }
 
-void Connexion::ouvre(const std::string& uri) {
-    preparees_.reset();
-    if (c) {
-        PQreset(c);
-    } else {
-        // Ours first, so that the URI may set any of them otherwise; the encoding last.
-        const char* cles[] = {
-            "connect_timeout", "application_name", "options",         "keepalives",
-            "keepalives_idle", "dbname",           "client_encoding", nullptr};
-        // A write acknowledged to a visitor must be on disk, whatever the server's default.
-        const char* valeurs[] = {"5",
-                                 "galeries-serveur",
-                                 "-c synchronous_commit=on -c statement_timeout=30000",
-                                 "1",
-                                 "30",
-                                 uri.c_str(),
-                                 "UTF8",
-                                 nullptr};
-        c = PQconnectdbParams(cles, valeurs, 1);
-    }
-    if (!c)
-        throw std::runtime_error("PostgreSQL : mémoire insuffisante");
-    if (PQstatus(c) != CONNECTION_OK)
-        throw erreur("connexion impossible", c);
+namespace {
+// Ours first, so that the URI may set any of them otherwise; the encoding last.
+const char* const kCles[] = {"connect_timeout", "application_name", "options",         "keepalives",
+                             "keepalives_idle", "dbname",           "client_encoding", nullptr};
+// A write acknowledged to a visitor must be on disk, whatever the server's default.
+std::array<const char*, 8> valeurs(const std::string& uri) {
+    return {"5",
+            "galeries-serveur",
+            "-c synchronous_commit=on -c statement_timeout=30000",
+            "1",
+            "30",
+            uri.c_str(),
+            "UTF8",
+            nullptr};
+}
+} // namespace
+
+PGconn* commenceConnexion(const std::string& uri) {
+    const auto v = valeurs(uri);
+    return PQconnectStartParams(kCles, v.data(), 1);
+}
+
+void verifieConnexion(PGconn* c) {
     // The database's notices ("already exists, skipping") are not the server's log.
     PQsetNoticeProcessor(
         c, [](void*, const char*) {}, nullptr);
@@ -85,6 +85,21 @@ void Connexion::ouvre(const std::string& uri) {
     if (!codage || std::string_view(codage) != "UTF8")
         throw std::runtime_error("PostgreSQL : la base doit être codée en UTF8 (elle l'est en " +
                                  std::string(codage ? codage : "?") + ")");
+}
+
+void Connexion::ouvre(const std::string& uri) {
+    preparees_.reset();
+    if (c) {
+        PQreset(c);
+    } else {
+        const auto v = valeurs(uri);
+        c = PQconnectdbParams(kCles, v.data(), 1);
+    }
+    if (!c)
+        throw std::runtime_error("PostgreSQL : mémoire insuffisante");
+    if (PQstatus(c) != CONNECTION_OK)
+        throw erreur("connexion impossible", c);
+    verifieConnexion(c);
 }
 
 namespace {

@@ -41,6 +41,14 @@ template <class Conversion> auto toutes(const Lignes& r, Conversion ligne) {
 void ajouteElement(std::string& tableau, std::string_view element);
 std::string fermeTableau(std::string tableau);
 
+// A connection to `uri` started without waiting (PQconnectStartParams), with the settings
+// every connection of the server has; the caller drives it with PQconnectPoll. Null when
+// out of memory.
+PGconn* commenceConnexion(const std::string& uri);
+// Once open: the database's notices silenced, and its encoding checked (throws
+// std::runtime_error, French text, when it is not UTF8).
+void verifieConnexion(PGconn* c);
+
 // One connection to the database, closed until ouvre().
 class Connexion {
 public:

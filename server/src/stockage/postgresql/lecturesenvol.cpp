@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stockage/postgresql/lecturesenvol.h"
+
+#include "journal/journal.h"
+#include "stockage/postgresql/connexion.h"
+
+#include <boost/asio/post.hpp>
+
+#include <exception>
+#include <utility>
+
+namespace postgresql {
+
+namespace {
+// A lost connection is opened again at most this often, so that a database that refuses
+// connections is not asked by every request.
+constexpr auto kAvantReouverture = std::chrono::seconds(1);
+
+void appelle(const LecturesEnVol::Fin& fin, const PGresult* lignes) {
+    try {
+        fin(lignes);
+    } catch (const std::exception& e) {
+        galeries::journal("Lecture sans réponse (" + std::string(e.what()) + ")");
+    }
+}
+} // namespace
+
+LecturesEnVol::LecturesEnVol(boost::asio::io_context& boucle, std::string uri,
+                             std::vector<Preparee> preparees)
+    : boucle_(boucle), uri_(std::move(uri)), preparees_(std::move(preparees)), socket_(boucle) {}
+
+LecturesEnVol::~LecturesEnVol() {
+    // With the loop: what still waits is dropped, never called.
+    for (auto& e : enVol_)
+        PQclear(e.lignes);
+    enVol_.clear();
+    if (socket_.is_open())
+        socket_.release();
+    if (c_)
+        PQfinish(c_);
+}
+
+bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& valeurs, Fin&& fin) {
+    if (etat_ == Etat::Fermee ||
+        (etat_ == Etat::Perdue && std::chrono::steady_clock::now() - perdueA_ >= kAvantReouverture))
+        ouvre();
+    if (etat_ != Etat::Pret || enVol_.size() >= kMaxEnVol)
+        return false;
+    std::vector<const char*> pointeurs;
+    pointeurs.reserve(valeurs.size());
+    for (const auto& v : valeurs)
+        pointeurs.push_back(v.c_str());
+    if (!PQsendQueryPrepared(c_, nom, static_cast<int>(valeurs.size()), pointeurs.data(), nullptr,
+                             nullptr, 0)) {
+        perd();
+        return false;
+    }
+    enVol_.push_back({Genre::Lecture, std::move(fin)});
+    // The reads of this turn of the loop go with one synchronisation, sent once the turn's
+    // other handlers have run.
+    if (!synchroPrevue_) {
+        synchroPrevue_ = true;
+        boost::asio::post(boucle_, [this, g = generation_] {
+            if (g == generation_)
+                synchronise();
+        });
+    }
+    return true;
+}
+
+void LecturesEnVol::ouvre() {
+    ++generation_;
+    c_ = commenceConnexion(uri_);
+    if (!c_ || PQstatus(c_) == CONNECTION_BAD) {
+        perd();
+        return;
+    }
+    etat_ = Etat::Ouverture;
+    suitOuverture(PGRES_POLLING_WRITING);
+}
+
+void LecturesEnVol::suitOuverture(PostgresPollingStatusType etape) {
+    switch (etape) {
+    case PGRES_POLLING_OK:
+        prete();
+        return;
+    case PGRES_POLLING_READING:
+    case PGRES_POLLING_WRITING:
+        attends(etape == PGRES_POLLING_READING, [this] { suitOuverture(PQconnectPoll(c_)); });
+        return;
+    default:
+        perd();
+        return;
+    }
+}
+
+void LecturesEnVol::prete() {
+    try {
+        verifieConnexion(c_);
+    } catch (const std::exception&) {
+        // The pool's connections say why in the log; this one only stays unused.
+        perd();
+        return;
+    }
+    if (PQsetnonblocking(c_, 1) != 0 || !PQenterPipelineMode(c_)) {
+        perd();
+        return;
+    }
+    for (const auto& p : preparees_) {
+        if (!PQsendPrepare(c_, p.nom.c_str(), p.sql.c_str(), p.parametres, nullptr)) {
+            perd();
+            return;
+        }
+        enVol_.push_back({Genre::Preparation, {}});
+    }
+    etat_ = Etat::Pret;
+    synchronise();
+}
+
+void LecturesEnVol::attends(bool lecture, std::function<void()> suite) {
+    const int d = PQsocket(c_);
+    if (d < 0) {
+        perd();
+        return;
+    }
+    // The connection may change its socket while it opens (another address tried).
+    if (d != descripteur_) {
+        if (socket_.is_open())
+            socket_.release();
+        lectureArmee_ = ecritureArmee_ = false;
+        boost::system::error_code ec;
+        socket_.assign(d, ec);
+        if (ec) {
+            perd();
+            return;
+        }
+        descripteur_ = d;
+    }
+    bool& armee = lecture ? lectureArmee_ : ecritureArmee_;
+    armee = true;
+    socket_.async_wait(lecture ? boost::asio::posix::descriptor_base::wait_read
+                               : boost::asio::posix::descriptor_base::wait_write,
+                       [this, &armee, g = generation_,
+                        suite = std::move(suite)](const boost::system::error_code& ec) {
+                           if (g != generation_ || ec == boost::asio::error::operation_aborted)
+                               return;
+                           armee = false;
+                           if (ec) {
+                               perd();
+                               return;
+                           }
+                           suite();
+                       });
+}
+
+void LecturesEnVol::synchronise() {
+    synchroPrevue_ = false;
+    if (etat_ != Etat::Pret)
+        return;
+    if (!PQpipelineSync(c_)) {
+        perd();
+        return;
+    }
+    enVol_.push_back({Genre::Synchro, {}});
+    vide();
+    if (etat_ == Etat::Pret && !lectureArmee_)
+        attends(true, [this] { lit(); });
+}
+
+// What libpq could not send at once goes when the socket takes more.
+void LecturesEnVol::vide() {
+    const int reste = PQflush(c_);
+    if (reste < 0)
+        perd();
+    else if (reste > 0 && !ecritureArmee_)
+        attends(false, [this] {
+            if (etat_ == Etat::Pret)
+                vide();
+        });
+}
+
+void LecturesEnVol::lit() {
+    if (etat_ != Etat::Pret)
+        return;
+    if (!PQconsumeInput(c_)) {
+        perd();
+        return;
+    }
+    const auto g = generation_;
+    while (!enVol_.empty() && !PQisBusy(c_)) {
+        PGresult* r = PQgetResult(c_);
+        EnVol& e = enVol_.front();
+        if (e.genre == Genre::Synchro) {
+            if (!r)
+                break;
+            const bool synchro = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (!synchro) {
+                perd();
+                return;
+            }
+            enVol_.pop_front();
+            continue;
+        }
+        if (r) {
+            const auto statut = PQresultStatus(r);
+            if (!e.lignes && !e.echec &&
+                (statut == PGRES_TUPLES_OK || statut == PGRES_COMMAND_OK)) {
+                e.lignes = r;
+            } else {
+                // An error, or a statement skipped after another's error in the same
+                // synchronisation (PGRES_PIPELINE_ABORTED).
+                e.echec = true;
+                PQclear(r);
+            }
+            continue;
+        }
+        // The end of this statement's results.
+        EnVol fini = std::move(e);
+        enVol_.pop_front();
+        if (fini.genre == Genre::Preparation) {
+            PQclear(fini.lignes);
+            if (fini.echec) {
+                perd();
+                return;
+            }
+            continue;
+        }
+        appelle(fini.fin, fini.echec ? nullptr : fini.lignes);
+        PQclear(fini.lignes);
+        // A continuation may send further reads; one that lost the connection ends the round.
+        if (g != generation_)
+            return;
+    }
+    if (PQstatus(c_) == CONNECTION_BAD) {
+        perd();
+        return;
+    }
+    if (!lectureArmee_)
+        attends(true, [this] { lit(); });
+}
+
+void LecturesEnVol::perd() {
+    ++generation_;
+    if (socket_.is_open())
+        socket_.release();
+    descripteur_ = -1;
+    lectureArmee_ = ecritureArmee_ = synchroPrevue_ = false;
+    if (c_)
+        PQfinish(c_);
+    c_ = nullptr;
+    etat_ = Etat::Perdue;
+    perdueA_ = std::chrono::steady_clock::now();
+    // The reads that waited are made another way.
+    std::deque<EnVol> enCours;
+    enCours.swap(enVol_);
+    for (auto& e : enCours) {
+        PQclear(e.lignes);
+        e.lignes = nullptr;
+        if (e.genre == Genre::Lecture)
+            appelle(e.fin, nullptr);
+    }
+}
+
+LecturesEnVol& LecturesParBoucle::pour(std::uint64_t stockage, const std::string& uri,
+                                       const std::vector<Preparee>& preparees) {
+    auto& l = liens_[stockage];
+    if (!l)
+        l = std::make_unique<LecturesEnVol>(boucle_, uri, preparees);
+    return *l;
+}
+
+} // namespace postgresql

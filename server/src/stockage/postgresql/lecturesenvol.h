@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Short reads sent from a network thread without blocking it: a connection of that thread's
+// event loop alone, in pipeline mode, so that the thread keeps serving while the database
+// reads, and the reads asked in one turn of the loop go out together and come back together.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <boost/asio/execution_context.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace postgresql {
+
+// Named statements each connection prepares once open.
+struct Preparee {
+    std::string nom, sql;
+    int parametres = 0;
+};
+
+// One connection of one event loop; touched only from that loop's thread.
+class LecturesEnVol {
+public:
+    // Gets the rows of the statement, or null when it failed or the connection was lost: the
+    // caller then reads another way.
+    using Fin = std::function<void(const PGresult*)>;
+    // Past this many reads waiting for their rows, envoie() refuses more.
+    static constexpr std::size_t kMaxEnVol = 256;
+
+    LecturesEnVol(boost::asio::io_context& boucle, std::string uri,
+                  std::vector<Preparee> preparees);
+    ~LecturesEnVol();
+    LecturesEnVol(const LecturesEnVol&) = delete;
+    LecturesEnVol& operator=(const LecturesEnVol&) = delete;
+
+    // Sends the statement `nom` with its values (text form); `fin` is called later on the
+    // loop, never from here. False, `fin` left as it was, while the connection is not ready
+    // (it is then being opened, or opened again a second after it was lost) or too many reads
+    // wait already.
+    bool envoie(const char* nom, const std::vector<std::string>& valeurs, Fin&& fin);
+
+private:
+    enum class Etat { Fermee, Ouverture, Pret, Perdue };
+    enum class Genre { Preparation, Lecture, Synchro };
+    struct EnVol {
+        Genre genre;
+        Fin fin;
+        PGresult* lignes = nullptr;
+        bool echec = false;
+    };
+
+    void ouvre();
+    void suitOuverture(PostgresPollingStatusType etape);
+    void prete();
+    void attends(bool lecture, std::function<void()> suite);
+    void synchronise();
+    void vide();
+    void lit();
+    void perd();
+
+    boost::asio::io_context& boucle_;
+    const std::string uri_;
+    const std::vector<Preparee> preparees_;
+    PGconn* c_ = nullptr;
+    Etat etat_ = Etat::Fermee;
+    boost::asio::posix::stream_descriptor socket_;
+    int descripteur_ = -1;
+    // Changes whenever the connection is dropped: a wait of an older one is ignored.
+    std::uint64_t generation_ = 0;
+    bool lectureArmee_ = false, ecritureArmee_ = false, synchroPrevue_ = false;
+    std::deque<EnVol> enVol_;
+    std::chrono::steady_clock::time_point perdueA_{};
+};
+
+// The connections of one event loop, one per storage; gone with the loop, so that nothing
+// waits on a loop that no longer exists.
+class LecturesParBoucle : public boost::asio::execution_context::service {
+public:
+    static inline boost::asio::execution_context::id id;
+
+    explicit LecturesParBoucle(boost::asio::execution_context& contexte)
+        : service(contexte), boucle_(static_cast<boost::asio::io_context&>(contexte)) {}
+    ~LecturesParBoucle() override { liens_.clear(); }
+
+    // The one of storage `stockage` on this loop, made when first asked.
+    LecturesEnVol& pour(std::uint64_t stockage, const std::string& uri,
+                        const std::vector<Preparee>& preparees);
+
+private:
+    void shutdown() override { liens_.clear(); }
+
+    boost::asio::io_context& boucle_;
+    std::map<std::uint64_t, std::unique_ptr<LecturesEnVol>> liens_;
+};
+
+} // namespace postgresql
