@@ -35,7 +35,7 @@ if [ -z "${SANS_POSTGRESQL:-}" ] && [ -z "${LUMENAR_BENCH_POSTGRESQL:-}" ] &&
 fi
 
 cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
-galerie_generee
+[[ " ${CAS_BENCH:-rech} " == *" rech"* ]] && galerie_generee
 # The browser's form of the requests: values percent-encoded, common parameters last.
 COMMUN="&tm=45296&protocole=1.2&client=Lumenar%20ASCII"
 declare -A CHEMINS=(
@@ -112,14 +112,20 @@ publie "$URL_SQLITE0"
 if [ -n "${SANS_COMPARAISON:-}" ]; then
     echo "Contre nginx : non mesuré (SANS_COMPARAISON=1)"
 else
-    ATTENTE_SERVEUR=1800 lance_serveur grande "$GALERIE_GENEREE" "$TRAVAIL/grande.sqlite" \
-        --max-par-client 100000
-    PID_GRANDE=$PID
-    URL_GRANDE="http://127.0.0.1:$PORT"
-    ATTENTE_SERVEUR=1800 lance_serveur grande0 "$GALERIE_GENEREE" "$TRAVAIL/grande0.sqlite" \
-        --max-par-client 100000 "${SANS_CACHE[@]}"
-    PID_GRANDE0=$PID
-    URL_GRANDE0="http://127.0.0.1:$PORT"
+    # The large gallery takes long to index: only for the searches.
+    PID_GRANDE="" PID_GRANDE0=""
+    if [[ " ${CAS[*]} " == *" rech "* ]]; then
+        ATTENTE_SERVEUR=1800 lance_serveur grande "$GALERIE_GENEREE" "$TRAVAIL/grande.sqlite" \
+            --max-par-client 100000
+        PID_GRANDE=$PID
+        URL_GRANDE="http://127.0.0.1:$PORT"
+    fi
+    if [[ " ${CAS[*]} " == *" rech0 "* ]]; then
+        ATTENTE_SERVEUR=1800 lance_serveur grande0 "$GALERIE_GENEREE" "$TRAVAIL/grande0.sqlite" \
+            --max-par-client 100000 "${SANS_CACHE[@]}"
+        PID_GRANDE0=$PID
+        URL_GRANDE0="http://127.0.0.1:$PORT"
+    fi
     declare -A URL_CAS PID_CAS
     for c in "${CAS[@]}"; do
         case $c in
@@ -156,7 +162,7 @@ CONF
             tour R_NGINX CPU_NGINX "$c" "$URL_STATIQUE/$c" "+$PID_STATIQUE"
         done
     done
-    kill "$PID_STATIQUE" "$PID_GRANDE" "$PID_GRANDE0"
+    kill "$PID_STATIQUE" $PID_GRANDE $PID_GRANDE0
 
     printf '\n1. galeries-serveur (SQLite) contre nginx, fichiers statiques ; %s\n' "$(charge)"
     printf '%-30s %14s %12s %8s %22s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
