@@ -30,8 +30,8 @@ struct Ligne {
 };
 
 // A thread's lines, waiting for the writer. Its lock is taken by its own thread for each line
-// and by the writer once per round: it is hardly ever contended, so a line costs no wake-up
-// of anyone, where one shared queue cost a futex call every other request under load.
+// and by the writer once per round: it is hardly ever contended, so a line neither wakes
+// anyone nor waits behind the other threads' lines.
 struct Tampon {
     std::mutex verrou;
     std::string texte;

@@ -103,7 +103,7 @@ public:
 
 private:
     // The lock is held for a push or a pop: a thread that finds it taken tries again a moment
-    // before sleeping, where under load sleeping cost a futex call every few requests.
+    // before sleeping: under load, sleeping on it cost a futex call every third request.
     void prends() {
         for (int essai = 0; essai < 64; ++essai) {
             if (verrou_.try_lock())
