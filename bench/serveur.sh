@@ -35,7 +35,7 @@ if [ -z "${SANS_POSTGRESQL:-}" ] && [ -z "${LUMENAR_BENCH_POSTGRESQL:-}" ] &&
 fi
 
 cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
-galerie_generee
+[[ " ${CAS_BENCH:-rech} " == *" rech"* ]] && galerie_generee
 # The browser's form of the requests: values percent-encoded, common parameters last.
 COMMUN="&tm=45296&protocole=1.2&client=Lumenar%20ASCII"
 declare -A CHEMINS=(
@@ -46,16 +46,18 @@ declare -A CHEMINS=(
     [rech0]="/zaq/galeries/?aff=rech&req=chat$COMMUN"
     [page]="/dessin/Animaux/Chats/1"
     [page0]="/dessin/Animaux/Chats/1"
+    [dessin0]="/zaq/galeries/?aff=dessin&filename=Animaux%2FChats%2F1.txt$COMMUN"
     [style]="/style.css"
 )
 declare -A NOMS=([dessin]="aff=dessin" [cat]="aff=cat" [aff_cat]="aff=aff_cat"
     [rech]="aff=rech, 100 000, répétée" [rech0]="aff=rech, 100 000, sans cache"
-    [page]="page du dessin (cache)" [page0]="page du dessin, sans cache" [style]="/style.css")
+    [page]="page du dessin (cache)" [page0]="page du dessin, sans cache" [style]="/style.css"
+    [dessin0]="aff=dessin, sans cache")
 # Part 2 on the sample gallery, both ways the same: plain names.
 declare -A NOMS_PG=([dessin]="aff=dessin" [rech]="aff=rech" [page]="page du dessin")
 read -r -a CAS <<<"${CAS_BENCH:-dessin cat aff_cat page page0 style rech rech0}"
 read -r -a CAS_PG <<<"${CAS_POSTGRESQL:-dessin rech page}"
-read -r -a CAS_ECHELLE <<<"${CAS_ECHELLE:-dessin page}"
+read -r -a CAS_ECHELLE <<<"${CAS_ECHELLE:-dessin page dessin0 page0}"
 
 # The servers with their answer cache off; a build without the cache has none to turn off.
 SANS_CACHE=()
@@ -112,14 +114,20 @@ publie "$URL_SQLITE0"
 if [ -n "${SANS_COMPARAISON:-}" ]; then
     echo "Contre nginx : non mesuré (SANS_COMPARAISON=1)"
 else
-    ATTENTE_SERVEUR=1800 lance_serveur grande "$GALERIE_GENEREE" "$TRAVAIL/grande.sqlite" \
-        --max-par-client 100000
-    PID_GRANDE=$PID
-    URL_GRANDE="http://127.0.0.1:$PORT"
-    ATTENTE_SERVEUR=1800 lance_serveur grande0 "$GALERIE_GENEREE" "$TRAVAIL/grande0.sqlite" \
-        --max-par-client 100000 "${SANS_CACHE[@]}"
-    PID_GRANDE0=$PID
-    URL_GRANDE0="http://127.0.0.1:$PORT"
+    # The large gallery takes long to index: only for the searches.
+    PID_GRANDE="" PID_GRANDE0=""
+    if [[ " ${CAS[*]} " == *" rech "* ]]; then
+        ATTENTE_SERVEUR=1800 lance_serveur grande "$GALERIE_GENEREE" "$TRAVAIL/grande.sqlite" \
+            --max-par-client 100000
+        PID_GRANDE=$PID
+        URL_GRANDE="http://127.0.0.1:$PORT"
+    fi
+    if [[ " ${CAS[*]} " == *" rech0 "* ]]; then
+        ATTENTE_SERVEUR=1800 lance_serveur grande0 "$GALERIE_GENEREE" "$TRAVAIL/grande0.sqlite" \
+            --max-par-client 100000 "${SANS_CACHE[@]}"
+        PID_GRANDE0=$PID
+        URL_GRANDE0="http://127.0.0.1:$PORT"
+    fi
     declare -A URL_CAS PID_CAS
     for c in "${CAS[@]}"; do
         case $c in
@@ -156,7 +164,7 @@ CONF
             tour R_NGINX CPU_NGINX "$c" "$URL_STATIQUE/$c" "+$PID_STATIQUE"
         done
     done
-    kill "$PID_STATIQUE" "$PID_GRANDE" "$PID_GRANDE0"
+    kill "$PID_STATIQUE" $PID_GRANDE $PID_GRANDE0
 
     printf '\n1. galeries-serveur (SQLite) contre nginx, fichiers statiques ; %s\n' "$(charge)"
     printf '%-30s %14s %12s %8s %22s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
@@ -241,7 +249,11 @@ else
 fi
 
 # 3. What N machines would serve, on this one: each server on a core of its own, PostgreSQL
-# on two, nginx and wrk the rest.
+# on two, nginx and wrk the rest. The servers are what is measured: nginx, as the front of N
+# machines, gets the cores left, one worker pinned to each, listens with reuseport (each
+# worker takes its share of wrk's connections), keeps its connections to the servers, and
+# writes no access log (a front that logs is sized apart). The cases ending in 0 are served by
+# servers with their answer cache off: more work for each server per request.
 COEURS=$(nproc)
 if [ -n "${SANS_ECHELLE:-}" ]; then
     echo "N serveurs épinglés : non mesuré"
@@ -251,36 +263,67 @@ else
     S1=$((COEURS - 3)) S2=$((COEURS - 2)) S3=$((COEURS - 1))
     BASE_PG="$((COEURS - 5)),$((COEURS - 4))"
     RESTE=$((COEURS - 5))
-    # nginx as a proxy costs more per request than wrk: two thirds of what is left.
-    N_WRK=$((RESTE / 3))
+    # Measured at about 75,000 requests/s per wrk thread and 30 µs of nginx per proxied
+    # request: three tenths for wrk (3 of 10 here), the rest for nginx, so that neither is
+    # the limit of three servers (the cores each side kept busy are printed).
+    N_WRK=${FILS_WRK_ECHELLE:-$(((RESTE * 3 + 5) / 10 > 2 ? (RESTE * 3 + 5) / 10 : 2))}
     CPU_WRK="0-$((N_WRK - 1))"
     CPU_NGINX="$N_WRK-$((RESTE - 1))"
-    FILS_WRK_AVANT=$FILS_WRK
+    FILS_WRK_AVANT=$FILS_WRK CONNEXIONS_AVANT=$CONNEXIONS
     FILS_WRK=$N_WRK
+    CONNEXIONS=${CONNEXIONS_ECHELLE:-$CONNEXIONS}
     if [ -n "$PID_POSTGRESQL" ]; then
         for p in "$PID_POSTGRESQL" $(pgrep -P "$PID_POSTGRESQL"); do
             taskset -a -p -c "$BASE_PG" "$p" >/dev/null
         done
     fi
-    PIDS_ECHELLE=()
-    AMONT=()
+    # With the cache (cases without 0) and without.
+    AMONT_cache=() AMONT_sans=()
+    PIDS_ECHELLE=() PIDS_ECHELLE0=()
+    AVEC_CACHE="" SANS_CACHE_ECHELLE=""
+    for c in "${CAS_ECHELLE[@]}"; do
+        case $c in *0) SANS_CACHE_ECHELLE=1 ;; *) AVEC_CACHE=1 ;; esac
+    done
     for coeur in "$S1" "$S2" "$S3"; do
         PREFIXE=(taskset -c "$coeur")
-        lance_serveur "pg-coeur$coeur" "$TRAVAIL/galerie" "$URI" --mandataire 127.0.0.1
-        PIDS_ECHELLE+=("$PID")
-        AMONT+=("server 127.0.0.1:$PORT;")
+        if [ -n "$AVEC_CACHE" ]; then
+            lance_serveur "pg-coeur$coeur" "$TRAVAIL/galerie" "$URI" --mandataire 127.0.0.1
+            PIDS_ECHELLE+=("$PID")
+            AMONT_cache+=("server 127.0.0.1:$PORT;")
+        fi
+        if [ -n "$SANS_CACHE_ECHELLE" ]; then
+            lance_serveur "pg0-coeur$coeur" "$TRAVAIL/galerie" "$URI" --mandataire 127.0.0.1 \
+                "${SANS_CACHE[@]}"
+            PIDS_ECHELLE0+=("$PID")
+            AMONT_sans+=("server 127.0.0.1:$PORT;")
+        fi
     done
     PREFIXE=(taskset -c "$CPU_NGINX")
     PROCESSUS_NGINX=$((RESTE - N_WRK))
+    AFFINITE_NGINX=""
+    for ((k = N_WRK; k < RESTE; k++)); do
+        AFFINITE_NGINX+=" 1$(printf '%*s' "$k" '' | tr ' ' 0)"
+    done
+    JOURNAL_NGINX=off
+    EVENEMENTS_NGINX="multi_accept on;"
     declare -A URL_N PID_N
-    for n in 1 2 3; do
-        lance_nginx "repartiteur$n" "http://127.0.0.1:PORT_NGINX/zaq/galeries/?aff=cat" <<CONF
+    for sorte in cache sans; do
+        declare -n serveurs="AMONT_$sorte"
+        [ "${#serveurs[@]}" -gt 0 ] || {
+            unset -n serveurs
+            continue
+        }
+        for n in 1 2 3; do
+            amont="${serveurs[*]:0:$n}"
+            lance_nginx "repartiteur-$sorte$n" "http://127.0.0.1:PORT_NGINX/zaq/galeries/?aff=cat" <<CONF
     upstream galeries {
-        ${AMONT[*]:0:$n}
+        $amont
         keepalive 32;
+        keepalive_requests 100000;
     }
     server {
-        listen 127.0.0.1:PORT_NGINX;
+        listen 127.0.0.1:PORT_NGINX reuseport;
+        keepalive_requests 100000;
         location / {
             proxy_pass http://galeries;
             proxy_http_version 1.1;
@@ -289,26 +332,43 @@ else
         }
     }
 CONF
-        URL_N[$n]="http://127.0.0.1:$PORT"
-        PID_N[$n]=$PID
+            URL_N[$sorte$n]="http://127.0.0.1:$PORT"
+            PID_N[$sorte$n]=$PID
+        done
+        unset -n serveurs
     done
     PREFIXE=()
-    unset PROCESSUS_NGINX
+    unset PROCESSUS_NGINX AFFINITE_NGINX JOURNAL_NGINX EVENEMENTS_NGINX
     for c in "${CAS_ECHELLE[@]}"; do
+        case $c in *0) sorte=sans ;; *) sorte=cache ;; esac
         a=$(curl -fsS "$URL_SQLITE${CHEMINS[$c]}" | wc -c)
         for n in 1 2 3; do
-            b=$(curl -fsS "${URL_N[$n]}${CHEMINS[$c]}" | wc -c)
-            [ "$a" = "$b" ] || ANOMALIES+=("${NOMS[$c]} : $a octets sur SQLite, $b par ${URL_N[$n]}")
+            b=$(curl -fsS "${URL_N[$sorte$n]}${CHEMINS[$c]}" | wc -c)
+            [ "$a" = "$b" ] || ANOMALIES+=("${NOMS[$c]} : $a octets sur SQLite, $b par ${URL_N[$sorte$n]}")
         done
     done
-    declare -A R_1 R_2 R_3 CPU_1 CPU_2 CPU_3
+    declare -A R_1 R_2 R_3 CPU_1 CPU_2 CPU_3 OCCUPES
     for c in "${CAS_ECHELLE[@]}"; do
-        chauffe "${URL_N[1]}${CHEMINS[$c]}" "${URL_N[2]}${CHEMINS[$c]}" "${URL_N[3]}${CHEMINS[$c]}"
+        case $c in
+        *0) sorte=sans pids=("${PIDS_ECHELLE0[@]}") ;;
+        *) sorte=cache pids=("${PIDS_ECHELLE[@]}") ;;
+        esac
+        chauffe "${URL_N[${sorte}1]}${CHEMINS[$c]}" "${URL_N[${sorte}2]}${CHEMINS[$c]}" \
+            "${URL_N[${sorte}3]}${CHEMINS[$c]}"
         for t in $(seq "$TOURS"); do
             for n in 1 2 3; do
                 echo "$n serveur(s) épinglé(s), ${NOMS[$c]}, tour $t :" >&2
-                tour "R_$n" "CPU_$n" "$c" "${URL_N[$n]}${CHEMINS[$c]}" \
-                    "${PIDS_ECHELLE[@]:0:$n}" "+${PID_N[$n]}" "${POSTGRESQL[@]}"
+                declare -n meilleur="R_$n"
+                avant=${meilleur[$c]:-0}
+                s0=$(cpu "${pids[@]:0:$n}") n0=$(cpu "+${PID_N[$sorte$n]}")
+                tour "R_$n" "CPU_$n" "$c" "${URL_N[$sorte$n]}${CHEMINS[$c]}" \
+                    "${pids[@]:0:$n}" "+${PID_N[$sorte$n]}" "${POSTGRESQL[@]}"
+                s1=$(cpu "${pids[@]:0:$n}") n1=$(cpu "+${PID_N[$sorte$n]}")
+                # Which side is the limit: the cores the servers and nginx kept busy.
+                [ "${meilleur[$c]}" = "$avant" ] ||
+                    OCCUPES[$c$n]=$(awk -v a="$s0" -v b="$s1" -v c="$n0" -v d="$n1" -v t="$DUREE" \
+                        'BEGIN {printf "%.1f / %.1f", (b - a) / t, (d - c) / t}')
+                unset -n meilleur
             done
         done
     done
@@ -316,8 +376,9 @@ CONF
     FILS_WRK=$FILS_WRK_AVANT
     printf '\n3. N serveurs sur PostgreSQL derrière nginx, un cœur chacun (cœurs %s) ;' \
         "$S1, $S2, $S3"
-    printf ' PostgreSQL sur %s, nginx sur %s (%d processus), wrk sur %s ; %s\n' "$BASE_PG" \
-        "$CPU_NGINX" "$((RESTE - N_WRK))" "0-$((N_WRK - 1))" "$(charge)"
+    printf ' PostgreSQL sur %s, nginx sur %s (%d processus), wrk sur %s (%d connexions) ; %s\n' \
+        "$BASE_PG" "$CPU_NGINX" "$((RESTE - N_WRK))" "0-$((N_WRK - 1))" "$CONNEXIONS" "$(charge)"
+    CONNEXIONS=$CONNEXIONS_AVANT
     echo "requêtes/s (µs CPU par requête : serveurs, nginx et PostgreSQL compris)"
     printf '%-24s' ""
     for c in "${CAS_ECHELLE[@]}"; do printf ' %26s' "${NOMS[$c]}"; done
@@ -332,6 +393,12 @@ CONF
     printf '%-24s' "3 serveurs / 1"
     for c in "${CAS_ECHELLE[@]}"; do printf ' %26s' "$(rapport "${R_3[$c]}" "${R_1[$c]}")"; done
     echo
+    echo "cœurs occupés, serveurs / nginx (sur $((RESTE - N_WRK)))"
+    for n in 1 2 3; do
+        printf '%-24s' "$n serveur(s)"
+        for c in "${CAS_ECHELLE[@]}"; do printf ' %26s' "${OCCUPES[$c$n]}"; done
+        echo
+    done
 fi
 
 if [ "${#ANOMALIES[@]}" -gt 0 ]; then

@@ -23,7 +23,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace galeries;
@@ -90,6 +93,8 @@ private slots:
     void commandeDeRequete();
     void tranchesDeLatence();
     void santeMiseEnCache();
+    void dateLocale_data();
+    void dateLocale();
 };
 
 void TestGaleriesLib::decodeOctets_data() {
@@ -889,6 +894,81 @@ void TestGaleriesLib::santeMiseEnCache() {
     auto q = c.prepare("SELECT count(*) FROM sante");
     QVERIFY(q.ligne());
     QCOMPARE(q.entier(0), 1);
+}
+
+// A comment's date as the zone's own clock shows it, on both sides of each change of offset,
+// also where the offset is not whole hours or changes by half an hour, or at an odd second.
+void TestGaleriesLib::dateLocale_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("changeante");
+    QTest::newRow("UTC") << QByteArray("UTC") << false;
+    QTest::newRow("Paris") << QByteArray("Europe/Paris") << true;
+    QTest::newRow("New York") << QByteArray("America/New_York") << true;
+    QTest::newRow("Katmandou, +5:45") << QByteArray("Asia/Kathmandu") << false;
+    QTest::newRow("Lord Howe, une demi-heure d'été") << QByteArray("Australia/Lord_Howe") << true;
+    QTest::newRow("Terre-Neuve, -3:30") << QByteArray("America/St_Johns") << true;
+    QTest::newRow("changement à 2:07:13")
+        << QByteArray("AAA-1BBB,M3.5.0/2:07:13,M10.5.0/3:00:41") << true;
+}
+
+void TestGaleriesLib::dateLocale() {
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, changeante);
+    if (!zone.contains(',') && zone != "UTC" &&
+        !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
+        QSKIP("fuseau absent de /usr/share/zoneinfo");
+    const QByteArray avant = qgetenv("TZ");
+    const bool avaitTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    QStringList ecarts;
+    int changements = 0;
+    // A thread of its own: what a thread keeps of the zone starts empty.
+    std::thread([&] {
+        auto attendu = [](std::int64_t quand) {
+            const std::time_t t = static_cast<std::time_t>(quand);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            char tampon[64];
+            std::strftime(tampon, sizeof tampon, "%d/%m/%Y à %H:%M", &tm);
+            return std::string(tampon);
+        };
+        auto compare = [&](std::int64_t t) {
+            const std::string lu = dateAffichee(t), bon = attendu(t);
+            if (lu != bon && ecarts.size() < 5)
+                ecarts << QString::number(t) + " : " + QString::fromStdString(lu) + " au lieu de " +
+                              QString::fromStdString(bon);
+        };
+        auto decalage = [](std::int64_t quand) {
+            const std::time_t t = static_cast<std::time_t>(quand);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            return tm.tm_gmtoff;
+        };
+        // 2025 and 2026 hour by hour; around each change, every 37 s for two hours.
+        const std::int64_t debut = 1735689600 - 86400, fin = 1798761600 + 86400;
+        for (std::int64_t t = debut; t < fin; t += 3593) {
+            compare(t);
+            if (decalage(t) != decalage(t + 3593)) {
+                ++changements;
+                for (std::int64_t u = t - 3600; u < t + 2 * 3600; u += 37)
+                    compare(u);
+            }
+        }
+        // Before 1970 too, and again in the same quarters of an hour once they are known.
+        for (std::int64_t t = -86400 * 400; t < -86400 * 390; t += 7207)
+            compare(t);
+        for (std::int64_t t = debut; t < debut + 86400; t += 61)
+            compare(t);
+    }).join();
+    if (avaitTz)
+        qputenv("TZ", avant);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QVERIFY2(ecarts.isEmpty(), qPrintable(ecarts.join(QStringLiteral(" ; "))));
+    // Two changes a year in the two years swept.
+    QCOMPARE(changements, changeante ? 4 : 0);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesLib)

@@ -25,6 +25,34 @@
 
 namespace {
 
+// SQLite's own locks, but a thread that finds one taken tries again a moment before it
+// sleeps. In WAL mode every read takes and leaves the lock of the file's shared index, one for
+// the whole process and held for a system call: under 15 network threads, sleeping on it cost
+// a futex call every other uncached page.
+sqlite3_mutex_methods sqliteParDefaut;
+void entreSqlite(sqlite3_mutex* m) {
+    for (int essai = 0; essai < 64; ++essai) {
+        if (sqliteParDefaut.xMutexTry(m) == SQLITE_OK)
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    sqliteParDefaut.xMutexEnter(m);
+}
+void essaieAvantDAttendre() {
+    // SQLite gives its default locks once it has been started: started and stopped here,
+    // before any connection, so that they can still be replaced.
+    if (sqlite3_initialize() != SQLITE_OK || sqlite3_shutdown() != SQLITE_OK)
+        return;
+    if (sqlite3_config(SQLITE_CONFIG_GETMUTEX, &sqliteParDefaut) != SQLITE_OK ||
+        !sqliteParDefaut.xMutexTry || !sqliteParDefaut.xMutexEnter)
+        return;
+    sqlite3_mutex_methods methodes = sqliteParDefaut;
+    methodes.xMutexEnter = entreSqlite;
+    sqlite3_config(SQLITE_CONFIG_MUTEX, &methodes);
+}
+
 struct Options {
     std::string galerie = "galerie";
     std::string base = "galeries.sqlite";
@@ -276,6 +304,7 @@ int main(int argc, char** argv) {
     // memory statistics: without these, every query takes locks shared by all threads.
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    essaieAvantDAttendre();
 
     // Signals are taken by one thread of ours (sigwait), never in the middle of a request.
     sigset_t signaux;

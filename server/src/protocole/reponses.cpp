@@ -5,8 +5,13 @@
 #include "protocole/balises.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace galeries {
 
@@ -57,11 +62,53 @@ std::string reponseDessin(const Dessin& d, const NoteDessin& n, std::int64_t com
            std::to_string(commentaires) + "|[F]" + d.texte;
 }
 
+namespace {
+// The local zone's offset from UTC at `t`, when it is the same over the whole quarter of an
+// hour around it. localtime_r takes glibc's one time-zone lock, which every page's comments
+// then waited on under load: the offset is asked once per quarter of an hour and thread (the
+// zone is read at the program's start), and the date computed from it here.
+std::optional<long> decalageLocal(std::int64_t t) {
+    struct Quart {
+        std::int64_t numero = INT64_MIN;
+        long decalage = 0;
+        bool uniforme = false;
+    };
+    constexpr std::int64_t kQuart = 900;
+    thread_local std::array<Quart, 64> quarts;
+    const std::int64_t numero = t >= 0 ? t / kQuart : (t + 1) / kQuart - 1;
+    Quart& q = quarts[static_cast<std::size_t>(numero & 63)];
+    if (q.numero != numero) {
+        const std::time_t debut = static_cast<std::time_t>(numero * kQuart);
+        const std::time_t fin = debut + kQuart - 1;
+        std::tm a{}, b{};
+        if (!localtime_r(&debut, &a) || !localtime_r(&fin, &b))
+            return std::nullopt;
+        // A change of offset inside it (none in any zone in use today): asked each time.
+        q = {numero, a.tm_gmtoff, a.tm_gmtoff == b.tm_gmtoff};
+    }
+    if (!q.uniforme)
+        return std::nullopt;
+    return q.decalage;
+}
+} // namespace
+
 std::string dateAffichee(std::int64_t quand) {
+    char tampon[64];
+    if (const auto decalage = decalageLocal(quand)) {
+        using namespace std::chrono;
+        const sys_seconds local{seconds{quand + *decalage}};
+        const auto jour = floor<days>(local);
+        const year_month_day date{jour};
+        const hh_mm_ss heure{local - jour};
+        std::snprintf(tampon, sizeof tampon, "%02u/%02u/%04d à %02d:%02d",
+                      static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
+                      static_cast<int>(date.year()), static_cast<int>(heure.hours().count()),
+                      static_cast<int>(heure.minutes().count()));
+        return tampon;
+    }
     const std::time_t t = static_cast<std::time_t>(quand);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char tampon[64];
     std::strftime(tampon, sizeof tampon, "%d/%m/%Y à %H:%M", &tm);
     return tampon;
 }

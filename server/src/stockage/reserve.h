@@ -45,7 +45,8 @@ public:
 
     void ajoute(Lien l) {
         {
-            std::lock_guard v(verrou_);
+            prends();
+            std::lock_guard v(verrou_, std::adopt_lock);
             ++existants_;
             libres_.push_back(std::move(l));
         }
@@ -53,7 +54,8 @@ public:
     }
 
     Bail emprunte() {
-        std::unique_lock v(verrou_);
+        prends();
+        std::unique_lock v(verrou_, std::adopt_lock);
         libre_.wait(v, [this] { return !libres_.empty() || existants_ < maximum_; });
         if (libres_.empty()) {
             ++existants_;
@@ -68,7 +70,8 @@ public:
         if (avantRetour_)
             avantRetour_(l);
         {
-            std::lock_guard v(verrou_);
+            prends();
+            std::lock_guard v(verrou_, std::adopt_lock);
             libres_.push_back(std::move(l));
         }
         libre_.notify_one();
@@ -77,7 +80,8 @@ public:
 
     // Takes out an idle one that `choix` picks, if any; the caller gives it back with rend().
     template <class Choix> std::optional<Lien> retire(Choix choix) {
-        std::lock_guard v(verrou_);
+        prends();
+        std::lock_guard v(verrou_, std::adopt_lock);
         for (auto it = libres_.begin(); it != libres_.end(); ++it)
             if (choix(static_cast<const Lien&>(*it))) {
                 std::optional<Lien> l(std::move(*it));
@@ -91,12 +95,26 @@ public:
     // false when `limite` came first.
     template <class Condition>
     bool attends(std::chrono::steady_clock::time_point limite, Condition condition) {
-        std::unique_lock v(verrou_);
+        prends();
+        std::unique_lock v(verrou_, std::adopt_lock);
         return retour_.wait_until(
             v, limite, [&] { return condition(static_cast<const std::vector<Lien>&>(libres_)); });
     }
 
 private:
+    // The lock is held for a push or a pop: a thread that finds it taken tries again a moment
+    // before sleeping: under load, sleeping on it cost a futex call every third request.
+    void prends() {
+        for (int essai = 0; essai < 64; ++essai) {
+            if (verrou_.try_lock())
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        verrou_.lock();
+    }
+
     const std::size_t maximum_;
     const std::function<void(Lien&)> avantRetour_;
     std::mutex verrou_;

@@ -480,48 +480,63 @@ bool estChiffres(std::string_view s) {
 } // namespace
 
 std::string echappeHtml(std::string_view utf8) {
+    // The bytes that are more than copied: the markup characters, the controls but line feed
+    // and tab, DEL, and the first byte of the C1 controls. The runs between them are copied
+    // whole (a drawing is mostly such runs).
+    static constexpr auto kAVoir = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 0x20; ++c)
+            t[static_cast<std::size_t>(c)] = c != '\n' && c != '\t';
+        for (const char c : {'&', '<', '>', '"', '\''})
+            t[static_cast<unsigned char>(c)] = true;
+        t[0x7F] = t[0xC2] = true;
+        return t;
+    }();
     std::string s;
     s.reserve(utf8.size() + utf8.size() / 8);
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t debut = i;
+        while (i < utf8.size() && !kAVoir[static_cast<unsigned char>(utf8[i])])
+            ++i;
+        s.append(utf8.substr(debut, i - debut));
+        if (i == utf8.size())
+            break;
         const char c = utf8[i];
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
         case '&':
             s += "&amp;";
-            continue;
+            break;
         case '<':
             s += "&lt;";
-            continue;
+            break;
         case '>':
             s += "&gt;";
-            continue;
+            break;
         case '"':
             s += "&quot;";
-            continue;
+            break;
         case '\'':
             s += "&#39;";
-            continue;
-        case '\n':
-        case '\t':
-            s += c;
-            continue;
-        default:
             break;
+        default:
+            if (u == 0) {
+                s += "&#xFFFD;"; // a page cannot hold NUL; the parser would make it this anyway
+            } else if (u < 0x20 || u == 0x7F) {
+                // A raw CR would be read as a line end: the reference keeps it a CR.
+                s += "&#" + std::to_string(u) + ";";
+            } else if (u == 0xC2 && i + 1 < utf8.size() &&
+                       static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                       static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+                // C1 controls (the bytes Windows-1252 leaves undefined) as references too.
+                s += "&#" + std::to_string(static_cast<unsigned char>(utf8[i + 1])) + ";";
+                ++i;
+            } else {
+                s += c;
+            }
         }
-        if (u == 0) {
-            s += "&#xFFFD;"; // a page cannot hold NUL; the parser would make it this anyway
-        } else if (u < 0x20 || u == 0x7F) {
-            // A raw CR would be read as a line end: the reference keeps it a CR.
-            s += "&#" + std::to_string(u) + ";";
-        } else if (u == 0xC2 && i + 1 < utf8.size() &&
-                   static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
-            // C1 controls (the bytes Windows-1252 leaves undefined) as references too.
-            s += "&#" + std::to_string(static_cast<unsigned char>(utf8[i + 1])) + ";";
-            ++i;
-        } else {
-            s += c;
-        }
+        ++i;
     }
     return s;
 }
