@@ -13,6 +13,7 @@
 #include "protocole/service.h"
 #include "stockage/recherche.h"
 #include "stockage/sqlite/basesqlite.h"
+#include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
 #include "testmain.h"
 
@@ -23,8 +24,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -80,6 +84,9 @@ private slots:
     void empreinteGalerie_data();
     void empreinteGalerie();
     void indexSeulementSiChange();
+    void classementCommeBm25_data();
+    void classementCommeBm25();
+    void classementDeLIndexEnPlace();
     void borneCpu();
     void limiteurCommentaires_data();
     void limiteurCommentaires();
@@ -602,6 +609,96 @@ void TestGaleriesLib::indexSeulementSiChange() {
     // The file built aside is gone once in place.
     QVERIFY(QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche"))));
     QVERIFY(!QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche-neuf"))));
+}
+
+namespace {
+// 300 drawings of a few words each, of every length from 1 to 60 words, some the same text
+// twice (rows that tie), some with a word many times.
+Catalogue galerieVariee() {
+    static const char* const kMots[] = {"chat", "chaton", "noir",  "blanc", "o",  "x",
+                                        "o.o",  "mer",    "plage", "un",    "le", "la"};
+    Catalogue c;
+    Categorie a{"Animaux", {}};
+    SousCategorie chats{"Chats noirs", "Animaux/Chats", {}};
+    std::uint32_t alea = 7;
+    for (long n = 1; n <= 300; ++n) {
+        std::string texte;
+        if (n % 10 == 0) {
+            texte = chats.dessins[std::size_t(n - 2)].texte;
+        } else {
+            for (long k = 0, mots = 1 + n % 60; k < mots; ++k) {
+                alea = alea * 1103515245u + 12345u;
+                texte += kMots[(alea >> 16) % std::size(kMots)];
+                texte += n % 7 == 0 ? " chat " : " ";
+            }
+        }
+        chats.dessins.push_back(Dessin{n, "Animaux/Chats/" + std::to_string(n) + ".txt", texte});
+    }
+    a.sous.push_back(std::move(chats));
+    c.categories.push_back(std::move(a));
+    c.indexe();
+    return c;
+}
+
+std::uint64_t bits(double d) {
+    return std::bit_cast<std::uint64_t>(d);
+}
+} // namespace
+
+void TestGaleriesLib::classementCommeBm25_data() {
+    QTest::addColumn<QString>("mots");
+    for (const char* mots : {"chat", "chat noir", "cha", "o", "o x", "o.o", "noir blanc mer plage",
+                             "un le la o x chat", "chats", "zebre"})
+        QTest::newRow(mots) << QString::fromLatin1(mots);
+}
+
+// The search's own ranking gives bm25's value to the last bit for every match, with the row
+// sizes read at the start as without them, so the order (ties included) stays the same.
+void TestGaleriesLib::classementCommeBm25() {
+    QFETCH(QString, mots);
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    {
+        BaseSqlite base(chemin, 1);
+        base.indexe(galerieVariee());
+    }
+    sqlite::Connexion c(sqlite::uri(chemin + "-recherche", "mode=ro&immutable=1"),
+                        sqlite::Acces::Lecture);
+    sqlite::SourceTailles& source = sqlite::ajoutePertinence(c);
+    const auto tailles = sqlite::TaillesLignes::lis(c, "SELECT id, sz FROM recherche_docsize");
+    QCOMPARE(tailles->lignes(), std::size_t{302}); // the two names and the 300 drawings
+    const std::string expression = galeries::expressionRecherche(mots.toStdString());
+    for (const bool avecTailles : {true, false}) {
+        source.tailles = avecTailles ? tailles : nullptr;
+        auto q = c.prepare("SELECT rowid, pertinence(recherche), bm25(recherche) FROM recherche"
+                           " WHERE recherche MATCH ?1");
+        q.lie(1, expression);
+        int lignes = 0;
+        while (q.ligne()) {
+            ++lignes;
+            QVERIFY2(bits(q.reel(1)) == bits(q.reel(2)),
+                     qPrintable(QStringLiteral("ligne %1 : %2 au lieu de %3")
+                                    .arg(q.entier(0))
+                                    .arg(q.reel(1), 0, 'g', 17)
+                                    .arg(q.reel(2), 0, 'g', 17)));
+        }
+        QCOMPARE(lignes > 0, mots != QStringLiteral("zebre"));
+    }
+}
+
+// The row sizes follow the index in place: after a rebuild where the short drawing became the
+// long one, the order turns round as bm25's does.
+void TestGaleriesLib::classementDeLIndexEnPlace() {
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    const std::string court = "noir", longue = "noir o o o o o o o o";
+    BaseSqlite base(chemin, 2);
+    base.indexe(deuxDessins(court, longue));
+    QCOMPARE(QString::fromStdString(reponseRecherche(base.cherche("\"noir\"*", kMaxResultats))),
+             QStringLiteral("Animaux/Chats/001.txt,2\nAnimaux/Chats/002.txt,2\n"));
+    base.indexe(deuxDessins(longue, court));
+    QCOMPARE(QString::fromStdString(reponseRecherche(base.cherche("\"noir\"*", kMaxResultats))),
+             QStringLiteral("Animaux/Chats/002.txt,2\nAnimaux/Chats/001.txt,2\n"));
 }
 
 // A statement that would never end stops at the CPU bound; the connection serves again.

@@ -182,6 +182,8 @@ std::vector<BaseSqlite::Lien> BaseSqlite::ouvreVide(std::size_t connexions) {
 void BaseSqlite::detache(Lien& l) {
     l.connexion->executeSql("DETACH DATABASE idx");
     l.index = false;
+    if (l.classement)
+        l.classement->tailles.reset();
     std::lock_guard verrou(verrouAttachees_);
     attachees_[l.numero] = 0;
 }
@@ -202,9 +204,16 @@ bool BaseSqlite::attacheIndex(Lien& l) {
         return false; // no index yet: nothing to search
     }
     bool bonneVersion = false;
+    std::string empreinteIndex;
     try {
-        auto v = l.connexion->prepare("SELECT valeur FROM idx.etat WHERE cle = 'version'");
-        bonneVersion = v.ligne() && v.texte(0) == kVersionIndex;
+        auto v = l.connexion->prepare("SELECT cle, valeur FROM idx.etat");
+        while (v.ligne()) {
+            const std::string cle = v.texte(0);
+            if (cle == "version")
+                bonneVersion = v.texte(1) == kVersionIndex;
+            else if (cle == "empreinte")
+                empreinteIndex = v.texte(1);
+        }
     } catch (const sqlite::Erreur&) {
         // Not an index of ours: rebuilt at the next scan.
     }
@@ -214,12 +223,37 @@ bool BaseSqlite::attacheIndex(Lien& l) {
         // copied into each one's own: the file is never written once in place, and is
         // shrunk only once no connection has it attached.
         l.connexion->executeSql("PRAGMA idx.mmap_size = 1073741824");
+        if (!l.classement)
+            l.classement = &sqlite::ajoutePertinence(*l.connexion);
+        l.classement->tailles = tailles(l, empreinteIndex);
         std::lock_guard verrou(verrouAttachees_);
         attachees_[l.numero] = g;
     } else {
         detache(l);
     }
     return l.index;
+}
+
+std::shared_ptr<const sqlite::TaillesLignes> BaseSqlite::tailles(Lien& l,
+                                                                 const std::string& empreinte) {
+    if (empreinte.empty())
+        return nullptr; // no key to share them by: FTS5 reads them
+    std::lock_guard verrou(verrouTailles_);
+    // Those of indexes no connection reads any more go.
+    std::erase_if(tailles_, [](const auto& t) { return t.second.use_count() == 1; });
+    auto& t = tailles_[empreinte];
+    if (!t) {
+        try {
+            t = sqlite::TaillesLignes::lis(*l.connexion,
+                                           "SELECT id, sz FROM idx.recherche_docsize");
+        } catch (const sqlite::Erreur& e) {
+            // Searches still rank the same, reading each size from the index.
+            journal("Base : tailles de l'index non lues (" + std::string(e.what()) + ")");
+            tailles_.erase(empreinte);
+            return nullptr;
+        }
+    }
+    return t;
 }
 
 BaseSqlite::~BaseSqlite() {
@@ -555,6 +589,15 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
         throw;
     }
     const std::uint64_t g = ++generation_;
+    // The new index's row sizes are read now rather than by the first search on it.
+    {
+        auto b = reserve_.emprunte();
+        try {
+            attacheIndex(*b);
+        } catch (const sqlite::Erreur& e) {
+            journal("Base : nouvel index non ouvert (" + std::string(e.what()) + ")");
+        }
+    }
     if (ancien >= 0)
         libere(ancien, quitteAncienIndex(g));
 }
@@ -625,7 +668,7 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     try {
         // The matches and their rank alone: a match's row (its text included) is read only
         // for those shown, below.
-        auto q = b->connexion->prepare("SELECT rowid, rank FROM idx.recherche"
+        auto q = b->connexion->prepare("SELECT rowid, pertinence(recherche) FROM idx.recherche"
                                        " WHERE recherche MATCH ?1 LIMIT ?2");
         q.lie(1, expression).lie(2, kMaxCandidats);
         while (q.ligne())

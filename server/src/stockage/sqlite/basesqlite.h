@@ -10,11 +10,13 @@
 #pragma once
 
 #include "stockage/reserve.h"
+#include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
 #include "stockage/stockage.h"
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,6 +80,9 @@ private:
         std::uint64_t generation = 0; // of the index attached, or tried
         bool index = false;           // the index is attached as "idx"
         std::size_t numero = 0;       // place in attachees_
+        // The ranking's sizes of the index attached; owned by the connection, made with the
+        // first index attached.
+        sqlite::SourceTailles* classement = nullptr;
     };
     static std::vector<Lien> ouvre(const std::string& chemin, sqlite::Acces acces,
                                    std::size_t connexions);
@@ -86,6 +91,8 @@ private:
     // Attaches the latest index to this connection; false when there is none.
     bool attacheIndex(Lien& l);
     void detache(Lien& l);
+    // The row sizes of the index `l` has attached, read through it the first time.
+    std::shared_ptr<const sqlite::TaillesLignes> tailles(Lien& l, const std::string& empreinte);
     // Detaches the indexes older than `generation` from every connection, idle or back
     // from a request; false when some connection still held one after a while.
     bool quitteAncienIndex(std::uint64_t generation);
@@ -104,6 +111,10 @@ private:
     Reserve<Lien> reserve_;
     std::mutex verrouAttachees_;
     std::vector<std::uint64_t> attachees_; // generation attached by each connection, 0 none
+    // Row sizes by the empreinte of the index they come from (the same gallery makes the same
+    // index): one read per index for all the connections, kept while one of them uses it.
+    std::mutex verrouTailles_;
+    std::map<std::string, std::shared_ptr<const sqlite::TaillesLignes>> tailles_;
 };
 
 } // namespace galeries

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ranking of a search's matches: FTS5's bm25, with the same value to the last bit, but the
+// rows' sizes in tokens taken from memory. bm25 reads each match's size from the index's
+// _docsize table, a statement and a B-tree descent per match: on a large gallery, half of
+// what a search costs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sqlite {
+
+class Connexion;
+
+// The size in tokens (all columns) of every row of an FTS5 table, by rowid, read once from
+// its _docsize table. The file it comes from must not change while it is used.
+class TaillesLignes {
+public:
+    // Reads the rows of `sql` (fixed text of ours: "SELECT id, sz FROM idx.recherche_docsize")
+    // through `c`. Empty when they hold something unexpected: the ranking then asks FTS5 for
+    // every row.
+    static std::shared_ptr<const TaillesLignes> lis(Connexion& c, const char* sql);
+
+    // The row's size, or -1 when it is not known here.
+    std::int64_t taille(std::int64_t rowid) const {
+        return rowid >= 0 && static_cast<std::uint64_t>(rowid) < jetons_.size() &&
+                       jetons_[static_cast<std::size_t>(rowid)] != kInconnue
+                   ? jetons_[static_cast<std::size_t>(rowid)]
+                   : -1;
+    }
+    std::size_t lignes() const { return connues_; }
+
+private:
+    static constexpr std::uint32_t kInconnue = UINT32_MAX;
+    std::vector<std::uint32_t> jetons_;
+    std::size_t connues_ = 0;
+};
+
+// Where the ranking of one connection finds the sizes of the index it has attached; none
+// (null) makes it read them as bm25 does.
+struct SourceTailles {
+    std::shared_ptr<const TaillesLignes> tailles;
+};
+
+// Adds to `c` the auxiliary function pertinence(table) of its FTS5 tables: bm25(table)'s value
+// (no column weights), sizes from the returned source. The source lives as long as the
+// connection; only the thread using the connection touches it.
+SourceTailles& ajoutePertinence(Connexion& c);
+
+} // namespace sqlite
