@@ -184,6 +184,7 @@ void BaseSqlite::detache(Lien& l) {
     l.index = false;
     if (l.classement)
         l.classement->tailles.reset();
+    l.memoire.reset();
     std::lock_guard verrou(verrouAttachees_);
     attachees_[l.numero] = 0;
 }
@@ -225,7 +226,8 @@ bool BaseSqlite::attacheIndex(Lien& l) {
         l.connexion->executeSql("PRAGMA idx.mmap_size = 1073741824");
         if (!l.classement)
             l.classement = &sqlite::ajoutePertinence(*l.connexion);
-        l.classement->tailles = tailles(l, empreinteIndex);
+        l.memoire = memoire(l, empreinteIndex);
+        l.classement->tailles = l.memoire ? l.memoire->tailles : nullptr;
         std::lock_guard verrou(verrouAttachees_);
         attachees_[l.numero] = g;
     } else {
@@ -234,26 +236,48 @@ bool BaseSqlite::attacheIndex(Lien& l) {
     return l.index;
 }
 
-std::shared_ptr<const sqlite::TaillesLignes> BaseSqlite::tailles(Lien& l,
-                                                                 const std::string& empreinte) {
+std::shared_ptr<const BaseSqlite::MemoireIndex> BaseSqlite::memoire(Lien& l,
+                                                                    const std::string& empreinte) {
     if (empreinte.empty())
-        return nullptr; // no key to share them by: FTS5 reads them
-    std::lock_guard verrou(verrouTailles_);
-    // Those of indexes no connection reads any more go.
-    std::erase_if(tailles_, [](const auto& t) { return t.second.use_count() == 1; });
-    auto& t = tailles_[empreinte];
-    if (!t) {
-        try {
-            t = sqlite::TaillesLignes::lis(*l.connexion,
-                                           "SELECT id, sz FROM idx.recherche_docsize");
-        } catch (const sqlite::Erreur& e) {
-            // Searches still rank the same, reading each size from the index.
-            journal("Base : tailles de l'index non lues (" + std::string(e.what()) + ")");
-            tailles_.erase(empreinte);
-            return nullptr;
+        return nullptr; // no key to share it by: everything is read from the index
+    std::lock_guard verrou(verrouMemoire_);
+    // That of indexes no connection reads any more goes.
+    std::erase_if(memoires_, [](const auto& m) { return m.second.use_count() == 1; });
+    auto& m = memoires_[empreinte];
+    if (m)
+        return m;
+    try {
+        auto nouvelle = std::make_shared<MemoireIndex>();
+        nouvelle->tailles =
+            sqlite::TaillesLignes::lis(*l.connexion, "SELECT id, sz FROM idx.recherche_docsize");
+        auto q = l.connexion->prepare("SELECT id, c0, c1 FROM idx.recherche_content");
+        while (q.ligne()) {
+            const std::int64_t id = q.entier(0), genre = q.entier(2);
+            const std::string_view chemin = q.octets(1);
+            // Never so with an index of ours; such a row is read from the index when shown.
+            if (id <= 0 || id > (std::int64_t{1} << 26) || genre < 0 || genre > 2 ||
+                nouvelle->chemins.size() + chemin.size() > UINT32_MAX)
+                continue;
+            const auto r = static_cast<std::size_t>(id);
+            if (r >= nouvelle->genres.size()) {
+                nouvelle->genres.resize(r + 1, -1);
+                nouvelle->debuts.resize(r + 1, 0);
+                nouvelle->fins.resize(r + 1, 0);
+            }
+            nouvelle->genres[r] = static_cast<std::int8_t>(genre);
+            nouvelle->debuts[r] = static_cast<std::uint32_t>(nouvelle->chemins.size());
+            nouvelle->chemins += chemin;
+            nouvelle->fins[r] = static_cast<std::uint32_t>(nouvelle->chemins.size());
         }
+        nouvelle->chemins.shrink_to_fit();
+        m = std::move(nouvelle);
+    } catch (const sqlite::Erreur& e) {
+        // Searches still answer the same, reading each row from the index.
+        journal("Base : index non gardé en mémoire (" + std::string(e.what()) + ")");
+        memoires_.erase(empreinte);
+        return nullptr;
     }
-    return t;
+    return m;
 }
 
 BaseSqlite::~BaseSqlite() {
@@ -659,20 +683,20 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     struct Candidat {
         std::int64_t id;
         double rang;
-        int genre = 2;
-        bool lu = false; // chemin and genre read from the index's content
-        std::string chemin;
+        int genre;
+        std::uint32_t ordre; // place among the matches: equal ranks keep the gallery's order
     };
     std::vector<Candidat> candidats;
+    const MemoireIndex* memoire = b->memoire.get();
     b->connexion->borneCpu(kBudgetRecherche);
     try {
-        // The matches and their rank alone: a match's row (its text included) is read only
-        // for those shown, below.
+        // The matches and their rank alone: a match's path is read only for those shown.
         auto q = b->connexion->prepare("SELECT rowid, pertinence(recherche) FROM idx.recherche"
                                        " WHERE recherche MATCH ?1 LIMIT ?2");
         q.lie(1, expression).lie(2, kMaxCandidats);
         while (q.ligne())
-            candidats.push_back(Candidat{q.entier(0), q.reel(1), 2, false, {}});
+            candidats.push_back(
+                Candidat{q.entier(0), q.reel(1), -1, static_cast<std::uint32_t>(candidats.size())});
     } catch (const sqlite::Erreur& e) {
         b->connexion->borneCpu({});
         // Out of time: what was found so far is ranked all the same.
@@ -681,31 +705,44 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
         noteCoupure();
     }
     b->connexion->borneCpu({});
-    const auto lis = [&](Candidat& c) {
-        auto q = b->connexion->prepare("SELECT c0, c1 FROM idx.recherche_content WHERE id = ?1");
-        q.lie(1, c.id);
-        if (q.ligne()) {
-            c.chemin = q.texte(0);
-            c.genre = static_cast<int>(q.entier(1));
+    const auto lis = [&](std::int64_t id, std::string* chemin) {
+        if (memoire && memoire->connue(id)) {
+            const auto r = static_cast<std::size_t>(id);
+            if (chemin)
+                chemin->assign(memoire->chemins, memoire->debuts[r],
+                               memoire->fins[r] - memoire->debuts[r]);
+            return static_cast<int>(memoire->genres[r]);
         }
-        c.lu = true;
+        auto q = b->connexion->prepare("SELECT c0, c1 FROM idx.recherche_content WHERE id = ?1");
+        q.lie(1, id);
+        if (!q.ligne())
+            return 2;
+        if (chemin)
+            *chemin = q.texte(0);
+        return static_cast<int>(q.entier(1));
     };
     // The index holds the names first, then the drawings: past the first drawing found, every
     // match is a drawing.
+    bool dessins = false;
     for (auto& c : candidats) {
-        lis(c);
-        if (c.genre == 2)
-            break;
+        c.genre = dessins ? 2 : lis(c.id, nullptr);
+        dessins = c.genre == 2;
     }
-    std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& c) {
-        return a.genre != c.genre ? a.genre < c.genre : a.rang < c.rang;
-    });
-    std::vector<Resultat> liste;
-    for (std::size_t i = 0; i < candidats.size() && i < static_cast<std::size_t>(limite); ++i) {
-        if (!candidats[i].lu)
-            lis(candidats[i]);
-        liste.push_back(Resultat{std::move(candidats[i].chemin), candidats[i].genre});
-    }
+    // Names first, then by rank, equal ones in the index's order: the first `limite` of a
+    // stable sort, without sorting the others.
+    const auto avant = [](const Candidat& a, const Candidat& c) {
+        if (a.genre != c.genre)
+            return a.genre < c.genre;
+        if (a.rang != c.rang)
+            return a.rang < c.rang;
+        return a.ordre < c.ordre;
+    };
+    const std::size_t montres = std::min(candidats.size(), static_cast<std::size_t>(limite));
+    std::partial_sort(candidats.begin(), candidats.begin() + static_cast<std::ptrdiff_t>(montres),
+                      candidats.end(), avant);
+    std::vector<Resultat> liste(montres);
+    for (std::size_t i = 0; i < montres; ++i)
+        liste[i].genre = lis(candidats[i].id, &liste[i].chemin);
     return liste;
 }
 
