@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
 
 #include <fcntl.h>
 #include <thread>
@@ -87,6 +88,8 @@ private slots:
     void classementCommeBm25_data();
     void classementCommeBm25();
     void classementDeLIndexEnPlace();
+    void classementFenetrePleine_data();
+    void classementFenetrePleine();
     void borneCpu();
     void limiteurCommentaires_data();
     void limiteurCommentaires();
@@ -668,21 +671,30 @@ void TestGaleriesLib::classementCommeBm25() {
     const auto tailles = sqlite::TaillesLignes::lis(c, "SELECT id, sz FROM recherche_docsize");
     QCOMPARE(tailles->lignes(), std::size_t{302}); // the two names and the 300 drawings
     const std::string expression = galeries::expressionRecherche(mots.toStdString());
-    for (const bool avecTailles : {true, false}) {
-        source.tailles = avecTailles ? tailles : nullptr;
+    const bool unePhrase = !mots.contains(QLatin1Char(' '));
+    // The sizes from memory, from the index, and the IDF left to the caller.
+    for (const int mode : {0, 1, 2}) {
+        source.tailles = mode == 1 ? nullptr : tailles;
+        source.idfDifferee = mode == 2;
+        source.sansIdf = false;
         auto q = c.prepare("SELECT rowid, pertinence(recherche), bm25(recherche) FROM recherche"
                            " WHERE recherche MATCH ?1");
         q.lie(1, expression);
-        int lignes = 0;
-        while (q.ligne()) {
-            ++lignes;
-            QVERIFY2(bits(q.reel(1)) == bits(q.reel(2)),
+        std::vector<std::tuple<std::int64_t, double, double>> lignes;
+        while (q.ligne())
+            lignes.emplace_back(q.entier(0), q.reel(1), q.reel(2));
+        QCOMPARE(!lignes.empty(), mots != QStringLiteral("zebre"));
+        QCOMPARE(source.sansIdf, mode == 2 && unePhrase && !lignes.empty());
+        for (const auto& [rowid, valeur, bm25] : lignes) {
+            const double rang = source.sansIdf ? sqlite::rangAvecIdf(valeur, source.lignesTable,
+                                                                     std::int64_t(lignes.size()))
+                                               : valeur;
+            QVERIFY2(bits(rang) == bits(bm25),
                      qPrintable(QStringLiteral("ligne %1 : %2 au lieu de %3")
-                                    .arg(q.entier(0))
-                                    .arg(q.reel(1), 0, 'g', 17)
-                                    .arg(q.reel(2), 0, 'g', 17)));
+                                    .arg(rowid)
+                                    .arg(rang, 0, 'g', 17)
+                                    .arg(bm25, 0, 'g', 17)));
         }
-        QCOMPARE(lignes > 0, mots != QStringLiteral("zebre"));
     }
 }
 
@@ -699,6 +711,57 @@ void TestGaleriesLib::classementDeLIndexEnPlace() {
     base.indexe(deuxDessins(longue, court));
     QCOMPARE(QString::fromStdString(reponseRecherche(base.cherche("\"noir\"*", kMaxResultats))),
              QStringLiteral("Animaux/Chats/002.txt,2\nAnimaux/Chats/001.txt,2\n"));
+}
+
+void TestGaleriesLib::classementFenetrePleine_data() {
+    QTest::addColumn<QString>("mots");
+    QTest::newRow("un mot, plus de correspondances que la fenêtre") << QStringLiteral("chat");
+    QTest::newRow("un préfixe") << QStringLiteral("cha");
+    QTest::newRow("deux mots") << QStringLiteral("chat o");
+    QTest::newRow("peu de correspondances") << QStringLiteral("mer");
+}
+
+// 6,000 drawings, most holding the word, many of the same size (equal ranks), and names that
+// match: the search shows the names first, then the best ranked of the first 5,000 matches,
+// equal ones in the gallery's order, as bm25 ranks them.
+void TestGaleriesLib::classementFenetrePleine() {
+    QFETCH(QString, mots);
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    Catalogue g;
+    for (int c = 0; c < 2; ++c) {
+        Categorie cat{c == 0 ? "Chats de gouttière" : "Mers", {}};
+        for (int sc = 0; sc < 3; ++sc) {
+            SousCategorie sous{c == 0 ? "Chats " + std::to_string(sc) : "Plages",
+                               cat.nom + "/" + std::to_string(sc),
+                               {}};
+            for (long n = 1; n <= 1000; ++n) {
+                std::string texte = n % 50 == 0 ? "mer" : "chat";
+                for (long k = 0; k < n % 13; ++k)
+                    texte += k % 3 == 0 ? " o" : " x";
+                sous.dessins.push_back(
+                    Dessin{n, sous.id + "/" + std::to_string(n) + ".txt", std::move(texte)});
+            }
+            cat.sous.push_back(std::move(sous));
+        }
+        g.categories.push_back(std::move(cat));
+    }
+    g.indexe();
+    BaseSqlite base(chemin, 1);
+    base.indexe(g);
+    const std::string expression = galeries::expressionRecherche(mots.toStdString());
+    const std::string obtenu = reponseRecherche(base.cherche(expression, kMaxResultats));
+    sqlite::Connexion c(sqlite::uri(chemin + "-recherche", "mode=ro&immutable=1"),
+                        sqlite::Acces::Lecture);
+    auto q = c.prepare("SELECT chemin, genre FROM (SELECT rowid, chemin, genre, bm25(recherche) r"
+                       " FROM recherche WHERE recherche MATCH ?1 LIMIT 5000)"
+                       " ORDER BY genre, r, rowid LIMIT 500");
+    q.lie(1, expression);
+    std::string attendu;
+    while (q.ligne())
+        attendu += q.texte(0) + "," + std::to_string(q.entier(1)) + "\n";
+    QVERIFY(!attendu.empty());
+    QCOMPARE(QString::fromStdString(obtenu), QString::fromStdString(attendu));
 }
 
 // A statement that would never end stops at the CPU bound; the connection serves again.

@@ -688,7 +688,21 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     };
     std::vector<Candidat> candidats;
     const MemoireIndex* memoire = b->memoire.get();
+    sqlite::SourceTailles& classement = *b->classement;
+    // Whatever happens, the next statement of this connection runs without bound and ranks
+    // as bm25.
+    struct Borne {
+        sqlite::Connexion& c;
+        sqlite::SourceTailles& classement;
+        ~Borne() {
+            c.borneCpu({});
+            classement.idfDifferee = false;
+        }
+    } borne{*b->connexion, classement};
     b->connexion->borneCpu(kBudgetRecherche);
+    classement.idfDifferee = true;
+    classement.sansIdf = false;
+    bool coupee = false;
     try {
         // The matches and their rank alone: a match's path is read only for those shown.
         auto q = b->connexion->prepare("SELECT rowid, pertinence(recherche) FROM idx.recherche"
@@ -698,13 +712,34 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
             candidats.push_back(
                 Candidat{q.entier(0), q.reel(1), -1, static_cast<std::uint32_t>(candidats.size())});
     } catch (const sqlite::Erreur& e) {
-        b->connexion->borneCpu({});
         // Out of time: what was found so far is ranked all the same.
         if (!e.interrompue())
             throw;
-        noteCoupure();
+        coupee = true;
+    }
+    if (classement.sansIdf) {
+        // One phrase: the rows holding it are the matches, counted here rather than by bm25 in
+        // a pass of its own; only when the window is full are those past it counted.
+        auto trouvees = static_cast<std::int64_t>(candidats.size());
+        if (!coupee && trouvees == kMaxCandidats) {
+            try {
+                auto q = b->connexion->prepare(
+                    "SELECT count(*) FROM idx.recherche WHERE recherche MATCH ?1");
+                q.lie(1, expression);
+                if (q.ligne())
+                    trouvees = q.entier(0);
+            } catch (const sqlite::Erreur& e) {
+                if (!e.interrompue())
+                    throw;
+                coupee = true;
+            }
+        }
+        for (auto& c : candidats)
+            c.rang = sqlite::rangAvecIdf(c.rang, classement.lignesTable, trouvees);
     }
     b->connexion->borneCpu({});
+    if (coupee)
+        noteCoupure();
     const auto lis = [&](std::int64_t id, std::string* chemin) {
         if (memoire && memoire->connue(id)) {
             const auto r = static_cast<std::size_t>(id);

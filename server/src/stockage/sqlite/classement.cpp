@@ -36,7 +36,17 @@ bool litVarint(std::string_view blob, std::size_t& i, std::uint32_t& valeur) {
 struct DonneesRequete {
     double moyenne = 0.0;
     std::vector<double> idf, frequences;
+    bool sansIdf = false; // one phrase, its IDF left to the caller
 };
+
+// As bm25: the IDF of a phrase found in more than half the rows is a small positive number,
+// not a negative one.
+double idfPhrase(std::int64_t lignes, std::int64_t trouvees) {
+    double idf = std::log((lignes - trouvees + 0.5) / (trouvees + 0.5));
+    if (idf <= 0.0)
+        idf = 1e-6;
+    return idf;
+}
 
 int compteLigne(const Fts5ExtensionApi*, Fts5Context*, void* compte) {
     ++*static_cast<sqlite3_int64*>(compte);
@@ -57,17 +67,16 @@ int donneesRequete(const Fts5ExtensionApi* api, Fts5Context* f, DonneesRequete*&
         rc = api->xColumnTotalSize(f, -1, &jetons);
     if (rc == SQLITE_OK)
         d->moyenne = static_cast<double>(jetons) / static_cast<double>(lignes);
-    for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
+    auto* source = static_cast<SourceTailles*>(api->xUserData(f));
+    if (rc == SQLITE_OK && phrases == 1 && source && source->idfDifferee) {
+        d->sansIdf = source->sansIdf = true;
+        source->lignesTable = lignes;
+    }
+    for (int i = 0; rc == SQLITE_OK && !d->sansIdf && i < phrases; ++i) {
         sqlite3_int64 trouvees = 0;
         rc = api->xQueryPhrase(f, i, &trouvees, compteLigne);
-        if (rc == SQLITE_OK) {
-            // As bm25: the IDF of a phrase found in more than half the rows is a small
-            // positive number, not a negative one.
-            double idf = std::log((lignes - trouvees + 0.5) / (trouvees + 0.5));
-            if (idf <= 0.0)
-                idf = 1e-6;
-            d->idf[static_cast<std::size_t>(i)] = idf;
-        }
+        if (rc == SQLITE_OK)
+            d->idf[static_cast<std::size_t>(i)] = idfPhrase(lignes, trouvees);
     }
     if (rc != SQLITE_OK)
         return rc;
@@ -114,16 +123,30 @@ void pertinence(const Fts5ExtensionApi* api, Fts5Context* f, sqlite3_context* co
         }
         // bm25's expression, term for term: the same operations in the same order give the
         // same double.
+        const auto terme = [&](std::size_t i) {
+            return (d->frequences[i] * (k1 + 1.0)) /
+                   (d->frequences[i] + k1 * (1 - b + b * taille / d->moyenne));
+        };
+        if (d->sansIdf) {
+            sqlite3_result_double(contexte, terme(0));
+            return;
+        }
         double score = 0.0;
         for (std::size_t i = 0; i < d->idf.size(); ++i)
-            score += d->idf[i] * ((d->frequences[i] * (k1 + 1.0)) /
-                                  (d->frequences[i] + k1 * (1 - b + b * taille / d->moyenne)));
+            score += d->idf[i] * terme(i);
         sqlite3_result_double(contexte, -1.0 * score);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(contexte);
     }
 }
 } // namespace
+
+double rangAvecIdf(double sansIdf, std::int64_t lignesTable, std::int64_t trouvees) {
+    // bm25's sum of one term.
+    double score = 0.0;
+    score += idfPhrase(lignesTable, trouvees) * sansIdf;
+    return -1.0 * score;
+}
 
 std::shared_ptr<const TaillesLignes> TaillesLignes::lis(Connexion& c, const char* sql) {
     auto t = std::make_shared<TaillesLignes>();

@@ -41,7 +41,19 @@ private:
 // (null) makes it read them as bm25 does.
 struct SourceTailles {
     std::shared_ptr<const TaillesLignes> tailles;
+    // Set by the caller around one search. A search of one phrase then gives each row its
+    // bm25 term without the phrase's IDF: bm25 counts the rows holding the phrase in a pass of
+    // its own over them before the first row, where the caller can count the rows it is
+    // given, and apply the IDF after (rangAvecIdf).
+    bool idfDifferee = false;
+    // Out, for that search: the values came without the IDF, and the table's row count.
+    bool sansIdf = false;
+    std::int64_t lignesTable = 0;
 };
+
+// bm25's value for a row of a one-phrase search, from the value pertinence() gave it without
+// the IDF, the table's row count and the number of rows holding the phrase.
+double rangAvecIdf(double sansIdf, std::int64_t lignesTable, std::int64_t trouvees);
 
 // Adds to `c` the auxiliary function pertinence(table) of its FTS5 tables: bm25(table)'s value
 // (no column weights), sizes from the returned source. The source lives as long as the
