@@ -676,6 +676,7 @@ void TestGaleriesLib::classementCommeBm25() {
     for (const int mode : {0, 1, 2}) {
         source.tailles = mode == 1 ? nullptr : tailles;
         source.idfDifferee = mode == 2;
+        source.fenetre = 3; // the rows holding the phrase counted at the third
         source.sansIdf = false;
         auto q = c.prepare("SELECT rowid, pertinence(recherche), bm25(recherche) FROM recherche"
                            " WHERE recherche MATCH ?1");
@@ -685,6 +686,8 @@ void TestGaleriesLib::classementCommeBm25() {
             lignes.emplace_back(q.entier(0), q.reel(1), q.reel(2));
         QCOMPARE(!lignes.empty(), mots != QStringLiteral("zebre"));
         QCOMPARE(source.sansIdf, mode == 2 && unePhrase && !lignes.empty());
+        if (source.sansIdf)
+            QCOMPARE(source.trouvees, lignes.size() >= 3 ? std::int64_t(lignes.size()) : -1);
         for (const auto& [rowid, valeur, bm25] : lignes) {
             const double rang = source.sansIdf ? sqlite::rangAvecIdf(valeur, source.lignesTable,
                                                                      std::int64_t(lignes.size()))

@@ -701,6 +701,7 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     } borne{*b->connexion, classement};
     b->connexion->borneCpu(kBudgetRecherche);
     classement.idfDifferee = true;
+    classement.fenetre = kMaxCandidats;
     classement.sansIdf = false;
     bool coupee = false;
     try {
@@ -719,21 +720,11 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     }
     if (classement.sansIdf) {
         // One phrase: the rows holding it are the matches, counted here rather than by bm25 in
-        // a pass of its own; only when the window is full are those past it counted.
-        auto trouvees = static_cast<std::int64_t>(candidats.size());
-        if (!coupee && trouvees == kMaxCandidats) {
-            try {
-                auto q = b->connexion->prepare(
-                    "SELECT count(*) FROM idx.recherche WHERE recherche MATCH ?1");
-                q.lie(1, expression);
-                if (q.ligne())
-                    trouvees = q.entier(0);
-            } catch (const sqlite::Erreur& e) {
-                if (!e.interrompue())
-                    throw;
-                coupee = true;
-            }
-        }
+        // a pass of its own, unless the window was full. A search cut short ranks by what it
+        // found.
+        const std::int64_t trouvees = classement.trouvees >= 0
+                                          ? classement.trouvees
+                                          : static_cast<std::int64_t>(candidats.size());
         for (auto& c : candidats)
             c.rang = sqlite::rangAvecIdf(c.rang, classement.lignesTable, trouvees);
     }

@@ -36,7 +36,8 @@ bool litVarint(std::string_view blob, std::size_t& i, std::uint32_t& valeur) {
 struct DonneesRequete {
     double moyenne = 0.0;
     std::vector<double> idf, frequences;
-    bool sansIdf = false; // one phrase, its IDF left to the caller
+    bool sansIdf = false;     // one phrase, its IDF left to the caller
+    std::int64_t rangees = 0; // rows given a value so far
 };
 
 // As bm25: the IDF of a phrase found in more than half the rows is a small positive number,
@@ -71,6 +72,7 @@ int donneesRequete(const Fts5ExtensionApi* api, Fts5Context* f, DonneesRequete*&
     if (rc == SQLITE_OK && phrases == 1 && source && source->idfDifferee) {
         d->sansIdf = source->sansIdf = true;
         source->lignesTable = lignes;
+        source->trouvees = -1;
     }
     for (int i = 0; rc == SQLITE_OK && !d->sansIdf && i < phrases; ++i) {
         sqlite3_int64 trouvees = 0;
@@ -128,6 +130,16 @@ void pertinence(const Fts5ExtensionApi* api, Fts5Context* f, sqlite3_context* co
                    (d->frequences[i] + k1 * (1 - b + b * taille / d->moyenne));
         };
         if (d->sansIdf) {
+            auto* source = static_cast<SourceTailles*>(api->xUserData(f));
+            if (++d->rangees == source->fenetre) {
+                sqlite3_int64 trouvees = 0;
+                rc = api->xQueryPhrase(f, 0, &trouvees, compteLigne);
+                if (rc != SQLITE_OK) {
+                    sqlite3_result_error_code(contexte, rc);
+                    return;
+                }
+                source->trouvees = trouvees;
+            }
             sqlite3_result_double(contexte, terme(0));
             return;
         }

@@ -46,9 +46,14 @@ struct SourceTailles {
     // its own over them before the first row, where the caller can count the rows it is
     // given, and apply the IDF after (rangAvecIdf).
     bool idfDifferee = false;
-    // Out, for that search: the values came without the IDF, and the table's row count.
+    // Rows the caller takes at most: when that many came, the rows holding the phrase are
+    // counted by FTS5 as bm25 does (into `trouvees`), those past the window being unseen.
+    std::int64_t fenetre = 0;
+    // Out, for that search: the values came without the IDF, the table's row count, and the
+    // rows holding the phrase when the window was full (else -1).
     bool sansIdf = false;
     std::int64_t lignesTable = 0;
+    std::int64_t trouvees = -1;
 };
 
 // bm25's value for a row of a one-phrase search, from the value pertinence() gave it without
