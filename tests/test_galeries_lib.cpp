@@ -688,10 +688,9 @@ void TestGaleriesLib::classementCommeBm25() {
         QCOMPARE(source.sansIdf, mode == 2 && unePhrase && !lignes.empty());
         if (source.sansIdf)
             QCOMPARE(source.trouvees, lignes.size() >= 3 ? std::int64_t(lignes.size()) : -1);
+        const double idf = sqlite::idfPhrase(source.lignesTable, std::int64_t(lignes.size()));
         for (const auto& [rowid, valeur, bm25] : lignes) {
-            const double rang = source.sansIdf ? sqlite::rangAvecIdf(valeur, source.lignesTable,
-                                                                     std::int64_t(lignes.size()))
-                                               : valeur;
+            const double rang = source.sansIdf ? sqlite::rangAvecIdf(valeur, idf) : valeur;
             QVERIFY2(bits(rang) == bits(bm25),
                      qPrintable(QStringLiteral("ligne %1 : %2 au lieu de %3")
                                     .arg(rowid)

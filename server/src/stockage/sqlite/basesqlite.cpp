@@ -725,8 +725,9 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
         const std::int64_t trouvees = classement.trouvees >= 0
                                           ? classement.trouvees
                                           : static_cast<std::int64_t>(candidats.size());
+        const double idf = sqlite::idfPhrase(classement.lignesTable, trouvees);
         for (auto& c : candidats)
-            c.rang = sqlite::rangAvecIdf(c.rang, classement.lignesTable, trouvees);
+            c.rang = sqlite::rangAvecIdf(c.rang, idf);
     }
     b->connexion->borneCpu({});
     if (coupee)
@@ -764,8 +765,10 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
         return a.ordre < c.ordre;
     };
     const std::size_t montres = std::min(candidats.size(), static_cast<std::size_t>(limite));
-    std::partial_sort(candidats.begin(), candidats.begin() + static_cast<std::ptrdiff_t>(montres),
-                      candidats.end(), avant);
+    const auto fin = candidats.begin() + static_cast<std::ptrdiff_t>(montres);
+    if (fin != candidats.end())
+        std::nth_element(candidats.begin(), fin, candidats.end(), avant);
+    std::sort(candidats.begin(), fin, avant);
     std::vector<Resultat> liste(montres);
     for (std::size_t i = 0; i < montres; ++i)
         liste[i].genre = lis(candidats[i].id, &liste[i].chemin);

@@ -40,15 +40,6 @@ struct DonneesRequete {
     std::int64_t rangees = 0; // rows given a value so far
 };
 
-// As bm25: the IDF of a phrase found in more than half the rows is a small positive number,
-// not a negative one.
-double idfPhrase(std::int64_t lignes, std::int64_t trouvees) {
-    double idf = std::log((lignes - trouvees + 0.5) / (trouvees + 0.5));
-    if (idf <= 0.0)
-        idf = 1e-6;
-    return idf;
-}
-
 int compteLigne(const Fts5ExtensionApi*, Fts5Context*, void* compte) {
     ++*static_cast<sqlite3_int64*>(compte);
     return SQLITE_OK;
@@ -153,10 +144,19 @@ void pertinence(const Fts5ExtensionApi* api, Fts5Context* f, sqlite3_context* co
 }
 } // namespace
 
-double rangAvecIdf(double sansIdf, std::int64_t lignesTable, std::int64_t trouvees) {
+// As bm25: the IDF of a phrase found in more than half the rows is a small positive number,
+// not a negative one.
+double idfPhrase(std::int64_t lignesTable, std::int64_t trouvees) {
+    double idf = std::log((lignesTable - trouvees + 0.5) / (trouvees + 0.5));
+    if (idf <= 0.0)
+        idf = 1e-6;
+    return idf;
+}
+
+double rangAvecIdf(double sansIdf, double idf) {
     // bm25's sum of one term.
     double score = 0.0;
-    score += idfPhrase(lignesTable, trouvees) * sansIdf;
+    score += idf * sansIdf;
     return -1.0 * score;
 }
 

@@ -56,9 +56,11 @@ struct SourceTailles {
     std::int64_t trouvees = -1;
 };
 
+// bm25's IDF of a phrase held by `trouvees` of the table's rows.
+double idfPhrase(std::int64_t lignesTable, std::int64_t trouvees);
 // bm25's value for a row of a one-phrase search, from the value pertinence() gave it without
-// the IDF, the table's row count and the number of rows holding the phrase.
-double rangAvecIdf(double sansIdf, std::int64_t lignesTable, std::int64_t trouvees);
+// the IDF, and the phrase's IDF.
+double rangAvecIdf(double sansIdf, double idf);
 
 // Adds to `c` the auxiliary function pertinence(table) of its FTS5 tables: bm25(table)'s value
 // (no column weights), sizes from the returned source. The source lives as long as the
