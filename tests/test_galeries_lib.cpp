@@ -764,6 +764,15 @@ void TestGaleriesLib::classementFenetrePleine() {
         attendu += q.texte(0) + "," + std::to_string(q.entier(1)) + "\n";
     QVERIFY(!attendu.empty());
     QCOMPARE(QString::fromStdString(obtenu), QString::fromStdString(attendu));
+    // An index without its empreinte is not kept in memory: read from the file, the same.
+    {
+        sqlite::Connexion ecrit(chemin + "-recherche");
+        ecrit.executeSql("DELETE FROM etat WHERE cle = 'empreinte'");
+    }
+    BaseSqlite relue(chemin, 1);
+    QVERIFY(relue.empreinteIndex().empty());
+    QCOMPARE(QString::fromStdString(reponseRecherche(relue.cherche(expression, kMaxResultats))),
+             QString::fromStdString(attendu));
 }
 
 // A statement that would never end stops at the CPU bound; the connection serves again.
