@@ -43,13 +43,16 @@ CREATE TABLE IF NOT EXISTS sante(cle INTEGER PRIMARY KEY, quand INTEGER NOT NULL
 )";
 
 // The index file. "version" names the way it is built: another one means rebuild.
+// Prefix indexes of 3 to 5 characters: a search word is a prefix from 3 on, and without them
+// FTS5 merges the lists of every word it begins ("cha": hundreds) twice a search, once to
+// count, once to rank. The same matches, the same ranks; the file about 13 % larger.
 constexpr const char* kSchemaIndex = R"(
 CREATE TABLE etat(cle TEXT PRIMARY KEY, valeur TEXT NOT NULL) WITHOUT ROWID;
 CREATE VIRTUAL TABLE recherche USING fts5(
     chemin UNINDEXED, genre UNINDEXED, nom, texte,
-    tokenize = 'unicode61 remove_diacritics 2');
+    tokenize = 'unicode61 remove_diacritics 2', prefix = '3 4 5');
 )";
-constexpr const char* kVersionIndex = "2";
+constexpr const char* kVersionIndex = "3";
 constexpr std::size_t kLignesParTranche = 2000;
 
 // Matches ranked per search, in gallery order (names first), and the CPU time a search
