@@ -85,6 +85,7 @@ private slots:
     void empreinteGalerie_data();
     void empreinteGalerie();
     void indexSeulementSiChange();
+    void indexDAvantReconstruit();
     void classementCommeBm25_data();
     void classementCommeBm25();
     void classementDeLIndexEnPlace();
@@ -612,6 +613,30 @@ void TestGaleriesLib::indexSeulementSiChange() {
     // The file built aside is gone once in place.
     QVERIFY(QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche"))));
     QVERIFY(!QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche-neuf"))));
+}
+
+// An index built the way of an earlier version (no prefix indexes) is not read: the start
+// builds the index again, and searches find as before.
+void TestGaleriesLib::indexDAvantReconstruit() {
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    const Catalogue galerie = deuxDessins("chat noir", "chien");
+    {
+        BaseSqlite base(chemin, 1);
+        base.indexe(galerie);
+        QCOMPARE(base.empreinteIndex(), empreinte(galerie));
+    }
+    {
+        sqlite::Connexion ecrit(chemin + "-recherche");
+        ecrit.executeSql("UPDATE etat SET valeur = '2' WHERE cle = 'version'");
+    }
+    BaseSqlite base(chemin, 1);
+    QVERIFY(base.empreinteIndex().empty());
+    Service service(base, deuxDessins("chat noir", "chien"));
+    QCOMPARE(service.etatAuDemarrage(),
+             std::vector<std::string>{"Index de recherche reconstruit."});
+    QCOMPARE(reponseRecherche(base.cherche(galeries::expressionRecherche("noir"), kMaxResultats)),
+             std::string("Animaux/Chats/001.txt,2\n"));
 }
 
 namespace {
