@@ -658,6 +658,8 @@ Catalogue galerieVariee() {
                 alea = alea * 1103515245u + 12345u;
                 texte += kMots[(alea >> 16) % std::size(kMots)];
                 texte += n % 7 == 0 ? " chat " : " ";
+                // Short words of a few drawings: whole words of a real IDF.
+                texte += n % 11 == 0 ? "zo ki " : n % 5 == 0 ? "ki " : "";
             }
         }
         chats.dessins.push_back(Dessin{n, "Animaux/Chats/" + std::to_string(n) + ".txt", texte});
@@ -675,8 +677,9 @@ std::uint64_t bits(double d) {
 
 void TestGaleriesLib::classementCommeBm25_data() {
     QTest::addColumn<QString>("mots");
-    for (const char* mots : {"chat", "chat noir", "cha", "o", "o x", "o.o", "noir blanc mer plage",
-                             "un le la o x chat", "chats", "zebre"})
+    for (const char* mots :
+         {"chat", "chat noir", "cha", "o", "o x", "o.o", "noir blanc mer plage",
+          "un le la o x chat", "chats", "zebre", "zo", "zo ki", "zo chaton", "zo.ki"})
         QTest::newRow(mots) << QString::fromLatin1(mots);
 }
 
@@ -698,9 +701,16 @@ void TestGaleriesLib::classementCommeBm25() {
     const std::string expression = galeries::expressionRecherche(mots.toStdString());
     const bool unePhrase = !mots.contains(QLatin1Char(' '));
     // The sizes from memory, from the index, and the IDF left to the caller.
-    for (const int mode : {0, 1, 2}) {
+    c.executeSql("CREATE VIRTUAL TABLE temp.vocabulaire USING fts5vocab(main, recherche, row)");
+    const auto comptes = sqlite::ComptesMots::lis(c, "SELECT term, doc FROM temp.vocabulaire");
+    QVERIFY(comptes->mots() > 10);
+    // The sizes from memory, from the index, the IDF left to the caller, and the rows of whole
+    // words counted beforehand.
+    for (const int mode : {0, 1, 2, 3}) {
         source.tailles = mode == 1 ? nullptr : tailles;
-        source.idfDifferee = mode == 2;
+        source.mots = mode == 3 ? comptes : nullptr;
+        source.expression = expression;
+        source.idfDifferee = mode >= 2;
         source.fenetre = 3; // the rows holding the phrase counted at the third
         source.sansIdf = false;
         auto q = c.prepare("SELECT rowid, pertinence(recherche), bm25(recherche) FROM recherche"
@@ -710,7 +720,11 @@ void TestGaleriesLib::classementCommeBm25() {
         while (q.ligne())
             lignes.emplace_back(q.entier(0), q.reel(1), q.reel(2));
         QCOMPARE(!lignes.empty(), mots != QStringLiteral("zebre"));
-        QCOMPARE(source.sansIdf, mode == 2 && unePhrase && !lignes.empty());
+        // A whole word needs no pass over its rows, nor the caller's count.
+        const bool motEntier = !QByteArray::fromStdString(expression).contains('*') &&
+                               !mots.contains(QLatin1Char('.'));
+        QCOMPARE(source.sansIdf,
+                 mode >= 2 && unePhrase && !lignes.empty() && !(mode == 3 && motEntier));
         if (source.sansIdf)
             QCOMPARE(source.trouvees, lignes.size() >= 3 ? std::int64_t(lignes.size()) : -1);
         const double idf = sqlite::idfPhrase(source.lignesTable, std::int64_t(lignes.size()));

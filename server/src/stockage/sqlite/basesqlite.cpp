@@ -185,8 +185,10 @@ std::vector<BaseSqlite::Lien> BaseSqlite::ouvreVide(std::size_t connexions) {
 void BaseSqlite::detache(Lien& l) {
     l.connexion->executeSql("DETACH DATABASE idx");
     l.index = false;
-    if (l.classement)
+    if (l.classement) {
         l.classement->tailles.reset();
+        l.classement->mots.reset();
+    }
     l.memoire.reset();
     std::lock_guard verrou(verrouAttachees_);
     attachees_[l.numero] = 0;
@@ -231,6 +233,7 @@ bool BaseSqlite::attacheIndex(Lien& l) {
             l.classement = &sqlite::ajoutePertinence(*l.connexion);
         l.memoire = memoire(l, empreinteIndex);
         l.classement->tailles = l.memoire ? l.memoire->tailles : nullptr;
+        l.classement->mots = l.memoire ? l.memoire->mots : nullptr;
         std::lock_guard verrou(verrouAttachees_);
         attachees_[l.numero] = g;
     } else {
@@ -253,6 +256,17 @@ std::shared_ptr<const BaseSqlite::MemoireIndex> BaseSqlite::memoire(Lien& l,
         auto nouvelle = std::make_shared<MemoireIndex>();
         nouvelle->tailles =
             sqlite::TaillesLignes::lis(*l.connexion, "SELECT id, sz FROM idx.recherche_docsize");
+        // Counted over the whole index, a fraction of a second once. Without them, bm25's
+        // passes count.
+        try {
+            l.connexion->executeSql("CREATE VIRTUAL TABLE IF NOT EXISTS temp.vocabulaire"
+                                    " USING fts5vocab(idx, recherche, row)");
+            nouvelle->mots =
+                sqlite::ComptesMots::lis(*l.connexion, "SELECT term, doc FROM temp.vocabulaire");
+            l.connexion->executeSql("DROP TABLE temp.vocabulaire");
+        } catch (const sqlite::Erreur& e) {
+            journal("Base : mots de l'index non comptés (" + std::string(e.what()) + ")");
+        }
         auto q = l.connexion->prepare("SELECT id, c0, c1 FROM idx.recherche_content");
         while (q.ligne()) {
             const std::int64_t id = q.entier(0), genre = q.entier(2);
@@ -700,9 +714,11 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
         ~Borne() {
             c.borneCpu({});
             classement.idfDifferee = false;
+            classement.expression = {};
         }
     } borne{*b->connexion, classement};
     b->connexion->borneCpu(kBudgetRecherche);
+    classement.expression = expression;
     classement.idfDifferee = true;
     classement.fenetre = kMaxCandidats;
     classement.sansIdf = false;

@@ -76,9 +76,10 @@ public:
 
 private:
     // What a search reads of every row of one index, read once for all the connections: the
-    // ranking's row sizes, and each row's path and kind for the lines shown.
+    // ranking's row sizes and word counts, and each row's path and kind for the lines shown.
     struct MemoireIndex {
         std::shared_ptr<const sqlite::TaillesLignes> tailles;
+        std::shared_ptr<const sqlite::ComptesMots> mots;
         std::string chemins;                     // every row's path, one after the other
         std::vector<std::uint32_t> debuts, fins; // by rowid: its path's place in `chemins`
         std::vector<std::int8_t> genres;         // by rowid; -1 for a row not read here

@@ -45,6 +45,62 @@ int compteLigne(const Fts5ExtensionApi*, Fts5Context*, void* compte) {
     return SQLITE_OK;
 }
 
+// The phrases of an expression made of "word" and "word"* (quotes doubled inside), with
+// whether each is a prefix; empty for any other form.
+std::vector<std::pair<std::string, bool>> phrasesDe(std::string_view e) {
+    std::vector<std::pair<std::string, bool>> phrases;
+    for (std::size_t i = 0; i < e.size();) {
+        if (e[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (e[i++] != '"')
+            return {};
+        std::string texte;
+        for (;;) {
+            if (i >= e.size())
+                return {};
+            if (e[i] == '"') {
+                if (i + 1 < e.size() && e[i + 1] == '"') {
+                    texte += '"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            texte += e[i++];
+        }
+        const bool prefixe = i < e.size() && e[i] == '*';
+        i += prefixe;
+        phrases.emplace_back(std::move(texte), prefixe);
+    }
+    return phrases;
+}
+
+// The rows holding phrase `i` when it is one whole word of a known count, else -1.
+std::int64_t lignesConnues(const Fts5ExtensionApi* api, Fts5Context* f, const SourceTailles& s,
+                           const std::vector<std::pair<std::string, bool>>& phrases, int i) {
+    const auto& [texte, prefixe] = phrases[static_cast<std::size_t>(i)];
+    if (prefixe || api->xPhraseSize(f, i) != 1)
+        return -1;
+    struct Mot {
+        int jetons = 0;
+        std::string texte;
+    } mot;
+    const int rc =
+        api->xTokenize(f, texte.data(), static_cast<int>(texte.size()), &mot,
+                       [](void* m, int drapeaux, const char* jeton, int taille, int, int) {
+                           if ((drapeaux & FTS5_TOKEN_COLOCATED) == 0) {
+                               auto* x = static_cast<Mot*>(m);
+                               ++x->jetons;
+                               x->texte.assign(jeton, static_cast<std::size_t>(taille));
+                           }
+                           return SQLITE_OK;
+                       });
+    return rc == SQLITE_OK && mot.jetons == 1 ? s.mots->lignes(mot.texte) : -1;
+}
+
 int donneesRequete(const Fts5ExtensionApi* api, Fts5Context* f, DonneesRequete*& sortie) {
     sortie = static_cast<DonneesRequete*>(api->xGetAuxdata(f, 0));
     if (sortie)
@@ -60,14 +116,24 @@ int donneesRequete(const Fts5ExtensionApi* api, Fts5Context* f, DonneesRequete*&
     if (rc == SQLITE_OK)
         d->moyenne = static_cast<double>(jetons) / static_cast<double>(lignes);
     auto* source = static_cast<SourceTailles*>(api->xUserData(f));
-    if (rc == SQLITE_OK && phrases == 1 && source && source->idfDifferee) {
+    std::vector<std::int64_t> connues(static_cast<std::size_t>(phrases), -1);
+    if (rc == SQLITE_OK && source && source->mots) {
+        const auto textes = phrasesDe(source->expression);
+        if (textes.size() == static_cast<std::size_t>(phrases))
+            for (int i = 0; i < phrases; ++i)
+                connues[static_cast<std::size_t>(i)] = lignesConnues(api, f, *source, textes, i);
+    }
+    if (rc == SQLITE_OK && phrases == 1 && connues[0] < 0 && source && source->idfDifferee) {
         d->sansIdf = source->sansIdf = true;
         source->lignesTable = lignes;
         source->trouvees = -1;
     }
     for (int i = 0; rc == SQLITE_OK && !d->sansIdf && i < phrases; ++i) {
-        sqlite3_int64 trouvees = 0;
-        rc = api->xQueryPhrase(f, i, &trouvees, compteLigne);
+        sqlite3_int64 trouvees = connues[static_cast<std::size_t>(i)];
+        if (trouvees < 0) {
+            trouvees = 0;
+            rc = api->xQueryPhrase(f, i, &trouvees, compteLigne);
+        }
         if (rc == SQLITE_OK)
             d->idf[static_cast<std::size_t>(i)] = idfPhrase(lignes, trouvees);
     }
@@ -183,6 +249,14 @@ std::shared_ptr<const TaillesLignes> TaillesLignes::lis(Connexion& c, const char
     }
     t->jetons_.shrink_to_fit();
     return t;
+}
+
+std::shared_ptr<const ComptesMots> ComptesMots::lis(Connexion& c, const char* sql) {
+    auto m = std::make_shared<ComptesMots>();
+    auto q = c.prepare(sql);
+    while (q.ligne())
+        m->lignes_.emplace(q.texte(0), q.entier(1));
+    return m;
 }
 
 SourceTailles& ajoutePertinence(Connexion& c) {

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sqlite {
@@ -37,10 +40,32 @@ private:
     std::size_t connues_ = 0;
 };
 
+// How many rows of an FTS5 table hold each of its words, read once (fts5vocab): bm25
+// counts them for each phrase of a search in a pass of its own over the phrase's rows.
+class ComptesMots {
+public:
+    // Reads the rows (word, rows) of `sql`, fixed text of ours, through `c`.
+    static std::shared_ptr<const ComptesMots> lis(Connexion& c, const char* sql);
+    // Rows holding `mot` (a word as the table's tokenizer gives it), or -1.
+    std::int64_t lignes(const std::string& mot) const {
+        const auto i = lignes_.find(mot);
+        return i == lignes_.end() ? -1 : i->second;
+    }
+    std::size_t mots() const { return lignes_.size(); }
+
+private:
+    std::unordered_map<std::string, std::int64_t> lignes_;
+};
+
 // Where the ranking of one connection finds the sizes of the index it has attached; none
 // (null) makes it read them as bm25 does.
 struct SourceTailles {
     std::shared_ptr<const TaillesLignes> tailles;
+    // The index's word counts, and the search's expression (set by the caller around one
+    // search: "word" or "word"* phrases, quotes doubled inside): a phrase of one whole word
+    // takes its count from there rather than from a pass over its rows.
+    std::shared_ptr<const ComptesMots> mots;
+    std::string_view expression;
     // Set by the caller around one search. A search of one phrase then gives each row its
     // bm25 term without the phrase's IDF: bm25 counts the rows holding the phrase in a pass of
     // its own over them before the first row, where the caller can count the rows it is
