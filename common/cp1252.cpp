@@ -102,6 +102,15 @@ std::string depuisUtf8(std::string_view utf8) {
     const auto* fin = p + utf8.size();
     char32_t point = 0;
     while (p < fin) {
+        // Runs of ASCII, most of any text here, are the same bytes in both: copied whole.
+        const auto* ascii = p;
+        while (ascii < fin && *ascii < 0x80)
+            ++ascii;
+        if (ascii != p) {
+            sortie.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(ascii - p));
+            p = ascii;
+            continue;
+        }
         const int n = sequenceUtf8(p, fin, &point);
         sortie += n == 0 ? '?' : static_cast<char>(versOctet(point));
         p += n == 0 ? 1 : n;

@@ -13,6 +13,7 @@
 #include "protocole/service.h"
 #include "stockage/recherche.h"
 #include "stockage/sqlite/basesqlite.h"
+#include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
 #include "testmain.h"
 
@@ -23,8 +24,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
+
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -80,6 +85,12 @@ private slots:
     void empreinteGalerie_data();
     void empreinteGalerie();
     void indexSeulementSiChange();
+    void indexDAvantReconstruit();
+    void classementCommeBm25_data();
+    void classementCommeBm25();
+    void classementDeLIndexEnPlace();
+    void classementFenetrePleine_data();
+    void classementFenetrePleine();
     void borneCpu();
     void limiteurCommentaires_data();
     void limiteurCommentaires();
@@ -602,6 +613,205 @@ void TestGaleriesLib::indexSeulementSiChange() {
     // The file built aside is gone once in place.
     QVERIFY(QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche"))));
     QVERIFY(!QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche-neuf"))));
+}
+
+// An index built the way of an earlier version (no prefix indexes) is not read: the start
+// builds the index again, and searches find as before.
+void TestGaleriesLib::indexDAvantReconstruit() {
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    const Catalogue galerie = deuxDessins("chat noir", "chien");
+    {
+        BaseSqlite base(chemin, 1);
+        base.indexe(galerie);
+        QCOMPARE(base.empreinteIndex(), empreinte(galerie));
+    }
+    {
+        sqlite::Connexion ecrit(chemin + "-recherche");
+        ecrit.executeSql("UPDATE etat SET valeur = '2' WHERE cle = 'version'");
+    }
+    BaseSqlite base(chemin, 1);
+    QVERIFY(base.empreinteIndex().empty());
+    Service service(base, deuxDessins("chat noir", "chien"));
+    QCOMPARE(service.etatAuDemarrage(),
+             std::vector<std::string>{"Index de recherche reconstruit."});
+    QCOMPARE(reponseRecherche(base.cherche(galeries::expressionRecherche("noir"), kMaxResultats)),
+             std::string("Animaux/Chats/001.txt,2\n"));
+}
+
+namespace {
+// 300 drawings of a few words each, of every length from 1 to 60 words, some the same text
+// twice (rows that tie), some with a word many times.
+Catalogue galerieVariee() {
+    static const char* const kMots[] = {"chat", "chaton", "noir",  "blanc", "o",  "x",
+                                        "o.o",  "mer",    "plage", "un",    "le", "la"};
+    Catalogue c;
+    Categorie a{"Animaux", {}};
+    SousCategorie chats{"Chats noirs", "Animaux/Chats", {}};
+    std::uint32_t alea = 7;
+    for (long n = 1; n <= 300; ++n) {
+        std::string texte;
+        if (n % 10 == 0) {
+            texte = chats.dessins[std::size_t(n - 2)].texte;
+        } else {
+            for (long k = 0, mots = 1 + n % 60; k < mots; ++k) {
+                alea = alea * 1103515245u + 12345u;
+                texte += kMots[(alea >> 16) % std::size(kMots)];
+                texte += n % 7 == 0 ? " chat " : " ";
+                // Short words of a few drawings: whole words of a real IDF.
+                texte += n % 11 == 0 ? "zo ki " : n % 5 == 0 ? "ki " : "";
+            }
+        }
+        chats.dessins.push_back(Dessin{n, "Animaux/Chats/" + std::to_string(n) + ".txt", texte});
+    }
+    a.sous.push_back(std::move(chats));
+    c.categories.push_back(std::move(a));
+    c.indexe();
+    return c;
+}
+
+std::uint64_t bits(double d) {
+    return std::bit_cast<std::uint64_t>(d);
+}
+} // namespace
+
+void TestGaleriesLib::classementCommeBm25_data() {
+    QTest::addColumn<QString>("mots");
+    for (const char* mots :
+         {"chat", "chat noir", "cha", "o", "o x", "o.o", "noir blanc mer plage",
+          "un le la o x chat", "chats", "zebre", "zo", "zo ki", "zo chaton", "zo.ki"})
+        QTest::newRow(mots) << QString::fromLatin1(mots);
+}
+
+// The search's own ranking gives bm25's value to the last bit for every match, with the row
+// sizes read at the start as without them, so the order (ties included) stays the same.
+void TestGaleriesLib::classementCommeBm25() {
+    QFETCH(QString, mots);
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    {
+        BaseSqlite base(chemin, 1);
+        base.indexe(galerieVariee());
+    }
+    sqlite::Connexion c(sqlite::uri(chemin + "-recherche", "mode=ro&immutable=1"),
+                        sqlite::Acces::Lecture);
+    sqlite::SourceTailles& source = sqlite::ajoutePertinence(c);
+    const auto tailles = sqlite::TaillesLignes::lis(c, "SELECT id, sz FROM recherche_docsize");
+    QCOMPARE(tailles->lignes(), std::size_t{302}); // the two names and the 300 drawings
+    const std::string expression = galeries::expressionRecherche(mots.toStdString());
+    const bool unePhrase = !mots.contains(QLatin1Char(' '));
+    // The sizes from memory, from the index, and the IDF left to the caller.
+    c.executeSql("CREATE VIRTUAL TABLE temp.vocabulaire USING fts5vocab(main, recherche, row)");
+    const auto comptes = sqlite::ComptesMots::lis(c, "SELECT term, doc FROM temp.vocabulaire");
+    QVERIFY(comptes->mots() > 10);
+    // The sizes from memory, from the index, the IDF left to the caller, and the rows of whole
+    // words counted beforehand.
+    for (const int mode : {0, 1, 2, 3}) {
+        source.tailles = mode == 1 ? nullptr : tailles;
+        source.mots = mode == 3 ? comptes : nullptr;
+        source.expression = expression;
+        source.idfDifferee = mode >= 2;
+        source.fenetre = 3; // the rows holding the phrase counted at the third
+        source.sansIdf = false;
+        auto q = c.prepare("SELECT rowid, pertinence(recherche), bm25(recherche) FROM recherche"
+                           " WHERE recherche MATCH ?1");
+        q.lie(1, expression);
+        std::vector<std::tuple<std::int64_t, double, double>> lignes;
+        while (q.ligne())
+            lignes.emplace_back(q.entier(0), q.reel(1), q.reel(2));
+        QCOMPARE(!lignes.empty(), mots != QStringLiteral("zebre"));
+        // A whole word needs no pass over its rows, nor the caller's count.
+        const bool motEntier = !QByteArray::fromStdString(expression).contains('*') &&
+                               !mots.contains(QLatin1Char('.'));
+        QCOMPARE(source.sansIdf,
+                 mode >= 2 && unePhrase && !lignes.empty() && !(mode == 3 && motEntier));
+        if (source.sansIdf)
+            QCOMPARE(source.trouvees, lignes.size() >= 3 ? std::int64_t(lignes.size()) : -1);
+        const double idf = sqlite::idfPhrase(source.lignesTable, std::int64_t(lignes.size()));
+        for (const auto& [rowid, valeur, bm25] : lignes) {
+            const double rang = source.sansIdf ? sqlite::rangAvecIdf(valeur, idf) : valeur;
+            QVERIFY2(bits(rang) == bits(bm25),
+                     qPrintable(QStringLiteral("ligne %1 : %2 au lieu de %3")
+                                    .arg(rowid)
+                                    .arg(rang, 0, 'g', 17)
+                                    .arg(bm25, 0, 'g', 17)));
+        }
+    }
+}
+
+// The row sizes follow the index in place: after a rebuild where the short drawing became the
+// long one, the order turns round as bm25's does.
+void TestGaleriesLib::classementDeLIndexEnPlace() {
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    const std::string court = "noir", longue = "noir o o o o o o o o";
+    BaseSqlite base(chemin, 2);
+    base.indexe(deuxDessins(court, longue));
+    QCOMPARE(QString::fromStdString(reponseRecherche(base.cherche("\"noir\"*", kMaxResultats))),
+             QStringLiteral("Animaux/Chats/001.txt,2\nAnimaux/Chats/002.txt,2\n"));
+    base.indexe(deuxDessins(longue, court));
+    QCOMPARE(QString::fromStdString(reponseRecherche(base.cherche("\"noir\"*", kMaxResultats))),
+             QStringLiteral("Animaux/Chats/002.txt,2\nAnimaux/Chats/001.txt,2\n"));
+}
+
+void TestGaleriesLib::classementFenetrePleine_data() {
+    QTest::addColumn<QString>("mots");
+    QTest::newRow("un mot, plus de correspondances que la fenêtre") << QStringLiteral("chat");
+    QTest::newRow("un préfixe") << QStringLiteral("cha");
+    QTest::newRow("deux mots") << QStringLiteral("chat o");
+    QTest::newRow("peu de correspondances") << QStringLiteral("mer");
+}
+
+// 6,000 drawings, most holding the word, many of the same size (equal ranks), and names that
+// match: the search shows the names first, then the best ranked of the first 5,000 matches,
+// equal ones in the gallery's order, as bm25 ranks them.
+void TestGaleriesLib::classementFenetrePleine() {
+    QFETCH(QString, mots);
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    Catalogue g;
+    for (int c = 0; c < 2; ++c) {
+        Categorie cat{c == 0 ? "Chats de gouttière" : "Mers", {}};
+        for (int sc = 0; sc < 3; ++sc) {
+            SousCategorie sous{c == 0 ? "Chats " + std::to_string(sc) : "Plages",
+                               cat.nom + "/" + std::to_string(sc),
+                               {}};
+            for (long n = 1; n <= 1000; ++n) {
+                std::string texte = n % 50 == 0 ? "mer" : "chat";
+                for (long k = 0; k < n % 13; ++k)
+                    texte += k % 3 == 0 ? " o" : " x";
+                sous.dessins.push_back(
+                    Dessin{n, sous.id + "/" + std::to_string(n) + ".txt", std::move(texte)});
+            }
+            cat.sous.push_back(std::move(sous));
+        }
+        g.categories.push_back(std::move(cat));
+    }
+    g.indexe();
+    BaseSqlite base(chemin, 1);
+    base.indexe(g);
+    const std::string expression = galeries::expressionRecherche(mots.toStdString());
+    const std::string obtenu = reponseRecherche(base.cherche(expression, kMaxResultats));
+    sqlite::Connexion c(sqlite::uri(chemin + "-recherche", "mode=ro&immutable=1"),
+                        sqlite::Acces::Lecture);
+    auto q = c.prepare("SELECT chemin, genre FROM (SELECT rowid, chemin, genre, bm25(recherche) r"
+                       " FROM recherche WHERE recherche MATCH ?1 LIMIT 5000)"
+                       " ORDER BY genre, r, rowid LIMIT 500");
+    q.lie(1, expression);
+    std::string attendu;
+    while (q.ligne())
+        attendu += q.texte(0) + "," + std::to_string(q.entier(1)) + "\n";
+    QVERIFY(!attendu.empty());
+    QCOMPARE(QString::fromStdString(obtenu), QString::fromStdString(attendu));
+    // An index without its empreinte is not kept in memory: read from the file, the same.
+    {
+        sqlite::Connexion ecrit(chemin + "-recherche");
+        ecrit.executeSql("DELETE FROM etat WHERE cle = 'empreinte'");
+    }
+    BaseSqlite relue(chemin, 1);
+    QVERIFY(relue.empreinteIndex().empty());
+    QCOMPARE(QString::fromStdString(reponseRecherche(relue.cherche(expression, kMaxResultats))),
+             QString::fromStdString(attendu));
 }
 
 // A statement that would never end stops at the CPU bound; the connection serves again.

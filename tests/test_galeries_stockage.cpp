@@ -496,7 +496,8 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
 // 128 costly searches at once on the 100,000 drawings: they wait for one another, not the
 // web pages, the comments and the drawings for them. Those are answered while most searches
 // are still waiting (behind the searches, as they were on one pool, they came after nearly
-// all), and every search is answered.
+// all), and every search is answered. Each search is another phrase of eight words found in
+// nearly every drawing: none is answered from another's kept answer.
 void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
     if (!QFile::exists(grandeGalerie()))
         ecritGrandeGalerie(grandeGalerie());
@@ -512,8 +513,11 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
     for (int i = 0; i < kRecherches; ++i)
         chercheurs.emplace_back([&, i] {
             ++lancees;
+            QByteArray phrase = "o";
+            for (int k = 0; k < 7; ++k)
+                phrase += (i >> k) & 1 ? ".x" : ".o";
             // Each waits its turn behind the others: a long while on a busy machine.
-            const ReponseHttp r = getHttp(s.port(), "/zaq/galeries/?aff=rech&req=o.o.o.o.o.o.o.o",
+            const ReponseHttp r = getHttp(s.port(), "/zaq/galeries/?aff=rech&req=" + phrase,
                                           QStringLiteral("127.0.8.%1").arg(1 + i / 16), 60000);
             if (r.statut != 200 || !reponseRechercheBienFormee(r.corps))
                 ++malFormees;

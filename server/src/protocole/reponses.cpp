@@ -131,8 +131,16 @@ std::string reponseCommentaires(const std::vector<Commentaire>& liste) {
 
 std::string reponseRecherche(const std::vector<Resultat>& resultats) {
     std::string s;
+    std::size_t taille = 0;
     for (const auto& r : resultats)
-        s += r.chemin + "," + std::to_string(r.genre) + "\n";
+        taille += r.chemin.size() + 3;
+    s.reserve(taille);
+    for (const auto& r : resultats) {
+        s += r.chemin;
+        s += ',';
+        s += std::to_string(r.genre);
+        s += '\n';
+    }
     return s;
 }
 

@@ -43,13 +43,16 @@ CREATE TABLE IF NOT EXISTS sante(cle INTEGER PRIMARY KEY, quand INTEGER NOT NULL
 )";
 
 // The index file. "version" names the way it is built: another one means rebuild.
+// Prefix indexes of 3 to 5 characters: a search word is a prefix from 3 on, and without them
+// FTS5 merges the lists of every word it begins ("cha": hundreds) twice a search, once to
+// count, once to rank. The same matches, the same ranks; the file about 13 % larger.
 constexpr const char* kSchemaIndex = R"(
 CREATE TABLE etat(cle TEXT PRIMARY KEY, valeur TEXT NOT NULL) WITHOUT ROWID;
 CREATE VIRTUAL TABLE recherche USING fts5(
     chemin UNINDEXED, genre UNINDEXED, nom, texte,
-    tokenize = 'unicode61 remove_diacritics 2');
+    tokenize = 'unicode61 remove_diacritics 2', prefix = '3 4 5');
 )";
-constexpr const char* kVersionIndex = "2";
+constexpr const char* kVersionIndex = "3";
 constexpr std::size_t kLignesParTranche = 2000;
 
 // Matches ranked per search, in gallery order (names first), and the CPU time a search
@@ -182,6 +185,11 @@ std::vector<BaseSqlite::Lien> BaseSqlite::ouvreVide(std::size_t connexions) {
 void BaseSqlite::detache(Lien& l) {
     l.connexion->executeSql("DETACH DATABASE idx");
     l.index = false;
+    if (l.classement) {
+        l.classement->tailles.reset();
+        l.classement->mots.reset();
+    }
+    l.memoire.reset();
     std::lock_guard verrou(verrouAttachees_);
     attachees_[l.numero] = 0;
 }
@@ -202,9 +210,16 @@ bool BaseSqlite::attacheIndex(Lien& l) {
         return false; // no index yet: nothing to search
     }
     bool bonneVersion = false;
+    std::string empreinteIndex;
     try {
-        auto v = l.connexion->prepare("SELECT valeur FROM idx.etat WHERE cle = 'version'");
-        bonneVersion = v.ligne() && v.texte(0) == kVersionIndex;
+        auto v = l.connexion->prepare("SELECT cle, valeur FROM idx.etat");
+        while (v.ligne()) {
+            const std::string cle = v.texte(0);
+            if (cle == "version")
+                bonneVersion = v.texte(1) == kVersionIndex;
+            else if (cle == "empreinte")
+                empreinteIndex = v.texte(1);
+        }
     } catch (const sqlite::Erreur&) {
         // Not an index of ours: rebuilt at the next scan.
     }
@@ -214,12 +229,72 @@ bool BaseSqlite::attacheIndex(Lien& l) {
         // copied into each one's own: the file is never written once in place, and is
         // shrunk only once no connection has it attached.
         l.connexion->executeSql("PRAGMA idx.mmap_size = 1073741824");
+        if (!l.classement)
+            l.classement = &sqlite::ajoutePertinence(*l.connexion);
+        l.memoire = memoire(l, empreinteIndex);
+        l.classement->tailles = l.memoire ? l.memoire->tailles : nullptr;
+        l.classement->mots = l.memoire ? l.memoire->mots : nullptr;
         std::lock_guard verrou(verrouAttachees_);
         attachees_[l.numero] = g;
     } else {
         detache(l);
     }
     return l.index;
+}
+
+std::shared_ptr<const BaseSqlite::MemoireIndex> BaseSqlite::memoire(Lien& l,
+                                                                    const std::string& empreinte) {
+    if (empreinte.empty())
+        return nullptr; // no key to share it by: everything is read from the index
+    std::lock_guard verrou(verrouMemoire_);
+    // That of indexes no connection reads any more goes.
+    std::erase_if(memoires_, [](const auto& m) { return m.second.use_count() == 1; });
+    auto& m = memoires_[empreinte];
+    if (m)
+        return m;
+    try {
+        auto nouvelle = std::make_shared<MemoireIndex>();
+        nouvelle->tailles =
+            sqlite::TaillesLignes::lis(*l.connexion, "SELECT id, sz FROM idx.recherche_docsize");
+        // Counted over the whole index, a fraction of a second once. Without them, bm25's
+        // passes count.
+        try {
+            l.connexion->executeSql("CREATE VIRTUAL TABLE IF NOT EXISTS temp.vocabulaire"
+                                    " USING fts5vocab(idx, recherche, row)");
+            nouvelle->mots =
+                sqlite::ComptesMots::lis(*l.connexion, "SELECT term, doc FROM temp.vocabulaire");
+            l.connexion->executeSql("DROP TABLE temp.vocabulaire");
+        } catch (const sqlite::Erreur& e) {
+            journal("Base : mots de l'index non comptés (" + std::string(e.what()) + ")");
+        }
+        auto q = l.connexion->prepare("SELECT id, c0, c1 FROM idx.recherche_content");
+        while (q.ligne()) {
+            const std::int64_t id = q.entier(0), genre = q.entier(2);
+            const std::string_view chemin = q.octets(1);
+            // Never so with an index of ours; such a row is read from the index when shown.
+            if (id <= 0 || id > (std::int64_t{1} << 26) || genre < 0 || genre > 2 ||
+                nouvelle->chemins.size() + chemin.size() > UINT32_MAX)
+                continue;
+            const auto r = static_cast<std::size_t>(id);
+            if (r >= nouvelle->genres.size()) {
+                nouvelle->genres.resize(r + 1, -1);
+                nouvelle->debuts.resize(r + 1, 0);
+                nouvelle->fins.resize(r + 1, 0);
+            }
+            nouvelle->genres[r] = static_cast<std::int8_t>(genre);
+            nouvelle->debuts[r] = static_cast<std::uint32_t>(nouvelle->chemins.size());
+            nouvelle->chemins += chemin;
+            nouvelle->fins[r] = static_cast<std::uint32_t>(nouvelle->chemins.size());
+        }
+        nouvelle->chemins.shrink_to_fit();
+        m = std::move(nouvelle);
+    } catch (const sqlite::Erreur& e) {
+        // Searches still answer the same, reading each row from the index.
+        journal("Base : index non gardé en mémoire (" + std::string(e.what()) + ")");
+        memoires_.erase(empreinte);
+        return nullptr;
+    }
+    return m;
 }
 
 BaseSqlite::~BaseSqlite() {
@@ -555,6 +630,15 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
         throw;
     }
     const std::uint64_t g = ++generation_;
+    // The new index's row sizes are read now rather than by the first search on it.
+    {
+        auto b = reserve_.emprunte();
+        try {
+            attacheIndex(*b);
+        } catch (const sqlite::Erreur& e) {
+            journal("Base : nouvel index non ouvert (" + std::string(e.what()) + ")");
+        }
+    }
     if (ancien >= 0)
         libere(ancien, quitteAncienIndex(g));
 }
@@ -616,53 +700,97 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
     struct Candidat {
         std::int64_t id;
         double rang;
-        int genre = 2;
-        bool lu = false; // chemin and genre read from the index's content
-        std::string chemin;
+        int genre;
+        std::uint32_t ordre; // place among the matches: equal ranks keep the gallery's order
     };
     std::vector<Candidat> candidats;
+    const MemoireIndex* memoire = b->memoire.get();
+    sqlite::SourceTailles& classement = *b->classement;
+    // Whatever happens, the next statement of this connection runs without bound and ranks
+    // as bm25.
+    struct Borne {
+        sqlite::Connexion& c;
+        sqlite::SourceTailles& classement;
+        ~Borne() {
+            c.borneCpu({});
+            classement.idfDifferee = false;
+            classement.expression = {};
+        }
+    } borne{*b->connexion, classement};
     b->connexion->borneCpu(kBudgetRecherche);
+    classement.expression = expression;
+    classement.idfDifferee = true;
+    classement.fenetre = kMaxCandidats;
+    classement.sansIdf = false;
+    bool coupee = false;
     try {
-        // The matches and their rank alone: a match's row (its text included) is read only
-        // for those shown, below.
-        auto q = b->connexion->prepare("SELECT rowid, rank FROM idx.recherche"
+        // The matches and their rank alone: a match's path is read only for those shown.
+        auto q = b->connexion->prepare("SELECT rowid, pertinence(recherche) FROM idx.recherche"
                                        " WHERE recherche MATCH ?1 LIMIT ?2");
         q.lie(1, expression).lie(2, kMaxCandidats);
         while (q.ligne())
-            candidats.push_back(Candidat{q.entier(0), q.reel(1), 2, false, {}});
+            candidats.push_back(
+                Candidat{q.entier(0), q.reel(1), -1, static_cast<std::uint32_t>(candidats.size())});
     } catch (const sqlite::Erreur& e) {
-        b->connexion->borneCpu({});
         // Out of time: what was found so far is ranked all the same.
         if (!e.interrompue())
             throw;
-        noteCoupure();
+        coupee = true;
+    }
+    if (classement.sansIdf) {
+        // One phrase: the rows holding it are the matches, counted here rather than by bm25 in
+        // a pass of its own, unless the window was full. A search cut short ranks by what it
+        // found.
+        const std::int64_t trouvees = classement.trouvees >= 0
+                                          ? classement.trouvees
+                                          : static_cast<std::int64_t>(candidats.size());
+        const double idf = sqlite::idfPhrase(classement.lignesTable, trouvees);
+        for (auto& c : candidats)
+            c.rang = sqlite::rangAvecIdf(c.rang, idf);
     }
     b->connexion->borneCpu({});
-    const auto lis = [&](Candidat& c) {
-        auto q = b->connexion->prepare("SELECT c0, c1 FROM idx.recherche_content WHERE id = ?1");
-        q.lie(1, c.id);
-        if (q.ligne()) {
-            c.chemin = q.texte(0);
-            c.genre = static_cast<int>(q.entier(1));
+    if (coupee)
+        noteCoupure();
+    const auto lis = [&](std::int64_t id, std::string* chemin) {
+        if (memoire && memoire->connue(id)) {
+            const auto r = static_cast<std::size_t>(id);
+            if (chemin)
+                chemin->assign(memoire->chemins, memoire->debuts[r],
+                               memoire->fins[r] - memoire->debuts[r]);
+            return static_cast<int>(memoire->genres[r]);
         }
-        c.lu = true;
+        auto q = b->connexion->prepare("SELECT c0, c1 FROM idx.recherche_content WHERE id = ?1");
+        q.lie(1, id);
+        if (!q.ligne())
+            return 2;
+        if (chemin)
+            *chemin = q.texte(0);
+        return static_cast<int>(q.entier(1));
     };
     // The index holds the names first, then the drawings: past the first drawing found, every
     // match is a drawing.
+    bool dessins = false;
     for (auto& c : candidats) {
-        lis(c);
-        if (c.genre == 2)
-            break;
+        c.genre = dessins ? 2 : lis(c.id, nullptr);
+        dessins = c.genre == 2;
     }
-    std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& c) {
-        return a.genre != c.genre ? a.genre < c.genre : a.rang < c.rang;
-    });
-    std::vector<Resultat> liste;
-    for (std::size_t i = 0; i < candidats.size() && i < static_cast<std::size_t>(limite); ++i) {
-        if (!candidats[i].lu)
-            lis(candidats[i]);
-        liste.push_back(Resultat{std::move(candidats[i].chemin), candidats[i].genre});
-    }
+    // Names first, then by rank, equal ones in the index's order: the first `limite` of a
+    // stable sort, without sorting the others.
+    const auto avant = [](const Candidat& a, const Candidat& c) {
+        if (a.genre != c.genre)
+            return a.genre < c.genre;
+        if (a.rang != c.rang)
+            return a.rang < c.rang;
+        return a.ordre < c.ordre;
+    };
+    const std::size_t montres = std::min(candidats.size(), static_cast<std::size_t>(limite));
+    const auto fin = candidats.begin() + static_cast<std::ptrdiff_t>(montres);
+    if (fin != candidats.end())
+        std::nth_element(candidats.begin(), fin, candidats.end(), avant);
+    std::sort(candidats.begin(), fin, avant);
+    std::vector<Resultat> liste(montres);
+    for (std::size_t i = 0; i < montres; ++i)
+        liste[i].genre = lis(candidats[i].id, &liste[i].chemin);
     return liste;
 }
 

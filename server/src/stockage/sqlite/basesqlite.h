@@ -10,11 +10,13 @@
 #pragma once
 
 #include "stockage/reserve.h"
+#include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
 #include "stockage/stockage.h"
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,11 +75,28 @@ public:
     void sonde() override;
 
 private:
+    // What a search reads of every row of one index, read once for all the connections: the
+    // ranking's row sizes and word counts, and each row's path and kind for the lines shown.
+    struct MemoireIndex {
+        std::shared_ptr<const sqlite::TaillesLignes> tailles;
+        std::shared_ptr<const sqlite::ComptesMots> mots;
+        std::string chemins;                     // every row's path, one after the other
+        std::vector<std::uint32_t> debuts, fins; // by rowid: its path's place in `chemins`
+        std::vector<std::int8_t> genres;         // by rowid; -1 for a row not read here
+        bool connue(std::int64_t rowid) const {
+            return rowid > 0 && static_cast<std::uint64_t>(rowid) < genres.size() &&
+                   genres[static_cast<std::size_t>(rowid)] >= 0;
+        }
+    };
     struct Lien {
         std::unique_ptr<sqlite::Connexion> connexion;
         std::uint64_t generation = 0; // of the index attached, or tried
         bool index = false;           // the index is attached as "idx"
         std::size_t numero = 0;       // place in attachees_
+        // The ranking's sizes of the index attached; owned by the connection, made with the
+        // first index attached.
+        sqlite::SourceTailles* classement = nullptr;
+        std::shared_ptr<const MemoireIndex> memoire = nullptr; // of the index attached
     };
     static std::vector<Lien> ouvre(const std::string& chemin, sqlite::Acces acces,
                                    std::size_t connexions);
@@ -86,6 +105,8 @@ private:
     // Attaches the latest index to this connection; false when there is none.
     bool attacheIndex(Lien& l);
     void detache(Lien& l);
+    // What is kept of the index `l` has attached, read through it the first time.
+    std::shared_ptr<const MemoireIndex> memoire(Lien& l, const std::string& empreinte);
     // Detaches the indexes older than `generation` from every connection, idle or back
     // from a request; false when some connection still held one after a while.
     bool quitteAncienIndex(std::uint64_t generation);
@@ -104,6 +125,10 @@ private:
     Reserve<Lien> reserve_;
     std::mutex verrouAttachees_;
     std::vector<std::uint64_t> attachees_; // generation attached by each connection, 0 none
+    // By the empreinte of the index it comes from (the same gallery makes the same index),
+    // kept while a connection has that index attached.
+    std::mutex verrouMemoire_;
+    std::map<std::string, std::shared_ptr<const MemoireIndex>> memoires_;
 };
 
 } // namespace galeries

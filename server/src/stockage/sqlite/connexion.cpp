@@ -59,6 +59,12 @@ std::string Curseur::texte(int colonne) const {
              : std::string();
 }
 
+std::string_view Curseur::octets(int colonne) const {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, colonne));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, colonne)))
+             : std::string_view();
+}
+
 bool Erreur::interrompue() const {
     return code == SQLITE_INTERRUPT;
 }

@@ -50,6 +50,8 @@ public:
     std::int64_t entier(int colonne) const;
     double reel(int colonne) const;
     std::string texte(int colonne) const;
+    // A blob's bytes, valid until the next step or the end of the use.
+    std::string_view octets(int colonne) const;
 
 private:
     sqlite3_stmt* stmt_;
@@ -81,6 +83,8 @@ public:
     // How long a statement waits for another connection's write lock before failing.
     void attendEcrivain(std::chrono::milliseconds delai);
     [[noreturn]] void echoue(int code) const;
+    // For the few calls this layer does not wrap (FTS5's extension API).
+    sqlite3* poignee() const { return db_; }
 
 private:
     static int depasse(void* connexion);
