@@ -277,6 +277,8 @@ class AccesGrandTexte : public QAccessibleWidget,
 public:
     explicit AccesGrandTexte(VueGrandTexte* vue)
         : QAccessibleWidget(vue, QAccessible::EditableText) {}
+    // The text interface's text(début, fin) below would hide the widget's text(genre).
+    using QAccessibleWidget::text;
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface)
