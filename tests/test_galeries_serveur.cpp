@@ -70,6 +70,7 @@ private slots:
     void rechercheBorneeDansLaBase();
     void etiquettesEtReponsesGardees_data();
     void etiquettesEtReponsesGardees();
+    void lecturesSansBloquerLeFilReseau_data();
     void lecturesSansBloquerLeFilReseau();
 
 private:
@@ -641,16 +642,35 @@ void TestGaleriesServeur::etiquettesEtReponsesGardees() {
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)
-// PostgreSQL: with one network thread, the drawing's reads it sends wait in the database
-// (behind a lock the test holds) while that thread goes on answering, all of them on its own
-// connection; a connection the database drops is made up for by the pool, then opened again.
+void TestGaleriesServeur::lecturesSansBloquerLeFilReseau_data() {
+    QTest::addColumn<QByteArray>("dessin");
+    // Empty: the page as first read, before any lock.
+    QTest::addColumn<QByteArray>("corps");
+    QTest::newRow("protocole") << requete("aff=dessin&filename=Animaux/Chats/1.txt")
+                               << QByteArray("0|0|0|[F]" + kChat);
+    QTest::newRow("page") << QByteArray("/dessin/Animaux/Chats/1") << QByteArray();
+}
+
+// PostgreSQL: with one network thread, the drawing's reads it sends (the protocol's and the
+// page's) wait in the database (behind a lock the test holds) while that thread goes on
+// answering, all of them on its own connection, and come back with the same bytes and tag;
+// a connection the database drops is made up for by the pool, then opened again.
 void TestGaleriesServeur::lecturesSansBloquerLeFilReseau() {
     if (!lumenar::test::surPostgresql())
         QSKIP("PostgreSQL only: SQLite reads on the network thread itself");
+    QFETCH(QByteArray, dessin);
+    QFETCH(QByteArray, corps);
     arrete();
     demarre({"--fils-reseau", "1", "--cache-reponses", "0"});
-    const QByteArray dessin = requete("aff=dessin&filename=Animaux/Chats/1.txt");
-    const QByteArray attendu = "0|0|0|[F]" + kChat;
+    const ReponseHttp premiere = get(dessin);
+    QCOMPARE(premiere.statut, 200);
+    if (corps.isEmpty())
+        QVERIFY2(premiere.corps.contains("<pre class=\"dessin\""), premiere.corps.constData());
+    else
+        QCOMPARE(premiere.corps, corps);
+    const QByteArray attendu = premiere.corps;
+    const QByteArray etiquette = champHttp(premiere, "ETag");
+    QVERIFY(!etiquette.isEmpty());
     const auto sansAttente = [this] {
         const QByteArray texte = get("/metriques").corps;
         const QByteArray cle = "\ngaleries_lectures_sans_attente_total ";
@@ -711,6 +731,7 @@ void TestGaleriesServeur::lecturesSansBloquerLeFilReseau() {
     for (const auto& r : reponses) {
         QCOMPARE(r.statut, 200);
         QCOMPARE(r.corps, attendu);
+        QCOMPARE(champHttp(r, "ETag"), etiquette);
     }
     QCOMPARE(sansAttente(), avant + kLectures);
 

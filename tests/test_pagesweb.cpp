@@ -314,6 +314,17 @@ void TestPagesWeb::statuts() {
     QCOMPARE(entete(p, "Location").toUtf8(), vers);
     if (statut == 404)
         QVERIFY(p.corps.find("<h1>Page introuvable</h1>") != std::string::npos);
+    // A drawing's page made from its one read alone: exactly the drawings' pages served
+    // whole, the same bytes from the same read.
+    const Dessin* d = dessinDeLaPage(catalogue_, cible.constData());
+    QCOMPARE(d != nullptr, statut == 200 && cible.startsWith("/dessin/"));
+    if (d) {
+        const PageWeb lue = galeries::pageDessin(catalogue_, *d, base_->fiche(d->fichier));
+        QCOMPARE(lue.statut, 200);
+        QCOMPARE(lue.corps, p.corps);
+        QCOMPARE(lue.fichier, p.fichier);
+        QVERIFY(lue.portee == p.portee);
+    }
 }
 
 void TestPagesWeb::entetes_data() {

@@ -206,8 +206,10 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
 
 bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
                                     SuiteHttp suite) {
-    if (!brevesSurFilReseau_ || d.methode != "GET" || d.chemin != kCheminGaleries)
+    if (!brevesSurFilReseau_ || d.methode != "GET")
         return false;
+    if (d.chemin != kCheminGaleries)
+        return pageSansAttendre(d, boucle, std::move(suite));
     std::string cle = cleDeCache(d.cible);
     const std::uint64_t generation = service_.cache().generation();
     return service_.dessinSansAttendre(
@@ -221,6 +223,33 @@ bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& b
             Portee portee = Portee::Aucune;
             std::string fichier;
             ReponseHttp h = duProtocole(std::move(*r), requete, portee, fichier);
+            suite(etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier));
+        });
+}
+
+// A drawing's page from its one read; anything else (another page, an unknown drawing, a
+// redirection) the usual way.
+bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& boucle,
+                                  SuiteHttp suite) {
+    if (!d.cible.starts_with("/dessin/"))
+        return false;
+    auto cat = service_.catalogue();
+    const Dessin* dessin = dessinDeLaPage(*cat, d.cible);
+    if (!dessin)
+        return false;
+    std::string cle = cleDeCache(d.cible);
+    const std::uint64_t generation = service_.cache().generation();
+    return service_.stockage().ficheSansAttendre(
+        boucle, dessin->fichier,
+        [this, cat = std::move(cat), dessin, cle = std::move(cle), generation,
+         suite = std::move(suite)](std::optional<FicheDessin> f) {
+            if (!f) {
+                suite(std::nullopt);
+                return;
+            }
+            Portee portee = Portee::Aucune;
+            std::string fichier;
+            ReponseHttp h = dePage(pageDessin(*cat, *dessin, *f), portee, fichier);
             suite(etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier));
         });
 }
@@ -276,9 +305,12 @@ ReponseHttp Aiguillage::sante() {
 ReponseHttp Aiguillage::autreChemin(const Demande& d, Portee& portee, std::string& fichier) {
     if (d.chemin.starts_with(kCheminGaleries))
         return {404, "Introuvable.\n"};
+    return dePage(pageWeb(*service_.catalogue(), service_.stockage(), d.cible), portee, fichier);
+}
+
+ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichier) {
     static constexpr std::string_view kTypes[] = {"text/html; charset=utf-8",
                                                   "text/css; charset=utf-8"};
-    PageWeb page = pageWeb(*service_.catalogue(), service_.stockage(), d.cible);
     ReponseHttp r{page.statut, std::move(page.corps)};
     r.commande = kCommandePage;
     if (page.baseEnPanne) {

@@ -6,6 +6,7 @@
 #include "cache/cachereponses.h"
 #include "http/traitant.h"
 #include "protocole/service.h"
+#include "web/pagesweb.h"
 
 #include <optional>
 #include <string>
@@ -37,8 +38,9 @@ public:
     std::vector<std::string_view> commandes() const override;
     ReponseHttp reponse(const Demande& d) override;
     std::optional<ReponseHttp> reponseImmediate(const Demande& d) override;
-    // "aff=dessin" while the storage reads without blocking (the service's
-    // dessinSansAttendre), tagged and kept as reponse() does.
+    // "aff=dessin" and a drawing's page while the storage reads without blocking (the
+    // service's dessinSansAttendre, the storage's ficheSansAttendre), tagged and kept as
+    // reponse() does.
     bool repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
                             SuiteHttp suite) override;
     // The answer cache's hits, misses and memory.
@@ -54,6 +56,9 @@ private:
     // galleries' path.
     // `portee` and `fichier`: what the page was made from, for the cache.
     ReponseHttp autreChemin(const Demande& d, Portee& portee, std::string& fichier);
+    bool pageSansAttendre(const Demande& d, boost::asio::io_context& boucle, SuiteHttp suite);
+    // A page as sent; `portee` and `fichier` taken from it.
+    static ReponseHttp dePage(PageWeb page, Portee& portee, std::string& fichier);
     // The protocol's answer as sent; `portee` and `fichier` taken from it.
     static ReponseHttp duProtocole(Reponse r, std::string_view requete, Portee& portee,
                                    std::string& fichier);

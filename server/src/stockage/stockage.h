@@ -91,8 +91,14 @@ public:
         return false;
     }
 
-    // The reads noteEtCommentairesSansAttendre() answered, and those it left to be read as
-    // usual.
+    // fiche() so, the same way.
+    using SuiteFiche = std::function<void(std::optional<FicheDessin>)>;
+    virtual bool ficheSansAttendre(boost::asio::io_context&, const std::string&, SuiteFiche) {
+        return false;
+    }
+
+    // The reads noteEtCommentairesSansAttendre() and ficheSansAttendre() answered, and those it
+    // left to be read as usual.
     struct CompteursLectures {
         std::uint64_t sansAttente = 0, renvoyees = 0;
     };

@@ -319,13 +319,17 @@ std::string note(const NoteDessin& n) {
            ")</span></p>\n";
 }
 
-PageWeb pageDessin(const Catalogue& cat, Stockage& base, const Dessin& d) {
+// The drawing's category and sub-category in the catalogue, null when missing.
+std::pair<const Categorie*, const SousCategorie*> placeDans(const Catalogue& cat, const Dessin& d) {
     const auto [nomCategorie, nomSous] = placeDuDessin(d);
-    const Categorie* categorie = categorieNommee(cat, nomCategorie);
-    const SousCategorie* sc = cat.sousCategorie(nomCategorie + "/" + nomSous);
+    return {categorieNommee(cat, nomCategorie), cat.sousCategorie(nomCategorie + "/" + nomSous)};
+}
+
+PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& fiche) {
+    const auto [categorie, sc] = placeDans(cat, d);
     if (!categorie || !sc)
         return introuvable();
-    const auto [n, commentaires] = base.fiche(d.fichier);
+    const auto& [n, commentaires] = fiche;
 
     std::string c = "<h1>" + echappeHtml(cheminAffiche(d)) + "</h1>\n";
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
@@ -638,6 +642,20 @@ std::string lienZaq(const Dessin& d, bool pourHref) {
 }
 
 namespace {
+// The names of the segments after the first, percent-decoded, the trailing "/" left out;
+// false when one is no name.
+bool nomsDuChemin(const std::vector<std::string_view>& s, std::vector<std::string>& noms) {
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (i + 1 == s.size() && s[i].empty())
+            break; // the trailing "/"
+        auto nom = nomDeSegment(s[i]);
+        if (!nom)
+            return false;
+        noms.push_back(std::move(*nom));
+    }
+    return true;
+}
+
 PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
     const std::size_t point = cible.find('?');
     const std::string_view chemin = cible.substr(0, point);
@@ -651,17 +669,9 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
         return pageRecherche(catalogue, base, requete);
 
     const std::vector<std::string_view> s = segments(chemin);
-    if (s.size() < 2)
-        return introuvable();
     std::vector<std::string> noms;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if (i + 1 == s.size() && s[i].empty())
-            break; // the trailing "/"
-        auto nom = nomDeSegment(s[i]);
-        if (!nom)
-            return introuvable();
-        noms.push_back(std::move(*nom));
-    }
+    if (s.size() < 2 || !nomsDuChemin(s, noms))
+        return introuvable();
     const bool barreFinale = s.back().empty();
 
     if (s[0] == "categorie" && (noms.size() == 1 || noms.size() == 2)) {
@@ -691,7 +701,10 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
         // "007" is the same drawing: one address for it.
         if (noms[2] != std::to_string(d->numero))
             return redirige(adresseDessin(*d));
-        return pageDessin(catalogue, base, *d);
+        const auto [categorie, sc] = placeDans(catalogue, *d);
+        if (!categorie || !sc)
+            return introuvable();
+        return pageDessinLue(catalogue, *d, base.fiche(d->fichier));
     }
     return introuvable();
 }
@@ -704,6 +717,25 @@ bool estPageConstante(std::string_view cible) {
 
 bool estPageRecherche(std::string_view cible) {
     return cible.substr(0, cible.find('?')) == "/recherche";
+}
+
+const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible) {
+    const std::string_view chemin = cible.substr(0, cible.find('?'));
+    if (!chemin.starts_with("/dessin/"))
+        return nullptr;
+    const std::vector<std::string_view> s = segments(chemin);
+    std::vector<std::string> noms;
+    if (!nomsDuChemin(s, noms) || noms.size() != 3 || s.back().empty() || !estChiffres(noms[2]))
+        return nullptr;
+    const Dessin* d = catalogue.dessin(noms[0] + "/" + noms[1] + "/" + noms[2] + ".txt");
+    if (!d || noms[2] != std::to_string(d->numero))
+        return nullptr;
+    const auto [categorie, sc] = placeDans(catalogue, *d);
+    return categorie && sc ? d : nullptr;
+}
+
+PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche) {
+    return pageDessinLue(catalogue, d, fiche);
 }
 
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {

@@ -38,6 +38,11 @@ struct PageWeb {
 //   /style.css                          the one stylesheet
 // Names are percent-encoded UTF-8. Anything else is a 404 page.
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible);
+// The drawing whose page `cible` asks for, when that page is made of the catalogue and the
+// drawing's FicheDessin alone (not a redirection, not a 404); null otherwise.
+const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible);
+// That page, as pageWeb() makes it from the same FicheDessin.
+PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche);
 // True when the page at `cible` is a constant (the stylesheet): no gallery, no storage.
 bool estPageConstante(std::string_view cible);
 // True when `cible` asks for the search page.

@@ -460,10 +460,47 @@ void BasePostgresql::commente(const Commentaire& c, const std::string& adresse) 
 
 namespace {
 constexpr const char* kNoteEtCommentairesEnVol = "galeries_note_commentaires";
+constexpr const char* kFicheEnVol = "galeries_fiche";
 
 std::pair<NoteDessin, std::int64_t> noteEtCommentairesDe(const PGresult* r,
                                                          const std::string& fichier) {
     return {NoteDessin{fichier, entier(r, 0, 0), entier(r, 0, 1)}, entier(r, 0, 2)};
+}
+
+// kFiche's rows: the rating first (kind 0), then the comments.
+FicheDessin ficheDe(const PGresult* r, const std::string& fichier) {
+    FicheDessin f{NoteDessin{fichier, 0, 0}, {}};
+    for (int i = 0; i < PQntuples(r); ++i) {
+        if (entier(r, i, 0) == 0) {
+            f.note.votes = entier(r, i, 1);
+            f.note.somme = entier(r, i, 2);
+        } else {
+            f.commentaires.push_back(
+                Commentaire{fichier, texte(r, i, 3), texte(r, i, 4), entier(r, i, 5)});
+        }
+    }
+    return f;
+}
+
+// The loop's connection is made once per storage with the statements it is first given:
+// every read sent on it is prepared from this one list.
+const std::vector<postgresql::Preparee>& prepareesEnVol() {
+    static const std::vector<postgresql::Preparee> preparees = {
+        {kNoteEtCommentairesEnVol, kSql[kNoteEtCommentaires], 1}, {kFicheEnVol, kSql[kFiche], 1}};
+    return preparees;
+}
+
+// Sends `nom` on `boucle`'s connection; `fin` gets its rows, or null to be read through
+// the pool.
+void envoieEnVol(boost::asio::io_context& boucle, std::uint64_t stockage, const std::string& uri,
+                 const char* nom, const std::string& fichier, postgresql::LecturesEnVol::Fin fin) {
+    auto& lectures = boost::asio::use_service<postgresql::LecturesParBoucle>(
+                         static_cast<boost::asio::execution_context&>(boucle))
+                         .pour(stockage, uri, prepareesEnVol());
+    if (!lectures.envoie(nom, {fichier}, std::move(fin)))
+        // The loop's connection is not ready (being opened, or again) or has too many reads
+        // waiting: to the pool meanwhile, so that this thread never waits for a connection.
+        boost::asio::post(boucle, [fin = std::move(fin)] { fin(nullptr); });
 }
 } // namespace
 
@@ -471,25 +508,33 @@ bool BasePostgresql::noteEtCommentairesSansAttendre(boost::asio::io_context& bou
                                                     const std::string& fichier, SuiteNote suite) {
     if (!litSansAttendre())
         return false;
-    static const std::vector<postgresql::Preparee> preparees = {
-        {kNoteEtCommentairesEnVol, kSql[kNoteEtCommentaires], 1}};
-    auto& lectures = boost::asio::use_service<postgresql::LecturesParBoucle>(
-                         static_cast<boost::asio::execution_context&>(boucle))
-                         .pour(numero_, uri_, preparees);
-    postgresql::LecturesEnVol::Fin fin = [this, fichier,
-                                          suite = std::move(suite)](const PGresult* r) {
-        if (r && PQntuples(r) == 1 && PQnfields(r) == 3) {
-            lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
-            suite(noteEtCommentairesDe(r, fichier));
-        } else {
-            lecturesRenvoyees_.fetch_add(1, std::memory_order_relaxed);
-            suite(std::nullopt);
-        }
-    };
-    if (!lectures.envoie(kNoteEtCommentairesEnVol, {fichier}, std::move(fin)))
-        // The loop's connection is not ready (being opened, or again) or has too many reads
-        // waiting: to the pool meanwhile, so that this thread never waits for a connection.
-        boost::asio::post(boucle, [fin = std::move(fin)] { fin(nullptr); });
+    envoieEnVol(boucle, numero_, uri_, kNoteEtCommentairesEnVol, fichier,
+                [this, fichier, suite = std::move(suite)](const PGresult* r) {
+                    if (r && PQntuples(r) == 1 && PQnfields(r) == 3) {
+                        lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
+                        suite(noteEtCommentairesDe(r, fichier));
+                    } else {
+                        lecturesRenvoyees_.fetch_add(1, std::memory_order_relaxed);
+                        suite(std::nullopt);
+                    }
+                });
+    return true;
+}
+
+bool BasePostgresql::ficheSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
+                                       SuiteFiche suite) {
+    if (!litSansAttendre())
+        return false;
+    envoieEnVol(boucle, numero_, uri_, kFicheEnVol, fichier,
+                [this, fichier, suite = std::move(suite)](const PGresult* r) {
+                    if (r && PQnfields(r) == 6) {
+                        lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
+                        suite(ficheDe(r, fichier));
+                    } else {
+                        lecturesRenvoyees_.fetch_add(1, std::memory_order_relaxed);
+                        suite(std::nullopt);
+                    }
+                });
     return true;
 }
 
@@ -504,19 +549,7 @@ std::pair<NoteDessin, std::int64_t> BasePostgresql::noteEtCommentaires(const std
 
 FicheDessin BasePostgresql::fiche(const std::string& fichier) {
     FicheDessin f;
-    lit([&](Lien& l) {
-        f = FicheDessin{NoteDessin{fichier, 0, 0}, {}};
-        const auto r = l.execute(kFiche, {fichier});
-        for (int i = 0; i < PQntuples(r.get()); ++i) {
-            if (entier(r.get(), i, 0) == 0) {
-                f.note.votes = entier(r.get(), i, 1);
-                f.note.somme = entier(r.get(), i, 2);
-            } else {
-                f.commentaires.push_back(Commentaire{fichier, texte(r.get(), i, 3),
-                                                     texte(r.get(), i, 4), entier(r.get(), i, 5)});
-            }
-        }
-    });
+    lit([&](Lien& l) { f = ficheDe(l.execute(kFiche, {fichier}).get(), fichier); });
     return f;
 }
 

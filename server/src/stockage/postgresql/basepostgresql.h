@@ -55,6 +55,8 @@ public:
     // the read fails on it, answered with nothing (to be read through the pool).
     bool noteEtCommentairesSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
                                         SuiteNote suite) override;
+    bool ficheSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
+                           SuiteFiche suite) override;
     CompteursLectures compteursLectures() const override {
         return {lecturesSansAttente_.load(std::memory_order_relaxed),
                 lecturesRenvoyees_.load(std::memory_order_relaxed)};
