@@ -9,6 +9,7 @@
 #include "moderation/moderation.h"
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
+#include "systeme/insistance.h"
 #include "systeme/notification.h"
 
 #include <algorithm>
@@ -31,14 +32,8 @@ namespace {
 // a futex call every other uncached page.
 sqlite3_mutex_methods sqliteParDefaut;
 void entreSqlite(sqlite3_mutex* m) {
-    for (int essai = 0; essai < 64; ++essai) {
-        if (sqliteParDefaut.xMutexTry(m) == SQLITE_OK)
-            return;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    sqliteParDefaut.xMutexEnter(m);
+    galeries::prendsEnInsistant([m] { return sqliteParDefaut.xMutexTry(m) == SQLITE_OK; },
+                                [m] { sqliteParDefaut.xMutexEnter(m); });
 }
 void essaieAvantDAttendre() {
     // SQLite gives its default locks once it has been started: started and stopped here,

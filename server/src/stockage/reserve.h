@@ -3,6 +3,8 @@
 // itself alone and gives it back when done; a call that finds all of them lent waits.
 #pragma once
 
+#include "systeme/insistance.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -105,14 +107,8 @@ private:
     // The lock is held for a push or a pop: a thread that finds it taken tries again a moment
     // before sleeping: under load, sleeping on it cost a futex call every third request.
     void prends() {
-        for (int essai = 0; essai < 64; ++essai) {
-            if (verrou_.try_lock())
-                return;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-        verrou_.lock();
+        galeries::prendsEnInsistant([this] { return verrou_.try_lock(); },
+                                    [this] { verrou_.lock(); });
     }
 
     const std::size_t maximum_;
