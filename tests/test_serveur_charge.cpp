@@ -225,6 +225,7 @@ private slots:
     void octetPourOctet();
     void pipeline_data();
     void pipeline();
+    void requetesParConnexion();
     void attenteDeContinuation_data();
     void attenteDeContinuation();
     void journalSansSaisies_data();
@@ -476,7 +477,7 @@ void TestServeurCharge::octetPourOctet_data() {
     QTest::newRow("gardée ouverte")
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n\r\n")
         << "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n" + type + etiquette +
-               "Keep-Alive: timeout=5, max=100\r\n\r\n1\n2\n3\n";
+               "Keep-Alive: timeout=5, max=1000\r\n\r\n1\n2\n3\n";
     QTest::newRow("HEAD") << QByteArray("HEAD /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
                                         "Connection: close\r\n\r\n")
                           << ferme("200 OK", "1\n2\n3\n", false, etiquette);
@@ -537,7 +538,7 @@ void TestServeurCharge::octetPourOctet_data() {
                QByteArray(garde ? "" : "Connection: close\r\n") +
                "Content-Length: " + QByteArray::number(nonAutorisee.size()) + "\r\n" + type +
                "Allow: GET, HEAD\r\n" +
-               QByteArray(garde ? "Keep-Alive: timeout=5, max=100\r\n" : "") + "\r\n" +
+               QByteArray(garde ? "Keep-Alive: timeout=5, max=1000\r\n" : "") + "\r\n" +
                nonAutorisee;
     };
     QTest::newRow("POST") << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
@@ -665,6 +666,27 @@ void TestServeurCharge::pipeline() {
     QVERIFY(fin[0].entetes.contains("Connection: close"));
     QVERIFY(fermee);
     ::close(fd);
+}
+
+// Past its last request a connection is closed, whatever the client pipelined after it; the
+// limit is announced with the ones before.
+void TestServeurCharge::requetesParConnexion() {
+    QVERIFY(demarre({"--requetes-par-connexion", "3"}));
+    const int fd = connecte("127.0.0.1", port_, true);
+    QVERIFY(fd >= 0);
+    QVERIFY(envoie(fd, demande("aff=cpt") + demande("aff=cpt") + demande("aff=cpt") +
+                           demande("aff=cat")));
+    bool fermee = false;
+    const QList<Reponse> r = litReponses(fd, 4, 5000, &fermee);
+    ::close(fd);
+    QCOMPARE(r.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(r[i].corps, QByteArray("1\n2\n3\n"));
+    QVERIFY(r[0].entetes.contains("Keep-Alive: timeout=5, max=3"));
+    QVERIFY(r[1].entetes.contains("Keep-Alive: timeout=5, max=3"));
+    QVERIFY(r[2].entetes.contains("Connection: close"));
+    QVERIFY(!r[2].entetes.contains("Keep-Alive"));
+    QVERIFY(fermee);
 }
 
 void TestServeurCharge::attenteDeContinuation_data() {

@@ -57,6 +57,7 @@ struct Options {
     int filsRecherche = 0;
     int maxParClient = 32;
     int maxConnexions = 10000;
+    int requetesParConnexion = 1000;
     int delaiEntetes = 10;
     int delaiInactif = 5;
     int delaiArret = 5;
@@ -73,6 +74,7 @@ void aide() {
            "[--ecoute HÔTE:PORT] [--fils N]\n"
            "                         [--fils-reseau N] [--fils-recherche N]\n"
            "                         [--max-par-client N] [--max-connexions N]\n"
+           "                         [--requetes-par-connexion N]\n"
            "                         [--delai-entetes S] [--delai-inactif S]\n"
            "                         [--delai-arret S] [--commentaires-par-minute N]\n"
            "                         [--commentaires-par-jour N]\n"
@@ -98,6 +100,8 @@ void aide() {
            "                     (défaut : 32) ; au-delà, réponse 503 et fermeture\n"
            "  --max-connexions N connexions ouvertes à la fois en tout (défaut : 10000) ;\n"
            "                     au-delà, réponse 503 et fermeture\n"
+           "  --requetes-par-connexion N  requêtes servies sur une même connexion gardée\n"
+           "                     ouverte (défaut : 1000) ; la dernière réponse la ferme\n"
            "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"
            "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
            "                     (défaut : 5)\n"
@@ -140,6 +144,7 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--fils-recherche", &o.filsRecherche, 1, 1024},
         {"--max-par-client", &o.maxParClient, 1, 1000000},
         {"--max-connexions", &o.maxConnexions, 1, 10000000},
+        {"--requetes-par-connexion", &o.requetesParConnexion, 1, 1000000},
         {"--delai-entetes", &o.delaiEntetes, 1, 3600},
         {"--delai-inactif", &o.delaiInactif, 1, 3600},
         {"--delai-arret", &o.delaiArret, 0, 3600},
@@ -335,6 +340,7 @@ int main(int argc, char** argv) {
     reglages.filsCouteuses = filsRecherche;
     reglages.maxParClient = o.maxParClient;
     reglages.maxConnexions = o.maxConnexions;
+    reglages.maxRequetesParConnexion = o.requetesParConnexion;
     reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
     reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
     reglages.mandataires = o.mandataires;

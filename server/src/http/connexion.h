@@ -51,7 +51,7 @@ struct PartageHttp {
     // The costly requests wait for one another there, never the others for them.
     boost::asio::thread_pool couteuses;
     Traitant* traitant = nullptr;
-    std::string keepAlive; // "Keep-Alive: timeout=5, max=100\r\n"
+    std::string keepAlive; // "Keep-Alive: timeout=5, max=1000\r\n"
     // Made with the Traitant's names, before the first connection; then the numbers of the
     // two counted here: /metriques itself and the requests that cannot be read.
     std::unique_ptr<Metriques> metriques{};

@@ -16,7 +16,9 @@ struct ReglagesHttp {
     int filsCouteuses = 4;     // threads running the costly ones (Traitant::estCouteuse)
     int maxParClient = 32;     // connections open at once from one address
     int maxConnexions = 10000; // connections open at once in all
-    int maxRequetesParConnexion = 100;
+    // Then the answer closes the connection: a client's connections are spread again over
+    // the servers behind a proxy, and a connection's memory is given back now and then.
+    int maxRequetesParConnexion = 1000;
     std::chrono::seconds delaiEntetes{10};  // to receive a request's headers (and body)
     std::chrono::seconds delaiInactif{5};   // an idle kept-alive connection is closed
     std::chrono::seconds delaiEcriture{10}; // to send an answer
