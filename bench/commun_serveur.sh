@@ -13,8 +13,9 @@
 #                            sets PORT and PID
 #   postgresql_demarre       the database of LUMENAR_BENCH_POSTGRESQL, or a private cluster
 #                            (scripts/postgresql.sh) stopped on exit: URI and PID_POSTGRESQL
-#   mesure URL               wrk on URL: REQ_S set (requests per second), its summary on
-#                            standard error, a line in ANOMALIES for errors or non-2xx answers
+#   mesure URL               wrk on URL: REQ_S set (requests per second) and COEURS_WRK (the
+#                            cores wrk kept busy), its summary on standard error, a line in
+#                            ANOMALIES for errors or non-2xx answers
 #   chauffe URL...           a second of wrk on each URL, not measured
 #   cpu PROCESSUS...         CPU seconds used so far; +PID counts PID and its children
 #   tour NOM NOM_CPU CAS URL PROCESSUS...   one round: keeps the best requests per second
@@ -173,7 +174,10 @@ commande_wrk() {
 }
 
 mesure() { # url
-    commande_wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d"${DUREE}s" --latency "$1" >"$TRAVAIL/wrk.txt"
+    local TIMEFORMAT='%U %S'
+    { time commande_wrk -t"$FILS_WRK" -c"$CONNEXIONS" -d"${DUREE}s" --latency "$1" \
+        >"$TRAVAIL/wrk.txt"; } 2>"$TRAVAIL/wrk-cpu.txt"
+    COEURS_WRK=$(awk -v d="$DUREE" '{printf "%.1f", ($1 + $2) / d}' "$TRAVAIL/wrk-cpu.txt")
     vide_journaux
     grep -E 'Requests/sec|Non-2xx|Socket errors|^ +99%' "$TRAVAIL/wrk.txt" | sed 's/^/    /' >&2
     if grep -qE 'Non-2xx|Socket errors' "$TRAVAIL/wrk.txt"; then

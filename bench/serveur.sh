@@ -5,7 +5,8 @@
 # 1. aff=dessin, aff=cat, aff=aff_cat, the drawing's web page (from the answer cache and with
 #    the cache off), /style.css on the sample gallery, and aff=rech on a generated gallery of
 #    100,000 drawings (repeated, and with the cache off), each beside nginx serving that
-#    answer's very bytes as a static file;
+#    answer's very bytes as a static file; the servers and nginx on the same cores, wrk on
+#    the others, so that what is compared is what each serves on those cores;
 # 2. aff=dessin, aff=rech and the web page for one server on SQLite and one on PostgreSQL,
 #    each with its answer cache and without;
 # 3. N = 1, 2, 3 servers on PostgreSQL behind nginx, each pinned to a core of its own,
@@ -16,6 +17,7 @@
 # /proc. Needs wrk and nginx (PAQUETS_BENCH in scripts/commun.sh, installed when missing) and
 # postgresql-15 for parts 2 and 3; not run by CI.
 # Usage: bench/serveur.sh [connections] [seconds] [rounds]   (defaults: 100 5 3)
+# COEURS_SERVIS: the cores of part 1's servers and nginx (two fifths by default).
 # SANS_COMPARAISON=1, SANS_POSTGRESQL=1, SANS_ECHELLE=1, SANS_RECHERCHE=1 leave out parts 1
 # to 4.
 set -euo pipefail
@@ -114,6 +116,23 @@ publie "$URL_SQLITE0"
 if [ -n "${SANS_COMPARAISON:-}" ]; then
     echo "Contre nginx : non mesuré (SANS_COMPARAISON=1)"
 else
+    # The servers and nginx share the first two fifths of the cores, wrk has the others, a
+    # thread on each: sharing all the cores, wrk was the limit (busy on each of its threads)
+    # and what it cost wrk to be answered, not what a server serves, made the figures.
+    N_SERVI=${COEURS_SERVIS:-$(($(nproc) * 2 / 5 > 0 ? $(nproc) * 2 / 5 : 1))}
+    CPU_SERVI="0-$((N_SERVI - 1))"
+    CPU_WRK="$N_SERVI-$(($(nproc) - 1))"
+    FILS_WRK_AVANT=$FILS_WRK
+    FILS_WRK=$(($(nproc) - N_SERVI))
+    PREFIXE=(taskset -c "$CPU_SERVI")
+    lance_serveur comparaison "$TRAVAIL/galerie" "$TRAVAIL/comparaison.sqlite" \
+        --max-par-client 100000
+    PID_1=$PID URL_1="http://127.0.0.1:$PORT"
+    publie "$URL_1"
+    lance_serveur comparaison0 "$TRAVAIL/galerie" "$TRAVAIL/comparaison0.sqlite" \
+        --max-par-client 100000 "${SANS_CACHE[@]}"
+    PID_10=$PID URL_10="http://127.0.0.1:$PORT"
+    publie "$URL_10"
     # The large gallery takes long to index: only for the searches.
     PID_GRANDE="" PID_GRANDE0=""
     if [[ " ${CAS[*]} " == *" rech "* ]]; then
@@ -133,8 +152,8 @@ else
         case $c in
         rech) URL_CAS[$c]=$URL_GRANDE PID_CAS[$c]=$PID_GRANDE ;;
         rech0) URL_CAS[$c]=$URL_GRANDE0 PID_CAS[$c]=$PID_GRANDE0 ;;
-        page0) URL_CAS[$c]=$URL_SQLITE0 PID_CAS[$c]=$PID_SQLITE0 ;;
-        *) URL_CAS[$c]=$URL_SQLITE PID_CAS[$c]=$PID_SQLITE ;;
+        page0) URL_CAS[$c]=$URL_10 PID_CAS[$c]=$PID_10 ;;
+        *) URL_CAS[$c]=$URL_1 PID_CAS[$c]=$PID_1 ;;
         esac
     done
 
@@ -142,8 +161,16 @@ else
     for c in "${CAS[@]}"; do
         curl -fsS "${URL_CAS[$c]}${CHEMINS[$c]}" >"$TRAVAIL/statique/www/$c"
     done
+    # nginx as one sets it up to serve small static files: a worker pinned to each of its
+    # cores, the files' descriptors kept open (a third more requests than opening each file).
+    PROCESSUS_NGINX=$N_SERVI
+    AFFINITE_NGINX=""
+    for ((k = 0; k < N_SERVI; k++)); do
+        AFFINITE_NGINX+=" 1$(printf '%*s' "$k" '' | tr ' ' 0)"
+    done
     lance_nginx statique "http://127.0.0.1:PORT_NGINX/${CAS[0]}" <<CONF
     default_type text/plain;
+    open_file_cache max=1000;
     server {
         listen 127.0.0.1:PORT_NGINX;
         root $TRAVAIL/statique/www;
@@ -151,27 +178,39 @@ else
 CONF
     URL_STATIQUE="http://127.0.0.1:$PORT"
     PID_STATIQUE=$PID
+    PREFIXE=()
+    unset PROCESSUS_NGINX AFFINITE_NGINX
     echo "Page ${CHEMINS[page]} : $(wc -c <"$TRAVAIL/statique/www/page") octets," \
         "$COMMENTAIRES commentaires et un vote" >&2
 
-    declare -A R_SERVEUR R_NGINX CPU_SERVEUR CPU_NGINX
+    declare -A R_SERVEUR R_NGINX CPU_SERVEUR CPU_NGINX WRK_SERVEUR WRK_NGINX
     for c in "${CAS[@]}"; do
         chauffe "${URL_CAS[$c]}${CHEMINS[$c]}" "$URL_STATIQUE/$c"
         for t in $(seq "$TOURS"); do
             echo "galeries-serveur ${NOMS[$c]}, tour $t :" >&2
+            avant=${R_SERVEUR[$c]:-0}
             tour R_SERVEUR CPU_SERVEUR "$c" "${URL_CAS[$c]}${CHEMINS[$c]}" "${PID_CAS[$c]}"
+            [ "${R_SERVEUR[$c]}" = "$avant" ] || WRK_SERVEUR[$c]=$COEURS_WRK
             echo "nginx, la même réponse en fichier statique, tour $t :" >&2
+            avant=${R_NGINX[$c]:-0}
             tour R_NGINX CPU_NGINX "$c" "$URL_STATIQUE/$c" "+$PID_STATIQUE"
+            [ "${R_NGINX[$c]}" = "$avant" ] || WRK_NGINX[$c]=$COEURS_WRK
         done
     done
-    kill "$PID_STATIQUE" $PID_GRANDE $PID_GRANDE0
+    kill "$PID_STATIQUE" "$PID_1" "$PID_10" $PID_GRANDE $PID_GRANDE0
+    CPU_WRK=""
+    FILS_WRK=$FILS_WRK_AVANT
 
-    printf '\n1. galeries-serveur (SQLite) contre nginx, fichiers statiques ; %s\n' "$(charge)"
-    printf '%-30s %14s %12s %8s %22s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
-        "µs CPU/req (nginx)"
+    printf '\n1. galeries-serveur (SQLite) contre nginx, fichiers statiques, sur les cœurs %s' \
+        "$CPU_SERVI"
+    printf ' (nginx : %d processus) ; wrk sur %s (%d fils) ; %s\n' "$N_SERVI" \
+        "$N_SERVI-$(($(nproc) - 1))" "$(($(nproc) - N_SERVI))" "$(charge)"
+    printf '%-30s %14s %12s %8s %22s %16s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
+        "µs CPU/req (nginx)" "cœurs de wrk"
     for c in "${CAS[@]}"; do
-        printf '%-30s %14d %12d %8s %22s\n' "${NOMS[$c]}" "${R_SERVEUR[$c]}" "${R_NGINX[$c]}" \
-            "$(rapport "${R_SERVEUR[$c]}" "${R_NGINX[$c]}")" "${CPU_SERVEUR[$c]} (${CPU_NGINX[$c]})"
+        printf '%-30s %14d %12d %8s %22s %16s\n' "${NOMS[$c]}" "${R_SERVEUR[$c]}" \
+            "${R_NGINX[$c]}" "$(rapport "${R_SERVEUR[$c]}" "${R_NGINX[$c]}")" \
+            "${CPU_SERVEUR[$c]} (${CPU_NGINX[$c]})" "${WRK_SERVEUR[$c]} (${WRK_NGINX[$c]})"
     done
 fi
 
