@@ -17,7 +17,8 @@
 # /proc. Needs wrk and nginx (PAQUETS_BENCH in scripts/commun.sh, installed when missing) and
 # postgresql-15 for parts 2 and 3; not run by CI.
 # Usage: bench/serveur.sh [connections] [seconds] [rounds]   (defaults: 100 5 3)
-# COEURS_SERVIS: the cores of part 1's servers and nginx (two fifths by default).
+# COEURS_SERVIS: how many cores parts 1 and 2's servers, nginx and PostgreSQL run on (two
+# fifths by default; wrk on the others).
 # SANS_COMPARAISON=1, SANS_POSTGRESQL=1, SANS_ECHELLE=1, SANS_RECHERCHE=1 leave out parts 1
 # to 4.
 set -euo pipefail
@@ -85,8 +86,17 @@ publie() { # url of a server
 charge() { echo "charge de la machine (1, 5, 15 min) : $(cut -d' ' -f1-3 /proc/loadavg)"; }
 fils_de() { ls "/proc/$1/task" | wc -l; }
 
-echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, $TOURS tours," \
-    "wrk -t$FILS_WRK ; $(charge)"
+# Parts 1 and 2: the servers, nginx and PostgreSQL share the first two fifths of the cores,
+# wrk has the others, a thread on each. Sharing every core with the servers, wrk -t4 was the
+# limit (its four threads busy): the figures then said what it cost wrk to be answered, and
+# moved with the machine's load, rather than what each side serves.
+N_SERVI=${COEURS_SERVIS:-$(($(nproc) * 2 / 5 > 0 ? $(nproc) * 2 / 5 : 1))}
+CPU_SERVI="0-$((N_SERVI - 1))"
+CPU_WRK_SERVI="$N_SERVI-$(($(nproc) - 1))"
+FILS_WRK_SERVI=$(($(nproc) - N_SERVI))
+echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, $TOURS tours ;" \
+    "parties 1 et 2 : serveurs sur les cœurs $CPU_SERVI, wrk -t$FILS_WRK_SERVI sur" \
+    "$CPU_WRK_SERVI ; $(charge)"
 
 # 0. The threads, started on the whole machine and on two of its cores.
 lance_serveur fils "$TRAVAIL/galerie" "$TRAVAIL/fils.sqlite"
@@ -103,6 +113,7 @@ printf '\n0. Fils du serveur : %d sur la machine entière (%d cœurs), %d sous t
     "$FILS_MACHINE" "$(nproc)" "$FILS_DEUX"
 
 # wrk's connections all come from 127.0.0.1: the per-address cap is lifted for the bench.
+PREFIXE=(taskset -c "$CPU_SERVI")
 lance_serveur sqlite "$TRAVAIL/galerie" "$TRAVAIL/base.sqlite" --max-par-client 100000
 PID_SQLITE=$PID
 URL_SQLITE="http://127.0.0.1:$PORT"
@@ -112,27 +123,15 @@ lance_serveur sqlite0 "$TRAVAIL/galerie" "$TRAVAIL/base0.sqlite" --max-par-clien
 PID_SQLITE0=$PID
 URL_SQLITE0="http://127.0.0.1:$PORT"
 publie "$URL_SQLITE0"
+PREFIXE=()
 
 if [ -n "${SANS_COMPARAISON:-}" ]; then
     echo "Contre nginx : non mesuré (SANS_COMPARAISON=1)"
 else
-    # The servers and nginx share the first two fifths of the cores, wrk has the others, a
-    # thread on each: sharing all the cores, wrk was the limit (busy on each of its threads)
-    # and what it cost wrk to be answered, not what a server serves, made the figures.
-    N_SERVI=${COEURS_SERVIS:-$(($(nproc) * 2 / 5 > 0 ? $(nproc) * 2 / 5 : 1))}
-    CPU_SERVI="0-$((N_SERVI - 1))"
-    CPU_WRK="$N_SERVI-$(($(nproc) - 1))"
+    CPU_WRK=$CPU_WRK_SERVI
     FILS_WRK_AVANT=$FILS_WRK
-    FILS_WRK=$(($(nproc) - N_SERVI))
+    FILS_WRK=$FILS_WRK_SERVI
     PREFIXE=(taskset -c "$CPU_SERVI")
-    lance_serveur comparaison "$TRAVAIL/galerie" "$TRAVAIL/comparaison.sqlite" \
-        --max-par-client 100000
-    PID_1=$PID URL_1="http://127.0.0.1:$PORT"
-    publie "$URL_1"
-    lance_serveur comparaison0 "$TRAVAIL/galerie" "$TRAVAIL/comparaison0.sqlite" \
-        --max-par-client 100000 "${SANS_CACHE[@]}"
-    PID_10=$PID URL_10="http://127.0.0.1:$PORT"
-    publie "$URL_10"
     # The large gallery takes long to index: only for the searches.
     PID_GRANDE="" PID_GRANDE0=""
     if [[ " ${CAS[*]} " == *" rech "* ]]; then
@@ -152,8 +151,8 @@ else
         case $c in
         rech) URL_CAS[$c]=$URL_GRANDE PID_CAS[$c]=$PID_GRANDE ;;
         rech0) URL_CAS[$c]=$URL_GRANDE0 PID_CAS[$c]=$PID_GRANDE0 ;;
-        page0) URL_CAS[$c]=$URL_10 PID_CAS[$c]=$PID_10 ;;
-        *) URL_CAS[$c]=$URL_1 PID_CAS[$c]=$PID_1 ;;
+        page0) URL_CAS[$c]=$URL_SQLITE0 PID_CAS[$c]=$PID_SQLITE0 ;;
+        *) URL_CAS[$c]=$URL_SQLITE PID_CAS[$c]=$PID_SQLITE ;;
         esac
     done
 
@@ -197,14 +196,14 @@ CONF
             [ "${R_NGINX[$c]}" = "$avant" ] || WRK_NGINX[$c]=$COEURS_WRK
         done
     done
-    kill "$PID_STATIQUE" "$PID_1" "$PID_10" $PID_GRANDE $PID_GRANDE0
+    kill "$PID_STATIQUE" $PID_GRANDE $PID_GRANDE0
     CPU_WRK=""
     FILS_WRK=$FILS_WRK_AVANT
 
     printf '\n1. galeries-serveur (SQLite) contre nginx, fichiers statiques, sur les cœurs %s' \
         "$CPU_SERVI"
     printf ' (nginx : %d processus) ; wrk sur %s (%d fils) ; %s\n' "$N_SERVI" \
-        "$N_SERVI-$(($(nproc) - 1))" "$(($(nproc) - N_SERVI))" "$(charge)"
+        "$CPU_WRK_SERVI" "$FILS_WRK_SERVI" "$(charge)"
     printf '%-30s %14s %12s %8s %22s %16s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
         "µs CPU/req (nginx)" "cœurs de wrk"
     for c in "${CAS[@]}"; do
@@ -221,6 +220,14 @@ else
     postgresql_demarre
     POSTGRESQL=()
     [ -n "$PID_POSTGRESQL" ] && POSTGRESQL=("+$PID_POSTGRESQL")
+    # The database on the servers' cores: PostgreSQL's figures count its work as SQLite's
+    # count SQLite's.
+    if [ -n "$PID_POSTGRESQL" ]; then
+        for p in "$PID_POSTGRESQL" $(pgrep -P "$PID_POSTGRESQL"); do
+            taskset -a -p -c "$CPU_SERVI" "$p" >/dev/null
+        done
+    fi
+    PREFIXE=(taskset -c "$CPU_SERVI")
     lance_serveur pg "$TRAVAIL/galerie" "$URI" --max-par-client 100000
     PID_PG=$PID
     URL_PG="http://127.0.0.1:$PORT"
@@ -228,6 +235,7 @@ else
     lance_serveur pg0 "$TRAVAIL/galerie" "$URI" --max-par-client 100000 "${SANS_CACHE[@]}"
     PID_PG0=$PID
     URL_PG0="http://127.0.0.1:$PORT"
+    PREFIXE=()
     # The set-ups must serve the same answers for their figures to compare.
     for c in "${CAS_PG[@]}"; do
         a=$(curl -fsS "$URL_SQLITE${CHEMINS[$c]}" | wc -c)
@@ -244,6 +252,9 @@ else
     declare -A LIBELLES=([sqlite]="1 serveur, SQLite" [sqlite0]="1 serveur, SQLite, sans cache"
         [pg]="1 serveur, PostgreSQL" [pg0]="1 serveur, PostgreSQL, sans cache")
     declare -A R_sqlite R_sqlite0 R_pg R_pg0 CPU_sqlite CPU_sqlite0 CPU_pg CPU_pg0
+    CPU_WRK=$CPU_WRK_SERVI
+    FILS_WRK_AVANT=$FILS_WRK
+    FILS_WRK=$FILS_WRK_SERVI
     for c in "${CAS_PG[@]}"; do
         chauffe "$URL_SQLITE${CHEMINS[$c]}" "$URL_SQLITE0${CHEMINS[$c]}" \
             "$URL_PG${CHEMINS[$c]}" "$URL_PG0${CHEMINS[$c]}"
@@ -261,11 +272,14 @@ else
         done
     done
     kill "$PID_PG" "$PID_PG0"
+    CPU_WRK=""
+    FILS_WRK=$FILS_WRK_AVANT
 
     if [ -n "${SANS_STOCKAGES:-}" ]; then
         echo "Stockages : non mesuré (SANS_STOCKAGES=1)"
     else
-        printf '\n2. Stockages, galerie exemple ; %s\n' "$(charge)"
+        printf '\n2. Stockages, galerie exemple, sur les cœurs %s (PostgreSQL aussi) ; %s\n' \
+            "$CPU_SERVI" "$(charge)"
         echo "requêtes/s (µs CPU par requête : serveur et PostgreSQL compris)"
         printf '%-40s' ""
         for c in "${CAS_PG[@]}"; do printf ' %20s' "${NOMS_PG[$c]}"; done
