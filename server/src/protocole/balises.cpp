@@ -22,13 +22,21 @@ bool commenceBalise(std::string_view t, std::size_t i) {
 std::string neutraliseBalises(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size());
-    for (std::size_t i = 0; i < texte.size(); ++i) {
-        if (texte[i] == '<' && commenceBalise(texte, i))
-            sortie += "\u2039";
-        else
-            sortie += texte[i];
-    }
+    ajouteNeutralise(sortie, texte);
     return sortie;
+}
+
+void ajouteNeutralise(std::string& sortie, std::string_view texte) {
+    // The runs between two "<" are copied whole.
+    std::size_t debut = 0;
+    for (std::size_t i = texte.find('<'); i != std::string_view::npos; i = texte.find('<', i + 1)) {
+        if (!commenceBalise(texte, i))
+            continue;
+        sortie.append(texte.substr(debut, i - debut));
+        sortie += "\u2039";
+        debut = i + 1;
+    }
+    sortie.append(texte.substr(debut));
 }
 
 } // namespace galeries

@@ -112,24 +112,91 @@ std::string fichierSansExtension(const Dessin& d) {
     return d.fichier.substr(0, d.fichier.size() - 4);
 }
 
-// "a/b/7.txt" → "a", "b".
-std::pair<std::string, std::string> placeDuDessin(const Dessin& d) {
-    const std::size_t premiere = d.fichier.find('/');
-    const std::size_t derniere = d.fichier.rfind('/');
-    return {d.fichier.substr(0, premiere), d.fichier.substr(premiere + 1, derniere - premiere - 1)};
-}
-
 std::string pluriel(std::int64_t n, std::string_view un, std::string_view plusieurs) {
     return std::to_string(n) + " " + std::string(n > 1 ? plusieurs : un);
 }
 
-std::string gabarit(std::string_view titre, const Fil& fil, std::string_view contenu,
-                    std::string_view recherche = {}) {
-    std::string s;
-    s.reserve(contenu.size() + 2048);
+// The pieces of a page, appended to the one text it is made in: a drawing's page is made
+// without a temporary text of its own.
+
+void ajouteNombre(std::string& s, std::uint64_t n) {
+    char chiffres[20];
+    std::size_t k = sizeof chiffres;
+    do {
+        chiffres[--k] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    s.append(chiffres + k, sizeof chiffres - k);
+}
+
+// nomDessin(), appended.
+void ajouteNomDessin(std::string& s, long numero) {
+    if (numero < 0) {
+        s += nomDessin(numero); // no drawing of a gallery
+        return;
+    }
+    if (numero < 10)
+        s += "00";
+    else if (numero < 100)
+        s += '0';
+    ajouteNombre(s, static_cast<std::uint64_t>(numero));
+}
+
+// echappeHtml(), appended.
+void ajouteEchappe(std::string& s, std::string_view utf8);
+
+// echappeHtml(cp1252::versUtf8(ansi)) appended, in one pass.
+void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
+    // The ASCII bytes echappeHtml() changes, and every byte above ASCII (converted).
+    static constexpr auto kAVoir = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 0x20; ++c)
+            t[static_cast<std::size_t>(c)] = c != '\n' && c != '\t';
+        for (const char c : {'&', '<', '>', '"', '\''})
+            t[static_cast<unsigned char>(c)] = true;
+        for (int c = 0x7F; c < 0x100; ++c)
+            t[static_cast<std::size_t>(c)] = true;
+        return t;
+    }();
+    std::size_t i = 0;
+    while (i < ansi.size()) {
+        const std::size_t debut = i;
+        while (i < ansi.size() && !kAVoir[static_cast<unsigned char>(ansi[i])])
+            ++i;
+        s.append(ansi.substr(debut, i - debut));
+        if (i == ansi.size())
+            break;
+        const auto u = static_cast<unsigned char>(ansi[i]);
+        if (u < 0x80) {
+            ajouteEchappe(s, ansi.substr(i, 1));
+        } else {
+            const char32_t c = cp1252::versUnicode(u);
+            if (c < 0xA0) {
+                // The code page's gaps are C1 controls: references, as echappeHtml() writes them.
+                s += "&#";
+                ajouteNombre(s, static_cast<std::uint64_t>(c));
+                s += ';';
+            } else if (c < 0x800) {
+                s += static_cast<char>(0xC0 | (c >> 6));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                s += static_cast<char>(0xE0 | (c >> 12));
+                s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        ++i;
+    }
+}
+
+// encodePourcent(), appended. Its bytes are none that echappeHtml() changes.
+void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres = false);
+
+// The start of every page, up to the trail.
+void ajouteDebutPage(std::string& s, std::string_view titreEchappe, std::string_view recherche) {
     s += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    s += echappeHtml(titre);
+    s += titreEchappe;
     s +=
         " — Galerie ASCII</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n</head>\n<body>\n"
         "<header class=\"bandeau\">\n<a class=\"marque\" href=\"/\">Galerie ASCII</a>\n"
@@ -137,23 +204,51 @@ std::string gabarit(std::string_view titre, const Fil& fil, std::string_view con
         "<label class=\"invisible\" for=\"q\">Rechercher dans la galerie</label>\n"
         "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
         "placeholder=\"Un mot, un nom…\" value=\"";
-    s += echappeHtml(recherche);
+    ajouteEchappe(s, recherche);
     s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n";
+}
+
+constexpr std::string_view kDebutFil = "<nav class=\"fil\" aria-label=\"Vous êtes ici\"><ol>\n";
+constexpr std::string_view kFinFil = "</ol></nav>\n";
+
+void ajouteMaillonIci(std::string& s, std::string_view nomEchappe) {
+    s += "<li aria-current=\"page\">";
+    s += nomEchappe;
+    s += "</li>\n";
+}
+
+// The end of a link of the trail, after its address.
+void ajouteFinMaillon(std::string& s, std::string_view nom) {
+    s += "\">";
+    ajouteEchappe(s, nom);
+    s += "</a></li>\n";
+}
+
+constexpr std::string_view kFinPage =
+    "</main>\n<footer>Noter et commenter les dessins, les imprimer : ouvrez-les dans "
+    "Lumenar ASCII.</footer>\n</body>\n</html>\n";
+
+std::string gabarit(std::string_view titre, const Fil& fil, std::string_view contenu,
+                    std::string_view recherche = {}) {
+    std::string s;
+    s.reserve(contenu.size() + 2048);
+    ajouteDebutPage(s, echappeHtml(titre), recherche);
     if (!fil.empty()) {
-        s += "<nav class=\"fil\" aria-label=\"Vous êtes ici\"><ol>\n";
+        s += kDebutFil;
         for (const auto& [nom, adresse] : fil) {
-            if (adresse.empty())
-                s += "<li aria-current=\"page\">" + echappeHtml(nom) + "</li>\n";
-            else
-                s += "<li><a href=\"" + echappeHtml(adresse) + "\">" + echappeHtml(nom) +
-                     "</a></li>\n";
+            if (adresse.empty()) {
+                ajouteMaillonIci(s, echappeHtml(nom));
+            } else {
+                s += "<li><a href=\"";
+                ajouteEchappe(s, adresse);
+                ajouteFinMaillon(s, nom);
+            }
         }
-        s += "</ol></nav>\n";
+        s += kFinFil;
     }
     s += "<main>\n";
     s += contenu;
-    s += "</main>\n<footer>Noter et commenter les dessins, les imprimer : ouvrez-les dans "
-         "Lumenar ASCII.</footer>\n</body>\n</html>\n";
+    s += kFinPage;
     return s;
 }
 
@@ -304,71 +399,169 @@ PageWeb pageSousCategorie(const Categorie& categorie, const SousCategorie& sc, s
                 {{"Accueil", "/"}, {categorie.nom, adresseCategorie(categorie)}, {sc.nom, ""}}, c));
 }
 
-std::string note(const NoteDessin& n) {
-    if (n.votes <= 0)
-        return "<p class=\"note\">Pas encore de note (aucun vote).</p>\n";
+void ajouteNote(std::string& s, const NoteDessin& n) {
+    if (n.votes <= 0) {
+        s += "<p class=\"note\">Pas encore de note (aucun vote).</p>\n";
+        return;
+    }
     std::string m = moyenne(n.votes, n.somme);
     std::replace(m.begin(), m.end(), '.', ',');
     const auto entiere = static_cast<int>(std::clamp<std::int64_t>(n.somme / n.votes, 0, 5));
-    std::string etoiles;
+    s += "<p class=\"note\">Note : <strong>";
+    s += m;
+    s += "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">";
     for (int i = 0; i < 5; ++i)
-        etoiles += i < entiere ? "★" : "☆";
-    return "<p class=\"note\">Note : <strong>" + m +
-           "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">" + etoiles +
-           "</span> <span class=\"doux\">(basé sur " + pluriel(n.votes, "vote", "votes") +
-           ")</span></p>\n";
+        s += i < entiere ? "★" : "☆";
+    s += "</span> <span class=\"doux\">(basé sur ";
+    ajouteNombre(s, static_cast<std::uint64_t>(n.votes));
+    s += n.votes > 1 ? " votes" : " vote";
+    s += ")</span></p>\n";
 }
 
 // The drawing's category and sub-category in the catalogue, null when missing.
 std::pair<const Categorie*, const SousCategorie*> placeDans(const Catalogue& cat, const Dessin& d) {
-    const auto [nomCategorie, nomSous] = placeDuDessin(d);
-    return {categorieNommee(cat, nomCategorie), cat.sousCategorie(nomCategorie + "/" + nomSous)};
+    const std::string_view fichier = d.fichier;
+    return {categorieNommee(cat, fichier.substr(0, fichier.find('/'))),
+            cat.sousCategorie(fichier.substr(0, fichier.rfind('/')))};
 }
 
+struct BrouillonBalises;
+void ajouteHtmlDesBalises(std::string& s, std::string_view utf8, BrouillonBalises& brouillon);
+// What ajouteHtmlDesBalises() works in, kept from one comment to the next of a page.
+struct BrouillonBalises {
+    std::string texte, formats;
+};
+
+void ajouteAdresseCategorie(std::string& s, const Categorie& c) {
+    s += "/categorie/";
+    ajouteEncodePourcent(s, c.nom);
+    s += '/';
+}
+
+void ajouteAdresseSousCategorie(std::string& s, const SousCategorie& sc) {
+    const std::string_view id = sc.id;
+    const std::size_t barre = id.find('/');
+    s += "/categorie/";
+    ajouteEncodePourcent(s, id.substr(0, barre));
+    s += '/';
+    ajouteEncodePourcent(s, id.substr(barre + 1));
+    s += '/';
+}
+
+void ajouteAdresseDessin(std::string& s, const Dessin& d) {
+    const std::string_view fichier = d.fichier;
+    const std::size_t premiere = fichier.find('/');
+    const std::size_t derniere = fichier.rfind('/');
+    s += "/dessin/";
+    ajouteEncodePourcent(s, fichier.substr(0, premiere));
+    s += '/';
+    ajouteEncodePourcent(s, fichier.substr(premiere + 1, derniere - premiere - 1));
+    s += '/';
+    if (d.numero >= 0)
+        ajouteNombre(s, static_cast<std::uint64_t>(d.numero));
+    else
+        s += std::to_string(d.numero);
+}
+
+// Made in one text reserved once: the pieces are appended to it, none made apart.
 PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& fiche) {
     const auto [categorie, sc] = placeDans(cat, d);
     if (!categorie || !sc)
         return introuvable();
     const auto& [n, commentaires] = fiche;
+    const std::string_view fichier = d.fichier;
+    const std::size_t premiere = fichier.find('/');
+    const std::size_t derniere = fichier.rfind('/');
+    const std::string_view sansExtension = fichier.substr(0, fichier.size() - 4);
 
-    std::string c = "<h1>" + echappeHtml(cheminAffiche(d)) + "</h1>\n";
+    std::size_t taille = 4096 + d.texte.size() + d.texte.size() / 2;
+    for (const auto& com : commentaires)
+        taille += 160 + 2 * (com.nom.size() + com.message.size());
+    std::string s;
+    s.reserve(taille);
+
+    // cheminAffiche(d), escaped: the title and the heading.
+    std::string titre;
+    ajouteEchappe(titre, fichier.substr(0, premiere));
+    titre += " &gt; ";
+    ajouteEchappe(titre, fichier.substr(premiere + 1, derniere - premiere - 1));
+    titre += " &gt; ";
+    ajouteNomDessin(titre, d.numero);
+
+    ajouteDebutPage(s, titre, {});
+    s += kDebutFil;
+    s += "<li><a href=\"/";
+    ajouteFinMaillon(s, "Accueil");
+    s += "<li><a href=\"";
+    ajouteAdresseCategorie(s, *categorie);
+    ajouteFinMaillon(s, categorie->nom);
+    s += "<li><a href=\"";
+    ajouteAdresseSousCategorie(s, *sc);
+    ajouteFinMaillon(s, sc->nom);
+    s += "<li aria-current=\"page\">";
+    ajouteNomDessin(s, d.numero);
+    s += "</li>\n";
+    s += kFinFil;
+    s += "<main>\n";
+
+    s += "<h1>";
+    s += titre;
+    s += "</h1>\n";
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
-    c += "<pre class=\"dessin\" id=\"dessin\">\n" + echappeHtml(cp1252::versUtf8(d.texte)) +
-         "</pre>\n";
-    c += note(n);
-    c += lienZaqHtml(lienZaq(d, true), lienZaq(d, false));
-    c += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
-         "Commentaires (" +
-         std::to_string(commentaires.size()) + ")</h2>\n";
+    s += "<pre class=\"dessin\" id=\"dessin\">\n";
+    ajouteEchappeAnsi(s, d.texte);
+    s += "</pre>\n";
+    ajouteNote(s, n);
+    s += "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"zaq://";
+    ajouteEncodePourcent(s, sansExtension, true);
+    s += "\">Ouvrir dans Lumenar ASCII</a> <code>zaq://";
+    ajouteEchappe(s, sansExtension);
+    s += "</code></p>\n";
+    s += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
+         "Commentaires (";
+    ajouteNombre(s, static_cast<std::uint64_t>(commentaires.size()));
+    s += ")</h2>\n";
     if (commentaires.empty())
-        c += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n";
+        s += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n";
+    std::string texte;
+    BrouillonBalises brouillon;
     for (const auto& com : commentaires) {
         // The browser's layout of a comment, visitor tags already neutralised.
-        std::string texte = reponseCommentaires({com});
+        texte.clear();
+        ajouteCommentaire(texte, com);
         if (texte.ends_with('\n'))
             texte.pop_back();
-        c += "<p class=\"commentaire\">" + htmlDesBalises(texte) + "</p>\n";
+        s += "<p class=\"commentaire\">";
+        ajouteHtmlDesBalises(s, texte, brouillon);
+        s += "</p>\n";
     }
-    c += "</section>\n";
+    s += "</section>\n";
 
-    const auto ici = std::find_if(sc->dessins.begin(), sc->dessins.end(),
-                                  [&](const Dessin& x) { return x.numero == d.numero; });
-    c += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>";
-    if (ici != sc->dessins.begin() && ici != sc->dessins.end())
-        c += "<a rel=\"prev\" href=\"" + echappeHtml(adresseDessin(*(ici - 1))) + "\">← " +
-             nomDessin((ici - 1)->numero) + "</a>";
-    c += "</span><span>";
-    if (ici != sc->dessins.end() && ici + 1 != sc->dessins.end())
-        c += "<a rel=\"next\" href=\"" + echappeHtml(adresseDessin(*(ici + 1))) + "\">" +
-             nomDessin((ici + 1)->numero) + " →</a>";
-    c += "</span></nav>\n";
+    // The sub-category's drawings are by number.
+    auto ici = std::lower_bound(sc->dessins.begin(), sc->dessins.end(), d.numero,
+                                [](const Dessin& x, long numero) { return x.numero < numero; });
+    if (ici != sc->dessins.end() && ici->numero != d.numero)
+        ici = sc->dessins.end();
+    s += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>";
+    if (ici != sc->dessins.begin() && ici != sc->dessins.end()) {
+        s += "<a rel=\"prev\" href=\"";
+        ajouteAdresseDessin(s, *(ici - 1));
+        s += "\">← ";
+        ajouteNomDessin(s, (ici - 1)->numero);
+        s += "</a>";
+    }
+    s += "</span><span>";
+    if (ici != sc->dessins.end() && ici + 1 != sc->dessins.end()) {
+        s += "<a rel=\"next\" href=\"";
+        ajouteAdresseDessin(s, *(ici + 1));
+        s += "\">";
+        ajouteNomDessin(s, (ici + 1)->numero);
+        s += " →</a>";
+    }
+    s += "</span></nav>\n";
+    s += kFinPage;
 
-    PageWeb p = html(200, gabarit(cheminAffiche(d),
-                                  {{"Accueil", "/"},
-                                   {categorie->nom, adresseCategorie(*categorie)},
-                                   {sc->nom, adresseSousCategorie(*sc)},
-                                   {nomDessin(d.numero), ""}},
-                                  c));
+    PageWeb p = html(200, std::move(s));
     p.portee = Portee::Dessin;
     p.fichier = d.fichier;
     return p;
@@ -483,7 +676,8 @@ bool estChiffres(std::string_view s) {
 
 } // namespace
 
-std::string echappeHtml(std::string_view utf8) {
+namespace {
+void ajouteEchappe(std::string& s, std::string_view utf8) {
     // The bytes that are more than copied: the markup characters, the controls but line feed
     // and tab, DEL, and the first byte of the C1 controls. The runs between them are copied
     // whole (a drawing is mostly such runs).
@@ -496,8 +690,6 @@ std::string echappeHtml(std::string_view utf8) {
         t[0x7F] = t[0xC2] = true;
         return t;
     }();
-    std::string s;
-    s.reserve(utf8.size() + utf8.size() / 8);
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t debut = i;
@@ -529,12 +721,17 @@ std::string echappeHtml(std::string_view utf8) {
                 s += "&#xFFFD;"; // a page cannot hold NUL; the parser would make it this anyway
             } else if (u < 0x20 || u == 0x7F) {
                 // A raw CR would be read as a line end: the reference keeps it a CR.
-                s += "&#" + std::to_string(u) + ";";
+                s += "&#";
+                ajouteNombre(s, static_cast<std::uint64_t>(u));
+                s += ';';
             } else if (u == 0xC2 && i + 1 < utf8.size() &&
                        static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
                        static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
                 // C1 controls (the bytes Windows-1252 leaves undefined) as references too.
-                s += "&#" + std::to_string(static_cast<unsigned char>(utf8[i + 1])) + ";";
+                s += "&#";
+                ajouteNombre(s,
+                             static_cast<std::uint64_t>(static_cast<unsigned char>(utf8[i + 1])));
+                s += ';';
                 ++i;
             } else {
                 s += c;
@@ -542,98 +739,124 @@ std::string echappeHtml(std::string_view utf8) {
         }
         ++i;
     }
-    return s;
 }
 
-std::string htmlDesBalises(std::string_view utf8) {
+// Where `balise` (lower case) first is in `t`, in any case; npos when nowhere.
+std::size_t trouveBalise(std::string_view t, std::string_view balise) {
+    for (std::size_t i = t.find('<'); i != std::string_view::npos && i + balise.size() <= t.size();
+         i = t.find('<', i + 1)) {
+        std::size_t k = 1;
+        while (k < balise.size() &&
+               (t[i + k] == balise[k] ||
+                (balise[k] >= 'a' && balise[k] <= 'z' && t[i + k] == balise[k] - ('a' - 'A'))))
+            ++k;
+        if (k == balise.size())
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+void ajouteHtmlDesBalises(std::string& s, std::string_view utf8, BrouillonBalises& brouillon) {
     static constexpr std::array<char, 3> kLettres{'g', 'i', 's'};
-    std::string t(utf8);
-    std::vector<std::uint8_t> format(t.size(), 0);
-    const auto trouve = [&t](std::string_view balise) {
-        const auto it =
-            std::search(t.begin(), t.end(), balise.begin(), balise.end(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            });
-        return it == t.end() ? std::string::npos : static_cast<std::size_t>(it - t.begin());
-    };
+    std::string& t = brouillon.texte;
+    std::string& format = brouillon.formats; // the bits of each byte of t
+    t.assign(utf8);
+    format.assign(t.size(), '\0');
     const auto retire = [&](std::size_t p, std::size_t n) {
         t.erase(p, n);
-        format.erase(format.begin() + static_cast<std::ptrdiff_t>(p),
-                     format.begin() + static_cast<std::ptrdiff_t>(p + n));
+        format.erase(p, n);
     };
     for (std::size_t k = 0; k < kLettres.size(); ++k) {
-        const std::string ouvrante = std::string("<") + kLettres[k] + ">";
-        const std::string fermante = std::string("</") + kLettres[k] + ">";
-        const auto bit = static_cast<std::uint8_t>(1u << k);
-        while (t.find(ouvrante) != std::string::npos) {
-            const std::size_t p = trouve(ouvrante);
-            retire(p, ouvrante.size());
-            std::size_t q = trouve(fermante);
+        const char ouvrante[] = {'<', kLettres[k], '>'};
+        const char fermante[] = {'<', '/', kLettres[k], '>'};
+        const std::string_view o(ouvrante, sizeof ouvrante), f(fermante, sizeof fermante);
+        const auto bit = static_cast<char>(1u << k);
+        while (t.find(o) != std::string::npos) {
+            const std::size_t p = trouveBalise(t, o);
+            retire(p, o.size());
+            std::size_t q = trouveBalise(t, f);
             if (q != std::string::npos && q < p)
                 continue; // a closing tag before its opening one stays as text
             if (q != std::string::npos)
-                retire(q, fermante.size());
+                retire(q, f.size());
             else
                 q = t.size();
             for (std::size_t i = p; i < q; ++i)
-                format[i] |= bit;
+                format[i] = static_cast<char>(format[i] | bit);
         }
     }
-    static constexpr std::array<std::pair<const char*, const char*>, 3> kElements{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kElements{
         {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}}};
-    std::string s;
     std::size_t debut = 0;
     while (debut < t.size()) {
         std::size_t fin = debut;
         while (fin < t.size() && format[fin] == format[debut])
             ++fin;
-        const std::uint8_t f = format[debut];
+        const auto f = static_cast<unsigned char>(format[debut]);
         for (std::size_t k = 0; k < kElements.size(); ++k)
             if (f & (1u << k))
                 s += kElements[k].first;
-        s += echappeHtml(std::string_view(t).substr(debut, fin - debut));
+        ajouteEchappe(s, std::string_view(t).substr(debut, fin - debut));
         for (std::size_t k = kElements.size(); k-- > 0;)
             if (f & (1u << k))
                 s += kElements[k].second;
         debut = fin;
     }
-    return s;
 }
 
-std::string encodePourcent(std::string_view octets, bool garderBarres) {
+void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres) {
     static constexpr char kHexa[] = "0123456789ABCDEF";
-    std::string s;
-    s.reserve(octets.size());
     for (char c : octets) {
         const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) && u < 0x80)
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/')) {
             s += c;
-        else if (c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/'))
-            s += c;
-        else {
+        } else {
             s += '%';
             s += kHexa[u >> 4];
             s += kHexa[u & 0x0F];
         }
     }
+}
+} // namespace
+
+std::string echappeHtml(std::string_view utf8) {
+    std::string s;
+    s.reserve(utf8.size() + utf8.size() / 8);
+    ajouteEchappe(s, utf8);
+    return s;
+}
+
+std::string htmlDesBalises(std::string_view utf8) {
+    std::string s;
+    BrouillonBalises brouillon;
+    ajouteHtmlDesBalises(s, utf8, brouillon);
+    return s;
+}
+
+std::string encodePourcent(std::string_view octets, bool garderBarres) {
+    std::string s;
+    s.reserve(octets.size());
+    ajouteEncodePourcent(s, octets, garderBarres);
     return s;
 }
 
 std::string adresseCategorie(const Categorie& c) {
-    return "/categorie/" + encodePourcent(c.nom) + "/";
+    std::string s;
+    ajouteAdresseCategorie(s, c);
+    return s;
 }
 
 std::string adresseSousCategorie(const SousCategorie& sc) {
-    const std::size_t barre = sc.id.find('/');
-    return "/categorie/" + encodePourcent(sc.id.substr(0, barre)) + "/" +
-           encodePourcent(sc.id.substr(barre + 1)) + "/";
+    std::string s;
+    ajouteAdresseSousCategorie(s, sc);
+    return s;
 }
 
 std::string adresseDessin(const Dessin& d) {
-    const auto [categorie, sous] = placeDuDessin(d);
-    return "/dessin/" + encodePourcent(categorie) + "/" + encodePourcent(sous) + "/" +
-           std::to_string(d.numero);
+    std::string s;
+    ajouteAdresseDessin(s, d);
+    return s;
 }
 
 std::string lienZaq(const Dessin& d, bool pourHref) {
