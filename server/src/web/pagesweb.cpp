@@ -256,14 +256,16 @@ PageWeb html(int statut, std::string corps) {
     PageWeb p;
     p.statut = statut;
     p.type = "text/html; charset=utf-8";
-    p.entetes = {{"Content-Security-Policy", kPolitique},
-                 {"X-Content-Type-Options", "nosniff"},
-                 {"Referrer-Policy", "no-referrer"},
-                 {"X-Frame-Options", "DENY"},
-                 // Ratings and comments change at any time: a browser asks again every time
-                 // (a 304 when its copy is still right), a front cache (nginx's proxy_cache)
-                 // may keep a page a few seconds. Errors are kept by no one.
-                 {"Cache-Control", statut == 200 ? "max-age=0, s-maxage=5" : "no-cache"}};
+    // Made in place: a list in braces would be copied into the vector.
+    p.entetes.reserve(5);
+    p.entetes.emplace_back("Content-Security-Policy", kPolitique);
+    p.entetes.emplace_back("X-Content-Type-Options", "nosniff");
+    p.entetes.emplace_back("Referrer-Policy", "no-referrer");
+    p.entetes.emplace_back("X-Frame-Options", "DENY");
+    // Ratings and comments change at any time: a browser asks again every time (a 304 when
+    // its copy is still right), a front cache (nginx's proxy_cache) may keep a page a few
+    // seconds. Errors are kept by no one.
+    p.entetes.emplace_back("Cache-Control", statut == 200 ? "max-age=0, s-maxage=5" : "no-cache");
     p.corps = std::move(corps);
     return p;
 }
@@ -648,6 +650,7 @@ std::vector<std::string_view> segments(std::string_view chemin) {
     std::vector<std::string_view> s;
     if (chemin.empty() || chemin[0] != '/')
         return s;
+    s.reserve(static_cast<std::size_t>(std::count(chemin.begin(), chemin.end(), '/')));
     std::size_t debut = 1;
     for (;;) {
         const std::size_t fin = chemin.find('/', debut);
@@ -868,6 +871,7 @@ namespace {
 // The names of the segments after the first, percent-decoded, the trailing "/" left out;
 // false when one is no name.
 bool nomsDuChemin(const std::vector<std::string_view>& s, std::vector<std::string>& noms) {
+    noms.reserve(s.size());
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (i + 1 == s.size() && s[i].empty())
             break; // the trailing "/"
@@ -877,6 +881,19 @@ bool nomsDuChemin(const std::vector<std::string_view>& s, std::vector<std::strin
         noms.push_back(std::move(*nom));
     }
     return true;
+}
+
+// "a/b/7.txt" from the names a, b, 7 of its address.
+std::string fichierDuDessin(const std::vector<std::string>& noms) {
+    std::string f;
+    f.reserve(noms[0].size() + noms[1].size() + noms[2].size() + 6);
+    f += noms[0];
+    f += '/';
+    f += noms[1];
+    f += '/';
+    f += noms[2];
+    f += ".txt";
+    return f;
 }
 
 PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
@@ -918,7 +935,7 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
         return pageSousCategorie(*c, *sc, numero);
     }
     if (s[0] == "dessin" && noms.size() == 3 && !barreFinale && estChiffres(noms[2])) {
-        const Dessin* d = catalogue.dessin(noms[0] + "/" + noms[1] + "/" + noms[2] + ".txt");
+        const Dessin* d = catalogue.dessin(fichierDuDessin(noms));
         if (!d)
             return introuvable();
         // "007" is the same drawing: one address for it.
@@ -950,7 +967,7 @@ const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible)
     std::vector<std::string> noms;
     if (!nomsDuChemin(s, noms) || noms.size() != 3 || s.back().empty() || !estChiffres(noms[2]))
         return nullptr;
-    const Dessin* d = catalogue.dessin(noms[0] + "/" + noms[1] + "/" + noms[2] + ".txt");
+    const Dessin* d = catalogue.dessin(fichierDuDessin(noms));
     if (!d || noms[2] != std::to_string(d->numero))
         return nullptr;
     const auto [categorie, sc] = placeDans(catalogue, *d);
