@@ -108,20 +108,18 @@ void ajouteDateAffichee(std::string& s, std::int64_t quand) {
         const int annee = static_cast<int>(date.year());
         // Written by hand: the printf family cost a fifth of a drawing page's making.
         if (annee >= 0 && annee <= 9999) {
-            const auto deux = [&s](unsigned n) {
-                s += static_cast<char>('0' + n / 10);
-                s += static_cast<char>('0' + n % 10);
+            char texte[] = "jj/mm/aaaa à hh:mm";
+            const auto deux = [&texte](std::size_t place, unsigned n) {
+                texte[place] = static_cast<char>('0' + n / 10);
+                texte[place + 1] = static_cast<char>('0' + n % 10);
             };
-            deux(static_cast<unsigned>(date.day()));
-            s += '/';
-            deux(static_cast<unsigned>(date.month()));
-            s += '/';
-            deux(static_cast<unsigned>(annee / 100));
-            deux(static_cast<unsigned>(annee % 100));
-            s += " à ";
-            deux(static_cast<unsigned>(heure.hours().count()));
-            s += ':';
-            deux(static_cast<unsigned>(heure.minutes().count()));
+            deux(0, static_cast<unsigned>(date.day()));
+            deux(3, static_cast<unsigned>(date.month()));
+            deux(6, static_cast<unsigned>(annee / 100));
+            deux(8, static_cast<unsigned>(annee % 100));
+            deux(sizeof texte - 6, static_cast<unsigned>(heure.hours().count()));
+            deux(sizeof texte - 3, static_cast<unsigned>(heure.minutes().count()));
+            s.append(texte, sizeof texte - 1);
             return;
         }
         char tampon[64];

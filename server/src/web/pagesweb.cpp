@@ -525,8 +525,14 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     s += ")</h2>\n";
     if (commentaires.empty())
         s += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n";
+    // A comment's layout is a few hundred bytes: room for any, made once for all.
     std::string texte;
     BrouillonBalises brouillon;
+    if (!commentaires.empty()) {
+        texte.reserve(1024);
+        brouillon.texte.reserve(1024);
+        brouillon.formats.reserve(1024);
+    }
     for (const auto& com : commentaires) {
         // The browser's layout of a comment, visitor tags already neutralised.
         texte.clear();
