@@ -2,6 +2,7 @@
 // The gallery's web pages, built without a network: escaping, the comments' markup (against
 // the browser's own reading of it), addresses, statuses and headers.
 #include "protocole/balises.h"
+#include "protocole/reponses.h"
 #include "stockage/sqlite/basesqlite.h"
 // The browser's reading of the same markup; its header shares the server's file name.
 #include "galerie/catalogue.h"
@@ -113,6 +114,8 @@ private slots:
     void pages();
     void pageDessin();
     void commentaires();
+    void commentairesCommeLaMiseEnForme_data();
+    void commentairesCommeLaMiseEnForme();
     void recherche_data();
     void recherche();
     void baseEnPanne();
@@ -462,6 +465,49 @@ void TestPagesWeb::commentaires() {
     QVERIFY(corps.find("‹s&gt;deux‹/s&gt;") != std::string::npos);
     QVERIFY(corps.find("<script") == std::string::npos);
     QVERIFY(corps.find("<u>") == std::string::npos);
+}
+
+// The page writes a comment straight away: what the browser's layout of it (the answer to its
+// request) gives through htmlDesBalises(), its last line break left out.
+void TestPagesWeb::commentairesCommeLaMiseEnForme_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("simple") << "Léo"
+                            << "Joli <g>chat</g> n°1";
+    QTest::newRow("balises de toute casse") << "<G>Zoé</g> & <i>Cie"
+                                            << "</g>avant<g>après <I>x</S>";
+    QTest::newRow("début de balise au bout du nom") << "fin<g"
+                                                    << "<g>";
+    QTest::newRow("fin de balise au bout du nom") << "x</g"
+                                                  << "g>début </s> <s";
+    QTest::newRow("chevrons seuls") << "<"
+                                    << "<<<>>> °<g> \u00A0< <b>x</b>";
+    QTest::newRow("contrôles et guillemets")
+        << "Tab\tnom"
+        << "ligne1\r\nligne2\n'a' \"b\" \u0081\u009D <script>x</script>\n";
+    QTest::newRow("nom vide") << ""
+                              << "<i>sans auteur";
+    QTest::newRow("long") << QString(64, 'n') << QString(120, 'a') + "<g>" + QString(120, 'b');
+}
+
+void TestPagesWeb::commentairesCommeLaMiseEnForme() {
+    QFETCH(QString, nom);
+    QFETCH(QString, message);
+    const Commentaire c{"Animaux/Chats/1.txt", nom.toStdString(), message.toStdString(),
+                        1766678400};
+    std::string miseEnForme = reponseCommentaires({c});
+    QVERIFY(miseEnForme.ends_with('\n'));
+    miseEnForme.pop_back();
+    const Dessin* d = catalogue_.dessin(c.fichier);
+    QVERIFY(d);
+    const std::string corps = galeries::pageDessin(catalogue_, *d, FicheDessin{{}, {c}}).corps;
+    const std::string debut = "<p class=\"commentaire\">";
+    const std::size_t i = corps.find(debut);
+    QVERIFY(i != std::string::npos);
+    const std::size_t fin = corps.find("</p>\n", i);
+    QVERIFY(fin != std::string::npos);
+    QCOMPARE(b(corps.substr(i + debut.size(), fin - i - debut.size())),
+             b(htmlDesBalises(miseEnForme)));
 }
 
 void TestPagesWeb::recherche_data() {

@@ -13,5 +13,7 @@ namespace galeries {
 std::string neutraliseBalises(std::string_view texte);
 // The same, appended to `sortie`.
 void ajouteNeutralise(std::string& sortie, std::string_view texte);
+// Whether the "<" at `i` starts such a tag, and so is neutralised.
+bool estDebutDeBalise(std::string_view texte, std::size_t i);
 
 } // namespace galeries

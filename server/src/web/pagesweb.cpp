@@ -4,6 +4,7 @@
 #include "cible/decodage.h"
 #include "cp1252.h"
 #include "journal/journal.h"
+#include "protocole/balises.h"
 #include "protocole/reponses.h"
 #include "stockage/recherche.h"
 
@@ -427,13 +428,6 @@ std::pair<const Categorie*, const SousCategorie*> placeDans(const Catalogue& cat
             cat.sousCategorie(fichier.substr(0, fichier.rfind('/')))};
 }
 
-struct BrouillonBalises;
-void ajouteHtmlDesBalises(std::string& s, std::string_view utf8, BrouillonBalises& brouillon);
-// What ajouteHtmlDesBalises() works in, kept from one comment to the next of a page.
-struct BrouillonBalises {
-    std::string texte, formats;
-};
-
 void ajouteAdresseCategorie(std::string& s, const Categorie& c) {
     s += "/categorie/";
     ajouteEncodePourcent(s, c.nom);
@@ -463,6 +457,34 @@ void ajouteAdresseDessin(std::string& s, const Dessin& d) {
         ajouteNombre(s, static_cast<std::uint64_t>(d.numero));
     else
         s += std::to_string(d.numero);
+}
+
+// echappeHtml(neutraliseBalises(texte)) appended, in one pass: a "<" that starts a tag is
+// "‹", any other "&lt;".
+void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
+    std::size_t debut = 0;
+    for (std::size_t i = texte.find('<'); i != std::string_view::npos; i = texte.find('<', i + 1)) {
+        ajouteEchappe(s, texte.substr(debut, i - debut));
+        s += estDebutDeBalise(texte, i) ? "\u2039" : "&lt;";
+        debut = i + 1;
+    }
+    ajouteEchappe(s, texte.substr(debut));
+}
+
+// The browser's layout of a comment (ajouteCommentaire()) through htmlDesBalises(), its last
+// line break left out, made directly: once neutralised the visitor's texts hold no tag, and
+// the fixed text around them joins none, so the only tags are ours around the name, which
+// comes out bold.
+void ajouteCommentaireHtml(std::string& s, const Commentaire& c) {
+    if (!c.nom.empty()) {
+        s += "<b>";
+        ajouteEchappeNeutralise(s, c.nom);
+        s += "</b>";
+    }
+    s += ", le ";
+    ajouteDateAffichee(s, c.quand);
+    s += " :\n";
+    ajouteEchappeNeutralise(s, c.message);
 }
 
 // Made in one text reserved once: the pieces are appended to it, none made apart.
@@ -525,22 +547,9 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     s += ")</h2>\n";
     if (commentaires.empty())
         s += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n";
-    // A comment's layout is a few hundred bytes: room for any, made once for all.
-    std::string texte;
-    BrouillonBalises brouillon;
-    if (!commentaires.empty()) {
-        texte.reserve(1024);
-        brouillon.texte.reserve(1024);
-        brouillon.formats.reserve(1024);
-    }
     for (const auto& com : commentaires) {
-        // The browser's layout of a comment, visitor tags already neutralised.
-        texte.clear();
-        ajouteCommentaire(texte, com);
-        if (texte.ends_with('\n'))
-            texte.pop_back();
         s += "<p class=\"commentaire\">";
-        ajouteHtmlDesBalises(s, texte, brouillon);
+        ajouteCommentaireHtml(s, com);
         s += "</p>\n";
     }
     s += "</section>\n";
@@ -765,12 +774,33 @@ std::size_t trouveBalise(std::string_view t, std::string_view balise) {
     return std::string_view::npos;
 }
 
-void ajouteHtmlDesBalises(std::string& s, std::string_view utf8, BrouillonBalises& brouillon) {
+void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres) {
+    static constexpr char kHexa[] = "0123456789ABCDEF";
+    for (char c : octets) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/')) {
+            s += c;
+        } else {
+            s += '%';
+            s += kHexa[u >> 4];
+            s += kHexa[u & 0x0F];
+        }
+    }
+}
+} // namespace
+
+std::string echappeHtml(std::string_view utf8) {
+    std::string s;
+    s.reserve(utf8.size() + utf8.size() / 8);
+    ajouteEchappe(s, utf8);
+    return s;
+}
+
+std::string htmlDesBalises(std::string_view utf8) {
     static constexpr std::array<char, 3> kLettres{'g', 'i', 's'};
-    std::string& t = brouillon.texte;
-    std::string& format = brouillon.formats; // the bits of each byte of t
-    t.assign(utf8);
-    format.assign(t.size(), '\0');
+    std::string t(utf8);
+    std::string format(t.size(), '\0'); // the bits of each byte of t
     const auto retire = [&](std::size_t p, std::size_t n) {
         t.erase(p, n);
         format.erase(p, n);
@@ -796,6 +826,8 @@ void ajouteHtmlDesBalises(std::string& s, std::string_view utf8, BrouillonBalise
     }
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kElements{
         {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}}};
+    std::string s;
+    s.reserve(t.size() + t.size() / 4 + 16);
     std::size_t debut = 0;
     while (debut < t.size()) {
         std::size_t fin = debut;
@@ -811,35 +843,6 @@ void ajouteHtmlDesBalises(std::string& s, std::string_view utf8, BrouillonBalise
                 s += kElements[k].second;
         debut = fin;
     }
-}
-
-void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres) {
-    static constexpr char kHexa[] = "0123456789ABCDEF";
-    for (char c : octets) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-            c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/')) {
-            s += c;
-        } else {
-            s += '%';
-            s += kHexa[u >> 4];
-            s += kHexa[u & 0x0F];
-        }
-    }
-}
-} // namespace
-
-std::string echappeHtml(std::string_view utf8) {
-    std::string s;
-    s.reserve(utf8.size() + utf8.size() / 8);
-    ajouteEchappe(s, utf8);
-    return s;
-}
-
-std::string htmlDesBalises(std::string_view utf8) {
-    std::string s;
-    BrouillonBalises brouillon;
-    ajouteHtmlDesBalises(s, utf8, brouillon);
     return s;
 }
 
