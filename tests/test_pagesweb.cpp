@@ -5,6 +5,7 @@
 #include "protocole/reponses.h"
 #include "stockage/sqlite/basesqlite.h"
 // The browser's reading of the same markup; its header shares the server's file name.
+#include "cp1252.h"
 #include "galerie/catalogue.h"
 #include "links/balises.h"
 #include "stockage/sqlite/connexion.h"
@@ -100,6 +101,7 @@ private slots:
     void initTestCase();
     void echappement_data();
     void echappement();
+    void echappementDeLongsTextes();
     void balises_data();
     void balises();
     void balisesCommeLeNavigateur();
@@ -163,6 +165,39 @@ void TestPagesWeb::echappement() {
     QFETCH(QByteArray, texte);
     QFETCH(QByteArray, html);
     QCOMPARE(b(echappeHtml(texte.toStdString())), html);
+}
+
+// Long texts are looked at many bytes at a time: every byte, at every place of such a block,
+// comes out as it does alone; a drawing's Windows-1252 bytes as echappeHtml() of their UTF-8.
+void TestPagesWeb::echappementDeLongsTextes() {
+    for (int octet = 0; octet < 256; ++octet) {
+        const std::string seul(1, static_cast<char>(octet));
+        for (std::size_t avant = 0; avant < 34; ++avant) {
+            const std::string a(avant, 'a'), z(40 - avant, 'z');
+            QCOMPARE(b(echappeHtml(a + seul + z)), b(a + echappeHtml(seul) + z));
+        }
+    }
+    for (std::size_t avant = 0; avant < 34; ++avant) {
+        const std::string a(avant, 'a');
+        QCOMPARE(b(echappeHtml(a + "\xc2\x9d" + a)), b(a + "&#157;" + a));
+    }
+
+    QTemporaryDir dossier;
+    QByteArray octets;
+    for (int tour = 0; tour < 3; ++tour) {
+        octets += QByteArray(tour * 5, 'x');
+        for (int octet = 1; octet < 256; ++octet)
+            octets += static_cast<char>(octet);
+    }
+    ecrit(dossier.filePath("Motifs/Octets/1.txt"), octets);
+    const Catalogue catalogue = lisGalerie(dossier.path().toStdString());
+    const Dessin* d = catalogue.dessin("Motifs/Octets/1.txt");
+    QVERIFY(d);
+    QVERIFY(d->texte.size() > 700);
+    const std::string corps = galeries::pageDessin(catalogue, *d, FicheDessin{}).corps;
+    const std::string attendu = "<pre class=\"dessin\" id=\"dessin\">\n" +
+                                echappeHtml(cp1252::versUtf8(d->texte)) + "</pre>";
+    QVERIFY(corps.find(attendu) != std::string::npos);
 }
 
 void TestPagesWeb::balises_data() {

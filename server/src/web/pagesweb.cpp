@@ -14,7 +14,13 @@
 #include <cstdint>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace galeries {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -137,7 +143,7 @@ void ajouteNomDessin(std::string& s, long numero) {
         return;
     }
     if (numero < 10)
-        s += "00";
+        s += "00"sv;
     else if (numero < 100)
         s += '0';
     ajouteNombre(s, static_cast<std::uint64_t>(numero));
@@ -145,6 +151,38 @@ void ajouteNomDessin(std::string& s, long numero) {
 
 // echappeHtml(), appended.
 void ajouteEchappe(std::string& s, std::string_view utf8);
+
+// The place of the first byte from `i` on that `aVoir` marks, or the size. 16 bytes at a time
+// where the processor can: the texts are mostly runs copied as they are. `ansi`: the table of
+// ajouteEchappeAnsi() (every byte from DEL up), else that of ajouteEchappe().
+template <bool ansi>
+std::size_t premierAVoir(std::string_view t, std::size_t i, const std::array<bool, 256>& aVoir) {
+#if defined(__SSE2__)
+    const __m128i espace = _mm_set1_epi8(0x20);
+    const __m128i moinsUn = _mm_set1_epi8(-1);
+    const auto egal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    while (i + 16 <= t.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        // Below the space, as signed bytes: the controls, and with `ansi` every byte from 0x80.
+        __m128i m = _mm_cmplt_epi8(v, espace);
+        if constexpr (!ansi)
+            m = _mm_and_si128(m, _mm_cmpgt_epi8(v, moinsUn));
+        m = _mm_andnot_si128(_mm_or_si128(egal(v, '\n'), egal(v, '\t')), m);
+        m = _mm_or_si128(m, _mm_or_si128(egal(v, '&'), egal(v, '<')));
+        m = _mm_or_si128(m, _mm_or_si128(egal(v, '>'), egal(v, '"')));
+        m = _mm_or_si128(m, _mm_or_si128(egal(v, '\''), egal(v, '\x7F')));
+        if constexpr (!ansi)
+            m = _mm_or_si128(m, egal(v, '\xC2'));
+        const int bits = _mm_movemask_epi8(m);
+        if (bits != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+        i += 16;
+    }
+#endif
+    while (i < t.size() && !aVoir[static_cast<unsigned char>(t[i])])
+        ++i;
+    return i;
+}
 
 // echappeHtml(cp1252::versUtf8(ansi)) appended, in one pass.
 void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
@@ -162,8 +200,7 @@ void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
     std::size_t i = 0;
     while (i < ansi.size()) {
         const std::size_t debut = i;
-        while (i < ansi.size() && !kAVoir[static_cast<unsigned char>(ansi[i])])
-            ++i;
+        i = premierAVoir<true>(ansi, i, kAVoir);
         s.append(ansi.substr(debut, i - debut));
         if (i == ansi.size())
             break;
@@ -174,7 +211,7 @@ void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
             const char32_t c = cp1252::versUnicode(u);
             if (c < 0xA0) {
                 // The code page's gaps are C1 controls: references, as echappeHtml() writes them.
-                s += "&#";
+                s += "&#"sv;
                 ajouteNombre(s, static_cast<std::uint64_t>(c));
                 s += ';';
             } else if (c < 0x800) {
@@ -196,7 +233,7 @@ void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBa
 // The start of every page, up to the trail.
 void ajouteDebutPage(std::string& s, std::string_view titreEchappe, std::string_view recherche) {
     s += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"sv;
     s += titreEchappe;
     s +=
         " — Galerie ASCII</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n</head>\n<body>\n"
@@ -204,25 +241,25 @@ void ajouteDebutPage(std::string& s, std::string_view titreEchappe, std::string_
         "<form class=\"recherche\" role=\"search\" action=\"/recherche\" method=\"get\">\n"
         "<label class=\"invisible\" for=\"q\">Rechercher dans la galerie</label>\n"
         "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
-        "placeholder=\"Un mot, un nom…\" value=\"";
+        "placeholder=\"Un mot, un nom…\" value=\""sv;
     ajouteEchappe(s, recherche);
-    s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n";
+    s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n"sv;
 }
 
 constexpr std::string_view kDebutFil = "<nav class=\"fil\" aria-label=\"Vous êtes ici\"><ol>\n";
 constexpr std::string_view kFinFil = "</ol></nav>\n";
 
 void ajouteMaillonIci(std::string& s, std::string_view nomEchappe) {
-    s += "<li aria-current=\"page\">";
+    s += "<li aria-current=\"page\">"sv;
     s += nomEchappe;
-    s += "</li>\n";
+    s += "</li>\n"sv;
 }
 
 // The end of a link of the trail, after its address.
 void ajouteFinMaillon(std::string& s, std::string_view nom) {
-    s += "\">";
+    s += "\">"sv;
     ajouteEchappe(s, nom);
-    s += "</a></li>\n";
+    s += "</a></li>\n"sv;
 }
 
 constexpr std::string_view kFinPage =
@@ -240,14 +277,14 @@ std::string gabarit(std::string_view titre, const Fil& fil, std::string_view con
             if (adresse.empty()) {
                 ajouteMaillonIci(s, echappeHtml(nom));
             } else {
-                s += "<li><a href=\"";
+                s += "<li><a href=\""sv;
                 ajouteEchappe(s, adresse);
                 ajouteFinMaillon(s, nom);
             }
         }
         s += kFinFil;
     }
-    s += "<main>\n";
+    s += "<main>\n"sv;
     s += contenu;
     s += kFinPage;
     return s;
@@ -404,21 +441,21 @@ PageWeb pageSousCategorie(const Categorie& categorie, const SousCategorie& sc, s
 
 void ajouteNote(std::string& s, const NoteDessin& n) {
     if (n.votes <= 0) {
-        s += "<p class=\"note\">Pas encore de note (aucun vote).</p>\n";
+        s += "<p class=\"note\">Pas encore de note (aucun vote).</p>\n"sv;
         return;
     }
     std::string m = moyenne(n.votes, n.somme);
     std::replace(m.begin(), m.end(), '.', ',');
     const auto entiere = static_cast<int>(std::clamp<std::int64_t>(n.somme / n.votes, 0, 5));
-    s += "<p class=\"note\">Note : <strong>";
+    s += "<p class=\"note\">Note : <strong>"sv;
     s += m;
-    s += "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">";
+    s += "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">"sv;
     for (int i = 0; i < 5; ++i)
-        s += i < entiere ? "★" : "☆";
-    s += "</span> <span class=\"doux\">(basé sur ";
+        s += i < entiere ? "★"sv : "☆"sv;
+    s += "</span> <span class=\"doux\">(basé sur "sv;
     ajouteNombre(s, static_cast<std::uint64_t>(n.votes));
-    s += n.votes > 1 ? " votes" : " vote";
-    s += ")</span></p>\n";
+    s += n.votes > 1 ? " votes"sv : " vote"sv;
+    s += ")</span></p>\n"sv;
 }
 
 // The drawing's category and sub-category in the catalogue, null when missing.
@@ -429,7 +466,7 @@ std::pair<const Categorie*, const SousCategorie*> placeDans(const Catalogue& cat
 }
 
 void ajouteAdresseCategorie(std::string& s, const Categorie& c) {
-    s += "/categorie/";
+    s += "/categorie/"sv;
     ajouteEncodePourcent(s, c.nom);
     s += '/';
 }
@@ -437,7 +474,7 @@ void ajouteAdresseCategorie(std::string& s, const Categorie& c) {
 void ajouteAdresseSousCategorie(std::string& s, const SousCategorie& sc) {
     const std::string_view id = sc.id;
     const std::size_t barre = id.find('/');
-    s += "/categorie/";
+    s += "/categorie/"sv;
     ajouteEncodePourcent(s, id.substr(0, barre));
     s += '/';
     ajouteEncodePourcent(s, id.substr(barre + 1));
@@ -448,7 +485,7 @@ void ajouteAdresseDessin(std::string& s, const Dessin& d) {
     const std::string_view fichier = d.fichier;
     const std::size_t premiere = fichier.find('/');
     const std::size_t derniere = fichier.rfind('/');
-    s += "/dessin/";
+    s += "/dessin/"sv;
     ajouteEncodePourcent(s, fichier.substr(0, premiere));
     s += '/';
     ajouteEncodePourcent(s, fichier.substr(premiere + 1, derniere - premiere - 1));
@@ -465,7 +502,7 @@ void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
     std::size_t debut = 0;
     for (std::size_t i = texte.find('<'); i != std::string_view::npos; i = texte.find('<', i + 1)) {
         ajouteEchappe(s, texte.substr(debut, i - debut));
-        s += estDebutDeBalise(texte, i) ? "\u2039" : "&lt;";
+        s += estDebutDeBalise(texte, i) ? "\u2039"sv : "&lt;"sv;
         debut = i + 1;
     }
     ajouteEchappe(s, texte.substr(debut));
@@ -477,13 +514,13 @@ void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
 // comes out bold.
 void ajouteCommentaireHtml(std::string& s, const Commentaire& c) {
     if (!c.nom.empty()) {
-        s += "<b>";
+        s += "<b>"sv;
         ajouteEchappeNeutralise(s, c.nom);
-        s += "</b>";
+        s += "</b>"sv;
     }
-    s += ", le ";
+    s += ", le "sv;
     ajouteDateAffichee(s, c.quand);
-    s += " :\n";
+    s += " :\n"sv;
     ajouteEchappeNeutralise(s, c.message);
 }
 
@@ -507,75 +544,75 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     // cheminAffiche(d), escaped: the title and the heading.
     std::string titre;
     ajouteEchappe(titre, fichier.substr(0, premiere));
-    titre += " &gt; ";
+    titre += " &gt; "sv;
     ajouteEchappe(titre, fichier.substr(premiere + 1, derniere - premiere - 1));
-    titre += " &gt; ";
+    titre += " &gt; "sv;
     ajouteNomDessin(titre, d.numero);
 
     ajouteDebutPage(s, titre, {});
     s += kDebutFil;
-    s += "<li><a href=\"/";
+    s += "<li><a href=\"/"sv;
     ajouteFinMaillon(s, "Accueil");
-    s += "<li><a href=\"";
+    s += "<li><a href=\""sv;
     ajouteAdresseCategorie(s, *categorie);
     ajouteFinMaillon(s, categorie->nom);
-    s += "<li><a href=\"";
+    s += "<li><a href=\""sv;
     ajouteAdresseSousCategorie(s, *sc);
     ajouteFinMaillon(s, sc->nom);
-    s += "<li aria-current=\"page\">";
+    s += "<li aria-current=\"page\">"sv;
     ajouteNomDessin(s, d.numero);
-    s += "</li>\n";
+    s += "</li>\n"sv;
     s += kFinFil;
-    s += "<main>\n";
+    s += "<main>\n"sv;
 
-    s += "<h1>";
+    s += "<h1>"sv;
     s += titre;
-    s += "</h1>\n";
+    s += "</h1>\n"sv;
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
-    s += "<pre class=\"dessin\" id=\"dessin\">\n";
+    s += "<pre class=\"dessin\" id=\"dessin\">\n"sv;
     ajouteEchappeAnsi(s, d.texte);
-    s += "</pre>\n";
+    s += "</pre>\n"sv;
     ajouteNote(s, n);
-    s += "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"zaq://";
+    s += "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"zaq://"sv;
     ajouteEncodePourcent(s, sansExtension, true);
-    s += "\">Ouvrir dans Lumenar ASCII</a> <code>zaq://";
+    s += "\">Ouvrir dans Lumenar ASCII</a> <code>zaq://"sv;
     ajouteEchappe(s, sansExtension);
-    s += "</code></p>\n";
+    s += "</code></p>\n"sv;
     s += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
-         "Commentaires (";
+         "Commentaires ("sv;
     ajouteNombre(s, static_cast<std::uint64_t>(commentaires.size()));
-    s += ")</h2>\n";
+    s += ")</h2>\n"sv;
     if (commentaires.empty())
-        s += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n";
+        s += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n"sv;
     for (const auto& com : commentaires) {
-        s += "<p class=\"commentaire\">";
+        s += "<p class=\"commentaire\">"sv;
         ajouteCommentaireHtml(s, com);
-        s += "</p>\n";
+        s += "</p>\n"sv;
     }
-    s += "</section>\n";
+    s += "</section>\n"sv;
 
     // The sub-category's drawings are by number.
     auto ici = std::lower_bound(sc->dessins.begin(), sc->dessins.end(), d.numero,
                                 [](const Dessin& x, long numero) { return x.numero < numero; });
     if (ici != sc->dessins.end() && ici->numero != d.numero)
         ici = sc->dessins.end();
-    s += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>";
+    s += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>"sv;
     if (ici != sc->dessins.begin() && ici != sc->dessins.end()) {
-        s += "<a rel=\"prev\" href=\"";
+        s += "<a rel=\"prev\" href=\""sv;
         ajouteAdresseDessin(s, *(ici - 1));
-        s += "\">← ";
+        s += "\">← "sv;
         ajouteNomDessin(s, (ici - 1)->numero);
-        s += "</a>";
+        s += "</a>"sv;
     }
-    s += "</span><span>";
+    s += "</span><span>"sv;
     if (ici != sc->dessins.end() && ici + 1 != sc->dessins.end()) {
-        s += "<a rel=\"next\" href=\"";
+        s += "<a rel=\"next\" href=\""sv;
         ajouteAdresseDessin(s, *(ici + 1));
-        s += "\">";
+        s += "\">"sv;
         ajouteNomDessin(s, (ici + 1)->numero);
-        s += " →</a>";
+        s += " →</a>"sv;
     }
-    s += "</span></nav>\n";
+    s += "</span></nav>\n"sv;
     s += kFinPage;
 
     PageWeb p = html(200, std::move(s));
@@ -711,8 +748,7 @@ void ajouteEchappe(std::string& s, std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t debut = i;
-        while (i < utf8.size() && !kAVoir[static_cast<unsigned char>(utf8[i])])
-            ++i;
+        i = premierAVoir<false>(utf8, i, kAVoir);
         s.append(utf8.substr(debut, i - debut));
         if (i == utf8.size())
             break;
@@ -720,33 +756,33 @@ void ajouteEchappe(std::string& s, std::string_view utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
         case '&':
-            s += "&amp;";
+            s += "&amp;"sv;
             break;
         case '<':
-            s += "&lt;";
+            s += "&lt;"sv;
             break;
         case '>':
-            s += "&gt;";
+            s += "&gt;"sv;
             break;
         case '"':
-            s += "&quot;";
+            s += "&quot;"sv;
             break;
         case '\'':
-            s += "&#39;";
+            s += "&#39;"sv;
             break;
         default:
             if (u == 0) {
-                s += "&#xFFFD;"; // a page cannot hold NUL; the parser would make it this anyway
+                s += "&#xFFFD;"sv; // a page cannot hold NUL; the parser would make it this anyway
             } else if (u < 0x20 || u == 0x7F) {
                 // A raw CR would be read as a line end: the reference keeps it a CR.
-                s += "&#";
+                s += "&#"sv;
                 ajouteNombre(s, static_cast<std::uint64_t>(u));
                 s += ';';
             } else if (u == 0xC2 && i + 1 < utf8.size() &&
                        static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
                        static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
                 // C1 controls (the bytes Windows-1252 leaves undefined) as references too.
-                s += "&#";
+                s += "&#"sv;
                 ajouteNombre(s,
                              static_cast<std::uint64_t>(static_cast<unsigned char>(utf8[i + 1])));
                 s += ';';
