@@ -2,8 +2,10 @@
 // The gallery's web pages, built without a network: escaping, the comments' markup (against
 // the browser's own reading of it), addresses, statuses and headers.
 #include "protocole/balises.h"
+#include "protocole/reponses.h"
 #include "stockage/sqlite/basesqlite.h"
 // The browser's reading of the same markup; its header shares the server's file name.
+#include "cp1252.h"
 #include "galerie/catalogue.h"
 #include "links/balises.h"
 #include "stockage/sqlite/connexion.h"
@@ -99,6 +101,7 @@ private slots:
     void initTestCase();
     void echappement_data();
     void echappement();
+    void echappementDeLongsTextes();
     void balises_data();
     void balises();
     void balisesCommeLeNavigateur();
@@ -113,6 +116,8 @@ private slots:
     void pages();
     void pageDessin();
     void commentaires();
+    void commentairesCommeLaMiseEnForme_data();
+    void commentairesCommeLaMiseEnForme();
     void recherche_data();
     void recherche();
     void baseEnPanne();
@@ -160,6 +165,39 @@ void TestPagesWeb::echappement() {
     QFETCH(QByteArray, texte);
     QFETCH(QByteArray, html);
     QCOMPARE(b(echappeHtml(texte.toStdString())), html);
+}
+
+// Long texts are looked at many bytes at a time: every byte, at every place of such a block,
+// comes out as it does alone; a drawing's Windows-1252 bytes as echappeHtml() of their UTF-8.
+void TestPagesWeb::echappementDeLongsTextes() {
+    for (int octet = 0; octet < 256; ++octet) {
+        const std::string seul(1, static_cast<char>(octet));
+        for (std::size_t avant = 0; avant < 34; ++avant) {
+            const std::string a(avant, 'a'), z(40 - avant, 'z');
+            QCOMPARE(b(echappeHtml(a + seul + z)), b(a + echappeHtml(seul) + z));
+        }
+    }
+    for (std::size_t avant = 0; avant < 34; ++avant) {
+        const std::string a(avant, 'a');
+        QCOMPARE(b(echappeHtml(a + "\xc2\x9d" + a)), b(a + "&#157;" + a));
+    }
+
+    QTemporaryDir dossier;
+    QByteArray octets;
+    for (int tour = 0; tour < 3; ++tour) {
+        octets += QByteArray(tour * 5, 'x');
+        for (int octet = 1; octet < 256; ++octet)
+            octets += static_cast<char>(octet);
+    }
+    ecrit(dossier.filePath("Motifs/Octets/1.txt"), octets);
+    const Catalogue catalogue = lisGalerie(dossier.path().toStdString());
+    const Dessin* d = catalogue.dessin("Motifs/Octets/1.txt");
+    QVERIFY(d);
+    QVERIFY(d->texte.size() > 700);
+    const std::string corps = galeries::pageDessin(catalogue, *d, FicheDessin{}).corps;
+    const std::string attendu = "<pre class=\"dessin\" id=\"dessin\">\n" +
+                                echappeHtml(cp1252::versUtf8(d->texte)) + "</pre>";
+    QVERIFY(corps.find(attendu) != std::string::npos);
 }
 
 void TestPagesWeb::balises_data() {
@@ -462,6 +500,49 @@ void TestPagesWeb::commentaires() {
     QVERIFY(corps.find("‹s&gt;deux‹/s&gt;") != std::string::npos);
     QVERIFY(corps.find("<script") == std::string::npos);
     QVERIFY(corps.find("<u>") == std::string::npos);
+}
+
+// The page writes a comment straight away: what the browser's layout of it (the answer to its
+// request) gives through htmlDesBalises(), its last line break left out.
+void TestPagesWeb::commentairesCommeLaMiseEnForme_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("simple") << "Léo"
+                            << "Joli <g>chat</g> n°1";
+    QTest::newRow("balises de toute casse") << "<G>Zoé</g> & <i>Cie"
+                                            << "</g>avant<g>après <I>x</S>";
+    QTest::newRow("début de balise au bout du nom") << "fin<g"
+                                                    << "<g>";
+    QTest::newRow("fin de balise au bout du nom") << "x</g"
+                                                  << "g>début </s> <s";
+    QTest::newRow("chevrons seuls") << "<"
+                                    << "<<<>>> °<g> \u00A0< <b>x</b>";
+    QTest::newRow("contrôles et guillemets")
+        << "Tab\tnom"
+        << "ligne1\r\nligne2\n'a' \"b\" \u0081\u009D <script>x</script>\n";
+    QTest::newRow("nom vide") << ""
+                              << "<i>sans auteur";
+    QTest::newRow("long") << QString(64, 'n') << QString(120, 'a') + "<g>" + QString(120, 'b');
+}
+
+void TestPagesWeb::commentairesCommeLaMiseEnForme() {
+    QFETCH(QString, nom);
+    QFETCH(QString, message);
+    const Commentaire c{"Animaux/Chats/1.txt", nom.toStdString(), message.toStdString(),
+                        1766678400};
+    std::string miseEnForme = reponseCommentaires({c});
+    QVERIFY(miseEnForme.ends_with('\n'));
+    miseEnForme.pop_back();
+    const Dessin* d = catalogue_.dessin(c.fichier);
+    QVERIFY(d);
+    const std::string corps = galeries::pageDessin(catalogue_, *d, FicheDessin{{}, {c}}).corps;
+    const std::string debut = "<p class=\"commentaire\">";
+    const std::size_t i = corps.find(debut);
+    QVERIFY(i != std::string::npos);
+    const std::size_t fin = corps.find("</p>\n", i);
+    QVERIFY(fin != std::string::npos);
+    QCOMPARE(b(corps.substr(i + debut.size(), fin - i - debut.size())),
+             b(htmlDesBalises(miseEnForme)));
 }
 
 void TestPagesWeb::recherche_data() {

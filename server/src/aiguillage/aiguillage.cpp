@@ -231,7 +231,7 @@ bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& b
 // redirection) the usual way.
 bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& boucle,
                                   SuiteHttp suite) {
-    if (!d.cible.starts_with("/dessin/"))
+    if (!d.cible.starts_with("/dessin/") || !service_.stockage().litSurLaBoucle())
         return false;
     auto cat = service_.catalogue();
     const Dessin* dessin = dessinDeLaPage(*cat, d.cible);
@@ -320,8 +320,16 @@ ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichie
     for (std::string_view type : kTypes)
         if (page.type == type)
             r.type = type;
+    std::size_t taille = 0;
     for (const auto& [nom, valeur] : page.entetes)
-        r.entetes += nom + ": " + valeur + "\r\n";
+        taille += nom.size() + valeur.size() + 4;
+    r.entetes.reserve(taille);
+    for (const auto& [nom, valeur] : page.entetes) {
+        r.entetes += nom;
+        r.entetes += ": ";
+        r.entetes += valeur;
+        r.entetes += "\r\n";
+    }
     portee = page.portee;
     fichier = std::move(page.fichier);
     return r;

@@ -11,5 +11,9 @@ namespace galeries {
 // Every "<" that would start a tag (<g> <i> <s> </g> </i> </s>, any case) becomes "‹"
 // (U+2039). No "<" is added, so no tag can be formed again. UTF-8 in and out.
 std::string neutraliseBalises(std::string_view texte);
+// The same, appended to `sortie`.
+void ajouteNeutralise(std::string& sortie, std::string_view texte);
+// Whether the "<" at `i` starts such a tag, and so is neutralised.
+bool estDebutDeBalise(std::string_view texte, std::size_t i);
 
 } // namespace galeries

@@ -93,24 +93,49 @@ std::optional<long> decalageLocal(std::int64_t t) {
 } // namespace
 
 std::string dateAffichee(std::int64_t quand) {
-    char tampon[64];
+    std::string s;
+    ajouteDateAffichee(s, quand);
+    return s;
+}
+
+void ajouteDateAffichee(std::string& s, std::int64_t quand) {
     if (const auto decalage = decalageLocal(quand)) {
         using namespace std::chrono;
         const sys_seconds local{seconds{quand + *decalage}};
         const auto jour = floor<days>(local);
         const year_month_day date{jour};
         const hh_mm_ss heure{local - jour};
+        const int annee = static_cast<int>(date.year());
+        // Written by hand: the printf family cost a fifth of a drawing page's making.
+        if (annee >= 0 && annee <= 9999) {
+            char texte[] = "jj/mm/aaaa à hh:mm";
+            const auto deux = [&texte](std::size_t place, unsigned n) {
+                texte[place] = static_cast<char>('0' + n / 10);
+                texte[place + 1] = static_cast<char>('0' + n % 10);
+            };
+            deux(0, static_cast<unsigned>(date.day()));
+            deux(3, static_cast<unsigned>(date.month()));
+            deux(6, static_cast<unsigned>(annee / 100));
+            deux(8, static_cast<unsigned>(annee % 100));
+            deux(sizeof texte - 6, static_cast<unsigned>(heure.hours().count()));
+            deux(sizeof texte - 3, static_cast<unsigned>(heure.minutes().count()));
+            s.append(texte, sizeof texte - 1);
+            return;
+        }
+        char tampon[64];
         std::snprintf(tampon, sizeof tampon, "%02u/%02u/%04d à %02d:%02d",
-                      static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
-                      static_cast<int>(date.year()), static_cast<int>(heure.hours().count()),
+                      static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()), annee,
+                      static_cast<int>(heure.hours().count()),
                       static_cast<int>(heure.minutes().count()));
-        return tampon;
+        s += tampon;
+        return;
     }
+    char tampon[64];
     const std::time_t t = static_cast<std::time_t>(quand);
     std::tm tm{};
     localtime_r(&t, &tm);
     std::strftime(tampon, sizeof tampon, "%d/%m/%Y à %H:%M", &tm);
-    return tampon;
+    s += tampon;
 }
 
 // User text sits between fixed characters of ours (never "<" or a tag letter next to a
@@ -120,13 +145,21 @@ std::string reponseCommentaires(const std::vector<Commentaire>& liste) {
         return "Aucun commentaire pour ce dessin. Soyez le premier !\n";
     std::string s;
     for (std::size_t i = 0; i < liste.size(); ++i) {
-        const auto& c = liste[i];
         if (i > 0)
-            s += "\n";
-        s += "<g>" + neutraliseBalises(c.nom) + "</g>, le " + dateAffichee(c.quand) + " :\n";
-        s += neutraliseBalises(c.message) + "\n";
+            s += '\n';
+        ajouteCommentaire(s, liste[i]);
     }
     return s;
+}
+
+void ajouteCommentaire(std::string& s, const Commentaire& c) {
+    s += "<g>";
+    ajouteNeutralise(s, c.nom);
+    s += "</g>, le ";
+    ajouteDateAffichee(s, c.quand);
+    s += " :\n";
+    ajouteNeutralise(s, c.message);
+    s += '\n';
 }
 
 std::string reponseRecherche(const std::vector<Resultat>& resultats) {

@@ -44,7 +44,10 @@ std::string reponseDessin(const Dessin& d, const NoteDessin& n, std::int64_t com
 
 // "22/12/2025 à 14:03", local time of the server.
 std::string dateAffichee(std::int64_t quand);
+void ajouteDateAffichee(std::string& s, std::int64_t quand);
 std::string reponseCommentaires(const std::vector<Commentaire>& liste);
+// One comment of that answer, its final line break included, appended to `s`.
+void ajouteCommentaire(std::string& s, const Commentaire& c);
 
 std::string reponseRecherche(const std::vector<Resultat>& resultats);
 

@@ -97,6 +97,10 @@ public:
         return false;
     }
 
+    // False where those two never read so: they answer false whatever they are given, and
+    // their callers need not look for what to give them.
+    virtual bool litSurLaBoucle() const { return false; }
+
     // The reads noteEtCommentairesSansAttendre() and ficheSansAttendre() answered, and those it
     // left to be read as usual.
     struct CompteursLectures {

@@ -4,16 +4,22 @@
 #include "cible/decodage.h"
 #include "cp1252.h"
 #include "journal/journal.h"
+#include "protocole/balises.h"
 #include "protocole/reponses.h"
 #include "stockage/recherche.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace galeries {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -112,48 +118,174 @@ std::string fichierSansExtension(const Dessin& d) {
     return d.fichier.substr(0, d.fichier.size() - 4);
 }
 
-// "a/b/7.txt" → "a", "b".
-std::pair<std::string, std::string> placeDuDessin(const Dessin& d) {
-    const std::size_t premiere = d.fichier.find('/');
-    const std::size_t derniere = d.fichier.rfind('/');
-    return {d.fichier.substr(0, premiere), d.fichier.substr(premiere + 1, derniere - premiere - 1)};
-}
-
 std::string pluriel(std::int64_t n, std::string_view un, std::string_view plusieurs) {
     return std::to_string(n) + " " + std::string(n > 1 ? plusieurs : un);
 }
 
-std::string gabarit(std::string_view titre, const Fil& fil, std::string_view contenu,
-                    std::string_view recherche = {}) {
-    std::string s;
-    s.reserve(contenu.size() + 2048);
+// The pieces of a page, appended to the one text it is made in: a drawing's page is made
+// without a temporary text of its own.
+
+void ajouteNombre(std::string& s, std::uint64_t n) {
+    char chiffres[20];
+    std::size_t k = sizeof chiffres;
+    do {
+        chiffres[--k] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    s.append(chiffres + k, sizeof chiffres - k);
+}
+
+// nomDessin(), appended.
+void ajouteNomDessin(std::string& s, long numero) {
+    if (numero < 0) {
+        s += nomDessin(numero); // no drawing of a gallery
+        return;
+    }
+    if (numero < 10)
+        s += "00"sv;
+    else if (numero < 100)
+        s += '0';
+    ajouteNombre(s, static_cast<std::uint64_t>(numero));
+}
+
+// echappeHtml(), appended.
+void ajouteEchappe(std::string& s, std::string_view utf8);
+
+// The place of the first byte from `i` on that `aVoir` marks, or the size. 16 bytes at a time
+// where the processor can: the texts are mostly runs copied as they are. `ansi`: the table of
+// ajouteEchappeAnsi() (every byte from DEL up), else that of ajouteEchappe().
+template <bool ansi>
+std::size_t premierAVoir(std::string_view t, std::size_t i, const std::array<bool, 256>& aVoir) {
+#if defined(__SSE2__)
+    const __m128i espace = _mm_set1_epi8(0x20);
+    const __m128i moinsUn = _mm_set1_epi8(-1);
+    const auto egal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    while (i + 16 <= t.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+        // Below the space, as signed bytes: the controls, and with `ansi` every byte from 0x80.
+        __m128i m = _mm_cmplt_epi8(v, espace);
+        if constexpr (!ansi)
+            m = _mm_and_si128(m, _mm_cmpgt_epi8(v, moinsUn));
+        m = _mm_andnot_si128(_mm_or_si128(egal(v, '\n'), egal(v, '\t')), m);
+        m = _mm_or_si128(m, _mm_or_si128(egal(v, '&'), egal(v, '<')));
+        m = _mm_or_si128(m, _mm_or_si128(egal(v, '>'), egal(v, '"')));
+        m = _mm_or_si128(m, _mm_or_si128(egal(v, '\''), egal(v, '\x7F')));
+        if constexpr (!ansi)
+            m = _mm_or_si128(m, egal(v, '\xC2'));
+        const int bits = _mm_movemask_epi8(m);
+        if (bits != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+        i += 16;
+    }
+#endif
+    while (i < t.size() && !aVoir[static_cast<unsigned char>(t[i])])
+        ++i;
+    return i;
+}
+
+// echappeHtml(cp1252::versUtf8(ansi)) appended, in one pass.
+void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
+    // The ASCII bytes echappeHtml() changes, and every byte above ASCII (converted).
+    static constexpr auto kAVoir = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 0x20; ++c)
+            t[static_cast<std::size_t>(c)] = c != '\n' && c != '\t';
+        for (const char c : {'&', '<', '>', '"', '\''})
+            t[static_cast<unsigned char>(c)] = true;
+        for (int c = 0x7F; c < 0x100; ++c)
+            t[static_cast<std::size_t>(c)] = true;
+        return t;
+    }();
+    std::size_t i = 0;
+    while (i < ansi.size()) {
+        const std::size_t debut = i;
+        i = premierAVoir<true>(ansi, i, kAVoir);
+        s.append(ansi.substr(debut, i - debut));
+        if (i == ansi.size())
+            break;
+        const auto u = static_cast<unsigned char>(ansi[i]);
+        if (u < 0x80) {
+            ajouteEchappe(s, ansi.substr(i, 1));
+        } else {
+            const char32_t c = cp1252::versUnicode(u);
+            if (c < 0xA0) {
+                // The code page's gaps are C1 controls: references, as echappeHtml() writes them.
+                s += "&#"sv;
+                ajouteNombre(s, static_cast<std::uint64_t>(c));
+                s += ';';
+            } else if (c < 0x800) {
+                s += static_cast<char>(0xC0 | (c >> 6));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                s += static_cast<char>(0xE0 | (c >> 12));
+                s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        ++i;
+    }
+}
+
+// encodePourcent(), appended. Its bytes are none that echappeHtml() changes.
+void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres = false);
+
+// The start of every page, up to the trail.
+void ajouteDebutPage(std::string& s, std::string_view titreEchappe, std::string_view recherche) {
     s += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    s += echappeHtml(titre);
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"sv;
+    s += titreEchappe;
     s +=
         " — Galerie ASCII</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n</head>\n<body>\n"
         "<header class=\"bandeau\">\n<a class=\"marque\" href=\"/\">Galerie ASCII</a>\n"
         "<form class=\"recherche\" role=\"search\" action=\"/recherche\" method=\"get\">\n"
         "<label class=\"invisible\" for=\"q\">Rechercher dans la galerie</label>\n"
         "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
-        "placeholder=\"Un mot, un nom…\" value=\"";
-    s += echappeHtml(recherche);
-    s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n";
+        "placeholder=\"Un mot, un nom…\" value=\""sv;
+    ajouteEchappe(s, recherche);
+    s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n"sv;
+}
+
+constexpr std::string_view kDebutFil = "<nav class=\"fil\" aria-label=\"Vous êtes ici\"><ol>\n";
+constexpr std::string_view kFinFil = "</ol></nav>\n";
+
+void ajouteMaillonIci(std::string& s, std::string_view nomEchappe) {
+    s += "<li aria-current=\"page\">"sv;
+    s += nomEchappe;
+    s += "</li>\n"sv;
+}
+
+// The end of a link of the trail, after its address.
+void ajouteFinMaillon(std::string& s, std::string_view nom) {
+    s += "\">"sv;
+    ajouteEchappe(s, nom);
+    s += "</a></li>\n"sv;
+}
+
+constexpr std::string_view kFinPage =
+    "</main>\n<footer>Noter et commenter les dessins, les imprimer : ouvrez-les dans "
+    "Lumenar ASCII.</footer>\n</body>\n</html>\n";
+
+std::string gabarit(std::string_view titre, const Fil& fil, std::string_view contenu,
+                    std::string_view recherche = {}) {
+    std::string s;
+    s.reserve(contenu.size() + 2048);
+    ajouteDebutPage(s, echappeHtml(titre), recherche);
     if (!fil.empty()) {
-        s += "<nav class=\"fil\" aria-label=\"Vous êtes ici\"><ol>\n";
+        s += kDebutFil;
         for (const auto& [nom, adresse] : fil) {
-            if (adresse.empty())
-                s += "<li aria-current=\"page\">" + echappeHtml(nom) + "</li>\n";
-            else
-                s += "<li><a href=\"" + echappeHtml(adresse) + "\">" + echappeHtml(nom) +
-                     "</a></li>\n";
+            if (adresse.empty()) {
+                ajouteMaillonIci(s, echappeHtml(nom));
+            } else {
+                s += "<li><a href=\""sv;
+                ajouteEchappe(s, adresse);
+                ajouteFinMaillon(s, nom);
+            }
         }
-        s += "</ol></nav>\n";
+        s += kFinFil;
     }
-    s += "<main>\n";
+    s += "<main>\n"sv;
     s += contenu;
-    s += "</main>\n<footer>Noter et commenter les dessins, les imprimer : ouvrez-les dans "
-         "Lumenar ASCII.</footer>\n</body>\n</html>\n";
+    s += kFinPage;
     return s;
 }
 
@@ -161,14 +293,16 @@ PageWeb html(int statut, std::string corps) {
     PageWeb p;
     p.statut = statut;
     p.type = "text/html; charset=utf-8";
-    p.entetes = {{"Content-Security-Policy", kPolitique},
-                 {"X-Content-Type-Options", "nosniff"},
-                 {"Referrer-Policy", "no-referrer"},
-                 {"X-Frame-Options", "DENY"},
-                 // Ratings and comments change at any time: a browser asks again every time
-                 // (a 304 when its copy is still right), a front cache (nginx's proxy_cache)
-                 // may keep a page a few seconds. Errors are kept by no one.
-                 {"Cache-Control", statut == 200 ? "max-age=0, s-maxage=5" : "no-cache"}};
+    // Made in place: a list in braces would be copied into the vector.
+    p.entetes.reserve(5);
+    p.entetes.emplace_back("Content-Security-Policy", kPolitique);
+    p.entetes.emplace_back("X-Content-Type-Options", "nosniff");
+    p.entetes.emplace_back("Referrer-Policy", "no-referrer");
+    p.entetes.emplace_back("X-Frame-Options", "DENY");
+    // Ratings and comments change at any time: a browser asks again every time (a 304 when
+    // its copy is still right), a front cache (nginx's proxy_cache) may keep a page a few
+    // seconds. Errors are kept by no one.
+    p.entetes.emplace_back("Cache-Control", statut == 200 ? "max-age=0, s-maxage=5" : "no-cache");
     p.corps = std::move(corps);
     return p;
 }
@@ -304,71 +438,183 @@ PageWeb pageSousCategorie(const Categorie& categorie, const SousCategorie& sc, s
                 {{"Accueil", "/"}, {categorie.nom, adresseCategorie(categorie)}, {sc.nom, ""}}, c));
 }
 
-std::string note(const NoteDessin& n) {
-    if (n.votes <= 0)
-        return "<p class=\"note\">Pas encore de note (aucun vote).</p>\n";
+void ajouteNote(std::string& s, const NoteDessin& n) {
+    if (n.votes <= 0) {
+        s += "<p class=\"note\">Pas encore de note (aucun vote).</p>\n"sv;
+        return;
+    }
     std::string m = moyenne(n.votes, n.somme);
     std::replace(m.begin(), m.end(), '.', ',');
     const auto entiere = static_cast<int>(std::clamp<std::int64_t>(n.somme / n.votes, 0, 5));
-    std::string etoiles;
+    s += "<p class=\"note\">Note : <strong>"sv;
+    s += m;
+    s += "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">"sv;
     for (int i = 0; i < 5; ++i)
-        etoiles += i < entiere ? "★" : "☆";
-    return "<p class=\"note\">Note : <strong>" + m +
-           "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">" + etoiles +
-           "</span> <span class=\"doux\">(basé sur " + pluriel(n.votes, "vote", "votes") +
-           ")</span></p>\n";
+        s += i < entiere ? "★"sv : "☆"sv;
+    s += "</span> <span class=\"doux\">(basé sur "sv;
+    ajouteNombre(s, static_cast<std::uint64_t>(n.votes));
+    s += n.votes > 1 ? " votes"sv : " vote"sv;
+    s += ")</span></p>\n"sv;
 }
 
 // The drawing's category and sub-category in the catalogue, null when missing.
 std::pair<const Categorie*, const SousCategorie*> placeDans(const Catalogue& cat, const Dessin& d) {
-    const auto [nomCategorie, nomSous] = placeDuDessin(d);
-    return {categorieNommee(cat, nomCategorie), cat.sousCategorie(nomCategorie + "/" + nomSous)};
+    const std::string_view fichier = d.fichier;
+    return {categorieNommee(cat, fichier.substr(0, fichier.find('/'))),
+            cat.sousCategorie(fichier.substr(0, fichier.rfind('/')))};
 }
 
+void ajouteAdresseCategorie(std::string& s, const Categorie& c) {
+    s += "/categorie/"sv;
+    ajouteEncodePourcent(s, c.nom);
+    s += '/';
+}
+
+void ajouteAdresseSousCategorie(std::string& s, const SousCategorie& sc) {
+    const std::string_view id = sc.id;
+    const std::size_t barre = id.find('/');
+    s += "/categorie/"sv;
+    ajouteEncodePourcent(s, id.substr(0, barre));
+    s += '/';
+    ajouteEncodePourcent(s, id.substr(barre + 1));
+    s += '/';
+}
+
+void ajouteAdresseDessin(std::string& s, const Dessin& d) {
+    const std::string_view fichier = d.fichier;
+    const std::size_t premiere = fichier.find('/');
+    const std::size_t derniere = fichier.rfind('/');
+    s += "/dessin/"sv;
+    ajouteEncodePourcent(s, fichier.substr(0, premiere));
+    s += '/';
+    ajouteEncodePourcent(s, fichier.substr(premiere + 1, derniere - premiere - 1));
+    s += '/';
+    if (d.numero >= 0)
+        ajouteNombre(s, static_cast<std::uint64_t>(d.numero));
+    else
+        s += std::to_string(d.numero);
+}
+
+// echappeHtml(neutraliseBalises(texte)) appended, in one pass: a "<" that starts a tag is
+// "‹", any other "&lt;".
+void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
+    std::size_t debut = 0;
+    for (std::size_t i = texte.find('<'); i != std::string_view::npos; i = texte.find('<', i + 1)) {
+        ajouteEchappe(s, texte.substr(debut, i - debut));
+        s += estDebutDeBalise(texte, i) ? "\u2039"sv : "&lt;"sv;
+        debut = i + 1;
+    }
+    ajouteEchappe(s, texte.substr(debut));
+}
+
+// The browser's layout of a comment (ajouteCommentaire()) through htmlDesBalises(), its last
+// line break left out, made directly: once neutralised the visitor's texts hold no tag, and
+// the fixed text around them joins none, so the only tags are ours around the name, which
+// comes out bold.
+void ajouteCommentaireHtml(std::string& s, const Commentaire& c) {
+    if (!c.nom.empty()) {
+        s += "<b>"sv;
+        ajouteEchappeNeutralise(s, c.nom);
+        s += "</b>"sv;
+    }
+    s += ", le "sv;
+    ajouteDateAffichee(s, c.quand);
+    s += " :\n"sv;
+    ajouteEchappeNeutralise(s, c.message);
+}
+
+// Made in one text reserved once: the pieces are appended to it, none made apart.
 PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& fiche) {
     const auto [categorie, sc] = placeDans(cat, d);
     if (!categorie || !sc)
         return introuvable();
     const auto& [n, commentaires] = fiche;
+    const std::string_view fichier = d.fichier;
+    const std::size_t premiere = fichier.find('/');
+    const std::size_t derniere = fichier.rfind('/');
+    const std::string_view sansExtension = fichier.substr(0, fichier.size() - 4);
 
-    std::string c = "<h1>" + echappeHtml(cheminAffiche(d)) + "</h1>\n";
+    std::size_t taille = 4096 + d.texte.size() + d.texte.size() / 2;
+    for (const auto& com : commentaires)
+        taille += 160 + 2 * (com.nom.size() + com.message.size());
+    std::string s;
+    s.reserve(taille);
+
+    // cheminAffiche(d), escaped: the title and the heading.
+    std::string titre;
+    ajouteEchappe(titre, fichier.substr(0, premiere));
+    titre += " &gt; "sv;
+    ajouteEchappe(titre, fichier.substr(premiere + 1, derniere - premiere - 1));
+    titre += " &gt; "sv;
+    ajouteNomDessin(titre, d.numero);
+
+    ajouteDebutPage(s, titre, {});
+    s += kDebutFil;
+    s += "<li><a href=\"/"sv;
+    ajouteFinMaillon(s, "Accueil");
+    s += "<li><a href=\""sv;
+    ajouteAdresseCategorie(s, *categorie);
+    ajouteFinMaillon(s, categorie->nom);
+    s += "<li><a href=\""sv;
+    ajouteAdresseSousCategorie(s, *sc);
+    ajouteFinMaillon(s, sc->nom);
+    s += "<li aria-current=\"page\">"sv;
+    ajouteNomDessin(s, d.numero);
+    s += "</li>\n"sv;
+    s += kFinFil;
+    s += "<main>\n"sv;
+
+    s += "<h1>"sv;
+    s += titre;
+    s += "</h1>\n"sv;
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
-    c += "<pre class=\"dessin\" id=\"dessin\">\n" + echappeHtml(cp1252::versUtf8(d.texte)) +
-         "</pre>\n";
-    c += note(n);
-    c += lienZaqHtml(lienZaq(d, true), lienZaq(d, false));
-    c += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
-         "Commentaires (" +
-         std::to_string(commentaires.size()) + ")</h2>\n";
+    s += "<pre class=\"dessin\" id=\"dessin\">\n"sv;
+    ajouteEchappeAnsi(s, d.texte);
+    s += "</pre>\n"sv;
+    ajouteNote(s, n);
+    s += "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"zaq://"sv;
+    ajouteEncodePourcent(s, sansExtension, true);
+    s += "\">Ouvrir dans Lumenar ASCII</a> <code>zaq://"sv;
+    ajouteEchappe(s, sansExtension);
+    s += "</code></p>\n"sv;
+    s += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
+         "Commentaires ("sv;
+    ajouteNombre(s, static_cast<std::uint64_t>(commentaires.size()));
+    s += ")</h2>\n"sv;
     if (commentaires.empty())
-        c += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n";
+        s += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n"sv;
     for (const auto& com : commentaires) {
-        // The browser's layout of a comment, visitor tags already neutralised.
-        std::string texte = reponseCommentaires({com});
-        if (texte.ends_with('\n'))
-            texte.pop_back();
-        c += "<p class=\"commentaire\">" + htmlDesBalises(texte) + "</p>\n";
+        s += "<p class=\"commentaire\">"sv;
+        ajouteCommentaireHtml(s, com);
+        s += "</p>\n"sv;
     }
-    c += "</section>\n";
+    s += "</section>\n"sv;
 
-    const auto ici = std::find_if(sc->dessins.begin(), sc->dessins.end(),
-                                  [&](const Dessin& x) { return x.numero == d.numero; });
-    c += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>";
-    if (ici != sc->dessins.begin() && ici != sc->dessins.end())
-        c += "<a rel=\"prev\" href=\"" + echappeHtml(adresseDessin(*(ici - 1))) + "\">← " +
-             nomDessin((ici - 1)->numero) + "</a>";
-    c += "</span><span>";
-    if (ici != sc->dessins.end() && ici + 1 != sc->dessins.end())
-        c += "<a rel=\"next\" href=\"" + echappeHtml(adresseDessin(*(ici + 1))) + "\">" +
-             nomDessin((ici + 1)->numero) + " →</a>";
-    c += "</span></nav>\n";
+    // The sub-category's drawings are by number.
+    auto ici = std::lower_bound(sc->dessins.begin(), sc->dessins.end(), d.numero,
+                                [](const Dessin& x, long numero) { return x.numero < numero; });
+    if (ici != sc->dessins.end() && ici->numero != d.numero)
+        ici = sc->dessins.end();
+    s += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>"sv;
+    if (ici != sc->dessins.begin() && ici != sc->dessins.end()) {
+        s += "<a rel=\"prev\" href=\""sv;
+        ajouteAdresseDessin(s, *(ici - 1));
+        s += "\">← "sv;
+        ajouteNomDessin(s, (ici - 1)->numero);
+        s += "</a>"sv;
+    }
+    s += "</span><span>"sv;
+    if (ici != sc->dessins.end() && ici + 1 != sc->dessins.end()) {
+        s += "<a rel=\"next\" href=\""sv;
+        ajouteAdresseDessin(s, *(ici + 1));
+        s += "\">"sv;
+        ajouteNomDessin(s, (ici + 1)->numero);
+        s += " →</a>"sv;
+    }
+    s += "</span></nav>\n"sv;
+    s += kFinPage;
 
-    PageWeb p = html(200, gabarit(cheminAffiche(d),
-                                  {{"Accueil", "/"},
-                                   {categorie->nom, adresseCategorie(*categorie)},
-                                   {sc->nom, adresseSousCategorie(*sc)},
-                                   {nomDessin(d.numero), ""}},
-                                  c));
+    PageWeb p = html(200, std::move(s));
     p.portee = Portee::Dessin;
     p.fichier = d.fichier;
     return p;
@@ -455,6 +701,7 @@ std::vector<std::string_view> segments(std::string_view chemin) {
     std::vector<std::string_view> s;
     if (chemin.empty() || chemin[0] != '/')
         return s;
+    s.reserve(static_cast<std::size_t>(std::count(chemin.begin(), chemin.end(), '/')));
     std::size_t debut = 1;
     for (;;) {
         const std::size_t fin = chemin.find('/', debut);
@@ -483,7 +730,8 @@ bool estChiffres(std::string_view s) {
 
 } // namespace
 
-std::string echappeHtml(std::string_view utf8) {
+namespace {
+void ajouteEchappe(std::string& s, std::string_view utf8) {
     // The bytes that are more than copied: the markup characters, the controls but line feed
     // and tab, DEL, and the first byte of the C1 controls. The runs between them are copied
     // whole (a drawing is mostly such runs).
@@ -496,13 +744,10 @@ std::string echappeHtml(std::string_view utf8) {
         t[0x7F] = t[0xC2] = true;
         return t;
     }();
-    std::string s;
-    s.reserve(utf8.size() + utf8.size() / 8);
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t debut = i;
-        while (i < utf8.size() && !kAVoir[static_cast<unsigned char>(utf8[i])])
-            ++i;
+        i = premierAVoir<false>(utf8, i, kAVoir);
         s.append(utf8.substr(debut, i - debut));
         if (i == utf8.size())
             break;
@@ -510,31 +755,36 @@ std::string echappeHtml(std::string_view utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
         case '&':
-            s += "&amp;";
+            s += "&amp;"sv;
             break;
         case '<':
-            s += "&lt;";
+            s += "&lt;"sv;
             break;
         case '>':
-            s += "&gt;";
+            s += "&gt;"sv;
             break;
         case '"':
-            s += "&quot;";
+            s += "&quot;"sv;
             break;
         case '\'':
-            s += "&#39;";
+            s += "&#39;"sv;
             break;
         default:
             if (u == 0) {
-                s += "&#xFFFD;"; // a page cannot hold NUL; the parser would make it this anyway
+                s += "&#xFFFD;"sv; // a page cannot hold NUL; the parser would make it this anyway
             } else if (u < 0x20 || u == 0x7F) {
                 // A raw CR would be read as a line end: the reference keeps it a CR.
-                s += "&#" + std::to_string(u) + ";";
+                s += "&#"sv;
+                ajouteNombre(s, static_cast<std::uint64_t>(u));
+                s += ';';
             } else if (u == 0xC2 && i + 1 < utf8.size() &&
                        static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
                        static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
                 // C1 controls (the bytes Windows-1252 leaves undefined) as references too.
-                s += "&#" + std::to_string(static_cast<unsigned char>(utf8[i + 1])) + ";";
+                s += "&#"sv;
+                ajouteNombre(s,
+                             static_cast<std::uint64_t>(static_cast<unsigned char>(utf8[i + 1])));
+                s += ';';
                 ++i;
             } else {
                 s += c;
@@ -542,57 +792,87 @@ std::string echappeHtml(std::string_view utf8) {
         }
         ++i;
     }
+}
+
+// Where `balise` (lower case) first is in `t`, in any case; npos when nowhere.
+std::size_t trouveBalise(std::string_view t, std::string_view balise) {
+    for (std::size_t i = t.find('<'); i != std::string_view::npos && i + balise.size() <= t.size();
+         i = t.find('<', i + 1)) {
+        std::size_t k = 1;
+        while (k < balise.size() &&
+               (t[i + k] == balise[k] ||
+                (balise[k] >= 'a' && balise[k] <= 'z' && t[i + k] == balise[k] - ('a' - 'A'))))
+            ++k;
+        if (k == balise.size())
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres) {
+    static constexpr char kHexa[] = "0123456789ABCDEF";
+    for (char c : octets) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/')) {
+            s += c;
+        } else {
+            s += '%';
+            s += kHexa[u >> 4];
+            s += kHexa[u & 0x0F];
+        }
+    }
+}
+} // namespace
+
+std::string echappeHtml(std::string_view utf8) {
+    std::string s;
+    s.reserve(utf8.size() + utf8.size() / 8);
+    ajouteEchappe(s, utf8);
     return s;
 }
 
 std::string htmlDesBalises(std::string_view utf8) {
     static constexpr std::array<char, 3> kLettres{'g', 'i', 's'};
     std::string t(utf8);
-    std::vector<std::uint8_t> format(t.size(), 0);
-    const auto trouve = [&t](std::string_view balise) {
-        const auto it =
-            std::search(t.begin(), t.end(), balise.begin(), balise.end(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            });
-        return it == t.end() ? std::string::npos : static_cast<std::size_t>(it - t.begin());
-    };
+    std::string format(t.size(), '\0'); // the bits of each byte of t
     const auto retire = [&](std::size_t p, std::size_t n) {
         t.erase(p, n);
-        format.erase(format.begin() + static_cast<std::ptrdiff_t>(p),
-                     format.begin() + static_cast<std::ptrdiff_t>(p + n));
+        format.erase(p, n);
     };
     for (std::size_t k = 0; k < kLettres.size(); ++k) {
-        const std::string ouvrante = std::string("<") + kLettres[k] + ">";
-        const std::string fermante = std::string("</") + kLettres[k] + ">";
-        const auto bit = static_cast<std::uint8_t>(1u << k);
-        while (t.find(ouvrante) != std::string::npos) {
-            const std::size_t p = trouve(ouvrante);
-            retire(p, ouvrante.size());
-            std::size_t q = trouve(fermante);
+        const char ouvrante[] = {'<', kLettres[k], '>'};
+        const char fermante[] = {'<', '/', kLettres[k], '>'};
+        const std::string_view o(ouvrante, sizeof ouvrante), f(fermante, sizeof fermante);
+        const auto bit = static_cast<char>(1u << k);
+        while (t.find(o) != std::string::npos) {
+            const std::size_t p = trouveBalise(t, o);
+            retire(p, o.size());
+            std::size_t q = trouveBalise(t, f);
             if (q != std::string::npos && q < p)
                 continue; // a closing tag before its opening one stays as text
             if (q != std::string::npos)
-                retire(q, fermante.size());
+                retire(q, f.size());
             else
                 q = t.size();
             for (std::size_t i = p; i < q; ++i)
-                format[i] |= bit;
+                format[i] = static_cast<char>(format[i] | bit);
         }
     }
-    static constexpr std::array<std::pair<const char*, const char*>, 3> kElements{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kElements{
         {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}}};
     std::string s;
+    s.reserve(t.size() + t.size() / 4 + 16);
     std::size_t debut = 0;
     while (debut < t.size()) {
         std::size_t fin = debut;
         while (fin < t.size() && format[fin] == format[debut])
             ++fin;
-        const std::uint8_t f = format[debut];
+        const auto f = static_cast<unsigned char>(format[debut]);
         for (std::size_t k = 0; k < kElements.size(); ++k)
             if (f & (1u << k))
                 s += kElements[k].first;
-        s += echappeHtml(std::string_view(t).substr(debut, fin - debut));
+        ajouteEchappe(s, std::string_view(t).substr(debut, fin - debut));
         for (std::size_t k = kElements.size(); k-- > 0;)
             if (f & (1u << k))
                 s += kElements[k].second;
@@ -602,38 +882,28 @@ std::string htmlDesBalises(std::string_view utf8) {
 }
 
 std::string encodePourcent(std::string_view octets, bool garderBarres) {
-    static constexpr char kHexa[] = "0123456789ABCDEF";
     std::string s;
     s.reserve(octets.size());
-    for (char c : octets) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) && u < 0x80)
-            s += c;
-        else if (c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/'))
-            s += c;
-        else {
-            s += '%';
-            s += kHexa[u >> 4];
-            s += kHexa[u & 0x0F];
-        }
-    }
+    ajouteEncodePourcent(s, octets, garderBarres);
     return s;
 }
 
 std::string adresseCategorie(const Categorie& c) {
-    return "/categorie/" + encodePourcent(c.nom) + "/";
+    std::string s;
+    ajouteAdresseCategorie(s, c);
+    return s;
 }
 
 std::string adresseSousCategorie(const SousCategorie& sc) {
-    const std::size_t barre = sc.id.find('/');
-    return "/categorie/" + encodePourcent(sc.id.substr(0, barre)) + "/" +
-           encodePourcent(sc.id.substr(barre + 1)) + "/";
+    std::string s;
+    ajouteAdresseSousCategorie(s, sc);
+    return s;
 }
 
 std::string adresseDessin(const Dessin& d) {
-    const auto [categorie, sous] = placeDuDessin(d);
-    return "/dessin/" + encodePourcent(categorie) + "/" + encodePourcent(sous) + "/" +
-           std::to_string(d.numero);
+    std::string s;
+    ajouteAdresseDessin(s, d);
+    return s;
 }
 
 std::string lienZaq(const Dessin& d, bool pourHref) {
@@ -645,6 +915,7 @@ namespace {
 // The names of the segments after the first, percent-decoded, the trailing "/" left out;
 // false when one is no name.
 bool nomsDuChemin(const std::vector<std::string_view>& s, std::vector<std::string>& noms) {
+    noms.reserve(s.size());
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (i + 1 == s.size() && s[i].empty())
             break; // the trailing "/"
@@ -654,6 +925,19 @@ bool nomsDuChemin(const std::vector<std::string_view>& s, std::vector<std::strin
         noms.push_back(std::move(*nom));
     }
     return true;
+}
+
+// "a/b/7.txt" from the names a, b, 7 of its address.
+std::string fichierDuDessin(const std::vector<std::string>& noms) {
+    std::string f;
+    f.reserve(noms[0].size() + noms[1].size() + noms[2].size() + 6);
+    f += noms[0];
+    f += '/';
+    f += noms[1];
+    f += '/';
+    f += noms[2];
+    f += ".txt";
+    return f;
 }
 
 PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
@@ -695,7 +979,7 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
         return pageSousCategorie(*c, *sc, numero);
     }
     if (s[0] == "dessin" && noms.size() == 3 && !barreFinale && estChiffres(noms[2])) {
-        const Dessin* d = catalogue.dessin(noms[0] + "/" + noms[1] + "/" + noms[2] + ".txt");
+        const Dessin* d = catalogue.dessin(fichierDuDessin(noms));
         if (!d)
             return introuvable();
         // "007" is the same drawing: one address for it.
@@ -727,7 +1011,7 @@ const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible)
     std::vector<std::string> noms;
     if (!nomsDuChemin(s, noms) || noms.size() != 3 || s.back().empty() || !estChiffres(noms[2]))
         return nullptr;
-    const Dessin* d = catalogue.dessin(noms[0] + "/" + noms[1] + "/" + noms[2] + ".txt");
+    const Dessin* d = catalogue.dessin(fichierDuDessin(noms));
     if (!d || noms[2] != std::to_string(d->numero))
         return nullptr;
     const auto [categorie, sc] = placeDans(catalogue, *d);

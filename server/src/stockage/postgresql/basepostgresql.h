@@ -55,6 +55,7 @@ public:
     // the read fails on it, answered with nothing (to be read through the pool).
     bool noteEtCommentairesSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
                                         SuiteNote suite) override;
+    bool litSurLaBoucle() const override { return true; }
     bool ficheSansAttendre(boost::asio::io_context& boucle, const std::string& fichier,
                            SuiteFiche suite) override;
     CompteursLectures compteursLectures() const override {

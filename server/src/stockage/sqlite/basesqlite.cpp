@@ -418,6 +418,9 @@ FicheDessin BaseSqlite::fiche(const std::string& fichier) {
     q.lie(1, fichier);
     FicheDessin f{NoteDessin{fichier, 0, 0}, {}};
     std::vector<std::int64_t> ids;
+    // Most drawings have a few comments: room for them from the start.
+    f.commentaires.reserve(8);
+    ids.reserve(8);
     while (q.ligne()) {
         if (q.entier(0) == 0) {
             f.note.votes = q.entier(1);
