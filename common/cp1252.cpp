@@ -11,6 +11,8 @@ constexpr char32_t kHaut[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+} // namespace
+
 void ajouteUtf8(std::string& sortie, char32_t c) {
     if (c < 0x80) {
         sortie += static_cast<char>(c);
@@ -28,7 +30,6 @@ void ajouteUtf8(std::string& sortie, char32_t c) {
         sortie += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-} // namespace
 
 char32_t versUnicode(unsigned char octet) {
     if (octet >= 0x80 && octet < 0xA0)

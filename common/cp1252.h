@@ -14,6 +14,9 @@ char32_t versUnicode(unsigned char octet);
 // Byte for a code point, or '?' when the code page cannot represent it.
 unsigned char versOctet(char32_t point);
 
+// A code point's UTF-8 bytes, appended.
+void ajouteUtf8(std::string& sortie, char32_t point);
+
 // UTF-8 <-> Windows-1252. Invalid UTF-8 bytes become '?'.
 std::string depuisUtf8(std::string_view utf8);
 std::string versUtf8(std::string_view octets);

@@ -151,9 +151,28 @@ void ajouteNomDessin(std::string& s, long numero) {
 // echappeHtml(), appended.
 void ajouteEchappe(std::string& s, std::string_view utf8);
 
+// The bytes escaping does more than copy (the runs between them are copied whole: a drawing
+// is mostly such runs): the markup characters, the controls but line feed and tab, DEL, and
+// in UTF-8 the first byte of the C1 controls; in Windows-1252 (`ansi`) every byte from DEL
+// up, each converted.
+constexpr std::array<bool, 256> octetsAVoir(bool ansi) {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c)
+        t[static_cast<std::size_t>(c)] = c != '\n' && c != '\t';
+    for (const char c : {'&', '<', '>', '"', '\''})
+        t[static_cast<unsigned char>(c)] = true;
+    t[0x7F] = true;
+    if (ansi)
+        for (int c = 0x80; c < 0x100; ++c)
+            t[static_cast<std::size_t>(c)] = true;
+    else
+        t[0xC2] = true;
+    return t;
+}
+
 // The place of the first byte from `i` on that `aVoir` marks, or the size. 16 bytes at a time
-// where the processor can: the texts are mostly runs copied as they are. `ansi`: the table of
-// ajouteEchappeAnsi() (every byte from DEL up), else that of ajouteEchappe().
+// where the processor can: the texts are mostly runs copied as they are. `aVoir` is
+// octetsAVoir(ansi).
 template <bool ansi>
 std::size_t premierAVoir(std::string_view t, std::size_t i, const std::array<bool, 256>& aVoir) {
 #if defined(__SSE2__)
@@ -185,17 +204,7 @@ std::size_t premierAVoir(std::string_view t, std::size_t i, const std::array<boo
 
 // echappeHtml(cp1252::versUtf8(ansi)) appended, in one pass.
 void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
-    // The ASCII bytes echappeHtml() changes, and every byte above ASCII (converted).
-    static constexpr auto kAVoir = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 0x20; ++c)
-            t[static_cast<std::size_t>(c)] = c != '\n' && c != '\t';
-        for (const char c : {'&', '<', '>', '"', '\''})
-            t[static_cast<unsigned char>(c)] = true;
-        for (int c = 0x7F; c < 0x100; ++c)
-            t[static_cast<std::size_t>(c)] = true;
-        return t;
-    }();
+    static constexpr auto kAVoir = octetsAVoir(true);
     std::size_t i = 0;
     while (i < ansi.size()) {
         const std::size_t debut = i;
@@ -213,13 +222,8 @@ void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
                 s += "&#"sv;
                 ajouteNombre(s, static_cast<std::uint64_t>(c));
                 s += ';';
-            } else if (c < 0x800) {
-                s += static_cast<char>(0xC0 | (c >> 6));
-                s += static_cast<char>(0x80 | (c & 0x3F));
             } else {
-                s += static_cast<char>(0xE0 | (c >> 12));
-                s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                s += static_cast<char>(0x80 | (c & 0x3F));
+                cp1252::ajouteUtf8(s, c);
             }
         }
         ++i;
@@ -732,18 +736,7 @@ bool estChiffres(std::string_view s) {
 
 namespace {
 void ajouteEchappe(std::string& s, std::string_view utf8) {
-    // The bytes that are more than copied: the markup characters, the controls but line feed
-    // and tab, DEL, and the first byte of the C1 controls. The runs between them are copied
-    // whole (a drawing is mostly such runs).
-    static constexpr auto kAVoir = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 0x20; ++c)
-            t[static_cast<std::size_t>(c)] = c != '\n' && c != '\t';
-        for (const char c : {'&', '<', '>', '"', '\''})
-            t[static_cast<unsigned char>(c)] = true;
-        t[0x7F] = t[0xC2] = true;
-        return t;
-    }();
+    static constexpr auto kAVoir = octetsAVoir(false);
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t debut = i;
