@@ -11,6 +11,7 @@
 #                            from standard input (the inside of its http block); waits until
 #                            URL answers (PORT_NGINX in both stands for its port), then
 #                            sets PORT and PID
+#   nginx_epingle PREMIER FIN  one nginx worker pinned to each of those cores (FIN excluded)
 #   postgresql_demarre       the database of LUMENAR_BENCH_POSTGRESQL, or a private cluster
 #                            (scripts/postgresql.sh) stopped on exit: URI and PID_POSTGRESQL
 #   mesure URL               wrk on URL: REQ_S set (requests per second) and COEURS_WRK (the
@@ -147,6 +148,17 @@ CONF
     echo "nginx $1 ne répond pas :" >&2
     cat "$dossier/logs/error.log" >&2
     exit 1
+}
+
+# One nginx worker pinned to each core from PREMIER up to FIN (excluded): PROCESSUS_NGINX and
+# AFFINITE_NGINX for lance_nginx.
+nginx_epingle() { # premier fin
+    local k
+    PROCESSUS_NGINX=$(($2 - $1))
+    AFFINITE_NGINX=""
+    for ((k = $1; k < $2; k++)); do
+        AFFINITE_NGINX+=" 1$(printf '%*s' "$k" '' | tr ' ' 0)"
+    done
 }
 
 postgresql_demarre() {

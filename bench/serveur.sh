@@ -92,11 +92,11 @@ fils_de() { ls "/proc/$1/task" | wc -l; }
 # moved with the machine's load, rather than what each side serves.
 N_SERVI=${COEURS_SERVIS:-$(($(nproc) * 2 / 5 > 0 ? $(nproc) * 2 / 5 : 1))}
 CPU_SERVI="0-$((N_SERVI - 1))"
-CPU_WRK_SERVI="$N_SERVI-$(($(nproc) - 1))"
-FILS_WRK_SERVI=$(($(nproc) - N_SERVI))
+CPU_WRK="$N_SERVI-$(($(nproc) - 1))"
+FILS_WRK=$(($(nproc) - N_SERVI))
 echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure, $TOURS tours ;" \
-    "parties 1 et 2 : serveurs sur les cœurs $CPU_SERVI, wrk -t$FILS_WRK_SERVI sur" \
-    "$CPU_WRK_SERVI ; $(charge)"
+    "parties 1 et 2 : serveurs sur les cœurs $CPU_SERVI, wrk -t$FILS_WRK sur" \
+    "$CPU_WRK ; $(charge)"
 
 # 0. The threads, started on the whole machine and on two of its cores.
 lance_serveur fils "$TRAVAIL/galerie" "$TRAVAIL/fils.sqlite"
@@ -128,9 +128,6 @@ PREFIXE=()
 if [ -n "${SANS_COMPARAISON:-}" ]; then
     echo "Contre nginx : non mesuré (SANS_COMPARAISON=1)"
 else
-    CPU_WRK=$CPU_WRK_SERVI
-    FILS_WRK_AVANT=$FILS_WRK
-    FILS_WRK=$FILS_WRK_SERVI
     PREFIXE=(taskset -c "$CPU_SERVI")
     # The large gallery takes long to index: only for the searches.
     PID_GRANDE="" PID_GRANDE0=""
@@ -162,11 +159,7 @@ else
     done
     # nginx as one sets it up to serve small static files: a worker pinned to each of its
     # cores, the files' descriptors kept open (a third more requests than opening each file).
-    PROCESSUS_NGINX=$N_SERVI
-    AFFINITE_NGINX=""
-    for ((k = 0; k < N_SERVI; k++)); do
-        AFFINITE_NGINX+=" 1$(printf '%*s' "$k" '' | tr ' ' 0)"
-    done
+    nginx_epingle 0 "$N_SERVI"
     lance_nginx statique "http://127.0.0.1:PORT_NGINX/${CAS[0]}" <<CONF
     default_type text/plain;
     open_file_cache max=1000;
@@ -197,13 +190,11 @@ CONF
         done
     done
     kill "$PID_STATIQUE" $PID_GRANDE $PID_GRANDE0
-    CPU_WRK=""
-    FILS_WRK=$FILS_WRK_AVANT
 
     printf '\n1. galeries-serveur (SQLite) contre nginx, fichiers statiques, sur les cœurs %s' \
         "$CPU_SERVI"
     printf ' (nginx : %d processus) ; wrk sur %s (%d fils) ; %s\n' "$N_SERVI" \
-        "$CPU_WRK_SERVI" "$FILS_WRK_SERVI" "$(charge)"
+        "$CPU_WRK" "$FILS_WRK" "$(charge)"
     printf '%-30s %14s %12s %8s %22s %16s\n' "" "serveur req/s" "nginx req/s" "/ nginx" \
         "µs CPU/req (nginx)" "cœurs de wrk"
     for c in "${CAS[@]}"; do
@@ -252,9 +243,6 @@ else
     declare -A LIBELLES=([sqlite]="1 serveur, SQLite" [sqlite0]="1 serveur, SQLite, sans cache"
         [pg]="1 serveur, PostgreSQL" [pg0]="1 serveur, PostgreSQL, sans cache")
     declare -A R_sqlite R_sqlite0 R_pg R_pg0 CPU_sqlite CPU_sqlite0 CPU_pg CPU_pg0
-    CPU_WRK=$CPU_WRK_SERVI
-    FILS_WRK_AVANT=$FILS_WRK
-    FILS_WRK=$FILS_WRK_SERVI
     for c in "${CAS_PG[@]}"; do
         chauffe "$URL_SQLITE${CHEMINS[$c]}" "$URL_SQLITE0${CHEMINS[$c]}" \
             "$URL_PG${CHEMINS[$c]}" "$URL_PG0${CHEMINS[$c]}"
@@ -272,8 +260,6 @@ else
         done
     done
     kill "$PID_PG" "$PID_PG0"
-    CPU_WRK=""
-    FILS_WRK=$FILS_WRK_AVANT
 
     if [ -n "${SANS_STOCKAGES:-}" ]; then
         echo "Stockages : non mesuré (SANS_STOCKAGES=1)"
@@ -352,11 +338,7 @@ else
         fi
     done
     PREFIXE=(taskset -c "$CPU_NGINX")
-    PROCESSUS_NGINX=$((RESTE - N_WRK))
-    AFFINITE_NGINX=""
-    for ((k = N_WRK; k < RESTE; k++)); do
-        AFFINITE_NGINX+=" 1$(printf '%*s' "$k" '' | tr ' ' 0)"
-    done
+    nginx_epingle "$N_WRK" "$RESTE"
     JOURNAL_NGINX=off
     EVENEMENTS_NGINX="multi_accept on;"
     declare -A URL_N PID_N
