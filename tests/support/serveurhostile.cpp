@@ -78,9 +78,10 @@ void ServeurHostile::reinitialise(QTcpSocket* s) {
 }
 
 void ServeurHostile::sert(QTcpSocket* s) {
-    QByteArray tampon = s->property("tampon").toByteArray() + s->readAll();
+    // Once served, what comes is left to the mode (a tunnel relays it).
     if (s->property("servi").toBool())
         return;
+    QByteArray tampon = s->property("tampon").toByteArray() + s->readAll();
     const qsizetype fin = tampon.indexOf("\r\n\r\n");
     if (fin < 0) {
         s->setProperty("tampon", tampon);
@@ -124,6 +125,28 @@ void ServeurHostile::sert(QTcpSocket* s) {
         minuterie->start(intervalle_);
         return;
     }
+    case Mode::EnteteSansFin:
+        s->write("HTTP/1.1 200 OK\r\nX-Long: ");
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] { envoieSansFin(s); });
+        envoieSansFin(s);
+        return;
+    case Mode::Interims:
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] { envoieSansFin(s); });
+        envoieSansFin(s);
+        return;
+    case Mode::Tunnel: {
+        auto* amont = new QTcpSocket(s);
+        connect(amont, &QTcpSocket::connected, s, [s, amont, reste = tampon.mid(fin + 4)] {
+            s->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            amont->write(reste);
+        });
+        connect(s, &QTcpSocket::readyRead, amont, [s, amont] { amont->write(s->readAll()); });
+        connect(amont, &QTcpSocket::readyRead, s, [s, amont] { s->write(amont->readAll()); });
+        connect(amont, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
+        connect(s, &QTcpSocket::disconnected, amont, [amont] { amont->disconnectFromHost(); });
+        amont->connectToHost(QHostAddress::LocalHost, portTunnel_);
+        return;
+    }
     case Mode::Enorme:
         s->write(entete(200, "OK", taille_));
         s->setProperty(kReste, taille_);
@@ -154,4 +177,14 @@ void ServeurHostile::envoieSuite(QTcpSocket* s) {
     s->setProperty(kReste, reste);
     if (reste == 0)
         s->disconnectFromHost();
+}
+
+void ServeurHostile::envoieSansFin(QTcpSocket* s) {
+    if (s->bytesToWrite() > kMorceau || s->state() != QAbstractSocket::ConnectedState)
+        return;
+    const QByteArray morceau = mode_ == Mode::Interims
+                                   ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(1024)
+                                   : QByteArray(kMorceau, 'a');
+    s->write(morceau);
+    envoyes_ += morceau.size();
 }
