@@ -141,6 +141,8 @@ private slots:
     void enteteSousLaLimite_data();
     void enteteSousLaLimite();
     void httpsParProxy();
+    void proxyInjoignable_data();
+    void proxyInjoignable();
     void telechargementsLaissesSupprimes();
 };
 
@@ -793,8 +795,8 @@ void TestTransport::decompressionEnMorceaux() {
 }
 
 // A server that compresses although the request asked for none: the text arrives decoded, or
-// the transfer fails with its reason; compressed bytes are never read as text. Each row on our
-// own client and through Qt's stack (a proxy).
+// the transfer fails with its reason; compressed bytes are never read as text. Each row straight
+// to the server and through a proxy.
 void TestTransport::reponseCompressee_data() {
     QTest::addColumn<QByteArray>("octets");
     QTest::addColumn<QString>("attendu");
@@ -1057,6 +1059,36 @@ void TestTransport::httpsParProxy() {
     QCOMPARE(erreursJournal(b), QStringList());
     QCOMPARE(tls.requetes(), QStringList{QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=")});
     QCOMPARE(proxy.requetes(), QStringList{QString()});
+}
+
+// A proxy that cannot be reached is named as the failure, for http and https alike.
+void TestTransport::proxyInjoignable_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("serveur");
+    QTest::addColumn<QString>("hote");
+    QTest::newRow("http") << QByteArray("http_proxy") << QByteArray("galerie.invalid")
+                          << "galerie.invalid:80";
+    QTest::newRow("https") << QByteArray("https_proxy") << QByteArray("https://galerie.invalid")
+                           << "galerie.invalid:443";
+}
+
+void TestTransport::proxyInjoignable() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, serveur);
+    QFETCH(QString, hote);
+    Banc b;
+    QTcpServer ferme;
+    QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(ferme.serverPort());
+    ferme.close();
+    qputenv(variable.constData(), proxy);
+    qputenv("LUMENAR_SERVEUR", serveur);
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
+    const QStringList erreurs = erreursJournal(b);
+    QCOMPARE(erreurs.size(), 1);
+    QVERIFY2(erreurs[0].startsWith(QStringLiteral("Erreur : Proxy injoignable pour ") + hote +
+                                   QStringLiteral(" : ")),
+             qPrintable(erreurs[0]));
 }
 
 // The .dl files a browser killed mid-transfer left behind go at the next start; nothing else

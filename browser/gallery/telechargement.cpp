@@ -369,7 +369,7 @@ ConnexionGardee& connexion() {
 }
 
 // The hosts that asked for the user name and password of their address: they get them from
-// the first request on, as Qt's network stack caches them.
+// the first request on, as browsers keep them.
 QSet<QString>& hotesIdentifies() {
     static QSet<QString> h;
     return h;
@@ -450,8 +450,24 @@ QByteArray requeteGet(Destination& destination, const Route& route, bool identif
 enum class Issue { Reussie, Redirigee, Identification, Echouee };
 
 // Why a connection gave no answer.
-QString raisonSocket(const ConnexionGardee& c, const QString& hote) {
+QString raisonSocket(const ConnexionGardee& c, const Route& route, const QString& hote) {
     const QTcpSocket& s = *c.socket;
+    switch (s.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError:
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        if (route.proxy.type() != QNetworkProxy::NoProxy)
+            return QStringLiteral("Proxy injoignable pour %1 : %2.").arg(hote, s.errorString());
+        break;
+    default:
+        break;
+    }
     switch (s.error()) {
     case QAbstractSocket::SslHandshakeFailedError:
         if (!c.erreursSsl.isEmpty())
@@ -803,7 +819,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
                 raison =
                     QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
             else
-                raison = raisonSocket(c, hote);
+                raison = raisonSocket(c, route, hote);
         }
         c.ferme();
         if (!essaieEncore)
