@@ -141,6 +141,7 @@ private slots:
     void enteteSousLaLimite_data();
     void enteteSousLaLimite();
     void httpsParProxy();
+    void httpsBorne();
     void proxyInjoignable_data();
     void proxyInjoignable();
     void telechargementsLaissesSupprimes();
@@ -1059,6 +1060,27 @@ void TestTransport::httpsParProxy() {
     QCOMPARE(erreursJournal(b), QStringList());
     QCOMPARE(tls.requetes(), QStringList{QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=")});
     QCOMPARE(proxy.requetes(), QStringList{QString()});
+}
+
+// An https gallery is read under the same bounds: a header line past them is refused, the
+// answer with it never taken.
+void TestTransport::httpsBorne() {
+    const CertificatDeTest c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration confiance = avant;
+    confiance.addCaCertificate(c.certificat);
+    QSslConfiguration::setDefaultConfiguration(confiance);
+    Banc b;
+    ServeurTls tls(c);
+    tls.definitReponse(reponse("X-Long: " + QByteArray(2 * 1024 * 1024, 'l') + "\r\n", "1\n2\n3"));
+    qputenv("LUMENAR_SERVEUR", "https://" + tls.hote().toLatin1());
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QString());
+    QCOMPARE(erreursJournal(b),
+             QStringList{QStringLiteral("Erreur : En-têtes trop grands reçus de ") + tls.hote() +
+                         QStringLiteral(" : plus de 64 Ko.")});
 }
 
 // A proxy that cannot be reached is named as the failure, for http and https alike.
