@@ -18,8 +18,8 @@ public:
     // Receives each piece of the body; false stops the reading (Erreur).
     using Corps = std::function<bool(QByteArrayView)>;
 
-    // The largest header block taken, its closing empty line aside, interim answers' blocks
-    // included: beyond it the answer is refused.
+    // What the header blocks of one answer may take, interim answers' blocks and chunked
+    // trailers included: beyond it the answer is refused.
     static constexpr qsizetype kEnteteMax = 64 * 1024;
     // The interim (1xx) answers taken before the real one: a server may send one or two, an
     // endless run of them would keep the reading busy for ever.
