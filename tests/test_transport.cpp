@@ -142,6 +142,8 @@ private slots:
     void enteteSousLaLimite();
     void httpsParProxy();
     void httpsBorne();
+    void proxySocks_data();
+    void proxySocks();
     void proxyInjoignable_data();
     void proxyInjoignable();
     void telechargementsLaissesSupprimes();
@@ -1081,6 +1083,54 @@ void TestTransport::httpsBorne() {
     QCOMPARE(erreursJournal(b),
              QStringList{QStringLiteral("Erreur : En-têtes trop grands reçus de ") + tls.hote() +
                          QStringLiteral(" : plus de 64 Ko.")});
+}
+
+// A SOCKS proxy the environment sets carries the connection, to an http or an https gallery;
+// the gallery's client speaks to the server through it.
+void TestTransport::proxySocks_data() {
+    QTest::addColumn<bool>("https");
+    QTest::newRow("http") << false;
+    QTest::newRow("https") << true;
+}
+
+void TestTransport::proxySocks() {
+    QFETCH(bool, https);
+    CertificatDeTest c;
+    if (https)
+        c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    Banc b;
+    std::unique_ptr<ServeurTls> tls;
+    ServeurBrut http;
+    ServeurHostile proxy;
+    const QByteArray r = reponse({}, "1\n2\n3");
+    if (https) {
+        QSslConfiguration confiance = avant;
+        confiance.addCaCertificate(c.certificat);
+        QSslConfiguration::setDefaultConfiguration(confiance);
+        tls = std::make_unique<ServeurTls>(c);
+        tls->definitReponse(r);
+        proxy.definitTunnel(tls->port(), ServeurHostile::Mode::Socks);
+    } else {
+        http.definitReponse(r);
+        proxy.definitTunnel(http.port(), ServeurHostile::Mode::Socks);
+    }
+    qputenv(https ? "https_proxy" : "http_proxy", "socks5://" + proxy.hote().toLatin1());
+    // Port 1: reached only through the proxy, which goes to the test's server.
+    qputenv("LUMENAR_SERVEUR", https ? "https://127.0.0.1:1" : "127.0.0.1:1");
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QStringLiteral("1\n2\n3"));
+    QCOMPARE(erreursJournal(b), QStringList());
+    QCOMPARE(proxy.requetes(), QStringList{QStringLiteral("socks 7f000001:1")});
+    if (https)
+        QCOMPARE(tls->requetes(),
+                 QStringList{QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=")});
+    else
+        QCOMPARE(http.lignesRequete(),
+                 QList<QByteArray>{"GET /zaq/galeries/?aff=cpt&tm=45296&protocole=1.2&client= "
+                                   "HTTP/1.1"});
 }
 
 // A proxy that cannot be reached is named as the failure, for http and https alike.

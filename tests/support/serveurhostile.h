@@ -25,6 +25,7 @@ public:
         EnteteSansFin, // a status line, then one header line that never ends
         Interims,      // "102 Processing" answers, one after the other, forever
         Tunnel,        // a proxy: CONNECT answered 200, then the bytes relayed to definitTunnel's
+        Socks,         // a SOCKS5 proxy without login, relaying to definitTunnel's port
     };
 
     explicit ServeurHostile(QObject* parent = nullptr);
@@ -39,13 +40,14 @@ public:
     // Part of the body sent before the reset in Coupure mode.
     void definitCoupure(const QByteArray& debut, qint64 tailleAnnoncee);
 
-    // Where the Tunnel mode's CONNECT goes, whatever it asks for.
-    void definitTunnel(quint16 port) {
-        mode_ = Mode::Tunnel;
+    // Where the Tunnel (or Socks) mode's connection goes, whatever it asks for.
+    void definitTunnel(quint16 port, Mode mode = Mode::Tunnel) {
+        mode_ = mode;
         portTunnel_ = port;
     }
 
     QString hote() const;
+    // The queries of the requests received; as a SOCKS proxy, "socks " and the address asked.
     QStringList requetes() const { return requetes_; }
     qint64 octetsEnvoyes() const { return envoyes_; }
     // Connections still held open by the server.
@@ -56,6 +58,11 @@ private:
     void envoieSuite(QTcpSocket* s);
     // One more piece of the endless answers, as the client takes them.
     void envoieSansFin(QTcpSocket* s);
+    // The SOCKS5 greeting and request, read as they come; then the relay.
+    void sertSocks(QTcpSocket* s);
+    // From then on, the bytes between `s` and definitTunnel's port; `debut` sent on once
+    // connected, `reponse` to `s` then.
+    void relaie(QTcpSocket* s, const QByteArray& reponse, const QByteArray& debut);
     static void reinitialise(QTcpSocket* s);
 
     QTcpServer serveur_;
