@@ -142,6 +142,7 @@ private slots:
     void enteteSousLaLimite();
     void httpsParProxy();
     void httpsBorne();
+    void redirectionVersHttp();
     void proxySocks_data();
     void proxySocks();
     void proxyInjoignable_data();
@@ -1083,6 +1084,31 @@ void TestTransport::httpsBorne() {
     QCOMPARE(erreursJournal(b),
              QStringList{QStringLiteral("Erreur : En-têtes trop grands reçus de ") + tls.hote() +
                          QStringLiteral(" : plus de 64 Ko.")});
+}
+
+// An https gallery that redirects to a plain http address is not followed there.
+void TestTransport::redirectionVersHttp() {
+    const CertificatDeTest c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration confiance = avant;
+    confiance.addCaCertificate(c.certificat);
+    QSslConfiguration::setDefaultConfiguration(confiance);
+    Banc b;
+    ServeurBrut http;
+    http.definitReponse(reponse({}, "en clair"));
+    ServeurTls tls(c);
+    tls.definitReponse("HTTP/1.1 302 Found\r\nLocation: http://" + http.hote().toLatin1() +
+                       "/zaq/galeries/?aff=cpt\r\nContent-Length: 0\r\n\r\n");
+    qputenv("LUMENAR_SERVEUR", "https://" + tls.hote().toLatin1());
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QString());
+    QCOMPARE(erreursJournal(b),
+             QStringList{QStringLiteral(
+                 "Erreur : Redirection refusée de https vers une adresse non sécurisée.")});
+    QCOMPARE(tls.requetes().size(), 1);
+    QCOMPARE(http.lignesRequete(), QList<QByteArray>());
 }
 
 // A SOCKS proxy the environment sets carries the connection, to an http or an https gallery;
