@@ -50,22 +50,32 @@ public:
             for (const auto& e : resolveur.resolve(r.hote, std::to_string(r.port), ec))
                 points.push_back(e.endpoint());
         }
+        // The operator is told why: a busy port, a refused low port and an unknown name
+        // call for different fixes.
+        error_code raison = ec;
         for (const auto& point : points) {
             accepteur_.open(point.protocol(), ec);
-            if (ec)
+            if (ec) {
+                raison = ec;
                 continue;
+            }
             accepteur_.set_option(tcp::acceptor::reuse_address(true), ec);
             accepteur_.bind(point, ec);
             if (!ec)
                 accepteur_.listen(asio::socket_base::max_listen_connections, ec);
             if (!ec)
                 break;
+            raison = ec;
             error_code ignore;
             accepteur_.close(ignore);
         }
-        if (!accepteur_.is_open())
-            throw std::runtime_error("impossible d'écouter sur " + r.hote + ":" +
-                                     std::to_string(r.port));
+        if (!accepteur_.is_open()) {
+            std::string message =
+                "impossible d'écouter sur " + r.hote + ":" + std::to_string(r.port);
+            if (raison)
+                message += " : " + raison.message();
+            throw std::runtime_error(message);
+        }
         port_ = accepteur_.local_endpoint().port();
     }
 
