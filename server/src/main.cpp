@@ -10,6 +10,7 @@
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
 #include "systeme/insistance.h"
+#include "systeme/nomfil.h"
 #include "systeme/notification.h"
 
 #include <algorithm>
@@ -372,6 +373,7 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> fini{false};
     std::thread gardien([&] {
+        galeries::nommeFil("signaux");
         using Horloge = std::chrono::steady_clock;
         // Past the delay given to the requests, plus a margin for the last writes.
         auto limite = Horloge::time_point::max();

@@ -5,11 +5,14 @@
 #include "http/connexion.h"
 #include "http/mandataire.h"
 #include "journal/journal.h"
+#include "systeme/nomfil.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,20 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 constexpr auto kRonde = std::chrono::milliseconds(250);
+
+// Names each thread of a pool: one task per thread, each held until all have started, so
+// that no thread takes two.
+void nommeReserve(asio::thread_pool& reserve, int taille, const std::string& nom) {
+    const int n = std::max(1, taille);
+    // Shared: a thread may still be leaving arrive_and_wait() once the caller goes on.
+    const auto partis = std::make_shared<std::latch>(n);
+    for (int i = 0; i < n; ++i)
+        asio::post(reserve, [partis, fil = nom + "-" + std::to_string(i)] {
+            nommeFil(fil);
+            partis->arrive_and_wait();
+        });
+    partis->wait();
+}
 } // namespace
 
 class ServeurHttp::Impl {
@@ -90,10 +107,13 @@ public:
         commandes.push_back("illisible");
         partage_.metriques = std::make_unique<Metriques>(std::move(commandes));
         accepte();
+        nommeReserve(partage_.travail, partage_.reglages.filsTravail, "travail");
+        nommeReserve(partage_.couteuses, partage_.reglages.filsCouteuses, "recherche");
         std::vector<std::thread> fils;
         for (auto& f : fils_) {
             lanceRonde(f);
-            fils.emplace_back([&f] {
+            fils.emplace_back([&f, n = fils.size()] {
+                nommeFil("reseau-" + std::to_string(n));
                 auto garde = asio::make_work_guard(f.contexte);
                 f.contexte.run();
             });
