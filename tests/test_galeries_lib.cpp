@@ -69,6 +69,8 @@ private slots:
     void resolution();
     void lectureGalerie();
     void omissionsDeLaLecture();
+    void masqueAdresses_data();
+    void masqueAdresses();
     void ouvertureSansLien_data();
     void ouvertureSansLien();
     void texteDessin_data();
@@ -464,6 +466,35 @@ void TestGaleriesLib::neutralisation() {
     const QString r = QString::fromStdString(neutraliseBalises(texte.toStdString()));
     QCOMPARE(r, attendu);
     QVERIFY(!r.contains(kBalise));
+}
+
+void TestGaleriesLib::masqueAdresses_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("visible");
+    QTest::newRow("sans adresse") << "Zoé"
+                                  << "Zoé";
+    QTest::newRow("adresse seule") << "zoe@exemple.fr"
+                                   << "zoe@…";
+    QTest::newRow("entre chevrons") << "Zoé <zoe.m+art@mail.exemple.fr>"
+                                    << "Zoé <zoe.m+art@…>";
+    QTest::newRow("deux adresses") << "a@b.fr, c@d.fr"
+                                   << "a@…, c@…";
+    QTest::newRow("point final gardé") << "écrivez à zoe@exemple.fr."
+                                       << "écrivez à zoe@….";
+    QTest::newRow("domaine internationalisé") << "zoe@café.fr"
+                                              << "zoe@…";
+    QTest::newRow("arobase seule") << "@ home"
+                                   << "@ home";
+    QTest::newRow("sans domaine") << "zoe@ ici"
+                                  << "zoe@ ici";
+    QTest::newRow("à la fin") << "zoe@"
+                              << "zoe@";
+}
+
+void TestGaleriesLib::masqueAdresses() {
+    QFETCH(QString, nom);
+    QFETCH(QString, visible);
+    QCOMPARE(QString::fromStdString(galeries::masqueAdresses(nom.toStdString())), visible);
 }
 
 void TestGaleriesLib::moyenne_data() {

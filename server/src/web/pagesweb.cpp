@@ -518,7 +518,10 @@ void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
 void ajouteCommentaireHtml(std::string& s, const Commentaire& c) {
     if (!c.nom.empty()) {
         s += "<b>"sv;
-        ajouteEchappeNeutralise(s, c.nom);
+        if (c.nom.find('@') == std::string::npos)
+            ajouteEchappeNeutralise(s, c.nom);
+        else
+            ajouteEchappeNeutralise(s, masqueAdresses(c.nom));
         s += "</b>"sv;
     }
     s += ", le "sv;
