@@ -102,6 +102,7 @@ private slots:
     void echappement_data();
     void echappement();
     void echappementDeLongsTextes();
+    void dessinHorsDeWindows1252();
     void balises_data();
     void balises();
     void balisesCommeLeNavigateur();
@@ -198,6 +199,20 @@ void TestPagesWeb::echappementDeLongsTextes() {
     const std::string attendu = "<pre class=\"dessin\" id=\"dessin\">\n" +
                                 echappeHtml(cp1252::versUtf8(d->texte)) + "</pre>";
     QVERIFY(corps.find(attendu) != std::string::npos);
+}
+
+// A drawing Windows-1252 cannot hold is shown on its page as its file has it, escaped; the
+// browser's text has stand-ins.
+void TestPagesWeb::dessinHorsDeWindows1252() {
+    QTemporaryDir dossier;
+    ecrit(dossier.filePath("Motifs/Cadres/1.txt"), "\xef\xbb\xbf┌─┐\r\n│<│ → é\r\n└─┘\r\n");
+    const Catalogue catalogue = lisGalerie(dossier.path().toStdString());
+    const Dessin* d = catalogue.dessin("Motifs/Cadres/1.txt");
+    QVERIFY(d);
+    QCOMPARE(b(d->texte), QByteArray("+-+\n|<| ? \xe9\n+-+\n"));
+    const std::string corps = galeries::pageDessin(catalogue, *d, FicheDessin{}).corps;
+    QVERIFY2(corps.find("\n┌─┐\n│&lt;│ → é\n└─┘\n</pre>") != std::string::npos, corps.c_str());
+    QVERIFY(corps.find("+-+") == std::string::npos);
 }
 
 void TestPagesWeb::balises_data() {
