@@ -3,6 +3,7 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "http/mandataire.h"
 #include "http/metriques.h"
 #include "moderation/moderation.h"
 #include "protocole/balises.h"
@@ -15,7 +16,9 @@
 #include "stockage/sqlite/basesqlite.h"
 #include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
+#include "stockage/votesanciens.h"
 #include "testmain.h"
+#include "visiteur/visiteur.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,6 +101,10 @@ private slots:
     void limiteurCommentaires_data();
     void limiteurCommentaires();
     void limiteurOublieLesAdresses();
+    void adressesEtVisiteurs_data();
+    void adressesEtVisiteurs();
+    void adressesDuPairEtDuMandataire();
+    void visiteursDesVotesAnciens();
     void litModeration_data();
     void litModeration();
     void dessinEtAdresseStockes_data();
@@ -968,6 +975,14 @@ void TestGaleriesLib::limiteurCommentaires_data() {
                                                  "2001:db8:1:3::1 2 oui"};
     QTest::newRow("IPv4 écrite en IPv6")
         << 1 << 0 << QStringList{"10.0.0.1 0 oui", "::ffff:10.0.0.1 1 minute", "10.0.0.2 1 oui"};
+    // A zone names an interface of the machine, not another visitor.
+    QTest::newRow("IPv6 avec zone") << 2 << 0 << QStringList{"2001:db8:0:3::1%1 0 oui",
+                                                             "2001:db8:0:3::1%2 1 oui",
+                                                             "2001:db8:0:3::1%eth0 2 minute",
+                                                             "2001:db8:0:3::1 3 minute",
+                                                             "fe80::1%3 4 oui",
+                                                             "fe80::2%4 5 oui",
+                                                             "fe80::1%5 6 minute"};
     QTest::newRow("horloge reculée")
         << 2 << 0 << QStringList{"a 1000 oui", "a 990 oui", "a 1005 minute", "a 1051 oui"};
 }
@@ -998,6 +1013,110 @@ void TestGaleriesLib::limiteurOublieLesAdresses() {
     QCOMPARE(l.adressesSuivies(), std::size_t{1});
 }
 
+void TestGaleriesLib::adressesEtVisiteurs_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("adresse"); // adresseLue()
+    QTest::addColumn<QString>("visiteur");
+    QTest::newRow("ipv4") << "203.0.113.5"
+                          << "203.0.113.5"
+                          << "203.0.113.5";
+    QTest::newRow("ipv4 en ipv6") << "::FFFF:203.0.113.5"
+                                  << "203.0.113.5"
+                                  << "203.0.113.5";
+    QTest::newRow("ipv6") << "2001:DB8:0001:0000::0030"
+                          << "2001:db8:1::30"
+                          << "2001:db8:1::/64";
+    QTest::newRow("ipv6 même /64") << "2001:db8:1::ffff:1:2:3"
+                                   << "2001:db8:1:0:ffff:1:2:3"
+                                   << "2001:db8:1::/64";
+    QTest::newRow("ipv6 autre /64") << "2001:db8:1:1::1"
+                                    << "2001:db8:1:1::1"
+                                    << "2001:db8:1:1::/64";
+    QTest::newRow("zone numérique") << "2001:db8:0:3::1%12"
+                                    << "2001:db8:0:3::1"
+                                    << "2001:db8:0:3::/64";
+    QTest::newRow("zone nommée") << "fe80::1%eth0"
+                                 << "fe80::1"
+                                 << "fe80::/64";
+    QTest::newRow("ipv4 en ipv6 avec zone") << "::ffff:10.0.0.5%2"
+                                            << "10.0.0.5"
+                                            << "10.0.0.5";
+    QTest::newRow("boucle") << "0:0:0:0:0:0:0:1"
+                            << "::1"
+                            << "::/64";
+    // Unreadable: no address, and the text is nobody else's visitor either.
+    QTest::newRow("zone vide") << "fe80::1%"
+                               << ""
+                               << "fe80::1%";
+    QTest::newRow("zone avec espace") << "fe80::1%a b"
+                                      << ""
+                                      << "fe80::1%a b";
+    QTest::newRow("deux zones") << "fe80::1%1%2"
+                                << ""
+                                << "fe80::1%1%2";
+    QTest::newRow("ipv4 avec zone") << "10.0.0.1%1"
+                                    << ""
+                                    << "10.0.0.1%1";
+    QTest::newRow("zéros en tête") << "10.0.0.01"
+                                   << ""
+                                   << "10.0.0.01";
+    QTest::newRow("nom") << "localhost"
+                         << ""
+                         << "localhost";
+}
+
+void TestGaleriesLib::adressesEtVisiteurs() {
+    QFETCH(QString, texte);
+    QFETCH(QString, adresse);
+    QFETCH(QString, visiteur);
+    QCOMPARE(QString::fromStdString(adresseLue(texte.toStdString())), adresse);
+    QCOMPARE(QString::fromStdString(visiteurDe(texte.toStdString())), visiteur);
+    // Every way the server takes an address reads it the same.
+    QCOMPARE(QString::fromStdString(adresseStockee(texte.toStdString())), adresse);
+    QCOMPARE(QString::fromStdString(derniereAdresseTransmise(("10.9.9.9, " + texte).toStdString())),
+             adresse);
+    if (!adresse.isEmpty())
+        QCOMPARE(QString::fromStdString(visiteurDe(adresse.toStdString())), visiteur);
+}
+
+// A link-local peer comes with its interface; the loopback is known however written.
+void TestGaleriesLib::adressesDuPairEtDuMandataire() {
+    boost::system::error_code ec;
+    auto pair = boost::asio::ip::make_address("fe80::1%1", ec);
+    QVERIFY(!ec);
+    QCOMPARE(QString::fromStdString(adresseNormalisee(pair)), QStringLiteral("fe80::1"));
+    pair = boost::asio::ip::make_address("::ffff:127.0.0.3", ec);
+    QVERIFY(!ec);
+    QCOMPARE(QString::fromStdString(adresseNormalisee(pair)), QStringLiteral("127.0.0.3"));
+    pair = boost::asio::ip::make_address("2001:db8::7", ec);
+    QVERIFY(!ec);
+    QCOMPARE(QString::fromStdString(adresseNormalisee(pair)), QStringLiteral("2001:db8::7"));
+    for (const char* boucle : {"127.0.0.1", "127.8.9.10", "::1", "::ffff:127.0.0.1", "::1%1"})
+        QVERIFY2(estBoucleLocale(boucle), boucle);
+    for (const char* autre : {"128.0.0.1", "::2", "fe80::1%lo", "::1%", "inconnu", ""})
+        QVERIFY2(!estBoucleLocale(autre), autre);
+}
+
+// The votes of a base of before: the first of a visitor on a drawing keeps rank 0, so that
+// the visitor's next vote is refused; the others are kept apart, none is lost.
+void TestGaleriesLib::visiteursDesVotesAnciens() {
+    const std::vector<VoteAncien> votes = {
+        {"A/B/1.txt", "2001:db8:1::1"}, {"A/B/1.txt", "2001:db8:1::2"},
+        {"A/B/2.txt", "2001:db8:1::2"}, {"A/B/1.txt", "2001:db8:1::3"},
+        {"A/B/1.txt", "10.0.0.1"},      {"A/B/1.txt", "10.0.0.2"},
+        {"A/B/1.txt", "2001:db8:2::1"}, {"A/B/1.txt", "fe80::1%3"}};
+    const auto v = visiteursDesVotes(votes);
+    QCOMPARE(v.size(), votes.size());
+    const std::vector<std::pair<std::string, int>> attendus = {
+        {"2001:db8:1::/64", 0}, {"2001:db8:1::/64", 1}, {"2001:db8:1::/64", 0},
+        {"2001:db8:1::/64", 2}, {"10.0.0.1", 0},        {"10.0.0.2", 0},
+        {"2001:db8:2::/64", 0}, {"fe80::/64", 0}};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        QCOMPARE(QString::fromStdString(v[i].visiteur), QString::fromStdString(attendus[i].first));
+        QCOMPARE(v[i].rang, attendus[i].second);
+    }
+}
+
 void TestGaleriesLib::litModeration_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("genre");
@@ -1012,7 +1131,7 @@ void TestGaleriesLib::litModeration_data() {
         << QStringList{"commentaires",    "liste",    "--adresse=::FFFF:10.0.0.1",
                        "--base=b.sqlite", "--dessin", "Été/Sable, mer/007.txt"}
         << int(G::ListeCommentaires) << QStringLiteral("Été/Sable, mer/7.txt")
-        << QStringLiteral("::ffff:10.0.0.1") << QList<qint64>();
+        << QStringLiteral("10.0.0.1") << QList<qint64>();
     QTest::newRow("supprime") << QStringList{"commentaires", "supprime", "12", "--base",
                                              "b.sqlite",     "7",        "12"}
                               << int(G::SupprimeCommentaires) << QString() << QString()

@@ -56,6 +56,8 @@ private slots:
     void limitesDesVotes_data();
     void limitesDesVotes();
     void unVoteParAdresse();
+    void unVoteParVisiteur();
+    void commentairesLimitesParVisiteur();
     void limitesDesCommentaires_data();
     void limitesDesCommentaires();
     void balisesDesVisiteurs();
@@ -312,6 +314,74 @@ void TestGaleriesServeur::unVoteParAdresse() {
     QCOMPARE(get(requete("aff=vote&note=1&filename=Animaux/Chats/001.txt")).corps, deuxieme.corps);
     const Reponse inconnu = get(requete("aff=vote&note=3&filename=Book/ok/1.txt"));
     QCOMPARE(inconnu.corps, QByteArray("Ce dessin n'existe pas sur le serveur.\n"));
+}
+
+// Behind the trusted proxy a visitor is one IPv4 address or one IPv6 /64, whatever zone its
+// address is written with: the addresses of one network vote once per drawing.
+void TestGaleriesServeur::unVoteParVisiteur() {
+    arrete();
+    demarre({"--mandataire", "127.0.0.1"});
+    const QByteArray chat = "Animaux/Chats/1.txt";
+    const auto vote = [this](const QByteArray& transmis, const QByteArray& fichier) {
+        return getHttp(port_, requete("aff=vote&note=5&filename=" + fichier), "127.0.0.1", 10000,
+                       "X-Forwarded-For: " + transmis + "\r\n")
+            .corps;
+    };
+    const auto acceptes = [&](const QByteArray& debut, const QByteArray& fichier, int n) {
+        int oui = 0;
+        for (int i = 1; i <= n; ++i)
+            oui += vote(debut + QByteArray::number(i, 16), fichier) == "OK\n";
+        return oui;
+    };
+    const QByteArray deja = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+    QCOMPARE(acceptes("2001:db8:1::", chat, 30), 1);
+    QCOMPARE(vote("2001:db8:1:0:ffff:1:2:3", chat), deja);
+    QCOMPARE(acceptes("fe80::1%", chat, 20), 1);
+    QCOMPARE(acceptes("2001:db8:0:3::1%", chat, 20), 1);
+    QCOMPARE(vote("2001:db8:0:3::9", chat), deja);
+    QCOMPARE(vote("2001:db8:0:3::9%eth0", chat), deja);
+    // Another network, two IPv4 addresses side by side: a vote each; the same network on
+    // another drawing too.
+    QCOMPARE(vote("2001:db8:1:1::1", chat), QByteArray("OK\n"));
+    QCOMPARE(vote("10.0.0.1", chat), QByteArray("OK\n"));
+    QCOMPARE(vote("10.0.0.2", chat), QByteArray("OK\n"));
+    QCOMPARE(vote("::ffff:10.0.0.2%1", chat), deja);
+    QCOMPARE(vote("2001:db8:1::1e", "Animaux/Chats/12.txt"), QByteArray("OK\n"));
+    // A zone that is no name is no address: refused, and nobody has voted.
+    for (const QByteArray& illisible :
+         {QByteArray("fe80::9%"), QByteArray("10.0.0.3%1"), QByteArray("fe80::9%1%2")})
+        QCOMPARE(vote(illisible, "Animaux/Chiens/3.txt"),
+                 QByteArray("Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                            "essayez plus tard.\n"));
+    QCOMPARE(get(requete("aff=dessin&filename=" + chat)).corps, "5|6|0|[F]" + kChat);
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chiens/3.txt")).corps.left(6),
+             QByteArray("0|0|0|"));
+}
+
+// The limits on comments count the same visitor: a zone is no way round them.
+void TestGaleriesServeur::commentairesLimitesParVisiteur() {
+    arrete();
+    demarre({"--mandataire", "127.0.0.1"});
+    const auto commente = [this](const QByteArray& transmis, int i) {
+        return getHttp(port_,
+                       requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana&mess=m" +
+                               QByteArray::number(i)),
+                       "127.0.0.1", 10000, "X-Forwarded-For: " + transmis + "\r\n")
+            .corps;
+    };
+    int acceptes = 0;
+    for (int i = 1; i <= 12; ++i)
+        acceptes += commente("2001:db8:0:3::1%" + QByteArray::number(i), i) == "OK\n";
+    QCOMPARE(acceptes, 5);
+    acceptes = 0;
+    for (int i = 1; i <= 12; ++i)
+        acceptes += commente("fe80::" + QByteArray::number(i) + "%" + QByteArray::number(i),
+                             100 + i) == "OK\n";
+    QCOMPARE(acceptes, 5);
+    QVERIFY(commente("2001:db8:0:3::abcd", 200) != "OK\n");
+    QCOMPARE(commente("2001:db8:0:4::1%1", 201), QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.left(8),
+             QByteArray("0|0|11|["));
 }
 
 void TestGaleriesServeur::limitesDesCommentaires_data() {

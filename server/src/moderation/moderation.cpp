@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "moderation/moderation.h"
 
-#include <arpa/inet.h>
+#include "visiteur/visiteur.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,14 +62,7 @@ std::string dessinStocke(std::string_view dessin) {
 }
 
 std::string adresseStockee(std::string_view adresse) {
-    const std::string texte(adresse);
-    unsigned char octets[16];
-    char tampon[INET6_ADDRSTRLEN];
-    if (inet_pton(AF_INET, texte.c_str(), octets) == 1)
-        return inet_ntop(AF_INET, octets, tampon, sizeof tampon) ? tampon : "";
-    if (inet_pton(AF_INET6, texte.c_str(), octets) == 1)
-        return inet_ntop(AF_INET6, octets, tampon, sizeof tampon) ? tampon : "";
-    return {};
+    return adresseLue(adresse);
 }
 
 std::string ligneCommentaire(const CommentaireStocke& c) {
@@ -195,10 +188,14 @@ int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream&
     };
     try {
         switch (c.genre) {
-        case Genre::ListeCommentaires:
-            for (const auto& commentaire : base.commentairesStockes(c.dessin, c.adresse))
-                sortie << ligneCommentaire(commentaire) << '\n';
+        case Genre::ListeCommentaires: {
+            // Those of the visitor: an IPv6 address's whole /64, as the limits count it.
+            const std::string visiteur = c.adresse.empty() ? std::string() : visiteurDe(c.adresse);
+            for (const auto& commentaire : base.commentairesStockes(c.dessin, {}))
+                if (visiteur.empty() || visiteurDe(commentaire.adresse) == visiteur)
+                    sortie << ligneCommentaire(commentaire) << '\n';
             return 0;
+        }
         case Genre::SupprimeCommentaires: {
             const auto supprimes = base.supprimeCommentaires(c.ids);
             // The running servers forget what they kept of these drawings.
@@ -225,7 +222,7 @@ int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream&
             for (const auto& d : dessins)
                 previent(d);
             sortie << dessins.size() << (dessins.size() > 1 ? " votes supprimés" : " vote supprimé")
-                   << " pour " << c.adresse << '\n';
+                   << " pour " << visiteurDe(c.adresse) << '\n';
             return 0;
         }
         }
@@ -244,7 +241,9 @@ void aideModeration(std::ostream& sortie) {
               "      texte, séparés par des tabulations\n"
               "  galeries-serveur commentaires supprime --base BASE ID…\n"
               "  galeries-serveur votes supprime --base BASE --adresse ADRESSE\n"
-              "BASE est celle que prend --base : fichier SQLite ou postgresql://…\n";
+              "BASE est celle que prend --base : fichier SQLite ou postgresql://…\n"
+              "ADRESSE désigne un visiteur : une adresse IPv4, ou tout le réseau /64 d'une\n"
+              "adresse IPv6, comme le comptent le vote unique et les limites.\n";
 }
 
 } // namespace galeries

@@ -23,7 +23,7 @@ struct CommandeModeration {
     Genre genre = Genre::ListeCommentaires;
     std::string base;    // as the server's --base takes it
     std::string dessin;  // as stored ("Animaux/Chats/7.txt"), empty for all
-    std::string adresse; // as stored, empty for all
+    std::string adresse; // as stored, empty for all; its visitor (visiteurDe()) is meant
     std::vector<std::int64_t> ids;
 };
 
@@ -44,7 +44,7 @@ void aideModeration(std::ostream& sortie);
 // "CAT/SOUS/N.txt" as the server stores it (N without leading zeros); empty when the text
 // is not of that form.
 std::string dessinStocke(std::string_view dessin);
-// An IPv4 or IPv6 address written as the server writes it; empty when not one.
+// An IPv4 or IPv6 address written as the server writes it (adresseLue()); empty when not one.
 std::string adresseStockee(std::string_view adresse);
 // One comment a line: identifier, date (local time), address, drawing, name, text, separated
 // by tabs; controls (tabs included) shown as "?", so that a visitor's text can neither

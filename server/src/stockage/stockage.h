@@ -67,7 +67,8 @@ public:
     virtual FicheDessin fiche(const std::string& fichier) {
         return {note(fichier), commentaires(fichier)};
     }
-    // False when this address has already rated this drawing.
+    // False when this address's visitor (visiteurDe(): an IPv6 address's /64) has already
+    // rated this drawing.
     virtual bool vote(const std::string& fichier, const std::string& adresse, int note,
                       std::int64_t quand) = 0;
     virtual void commente(const Commentaire& c, const std::string& adresse) = 0;
@@ -132,7 +133,7 @@ public:
     // about their drawings knows which to forget.
     virtual std::vector<CommentaireStocke>
     supprimeCommentaires(const std::vector<std::int64_t>& ids) = 0;
-    // Removes every vote of `adresse`; the drawings that had one.
+    // Removes every vote of the visitor of `adresse` (visiteurDe()); the drawings that had one.
     virtual std::vector<std::string> supprimeVotes(const std::string& adresse) = 0;
 
     // A read, and a write unless read-only, each bounded to a couple of seconds; throws
