@@ -6,8 +6,8 @@
 #include "stockage/postgresql/connexion.h"
 #include "stockage/postgresql/lecturesenvol.h"
 #include "stockage/votesanciens.h"
-#include "visiteur/visiteur.h"
 #include "systeme/nomfil.h"
+#include "visiteur/visiteur.h"
 
 #include <boost/asio/post.hpp>
 

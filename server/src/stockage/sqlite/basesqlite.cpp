@@ -5,8 +5,8 @@
 #include "galerie/catalogue.h"
 #include "journal/journal.h"
 #include "stockage/votesanciens.h"
-#include "visiteur/visiteur.h"
 #include "systeme/nomfil.h"
+#include "visiteur/visiteur.h"
 
 #include <algorithm>
 #include <chrono>
