@@ -584,6 +584,22 @@ void TestServeurCharge::octetPourOctet_data() {
         << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nX-A: " + QByteArray(20000, 'b') +
                "\r\n\r\n"
         << ferme("400 Bad Request", refus);
+    // The request line and its fields together, read in as many pieces as they come: 16 KiB.
+    const auto entetesDe = [](int taille, int champs) {
+        QByteArray r = "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+        for (int i = 0; i < champs; ++i)
+            r += "X-" + QByteArray::number(i) + ": v\r\n";
+        r.insert(r.size() - 2, QByteArray(std::max(0, taille - int(r.size()) - 2), 'v'));
+        return r + "\r\n";
+    };
+    QTest::newRow("en-têtes de 16 Kio")
+        << entetesDe(16384, 1000) << ferme("200 OK", "1\n2\n3\n", true, etiquette);
+    QTest::newRow("en-têtes de 16 Kio et un octet")
+        << entetesDe(16385, 1000) << ferme("400 Bad Request", refus);
+    QTest::newRow("en-têtes de 20 917 octets en 1 900 champs")
+        << entetesDe(20917, 1900) << ferme("400 Bad Request", refus);
+    QTest::newRow("en-têtes de 31 917 octets")
+        << entetesDe(31917, 2000) << ferme("400 Bad Request", refus);
     QTest::newRow("corps trop grand")
         << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
                       "Content-Length: 100000\r\n\r\n") +

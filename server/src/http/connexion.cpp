@@ -197,7 +197,7 @@ void ConnexionHttp::avance() {
         }
         error_code ec;
         const std::size_t pris =
-            analyseur_->put(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
+            analyseur_->lit(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
         debut_ += pris;
         if (ec == http::error::need_more && fin_ - debut_ >= kMaxEntetes + 1024) {
             refuse(400);
