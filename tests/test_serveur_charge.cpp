@@ -231,6 +231,8 @@ private slots:
     void journalSansSaisies_data();
     void journalSansSaisies();
     void plafondParAdresse();
+    void reconnexionAuPlafond_data();
+    void reconnexionAuPlafond();
     void plafondTotal();
     void sortieBornee();
     void visiteurNommeParLeMandataire();
@@ -582,6 +584,22 @@ void TestServeurCharge::octetPourOctet_data() {
         << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nX-A: " + QByteArray(20000, 'b') +
                "\r\n\r\n"
         << ferme("400 Bad Request", refus);
+    // The request line and its fields together, read in as many pieces as they come: 16 KiB.
+    const auto entetesDe = [](int taille, int champs) {
+        QByteArray r = "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+        for (int i = 0; i < champs; ++i)
+            r += "X-" + QByteArray::number(i) + ": v\r\n";
+        r.insert(r.size() - 2, QByteArray(std::max(0, taille - int(r.size()) - 2), 'v'));
+        return r + "\r\n";
+    };
+    QTest::newRow("en-têtes de 16 Kio")
+        << entetesDe(16384, 1000) << ferme("200 OK", "1\n2\n3\n", true, etiquette);
+    QTest::newRow("en-têtes de 16 Kio et un octet")
+        << entetesDe(16385, 1000) << ferme("400 Bad Request", refus);
+    QTest::newRow("en-têtes de 20 917 octets en 1 900 champs")
+        << entetesDe(20917, 1900) << ferme("400 Bad Request", refus);
+    QTest::newRow("en-têtes de 31 917 octets")
+        << entetesDe(31917, 2000) << ferme("400 Bad Request", refus);
     QTest::newRow("corps trop grand")
         << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
                       "Content-Length: 100000\r\n\r\n") +
@@ -851,6 +869,46 @@ void TestServeurCharge::plafondParAdresse() {
     QVERIFY(serviSous("127.0.3.1", port_, 5000));
     for (int fd : ouvertes)
         ::close(fd);
+}
+
+void TestServeurCharge::reconnexionAuPlafond_data() {
+    QTest::addColumn<bool>("demandeFermeture"); // the client asks to close, else the limit does
+    QTest::addColumn<bool>("attendFermeture");  // it comes again once closed, else once answered
+    QTest::newRow("dernière requête, dès la réponse") << false << false;
+    QTest::newRow("dernière requête, dès la fermeture") << false << true;
+    QTest::newRow("Connection: close, dès la réponse") << true << false;
+    QTest::newRow("Connection: close, dès la fermeture") << true << true;
+}
+
+// A connection the server ends stops counting against its address before its last answer
+// goes: the client that comes again at once (the previous one not even closed on its side)
+// is never turned away.
+void TestServeurCharge::reconnexionAuPlafond() {
+    QFETCH(bool, demandeFermeture);
+    QFETCH(bool, attendFermeture);
+    QVERIFY(demarre({"--requetes-par-connexion", "1", "--max-par-client", "1"}));
+    int precedente = -1;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = connecte("127.0.3.5", port_, true);
+        QVERIFY(fd >= 0);
+        QVERIFY(envoie(fd, demande("aff=cpt", demandeFermeture)));
+        const Reponse r = litReponses(fd, 1, 5000).value(0);
+        if (precedente >= 0)
+            ::close(precedente);
+        precedente = fd;
+        QVERIFY2(r.statut == 200, qPrintable(QStringLiteral("connexion %1 : %2 %3")
+                                                 .arg(i)
+                                                 .arg(r.statut)
+                                                 .arg(QString::fromLatin1(r.corps))));
+        QVERIFY(r.entetes.contains("Connection: close"));
+        if (attendFermeture) {
+            QVERIFY(fermeeSous(fd, 5000));
+            ::close(fd);
+            precedente = -1;
+        }
+    }
+    if (precedente >= 0)
+        ::close(precedente);
 }
 
 // No more than --max-connexions connections open at once, whatever their addresses; a

@@ -67,8 +67,25 @@ AnalyseurHttp::AnalyseurHttp(std::string& methode, std::string& cible, std::stri
     eager(true);
 }
 
+std::size_t AnalyseurHttp::lit(boost::asio::const_buffer octets, error_code& ec) {
+    if (is_header_done())
+        return put(octets, ec);
+    const std::size_t pris = put(octets, ec);
+    if (!is_header_done()) {
+        entetesLus_ += pris;
+        header_limit(static_cast<std::uint32_t>(kMaxEntetes - std::min(entetesLus_, kMaxEntetes)));
+    }
+    return pris;
+}
+
 void AnalyseurHttp::on_request_impl(http::verb, string_view methode, string_view cible, int v,
                                     error_code& ec) {
+    // The fields read in this same call have what the line left: the line is the method,
+    // the target and " HTTP/1.x" CR LF.
+    const std::size_t ligne =
+        static_cast<std::size_t>(cible.data() + cible.size() - methode.data()) + 11;
+    header_limit(
+        static_cast<std::uint32_t>(kMaxEntetes - std::min(entetesLus_ + ligne, kMaxEntetes)));
     methode_.assign(methode.data(), methode.size());
     cible_.assign(cible.data(), cible.size());
     version = v;

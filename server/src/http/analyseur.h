@@ -25,6 +25,10 @@ public:
     // `siAucun` the If-None-Match fields.
     AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
                   std::string& siAucun);
+    // put() with the header block held to kMaxEntetes over all the calls that read it:
+    // Beast's own limit holds for the bytes of one call only, and the fields each call
+    // reads whole are let go.
+    std::size_t lit(boost::asio::const_buffer octets, boost::system::error_code& ec);
     bool cibleTropLongue = false;
     bool ligneLue = false;    // the request line is read, only fields may be left
     bool transmisVu = false;  // an X-Forwarded-For field came, even empty
@@ -56,6 +60,7 @@ private:
     int hotes_ = 0;
     bool hoteIllisible_ = false, codagesVus_ = false;
     std::string& siAucun_;
+    std::size_t entetesLus_ = 0; // by the calls before, all of them header
 };
 
 } // namespace galeries

@@ -102,7 +102,9 @@ ConnexionHttp::~ConnexionHttp() {
         *it = v.back();
         v.pop_back();
     }
-    partage_.compteurs.rend(adresse_, !mandataire_);
+    rendSaPlace();
+    if (!ferme_)
+        partage_.compteurs.rendTotal();
     partage_.metriques->connexionFermee();
 }
 
@@ -140,7 +142,9 @@ void ConnexionHttp::termineSaRequete() {
 void ConnexionHttp::ferme() {
     if (ferme_)
         return;
+    rendSaPlace();
     ferme_ = true;
+    partage_.compteurs.rendTotal();
     echeance_ = kJamais;
     error_code ec;
     socket_.close(ec);
@@ -193,7 +197,7 @@ void ConnexionHttp::avance() {
         }
         error_code ec;
         const std::size_t pris =
-            analyseur_->put(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
+            analyseur_->lit(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
         debut_ += pris;
         if (ec == http::error::need_more && fin_ - debut_ >= kMaxEntetes + 1024) {
             refuse(400);
@@ -487,6 +491,9 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
 void ConnexionHttp::ecrit() {
     if (ecriture_ || sortie_.empty() || ferme_)
         return;
+    // The last answer: a client that reconnects once it has it must find its place free.
+    if (fermeApres_)
+        rendSaPlace();
     envoi_.swap(sortie_);
     sortie_.clear();
     ecriture_ = true;
@@ -517,11 +524,19 @@ void ConnexionHttp::ditAdieu() {
     if (adieu_)
         return;
     adieu_ = true;
+    rendSaPlace();
     error_code ec;
     socket_.shutdown(tcp::socket::shutdown_send, ec);
     debut_ = fin_ = 0;
     echeance_ = Horloge::now() + kDelaiAdieu;
     lit();
+}
+
+void ConnexionHttp::rendSaPlace() {
+    if (placeRendue_)
+        return;
+    placeRendue_ = true;
+    partage_.compteurs.rendAdresse(adresse_, !mandataire_);
 }
 
 } // namespace galeries

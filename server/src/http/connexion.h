@@ -109,6 +109,8 @@ private:
     void ecrit();
     void ecrit(const error_code& ec);
     void ditAdieu();
+    // The server is done with it: its address may open another one at once.
+    void rendSaPlace();
 
     SocketHttp socket_;
     const std::string adresse_;
@@ -128,6 +130,7 @@ private:
     bool lecture_ = false, ecriture_ = false, occupe_ = false;
     bool attendEntetes_ = false; // the deadline is the one for receiving a request
     bool garde_ = true, http10_ = false, fermeApres_ = false, adieu_ = false, ferme_ = false;
+    bool placeRendue_ = false;
 };
 
 } // namespace galeries
