@@ -22,9 +22,9 @@ inline constexpr std::size_t kMaxCorps = 64 * 1024;
 class AnalyseurHttp : public boost::beast::http::basic_parser<true> {
 public:
     // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's);
-    // `siAucun` the If-None-Match fields.
+    // `siAucun` the If-None-Match fields, `siCorrespond` (when given) the If-Match ones.
     AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                  std::string& siAucun);
+                  std::string& siAucun, std::string* siCorrespond = nullptr);
     bool cibleTropLongue = false;
     bool ligneLue = false;    // the request line is read, only fields may be left
     bool transmisVu = false;  // an X-Forwarded-For field came, even empty
@@ -56,6 +56,7 @@ private:
     int hotes_ = 0;
     bool hoteIllisible_ = false, codagesVus_ = false;
     std::string& siAucun_;
+    std::string* siCorrespond_;
 };
 
 } // namespace galeries
