@@ -8,8 +8,7 @@
 #   (defaults: 8 rounds of DUREE=5 s; the answer cache's aff=dessin)
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/../.." && pwd)"
-A="$(realpath "$1")"
-B="$(realpath "$2")"
+declare -A serveurs=([A]="$(realpath "$1")" [B]="$(realpath "$2")")
 TOURS="${3:-8}"
 CHEMIN="${4:-/zaq/galeries/?aff=dessin&filename=Animaux/Chats/1.txt}"
 # shellcheck source=bench/commun_serveur.sh
@@ -23,7 +22,7 @@ cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
 declare -A debits cpus
 for tour in $(seq "$TOURS"); do
     for nom in A B; do
-        SERVEUR="${!nom}"
+        SERVEUR="${serveurs[$nom]}"
         # wrk's connections all come from 127.0.0.1.
         lance_serveur "$nom$tour" "$TRAVAIL/galerie" "$TRAVAIL/$nom$tour.sqlite" \
             --max-par-client 100000
@@ -43,7 +42,7 @@ for tour in $(seq "$TOURS"); do
 done
 for nom in A B; do
     # shellcheck disable=SC2086
-    echo "$nom (${!nom}) : médiane $(printf '%s\n' ${debits[$nom]} | sort -n |
+    echo "$nom (${serveurs[$nom]}) : médiane $(printf '%s\n' ${debits[$nom]} | sort -n |
         awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}') req/s, meilleur $(printf '%s\n' \
         ${debits[$nom]} | sort -n | tail -n 1) ; CPU/req médiane $(printf '%s\n' \
         ${cpus[$nom]} | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}') µs"
