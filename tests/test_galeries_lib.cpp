@@ -4,6 +4,8 @@
 #include "cp1252.h"
 #include "galerie/catalogue.h"
 #include "http/mandataire.h"
+#include "http/datehttp.h"
+#include "http/etiquette.h"
 #include "http/metriques.h"
 #include "moderation/moderation.h"
 #include "protocole/balises.h"
@@ -113,6 +115,12 @@ private slots:
     void commandeDeRequete_data();
     void commandeDeRequete();
     void tranchesDeLatence();
+    void tranchesDesMicrosecondes_data();
+    void tranchesDesMicrosecondes();
+    void dateHttp_data();
+    void dateHttp();
+    void correspondFortement_data();
+    void correspondFortement();
     void santeMiseEnCache();
     void dateLocale_data();
     void dateLocale();
@@ -1290,6 +1298,78 @@ void TestGaleriesLib::tranchesDeLatence() {
     QVERIFY2(t.contains("galeries_duree_requete_secondes_sum 11.002201\n"), t.constData());
     QVERIFY(t.contains("galeries_duree_requete_secondes_count 5\n"));
     QVERIFY(t.contains("galeries_refus_total{motif=\"limite_abus\"} 0\n"));
+}
+
+void TestGaleriesLib::tranchesDesMicrosecondes_data() {
+    QTest::addColumn<int>("microsecondes");
+    // The lowest bound holding it.
+    QTest::addColumn<QByteArray>("tranche");
+    QTest::newRow("1 µs") << 1 << QByteArray("0.000005");
+    QTest::newRow("5 µs, sur la borne") << 5 << QByteArray("0.000005");
+    QTest::newRow("8 µs") << 8 << QByteArray("0.00001");
+    QTest::newRow("20 µs") << 20 << QByteArray("0.000025");
+    QTest::newRow("40 µs") << 40 << QByteArray("0.00005");
+    QTest::newRow("90 µs") << 90 << QByteArray("0.0001");
+}
+
+// An answer from memory takes a few microseconds: it is told apart from one of 100.
+void TestGaleriesLib::tranchesDesMicrosecondes() {
+    QFETCH(int, microsecondes);
+    QFETCH(QByteArray, tranche);
+    Metriques m({"dessin"});
+    m.requete(0, 200, std::chrono::microseconds(microsecondes));
+    const QByteArray t = b(m.texte());
+    bool dedans = false;
+    for (const char* le : {"0.000005", "0.00001", "0.000025", "0.00005", "0.0001", "0.00025"}) {
+        dedans = dedans || tranche == le;
+        const QByteArray ligne = "galeries_duree_requete_secondes_bucket{le=\"" + QByteArray(le) +
+                                 "\"} " + (dedans ? "1" : "0") + "\n";
+        QVERIFY2(t.contains(ligne), ligne.constData());
+    }
+    QVERIFY(dedans);
+}
+
+void TestGaleriesLib::dateHttp_data() {
+    QTest::addColumn<qint64>("secondes");
+    QTest::addColumn<QByteArray>("date");
+    QTest::newRow("exemple de la norme")
+        << qint64(784111777) << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT");
+    QTest::newRow("origine") << qint64(0) << QByteArray("Thu, 01 Jan 1970 00:00:00 GMT");
+    QTest::newRow("29 février") << qint64(951825599) << QByteArray("Tue, 29 Feb 2000 11:59:59 GMT");
+    QTest::newRow("dernière seconde d'une année")
+        << qint64(1798761599) << QByteArray("Thu, 31 Dec 2026 23:59:59 GMT");
+    QTest::newRow("après 2038") << qint64(2147483648)
+                                << QByteArray("Tue, 19 Jan 2038 03:14:08 GMT");
+}
+
+void TestGaleriesLib::dateHttp() {
+    QFETCH(qint64, secondes);
+    QFETCH(QByteArray, date);
+    QCOMPARE(b(galeries::dateHttp(secondes)), date);
+}
+
+void TestGaleriesLib::correspondFortement_data() {
+    QTest::addColumn<QByteArray>("siCorrespond");
+    QTest::addColumn<QByteArray>("etiquette");
+    QTest::addColumn<bool>("correspond");
+    const QByteArray e = "\"0123456789abcdef\"";
+    QTest::newRow("la même") << e << e << true;
+    QTest::newRow("dans une liste") << "\"autre\" , " + e + "\t" << e << true;
+    QTest::newRow("étoile") << QByteArray("*") << e << true;
+    QTest::newRow("étoile sans étiquette") << QByteArray("*") << QByteArray() << true;
+    QTest::newRow("une autre") << QByteArray("\"autre\"") << e << false;
+    QTest::newRow("faible") << "W/" + e << e << false;
+    QTest::newRow("sans étiquette") << e << QByteArray() << false;
+    QTest::newRow("vide") << QByteArray("\"\"") << QByteArray() << false;
+}
+
+// If-Match compares strongly: a weak tag never names a representation there.
+void TestGaleriesLib::correspondFortement() {
+    QFETCH(QByteArray, siCorrespond);
+    QFETCH(QByteArray, etiquette);
+    QFETCH(bool, correspond);
+    QCOMPARE(galeries::correspondFortement(siCorrespond.toStdString(), etiquette.toStdString()),
+             correspond);
 }
 
 namespace {

@@ -7,13 +7,16 @@
 #include "serveurreel.h"
 #include "testmain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <atomic>
@@ -38,6 +41,19 @@ void ecrit(const QString& chemin, const QByteArray& contenu) {
 }
 
 const QByteArray kChat = " /\\_/\\\n( o.o )\n";
+
+// The bytes `demande` gets from 127.0.0.1:`port`, the server closing after its answer.
+ReponseHttp envoieBrut(quint16 port, const QByteArray& demande) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000))
+        return {};
+    s.write(demande);
+    QByteArray brut;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+        brut += s.readAll();
+    return decoupeHttp(brut + s.readAll());
+}
 const QByteArray kSecret = "SECRET-HORS-GALERIE";
 
 } // namespace
@@ -70,6 +86,10 @@ private slots:
     void rechercheTermesComptes_data();
     void rechercheTermesComptes();
     void rechercheBorneeDansLaBase();
+    void entetesDeChaqueReponse_data();
+    void entetesDeChaqueReponse();
+    void siCorrespond_data();
+    void siCorrespond();
     void etiquettesEtReponsesGardees_data();
     void etiquettesEtReponsesGardees();
     void lecturesSansBloquerLeFilReseau_data();
@@ -630,6 +650,137 @@ void TestGaleriesServeur::rechercheBorneeDansLaBase() {
     QCOMPARE(r.corps, QByteArray());
     // The lock gone, the same search finds.
     QCOMPARE(get(requete("aff=rech&req=noir")).corps, QByteArray("Animaux/Chats/012.txt,2\n"));
+}
+
+void TestGaleriesServeur::entetesDeChaqueReponse_data() {
+    QTest::addColumn<QByteArray>("demande");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QByteArray>("cacheControl");
+    QTest::addColumn<bool>("etiquetee");
+    const auto get = [](const QByteArray& cible) {
+        return "GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    };
+    const auto g = [&](const QByteArray& query) { return get("/zaq/galeries/?" + query); };
+    const QByteArray garde = "no-store", revalide = "no-cache";
+    QTest::newRow("vote") << g("aff=vote&note=4&filename=Animaux/Chats/1.txt") << 200 << garde
+                          << false;
+    QTest::newRow("vote refusé") << g("aff=vote&note=9&filename=Animaux/Chats/1.txt") << 200
+                                 << garde << false;
+    QTest::newRow("commentaire") << g("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana&mess=Joli")
+                                 << 200 << garde << false;
+    QTest::newRow("commentaire refusé")
+        << g("aff=pcomm&filename=Animaux/Chats/99.txt&nom=Ana&mess=Joli") << 200 << garde << false;
+    QTest::newRow("commentaire incomplet")
+        << g("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana") << 400 << garde << false;
+    QTest::newRow("commande inconnue") << g("aff=zorglub") << 400 << garde << false;
+    QTest::newRow("dessin inconnu")
+        << g("aff=dessin&filename=Animaux/Chats/99.txt") << 404 << garde << false;
+    QTest::newRow("sous le protocole") << get("/zaq/galeries/autre") << 404 << garde << false;
+    QTest::newRow("lecture") << g("aff=dessin&filename=Animaux/Chats/1.txt") << 200 << revalide
+                             << true;
+    QTest::newRow("catégories") << g("aff=cat") << 200 << revalide << true;
+    QTest::newRow("HEAD d'une lecture")
+        << QByteArray("HEAD /zaq/galeries/?aff=cat HTTP/1.1\r\nHost: x\r\nConnection: "
+                      "close\r\n\r\n")
+        << 200 << revalide << true;
+    QTest::newRow("santé") << get("/sante") << 200 << garde << false;
+    QTest::newRow("métriques") << get("/metriques") << 200 << garde << false;
+    QTest::newRow("méthode refusée")
+        << QByteArray("POST /zaq/galeries/?aff=cat HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                      "0\r\nConnection: close\r\n\r\n")
+        << 405 << garde << false;
+    QTest::newRow("illisible") << QByteArray("\x01\x02 nimporte quoi\r\n\r\n") << 400 << garde
+                               << false;
+    QTest::newRow("cible trop longue") << get("/" + QByteArray(9000, 'a')) << 414 << garde << false;
+}
+
+// Every answer says when it was made; what writes or tells an error is kept by nobody, what
+// reads is kept only to be asked again with its tag.
+void TestGaleriesServeur::entetesDeChaqueReponse() {
+    QFETCH(QByteArray, demande);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, cacheControl);
+    QFETCH(bool, etiquetee);
+    const qint64 avant = QDateTime::currentSecsSinceEpoch();
+    const Reponse r = envoieBrut(port_, demande);
+    const qint64 apres = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(r.statut, statut);
+    QCOMPARE(champHttp(r, "Cache-Control"), cacheControl);
+    QCOMPARE(champHttp(r, "ETag").isEmpty(), !etiquetee);
+    QCOMPARE(r.entetes.count("\r\nCache-Control:"), 1);
+    const QByteArray date = champHttp(r, "Date");
+    QVERIFY2(QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
+                                               "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                               "\\d{4} \\d\\d:\\d\\d:\\d\\d GMT$"))
+                 .match(QString::fromLatin1(date))
+                 .hasMatch(),
+             date.constData());
+    QDateTime quand = QLocale::c().toDateTime(QString::fromLatin1(date.left(25)),
+                                              QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+    quand.setTimeZone(QTimeZone::utc());
+    QVERIFY2(quand.isValid() && quand.toSecsSinceEpoch() >= avant &&
+                 quand.toSecsSinceEpoch() <= apres,
+             date.constData());
+}
+
+void TestGaleriesServeur::siCorrespond_data() {
+    QTest::addColumn<QByteArray>("cible");
+    // "ETIQ" stands for the tag the target has now.
+    QTest::addColumn<QByteArray>("siCorrespond");
+    QTest::addColumn<int>("statut");
+    // The drawing's header afterwards: whether the request was carried out.
+    QTest::addColumn<QByteArray>("entete");
+    const QByteArray dessin = requete("aff=dessin&filename=Animaux/Chats/1.txt");
+    const QByteArray page = "/dessin/Animaux/Chats/1";
+    const QByteArray vote = requete("aff=vote&note=4&filename=Animaux/Chats/1.txt");
+    const QByteArray commentaire = requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=A&mess=B");
+    const QByteArray intact = "0|0|0|";
+    QTest::newRow("la sienne") << dessin << QByteArray("ETIQ") << 200 << intact;
+    QTest::newRow("une autre") << dessin << QByteArray("\"autre\"") << 412 << intact;
+    QTest::newRow("parmi d'autres") << dessin << QByteArray("\"autre\", ETIQ") << 200 << intact;
+    QTest::newRow("la sienne, faible") << dessin << QByteArray("W/ETIQ") << 412 << intact;
+    QTest::newRow("étoile") << dessin << QByteArray("*") << 200 << intact;
+    QTest::newRow("page, la sienne") << page << QByteArray("ETIQ") << 200 << intact;
+    QTest::newRow("page, une autre") << page << QByteArray("\"autre\"") << 412 << intact;
+    QTest::newRow("dessin inconnu") << requete("aff=dessin&filename=Animaux/Chats/99.txt")
+                                    << QByteArray("\"autre\"") << 404 << intact;
+    QTest::newRow("vote sous condition") << vote << QByteArray("\"autre\"") << 412 << intact;
+    QTest::newRow("vote, étoile") << vote << QByteArray("*") << 200 << QByteArray("4|1|0|");
+    QTest::newRow("commentaire sous condition")
+        << commentaire << QByteArray("\"autre\"") << 412 << intact;
+    // Asked twice (HEAD, then GET): two comments, one vote and its refusal.
+    QTest::newRow("commentaire, étoile")
+        << commentaire << QByteArray("*") << 200 << QByteArray("0|0|2|");
+}
+
+// If-Match: the answer only when the target is still what the client names; otherwise 412
+// and nothing done.
+void TestGaleriesServeur::siCorrespond() {
+    QFETCH(QByteArray, cible);
+    QFETCH(QByteArray, siCorrespond);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, entete);
+    if (siCorrespond.contains("ETIQ")) {
+        const QByteArray etiquette = champHttp(get(cible), "ETag");
+        QVERIFY(!etiquette.isEmpty());
+        siCorrespond.replace("ETIQ", etiquette);
+    }
+    for (const char* methode : {"HEAD", "GET"}) {
+        const Reponse r = envoieBrut(
+            port_, methode + (" " + cible) +
+                       " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nIf-Match: " + siCorrespond +
+                       "\r\n\r\n");
+        QCOMPARE(r.statut, statut);
+        if (statut == 412) {
+            QCOMPARE(champHttp(r, "Cache-Control"), QByteArray("no-store"));
+            QCOMPARE(champHttp(r, "ETag"), QByteArray());
+            QCOMPARE(r.corps, QByteArray(qstrcmp(methode, "GET") == 0 ? "Pr\xe9"
+                                                                        "condition non remplie.\n"
+                                                                      : ""));
+        }
+    }
+    QVERIFY2(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.startsWith(entete),
+             qPrintable(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.left(12)));
 }
 
 void TestGaleriesServeur::etiquettesEtReponsesGardees_data() {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -33,6 +34,25 @@
 #include <vector>
 
 namespace {
+
+// The answers in `recu` without their Date line, each checked to come right after the status
+// line of every answer but "100 Continue": what is left is the same from one second to the
+// next. Left as it came when one is missing or malformed, so that the comparison shows it.
+QByteArray sansDates(const QByteArray& recu) {
+    static const QRegularExpression date(
+        QStringLiteral("(HTTP/1\\.1 [0-9]{3} [^\r]*\r\n)Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), "
+                       "\\d\\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} "
+                       "\\d\\d:\\d\\d:\\d\\d GMT\r\n"));
+    QString texte = QString::fromLatin1(recu);
+    const qsizetype reponses = texte.count(QStringLiteral("HTTP/1.1 ")) -
+                               texte.count(QStringLiteral("HTTP/1.1 100 Continue\r\n"));
+    qsizetype datees = 0;
+    for (auto it = date.globalMatch(texte); it.hasNext(); it.next())
+        ++datees;
+    if (datees != reponses)
+        return recu;
+    return texte.replace(date, QStringLiteral("\\1")).toLatin1();
+}
 
 using Horloge = std::chrono::steady_clock;
 
@@ -467,9 +487,12 @@ void TestServeurCharge::octetPourOctet_data() {
     const QByteArray etiquette = "ETag: \"4b0368a6fff27279\"\r\nCache-Control: no-cache\r\n";
     auto ferme = [&](const QByteArray& statut, const QByteArray& corps, bool avecCorps = true,
                      const QByteArray& entetes = {}) {
+        // What says nothing of caches is kept by none.
+        const QByteArray garde =
+            entetes.contains("Cache-Control:") ? QByteArray() : "Cache-Control: no-store\r\n";
         return "HTTP/1.1 " + statut +
                "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(corps.size()) +
-               "\r\n" + type + entetes + "\r\n" + (avecCorps ? corps : QByteArray());
+               "\r\n" + type + entetes + garde + "\r\n" + (avecCorps ? corps : QByteArray());
     };
     // The client's HTTP stack offers compression: the answer stays plain.
     QTest::newRow("compression offerte")
@@ -539,7 +562,7 @@ void TestServeurCharge::octetPourOctet_data() {
         return "HTTP/1.1 405 Method Not Allowed\r\n" +
                QByteArray(garde ? "" : "Connection: close\r\n") +
                "Content-Length: " + QByteArray::number(nonAutorisee.size()) + "\r\n" + type +
-               "Allow: GET, HEAD\r\n" +
+               "Allow: GET, HEAD\r\nCache-Control: no-store\r\n" +
                QByteArray(garde ? "Keep-Alive: timeout=5, max=1000\r\n" : "") + "\r\n" +
                nonAutorisee;
     };
@@ -618,8 +641,12 @@ void TestServeurCharge::octetPourOctet() {
     QVERIFY(envoie(fd, envoi));
     QByteArray recu;
     const bool jusquALaFin = attendu.contains("\r\nConnection: close\r\n");
+    // Each answer says when it was made, right after its status line: "Date: " and the 29
+    // characters of the date.
+    constexpr qsizetype kLigneDate = 37;
     const auto debut = Horloge::now();
-    while ((jusquALaFin || recu.size() < attendu.size()) && secondesDepuis(debut) < 5) {
+    while ((jusquALaFin || recu.size() < attendu.size() + kLigneDate) &&
+           secondesDepuis(debut) < 5) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
@@ -630,7 +657,7 @@ void TestServeurCharge::octetPourOctet() {
         recu.append(tampon, n);
     }
     ::close(fd);
-    QCOMPARE(recu, attendu);
+    QCOMPARE(sansDates(recu), attendu);
 }
 
 void TestServeurCharge::pipeline_data() {
@@ -736,7 +763,7 @@ void TestServeurCharge::attenteDeContinuation_data() {
                "Content-Length: 5000\r\n\r\n")
         << "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: " +
                QByteArray::number(nonAutorisee.size()) + "\r\n" + type +
-               "Allow: GET, HEAD\r\n\r\n" + nonAutorisee
+               "Allow: GET, HEAD\r\nCache-Control: no-store\r\n\r\n" + nonAutorisee
         << QByteArray() << QByteArray();
     const QByteArray refus = "Requ\xeate refus\xe9"
                              "e.\n";
@@ -744,7 +771,8 @@ void TestServeurCharge::attenteDeContinuation_data() {
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
                       "Content-Length: 100000\r\n\r\n")
         << "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: " +
-               QByteArray::number(refus.size()) + "\r\n" + type + "\r\n" + refus
+               QByteArray::number(refus.size()) + "\r\n" + type +
+               "Cache-Control: no-store\r\n\r\n" + refus
         << QByteArray() << QByteArray();
 }
 
@@ -775,11 +803,11 @@ void TestServeurCharge::attenteDeContinuation() {
         return recu;
     };
     const auto debut = Horloge::now();
-    QCOMPARE(lit(premier.size(), 3, corps.isEmpty()), premier);
+    QCOMPARE(sansDates(lit(premier.size(), 3, corps.isEmpty())), premier);
     QVERIFY2(secondesDepuis(debut) < 3, "the server waited for the body");
     if (!corps.isEmpty()) {
         QVERIFY(envoie(fd, corps));
-        QCOMPARE(lit(final.size(), 5, true), final);
+        QCOMPARE(sansDates(lit(final.size(), 5, true)), final);
     }
     ::close(fd);
 }

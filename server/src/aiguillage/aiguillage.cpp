@@ -195,6 +195,12 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
     ReponseHttp h;
     if (d.chemin != kCheminGaleries) {
         h = autreChemin(d, portee, fichier);
+    } else if (const Commande c = commandeDeRequete(d.requete);
+               (c == Commande::Vote || c == Commande::Pcomm) && !d.siCorrespond.empty() &&
+               !correspondFortement(d.siCorrespond, {})) {
+        // A vote or a comment has no representation a tag could name: under any condition
+        // but "*", it is not carried out.
+        return preconditionNonRemplie(static_cast<std::size_t>(c));
     } else {
         const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
@@ -264,9 +270,11 @@ ReponseHttp Aiguillage::duProtocole(Reponse r, std::string_view requete, Portee&
                                                              : Signalement::Abus;
     portee = r.portee;
     fichier = std::move(r.fichier);
-    // The browser's answers: kept by no one without asking again (ratings change).
-    if (portee != Portee::Aucune)
-        h.entetes = "Cache-Control: no-cache\r\n";
+    // The reads: kept by no one without asking again (ratings change). Everything else (a
+    // vote, a comment, a refusal, an error, a search cut short): kept by no one at all, or
+    // a front would answer the next visitor's vote with this one's "OK".
+    h.entetes =
+        portee != Portee::Aucune ? "Cache-Control: no-cache\r\n" : "Cache-Control: no-store\r\n";
     return h;
 }
 

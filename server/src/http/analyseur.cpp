@@ -60,8 +60,9 @@ std::string_view dernierCodage(std::string_view codages) {
 } // namespace
 
 AnalyseurHttp::AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                             std::string& siAucun)
-    : methode_(methode), cible_(cible), transmis_(transmis), siAucun_(siAucun) {
+                             std::string& siAucun, std::string* siCorrespond)
+    : methode_(methode), cible_(cible), transmis_(transmis), siAucun_(siAucun),
+      siCorrespond_(siCorrespond) {
     header_limit(kMaxEntetes);
     body_limit(kMaxCorps);
     eager(true);
@@ -120,6 +121,10 @@ void AnalyseurHttp::on_field_impl(http::field champ, string_view nom, string_vie
         if (!siAucun_.empty())
             siAucun_ += ',';
         siAucun_ += v;
+    } else if (champ == http::field::if_match && siCorrespond_) {
+        if (!siCorrespond_->empty())
+            *siCorrespond_ += ',';
+        *siCorrespond_ += v;
     }
 }
 

@@ -22,9 +22,9 @@ inline constexpr std::size_t kMaxCorps = 64 * 1024;
 class AnalyseurHttp : public boost::beast::http::basic_parser<true> {
 public:
     // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's);
-    // `siAucun` the If-None-Match fields.
+    // `siAucun` the If-None-Match fields, `siCorrespond` (when given) the If-Match ones.
     AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                  std::string& siAucun);
+                  std::string& siAucun, std::string* siCorrespond = nullptr);
     // put() with the header block held to kMaxEntetes over all the calls that read it:
     // Beast's own limit holds for the bytes of one call only, and the fields each call
     // reads whole are let go.
@@ -61,6 +61,7 @@ private:
     bool hoteIllisible_ = false, codagesVus_ = false;
     std::string& siAucun_;
     std::size_t entetesLus_ = 0; // by the calls before, all of them header
+    std::string* siCorrespond_;
 };
 
 } // namespace galeries

@@ -3,6 +3,7 @@
 
 #include "cible/decodage.h"
 #include "cp1252.h"
+#include "http/datehttp.h"
 #include "http/etiquette.h"
 #include "http/mandataire.h"
 #include "journal/journal.h"
@@ -49,6 +50,8 @@ std::string_view raison(int statut) {
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 412:
+        return "Precondition Failed";
     case 413:
         return "Payload Too Large";
     case 414:
@@ -193,7 +196,9 @@ void ConnexionHttp::avance() {
             cible_.clear();
             transmis_.clear();
             siAucun_.clear();
-            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_);
+            siCorrespond_.clear();
+            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_,
+                               &siCorrespond_);
         }
         error_code ec;
         const std::size_t pris =
@@ -322,7 +327,7 @@ bool ConnexionHttp::sansAttendre() {
         return false;
     try {
         return partage_.traitant->repondSansAttendre(
-            Demande{methode_, chemin, requete, visiteur_, cible}, fil_.contexte,
+            Demande{methode_, chemin, requete, visiteur_, cible, siCorrespond_}, fil_.contexte,
             [self = shared_from_this()](std::optional<ReponseHttp> r) {
                 if (r || self->ferme_)
                     self->termine(r ? std::move(*r) : ReponseHttp{});
@@ -394,7 +399,8 @@ ReponseHttp ConnexionHttp::transmet() {
     }
     if (chemin == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD"))
         return metriques();
-    return partage_.traitant->reponse(Demande{methode_, chemin, requete, visiteur_, cible});
+    return partage_.traitant->reponse(
+        Demande{methode_, chemin, requete, visiteur_, cible, siCorrespond_});
 }
 
 std::optional<ReponseHttp> ConnexionHttp::immediate() {
@@ -403,7 +409,7 @@ std::optional<ReponseHttp> ConnexionHttp::immediate() {
     if (!methodePermise(methode_) || !decoupe(chemin, requete, cible) || chemin == kCheminMetriques)
         return std::nullopt;
     return partage_.traitant->reponseImmediate(
-        Demande{methode_, chemin, requete, visiteur_, cible});
+        Demande{methode_, chemin, requete, visiteur_, cible, siCorrespond_});
 }
 
 void ConnexionHttp::termine(ReponseHttp r) {
@@ -427,6 +433,17 @@ void ConnexionHttp::refuse(int statut) {
 }
 
 void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
+    // The client asked for the representation it names only: any other one is not sent.
+    // Answers other than 2xx ignore the condition.
+    if (!siCorrespond_.empty() && r.statut >= 200 && r.statut < 300 &&
+        !correspondFortement(siCorrespond_, r.etiquette)) {
+        ReponseHttp refus = preconditionNonRemplie(r.commande);
+        refus.signalement = r.signalement;
+        refus.motif = r.motif;
+        siCorrespond_.clear();
+        ajoute(refus, entetesSeuls);
+        return;
+    }
     // The client has these bytes already: no body, and no length of one.
     const bool inchange = !r.etiquette.empty() && !siAucun_.empty() &&
                           (methode_ == "GET" || methode_ == "HEAD") &&
@@ -438,6 +455,7 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     s += ' ';
     s += raison(statut);
     s += "\r\n";
+    s += ligneDate();
     if (!garde_)
         s += "Connection: close\r\n";
     else if (http10_)
@@ -455,6 +473,8 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
         s += "\r\n";
     }
     s += r.entetes;
+    if (r.entetes.find("Cache-Control:") == std::string::npos)
+        s += "Cache-Control: no-store\r\n";
     if (garde_)
         s += partage_.keepAlive;
     s += "\r\n";
@@ -481,7 +501,7 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     journal(ligne);
 
     auto& m = *partage_.metriques;
-    m.requete(r.commande, r.statut, Horloge::now() - debutTraitement_);
+    m.requete(r.commande, statut, Horloge::now() - debutTraitement_);
     if (r.signalement == Signalement::ErreurStockage)
         m.erreurStockage();
     else if (r.signalement == Signalement::Abus)

@@ -117,7 +117,7 @@ private:
     const bool mandataire_; // a trusted proxy: X-Forwarded-For names each request's visitor
     FilReseau& fil_;
     PartageHttp& partage_;
-    std::string transmis_, visiteur_, siAucun_;
+    std::string transmis_, visiteur_, siAucun_, siCorrespond_;
 
     std::vector<char> entree_;
     std::size_t debut_ = 0, fin_ = 0;

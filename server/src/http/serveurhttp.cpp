@@ -3,6 +3,7 @@
 
 #include "cp1252.h"
 #include "http/connexion.h"
+#include "http/datehttp.h"
 #include "http/mandataire.h"
 #include "journal/journal.h"
 #include "systeme/nomfil.h"
@@ -194,12 +195,12 @@ private:
         struct Refus {
             std::string corps, reponse, note;
         };
+        // The fields after Date, the one that changes.
         static const auto prepare = [](const char* corps, const char* note) {
             Refus r{cp1252::depuisUtf8(corps), {}, note};
-            r.reponse =
-                "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: " +
-                std::to_string(r.corps.size()) + "\r\nContent-Type: " + std::string(kTypeTexte) +
-                "\r\n\r\n" + r.corps;
+            r.reponse = "Connection: close\r\nCache-Control: no-store\r\nContent-Length: " +
+                        std::to_string(r.corps.size()) +
+                        "\r\nContent-Type: " + std::string(kTypeTexte) + "\r\n\r\n" + r.corps;
             return r;
         };
         static const Refus parAdresse =
@@ -209,9 +210,12 @@ private:
             prepare("Le serveur a trop de connexions ouvertes, réessayez plus tard.\n",
                     " (trop de connexions au total)");
         const Refus& r = refus == RefusConnexion::TropAuTotal ? auTotal : parAdresse;
+        std::string reponse = "HTTP/1.1 503 Service Unavailable\r\n";
+        reponse += ligneDate();
+        reponse += r.reponse;
         error_code ec;
         socket.non_blocking(true, ec);
-        socket.send(asio::buffer(r.reponse), 0, ec);
+        socket.send(asio::buffer(reponse), 0, ec);
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
         journal(std::string(horodatage()) + " " + adresse + " 503 " +
