@@ -107,7 +107,7 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
 // `racine`. What was listed a moment ago may have been swapped for a link since: the open
 // follows none, and what it gives is checked to be a regular file before it is read.
 bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, std::string& octets,
-                std::vector<std::string>& avert) {
+                std::int64_t& modifie, std::vector<std::string>& avert) {
     const int fd = ouvreDessous(racine, relatif);
     if (fd < 0) {
         const int e = errno;
@@ -154,6 +154,7 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
         lus += static_cast<std::size_t>(n);
     }
     octets.resize(lus);
+    modifie = static_cast<std::int64_t>(etat.st_mtim.tv_sec);
     return true;
 }
 
@@ -266,15 +267,17 @@ Catalogue lisGalerie(const fs::path& dossier) {
                     continue;
                 }
                 std::string octets;
+                std::int64_t modifie = 0;
                 const std::string relatif = ec1.path().filename().native() + "/" +
                                             ec2.path().filename().native() + "/" +
                                             ef.path().filename().native();
-                if (!litFichier(racine, ef.path(), relatif, octets, avert))
+                if (!litFichier(racine, ef.path(), relatif, octets, modifie, avert))
                     continue;
                 Dessin d;
                 d.numero = numero;
                 d.fichier = sc.id + "/" + std::to_string(numero) + ".txt";
                 d.texte = texteDessin(octets);
+                d.modifie = modifie;
                 sc.dessins.push_back(std::move(d));
             }
             std::stable_sort(sc.dessins.begin(), sc.dessins.end(),

@@ -16,8 +16,9 @@ namespace galeries {
 
 struct Dessin {
     long numero = 0;
-    std::string fichier; // public file name, "catégorie/sous-catégorie/7.txt"
-    std::string texte;   // Windows-1252, LF line ends
+    std::string fichier;      // public file name, "catégorie/sous-catégorie/7.txt"
+    std::string texte;        // Windows-1252, LF line ends
+    std::int64_t modifie = 0; // the file's last change, seconds since 1970 (UTC)
 };
 
 struct SousCategorie {

@@ -6,6 +6,8 @@
 // Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
 #include <utility>
 
+#include "http/traitant.h"
+
 #include <boost/beast/http/basic_parser.hpp>
 
 #include <cstddef>
@@ -22,9 +24,9 @@ inline constexpr std::size_t kMaxCorps = 64 * 1024;
 class AnalyseurHttp : public boost::beast::http::basic_parser<true> {
 public:
     // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's);
-    // `siAucun` the If-None-Match fields.
+    // `siAucun` the If-None-Match fields, `champs` those of the pages.
     AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                  std::string& siAucun);
+                  std::string& siAucun, ChampsPages& champs);
     bool cibleTropLongue = false;
     bool ligneLue = false;    // the request line is read, only fields may be left
     bool transmisVu = false;  // an X-Forwarded-For field came, even empty
@@ -56,6 +58,7 @@ private:
     int hotes_ = 0;
     bool hoteIllisible_ = false, codagesVus_ = false;
     std::string& siAucun_;
+    ChampsPages& champs_;
 };
 
 } // namespace galeries

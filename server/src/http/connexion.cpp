@@ -189,7 +189,9 @@ void ConnexionHttp::avance() {
             cible_.clear();
             transmis_.clear();
             siAucun_.clear();
-            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_);
+            champs_.clear();
+            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_,
+                               champs_);
         }
         error_code ec;
         const std::size_t pris =
@@ -318,7 +320,7 @@ bool ConnexionHttp::sansAttendre() {
         return false;
     try {
         return partage_.traitant->repondSansAttendre(
-            Demande{methode_, chemin, requete, visiteur_, cible}, fil_.contexte,
+            Demande{methode_, chemin, requete, visiteur_, cible, &champs_}, fil_.contexte,
             [self = shared_from_this()](std::optional<ReponseHttp> r) {
                 if (r || self->ferme_)
                     self->termine(r ? std::move(*r) : ReponseHttp{});
@@ -390,7 +392,8 @@ ReponseHttp ConnexionHttp::transmet() {
     }
     if (chemin == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD"))
         return metriques();
-    return partage_.traitant->reponse(Demande{methode_, chemin, requete, visiteur_, cible});
+    return partage_.traitant->reponse(
+        Demande{methode_, chemin, requete, visiteur_, cible, &champs_});
 }
 
 std::optional<ReponseHttp> ConnexionHttp::immediate() {
@@ -399,7 +402,7 @@ std::optional<ReponseHttp> ConnexionHttp::immediate() {
     if (!methodePermise(methode_) || !decoupe(chemin, requete, cible) || chemin == kCheminMetriques)
         return std::nullopt;
     return partage_.traitant->reponseImmediate(
-        Demande{methode_, chemin, requete, visiteur_, cible});
+        Demande{methode_, chemin, requete, visiteur_, cible, &champs_});
 }
 
 void ConnexionHttp::termine(ReponseHttp r) {
