@@ -190,10 +190,13 @@ const Dessin* Catalogue::dessin(std::string_view fichier) const {
 void Catalogue::indexe() {
     parId_.clear();
     nbDessins_ = 0;
-    for (const auto& c : categories)
-        for (const auto& sc : c.sous) {
+    for (auto& c : categories)
+        for (auto& sc : c.sous) {
             parId_.emplace(sc.id, &sc);
             nbDessins_ += sc.dessins.size();
+            sc.modifie = 0;
+            for (const Dessin& d : sc.dessins)
+                sc.modifie = std::max(sc.modifie, d.modifie);
         }
 }
 

@@ -25,6 +25,7 @@ struct SousCategorie {
     std::string nom;             // public name
     std::string id;              // "catégorie/sous-catégorie"
     std::vector<Dessin> dessins; // by number
+    std::int64_t modifie = 0;    // the latest of its drawings' (Catalogue::indexe())
 };
 
 struct Categorie {
@@ -57,7 +58,7 @@ public:
     // the leading zeros of 000 asks for it). Anything else, or an unknown drawing: null.
     const Dessin* dessin(std::string_view fichier) const;
 
-    // Builds the lookup tables; call once the vectors are final.
+    // Builds the lookup tables and each sub-category's date; call once the vectors are final.
     void indexe();
 
 private:

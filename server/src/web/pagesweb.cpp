@@ -1188,51 +1188,38 @@ void ajouteUrl(std::string& s, std::string_view origine, std::string_view adress
     s += "</url>\n"sv;
 }
 
-std::int64_t plusRecent(const SousCategorie& sc) {
-    std::int64_t m = 0;
-    for (const Dessin& d : sc.dessins)
-        m = std::max(m, d.modifie);
-    return m;
-}
-
 // Addresses [debut, fin) of the list, appended.
 void ajouteAdressesPlan(std::string& s, const Catalogue& cat, std::string_view origine,
                         std::size_t debut, std::size_t fin) {
     const std::size_t pages = 1 + cat.categories.size() + cat.nbSousCategories();
     std::size_t i = 0;
     if (debut < pages) {
-        // The lists change when one of their drawings does.
-        std::vector<std::int64_t> parSous;
-        parSous.reserve(cat.nbSousCategories());
-        std::vector<std::int64_t> parCategorie;
+        // A list changes when one of its drawings does.
         std::int64_t tout = 0;
-        for (const auto& c : cat.categories) {
-            std::int64_t m = 0;
+        for (const auto& c : cat.categories)
             for (const auto& sc : c.sous)
-                m = std::max(m, parSous.emplace_back(plusRecent(sc)));
-            tout = std::max(tout, parCategorie.emplace_back(m));
-        }
+                tout = std::max(tout, sc.modifie);
         std::string adresse;
         if (i >= debut && i < fin)
             ajouteUrl(s, origine, "/", tout);
         ++i;
-        std::size_t k = 0;
-        for (std::size_t n = 0; n < cat.categories.size(); ++n) {
-            const Categorie& c = cat.categories[n];
+        for (const Categorie& c : cat.categories) {
             if (i >= debut && i < fin) {
+                std::int64_t m = 0;
+                for (const auto& sc : c.sous)
+                    m = std::max(m, sc.modifie);
                 adresse.clear();
                 ajouteAdresseCategorie(adresse, c);
-                ajouteUrl(s, origine, adresse, parCategorie[n]);
+                ajouteUrl(s, origine, adresse, m);
             }
             ++i;
             for (const auto& sc : c.sous) {
                 if (i >= debut && i < fin) {
                     adresse.clear();
                     ajouteAdresseSousCategorie(adresse, sc);
-                    ajouteUrl(s, origine, adresse, parSous[k]);
+                    ajouteUrl(s, origine, adresse, sc.modifie);
                 }
                 ++i;
-                ++k;
             }
         }
     }
