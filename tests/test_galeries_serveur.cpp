@@ -676,7 +676,8 @@ void TestGaleriesServeur::compressionDesPages_data() {
     QTest::newRow("sous-catégorie") << QByteArray("/categorie/Animaux/Chats/") << true;
     QTest::newRow("recherche") << QByteArray("/recherche?q=chat") << true;
     QTest::newRow("feuille de style") << QByteArray("/style.css") << true;
-    // The browser's protocol is its own: it stays as it is.
+    // An image is sent as it is; so is the browser's protocol.
+    QTest::newRow("favicon") << QByteArray("/favicon.ico") << false;
     QTest::newRow("aff=dessin") << requete("aff=dessin&filename=Animaux/Chats/1.txt") << false;
     QTest::newRow("aff=cat") << requete("aff=cat") << false;
 }

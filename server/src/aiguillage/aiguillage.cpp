@@ -59,6 +59,7 @@ std::string cleDeCache(std::string_view cible) {
     });
     return cle;
 }
+
 constexpr std::string_view kTypeHtml = "text/html; charset=utf-8";
 constexpr std::string_view kTypeCss = "text/css; charset=utf-8";
 constexpr std::string_view kVary = "Vary: Accept-Encoding\r\n";
@@ -195,14 +196,18 @@ std::string Aiguillage::origine(const Demande& d) const {
 std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin == kCheminSante)
         return std::nullopt;
-    std::string cle = cleDeCache(d.cible);
-    // A page asked compressed is sent from memory once compressed: made afresh otherwise.
-    if (veutGzip(d) && !cle.empty() && cle.front() == 'P')
-        cle.front() = 'G';
+    const std::string cle = cleDeCache(d.cible);
     if (cle.empty())
         return std::nullopt;
-    const auto e = service_.cache().cherche(cle);
+    // A page asked compressed goes from memory once compressed; what is never compressed
+    // (the favicon) as it is.
+    std::shared_ptr<const EntreeCache> e;
+    if (const std::string cleG = veutGzip(d) ? cleCompressee(cle) : std::string(); !cleG.empty())
+        e = service_.cache().cherche(cleG);
     if (!e)
+        e = service_.cache().cherche(cle);
+    if (!e || (veutGzip(d) && e->entetes.find(kVary) != std::string::npos &&
+               e->entetes.find("Content-Encoding: gzip\r\n") == std::string::npos))
         return std::nullopt;
     ReponseHttp r{e->statut, e->corps};
     r.type = e->type;
