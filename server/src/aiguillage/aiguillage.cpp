@@ -396,7 +396,7 @@ ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichie
     std::size_t taille = 0;
     for (const auto& [nom, valeur] : page.entetes)
         taille += nom.size() + valeur.size() + 4;
-    r.entetes.reserve(taille);
+    r.entetes.reserve(taille + kVary.size()); // etiquetteEtGarde() may add it
     for (const auto& [nom, valeur] : page.entetes) {
         r.entetes += nom;
         r.entetes += ": ";
