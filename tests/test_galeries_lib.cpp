@@ -68,6 +68,9 @@ private slots:
     void resolution_data();
     void resolution();
     void lectureGalerie();
+    void omissionsDeLaLecture();
+    void masqueAdresses_data();
+    void masqueAdresses();
     void ouvertureSansLien_data();
     void ouvertureSansLien();
     void texteDessin_data();
@@ -360,12 +363,84 @@ void TestGaleriesLib::texteDessin_data() {
     QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
     QTest::newRow("CR seul") << QByteArray("a\rb") << QByteArray("a\rb");
     QTest::newRow("hors windows-1252") << QByteArray("\xe2\x86\x92") << QByteArray("?");
+    QTest::newRow("cadre") << QByteArray("┌─┬┐\n│█▒│\n╞═╪╡\n└─┴┘\n")
+                           << QByteArray("+-++\n|##|\n+-++\n+-++\n");
+    QTest::newRow("traits doubles, pointillés, diagonales")
+        << QByteArray("║═┄┆╱╲╳") << QByteArray("|--|/\\X");
+    QTest::newRow("cadre avec BOM et accents")
+        << QByteArray("\xef\xbb\xbf│é│→") << QByteArray("|\xe9|?");
 }
 
 void TestGaleriesLib::texteDessin() {
     QFETCH(QByteArray, octets);
     QFETCH(QByteArray, attendu);
-    QCOMPARE(b(galeries::texteDessin(s(octets))), attendu);
+    bool remplaces = false;
+    QCOMPARE(b(galeries::texteDessin(s(octets), &remplaces)), attendu);
+    // Whatever the code page lacks is said, stand-in or not; what it holds is not.
+    bool manque = false;
+    for (const QChar c : QString::fromUtf8(octets))
+        manque = manque || (c.unicode() >= 0x100 && cp1252::versOctet(c.unicode()) == '?' &&
+                            c != QChar(0xFEFF));
+    QCOMPARE(remplaces, manque && cp1252::estUtf8(s(octets)));
+}
+
+// Empty folders are not shown, and what the scan leaves out is said once per kind, with how
+// many and the first path.
+void TestGaleriesLib::omissionsDeLaLecture() {
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "chat\n");
+    ecrit(g + "/Animaux/Chats/a.txt", "pas un dessin\n");
+    ecrit(g + "/Animaux/Chats/b.txt", "pas un dessin\n");
+    ecrit(g + "/Animaux/Chats/c.txt", "pas un dessin\n");
+    ecrit(g + "/Animaux/Chats/Petits/2.txt", "dans un dossier de trop\n");
+    ecrit(g + "/Animaux/lisezmoi.txt", "hors sous-catégorie\n");
+    QVERIFY(QDir().mkpath(g + "/Animaux/Rien"));
+    QVERIFY(QDir().mkpath(g + "/Vide/Rien"));
+    ecrit(g + "/Vide/Rien/notes", "pas un dessin\n");
+    QVERIFY(QDir().mkpath(g + "/Sans sous"));
+    // An empty "a-b" takes no name from a full "a:b" (which would be "a-b (2)").
+    QVERIFY(QDir().mkpath(g + "/a-b/x"));
+    ecrit(g + "/a:b/x/1.txt", "1\n");
+    ecrit(g + "/Cadres/Unicode/1.txt", "┌┐\n└┘\n");
+
+    const Catalogue c = lisGalerie(g.toStdString());
+    QStringList vus;
+    for (const auto& cat : c.categories)
+        for (const auto& sc : cat.sous)
+            vus << QString::fromStdString(sc.id);
+    QCOMPARE(vus, QStringList({"a-b/x", "Animaux/Chats", "Cadres/Unicode"}));
+    QCOMPARE(c.nbDessins(), std::size_t(3));
+    QVERIFY(!c.sousCategorie("Vide/Rien"));
+    QVERIFY(!c.sousCategorie("Animaux/Rien"));
+
+    const std::string racine = g.toStdString();
+    QStringList lignes;
+    for (const auto& a : c.avertissements)
+        lignes << QString::fromStdString(a);
+    const auto ligne = [&](const std::string& l) { return QString::fromStdString(l); };
+    const QStringList attendues{
+        ligne("dossier dans une sous-catégorie, ignoré : " + racine + "/Animaux/Chats/Petits"),
+        ligne("pas un dessin (n.txt attendu), ignoré : " + racine +
+              "/Animaux/Chats/a.txt (4 en tout)"),
+        ligne("fichier hors d'une sous-catégorie, ignoré : " + racine + "/Animaux/lisezmoi.txt"),
+        ligne("sous-catégorie sans dessin, non montrée : " + racine + "/a-b/x (3 en tout)"),
+        ligne("caractères hors de Windows-1252 (la page web les montre, le navigateur en reçoit "
+              "des équivalents) : " +
+              racine + "/Cadres/Unicode/1.txt"),
+        ligne("catégorie sans dessin, non montrée : " + racine + "/a-b (3 en tout)"),
+    };
+    QCOMPARE(lignes.size(), attendues.size());
+    for (const QString& a : attendues)
+        QVERIFY2(lignes.contains(a),
+                 qPrintable(a + QStringLiteral("\nlu :\n") + lignes.join('\n')));
+    // The browser gets stand-ins; the file's own text is kept for the page.
+    const Dessin* cadre = c.dessin("Cadres/Unicode/1.txt");
+    QVERIFY(cadre);
+    QCOMPARE(b(cadre->texte), QByteArray("++\n++\n"));
+    QVERIFY(c.texteUnicode(*cadre));
+    QCOMPARE(b(*c.texteUnicode(*cadre)), QByteArray("┌┐\n└┘\n"));
+    QVERIFY(!c.texteUnicode(*c.dessin("Animaux/Chats/1.txt")));
 }
 
 void TestGaleriesLib::neutralisation_data() {
@@ -391,6 +466,35 @@ void TestGaleriesLib::neutralisation() {
     const QString r = QString::fromStdString(neutraliseBalises(texte.toStdString()));
     QCOMPARE(r, attendu);
     QVERIFY(!r.contains(kBalise));
+}
+
+void TestGaleriesLib::masqueAdresses_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("visible");
+    QTest::newRow("sans adresse") << "Zoé"
+                                  << "Zoé";
+    QTest::newRow("adresse seule") << "zoe@exemple.fr"
+                                   << "zoe@…";
+    QTest::newRow("entre chevrons") << "Zoé <zoe.m+art@mail.exemple.fr>"
+                                    << "Zoé <zoe.m+art@…>";
+    QTest::newRow("deux adresses") << "a@b.fr, c@d.fr"
+                                   << "a@…, c@…";
+    QTest::newRow("point final gardé") << "écrivez à zoe@exemple.fr."
+                                       << "écrivez à zoe@….";
+    QTest::newRow("domaine internationalisé") << "zoe@café.fr"
+                                              << "zoe@…";
+    QTest::newRow("arobase seule") << "@ home"
+                                   << "@ home";
+    QTest::newRow("sans domaine") << "zoe@ ici"
+                                  << "zoe@ ici";
+    QTest::newRow("à la fin") << "zoe@"
+                              << "zoe@";
+}
+
+void TestGaleriesLib::masqueAdresses() {
+    QFETCH(QString, nom);
+    QFETCH(QString, visible);
+    QCOMPARE(QString::fromStdString(galeries::masqueAdresses(nom.toStdString())), visible);
 }
 
 void TestGaleriesLib::moyenne_data() {

@@ -127,6 +127,7 @@ private slots:
     void echappement_data();
     void echappement();
     void echappementDeLongsTextes();
+    void dessinHorsDeWindows1252();
     void balises_data();
     void balises();
     void balisesCommeLeNavigateur();
@@ -244,6 +245,20 @@ void TestPagesWeb::echappementDeLongsTextes() {
                                 "role=\"region\" aria-label=\"Dessin 001\">\n" +
                                 echappeHtml(cp1252::versUtf8(d->texte)) + "</pre>";
     QVERIFY(corps.find(attendu) != std::string::npos);
+}
+
+// A drawing Windows-1252 cannot hold is shown on its page as its file has it, escaped; the
+// browser's text has stand-ins.
+void TestPagesWeb::dessinHorsDeWindows1252() {
+    QTemporaryDir dossier;
+    ecrit(dossier.filePath("Motifs/Cadres/1.txt"), "\xef\xbb\xbf┌─┐\r\n│<│ → é\r\n└─┘\r\n");
+    const Catalogue catalogue = lisGalerie(dossier.path().toStdString());
+    const Dessin* d = catalogue.dessin("Motifs/Cadres/1.txt");
+    QVERIFY(d);
+    QCOMPARE(b(d->texte), QByteArray("+-+\n|<| ? \xe9\n+-+\n"));
+    const std::string corps = galeries::pageDessin(catalogue, *d, FicheDessin{}).corps;
+    QVERIFY2(corps.find("\n┌─┐\n│&lt;│ → é\n└─┘\n</pre>") != std::string::npos, corps.c_str());
+    QVERIFY(corps.find("+-+") == std::string::npos);
 }
 
 void TestPagesWeb::balises_data() {
@@ -776,7 +791,7 @@ void TestPagesWeb::planDuSite() {
                 attendues.insert(o + QString::fromStdString(adresseDessin(d)));
         }
     }
-    QCOMPARE(attendues.size(), std::size_t(1 + 3 + 4 + 104));
+    QCOMPARE(attendues.size(), std::size_t(1 + 3 + 3 + 104));
     if (parFichier == 0)
         parFichier = int(attendues.size());
     const int fichiersAttendus = (int(attendues.size()) + parFichier - 1) / parFichier;
@@ -851,11 +866,7 @@ void TestPagesWeb::planDuSite() {
             QCOMPARE(f.elements.size(), parFichier);
         for (const auto& [adresse, date] : f.elements) {
             QVERIFY2(vues.insert(adresse).second, qPrintable(adresse));
-            // Only a list without drawings has no date.
-            if (adresse == o + "/categorie/Motifs/Vide/")
-                QVERIFY2(date.isEmpty(), qPrintable(date));
-            else
-                QVERIFY2(kDate.match(date).hasMatch(), qPrintable(adresse + " " + date));
+            QVERIFY2(kDate.match(date).hasMatch(), qPrintable(adresse + " " + date));
             ++total;
         }
         if (const auto i = std::find_if(

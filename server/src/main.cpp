@@ -10,6 +10,7 @@
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
 #include "systeme/insistance.h"
+#include "systeme/nomfil.h"
 #include "systeme/notification.h"
 
 #include <algorithm>
@@ -336,20 +337,6 @@ int main(int argc, char** argv) {
     const int filsReseau = o.filsReseau > 0 ? o.filsReseau : std::clamp(coeurs, 1, 32);
     // Searches are the costly requests: half the cores at most, the rest for everything else.
     const int filsRecherche = o.filsRecherche > 0 ? o.filsRecherche : std::clamp(coeurs / 2, 1, 16);
-    std::unique_ptr<galeries::Stockage> base;
-    std::unique_ptr<galeries::Service> service;
-    galeries::Catalogue premier;
-    try {
-        premier = galeries::lisGalerie(o.galerie);
-        // One connection for each thread that may query at once, the rescans included: a
-        // network thread never waits for a connection held by a long search.
-        base = galeries::ouvreStockage(
-            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1);
-    } catch (const std::exception& e) {
-        std::cerr << "galeries-serveur : " << e.what() << "\n";
-        return 1;
-    }
-
     galeries::ReglagesHttp reglages;
     reglages.hote = hote;
     reglages.port = port;
@@ -364,9 +351,29 @@ int main(int argc, char** argv) {
     reglages.mandataires = o.mandataires;
     reglages.metriquesPour = o.metriquesPour;
     reglages.delaiArret = std::chrono::seconds(o.delaiArret);
+    // The port is taken first: when it is busy, nothing is read and no base is created.
     std::unique_ptr<galeries::ServeurHttp> serveur;
     try {
         serveur = std::make_unique<galeries::ServeurHttp>(reglages);
+    } catch (const std::exception& e) {
+        std::cerr << "galeries-serveur : " << e.what() << "\n";
+        return 1;
+    }
+    std::unique_ptr<galeries::Stockage> base;
+    std::unique_ptr<galeries::Service> service;
+    galeries::Catalogue premier;
+    try {
+        premier = galeries::lisGalerie(o.galerie);
+        // One connection for each thread that may query at once, the rescans included: a
+        // network thread never waits for a connection held by a long search.
+        base = galeries::ouvreStockage(
+            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1);
+    } catch (const std::exception& e) {
+        std::cerr << "galeries-serveur : " << e.what() << "\n";
+        return 1;
+    }
+
+    try {
         service = std::make_unique<galeries::Service>(
             *base, std::move(premier), o.limites, static_cast<std::size_t>(o.cacheReponses) << 20);
     } catch (const std::exception& e) {
@@ -384,6 +391,7 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> fini{false};
     std::thread gardien([&] {
+        galeries::nommeFil("signaux");
         using Horloge = std::chrono::steady_clock;
         // Past the delay given to the requests, plus a margin for the last writes.
         auto limite = Horloge::time_point::max();

@@ -5,11 +5,14 @@
 #include "http/connexion.h"
 #include "http/mandataire.h"
 #include "journal/journal.h"
+#include "systeme/nomfil.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,20 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 constexpr auto kRonde = std::chrono::milliseconds(250);
+
+// Names each thread of a pool: one task per thread, each held until all have started, so
+// that no thread takes two.
+void nommeReserve(asio::thread_pool& reserve, int taille, const std::string& nom) {
+    const int n = std::max(1, taille);
+    // Shared: a thread may still be leaving arrive_and_wait() once the caller goes on.
+    const auto partis = std::make_shared<std::latch>(n);
+    for (int i = 0; i < n; ++i)
+        asio::post(reserve, [partis, fil = nom + "-" + std::to_string(i)] {
+            nommeFil(fil);
+            partis->arrive_and_wait();
+        });
+    partis->wait();
+}
 } // namespace
 
 class ServeurHttp::Impl {
@@ -50,22 +67,32 @@ public:
             for (const auto& e : resolveur.resolve(r.hote, std::to_string(r.port), ec))
                 points.push_back(e.endpoint());
         }
+        // The operator is told why: a busy port, a refused low port and an unknown name
+        // call for different fixes.
+        error_code raison = ec;
         for (const auto& point : points) {
             accepteur_.open(point.protocol(), ec);
-            if (ec)
+            if (ec) {
+                raison = ec;
                 continue;
+            }
             accepteur_.set_option(tcp::acceptor::reuse_address(true), ec);
             accepteur_.bind(point, ec);
             if (!ec)
                 accepteur_.listen(asio::socket_base::max_listen_connections, ec);
             if (!ec)
                 break;
+            raison = ec;
             error_code ignore;
             accepteur_.close(ignore);
         }
-        if (!accepteur_.is_open())
-            throw std::runtime_error("impossible d'écouter sur " + r.hote + ":" +
-                                     std::to_string(r.port));
+        if (!accepteur_.is_open()) {
+            std::string message =
+                "impossible d'écouter sur " + r.hote + ":" + std::to_string(r.port);
+            if (raison)
+                message += " : " + raison.message();
+            throw std::runtime_error(message);
+        }
         port_ = accepteur_.local_endpoint().port();
     }
 
@@ -80,10 +107,13 @@ public:
         commandes.push_back("illisible");
         partage_.metriques = std::make_unique<Metriques>(std::move(commandes));
         accepte();
+        nommeReserve(partage_.travail, partage_.reglages.filsTravail, "travail");
+        nommeReserve(partage_.couteuses, partage_.reglages.filsCouteuses, "recherche");
         std::vector<std::thread> fils;
         for (auto& f : fils_) {
             lanceRonde(f);
-            fils.emplace_back([&f] {
+            fils.emplace_back([&f, n = fils.size()] {
+                nommeFil("reseau-" + std::to_string(n));
                 auto garde = asio::make_work_guard(f.contexte);
                 f.contexte.run();
             });

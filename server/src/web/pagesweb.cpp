@@ -603,7 +603,10 @@ void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
 void ajouteCommentaireHtml(std::string& s, const Commentaire& c) {
     if (!c.nom.empty()) {
         s += "<b>"sv;
-        ajouteEchappeNeutralise(s, c.nom);
+        if (c.nom.find('@') == std::string::npos)
+            ajouteEchappeNeutralise(s, c.nom);
+        else
+            ajouteEchappeNeutralise(s, masqueAdresses(c.nom));
         s += "</b>"sv;
     }
     s += ", le "sv;
@@ -662,7 +665,11 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
          "aria-label=\"Dessin "sv;
     ajouteNomDessin(s, d.numero);
     s += "\">\n"sv;
-    ajouteEchappeAnsi(s, d.texte);
+    // A drawing the code page could not hold is shown as its file has it.
+    if (const std::string* unicode = cat.texteUnicode(d))
+        ajouteEchappe(s, *unicode);
+    else
+        ajouteEchappeAnsi(s, d.texte);
     s += "</pre>\n"sv;
     ajouteNote(s, n);
     s += "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"zaq://"sv;

@@ -5,6 +5,7 @@
 #include "galerie/catalogue.h"
 #include "stockage/postgresql/connexion.h"
 #include "stockage/postgresql/lecturesenvol.h"
+#include "systeme/nomfil.h"
 
 #include <boost/asio/post.hpp>
 
@@ -275,7 +276,10 @@ void BasePostgresql::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu
         return;
     signaleEntendu(false);
     arretEcoute_ = false;
-    ecouteur_ = std::thread([this] { ecoute(); });
+    ecouteur_ = std::thread([this] {
+        nommeFil("ecoute-base");
+        ecoute();
+    });
 }
 
 void BasePostgresql::arreteEcoute() {

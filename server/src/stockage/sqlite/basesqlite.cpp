@@ -4,6 +4,7 @@
 #include "cp1252.h"
 #include "galerie/catalogue.h"
 #include "journal/journal.h"
+#include "systeme/nomfil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -309,7 +310,10 @@ void BaseSqlite::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
     if (!ecouter || lectureSeule_)
         return;
     arretSurveillance_ = false;
-    surveillant_ = std::thread([this] { surveille(); });
+    surveillant_ = std::thread([this] {
+        nommeFil("veille-base");
+        surveille();
+    });
 }
 
 void BaseSqlite::arreteSurveillance() {
