@@ -50,6 +50,14 @@ installe_paquets() {
     exit 1
 }
 
+# axe-core, for the accessibility check of the web pages (test_pagesweb_navigateur), from the
+# npm registry at the version tests/axe/package-lock.json pins; npm itself from Debian when
+# the machine has none.
+installe_axe() {
+    command -v npm >/dev/null || installe_paquets npm
+    npm ci --prefix "$RACINE/tests/axe" --no-audit --no-fund >/dev/null
+}
+
 construit() {
     cmake -S "$RACINE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$BUILD" --parallel

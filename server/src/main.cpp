@@ -63,7 +63,9 @@ struct Options {
     int delaiInactif = 5;
     int delaiArret = 5;
     galeries::LimitesCommentaires limites;
-    int cacheReponses = 64; // MiB
+    int cacheReponses = 64;      // MiB
+    std::string adressePublique; // the origin, as origineConfiguree() gives it
+    int adressesParPlan = static_cast<int>(galeries::kAdressesParPlanMax);
     std::vector<std::string> mandataires;
     bool journalComplet = false;
     std::vector<std::string> metriquesPour;
@@ -81,6 +83,7 @@ void aide() {
            "                         [--commentaires-par-jour N]\n"
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
+           "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -123,6 +126,12 @@ void aide() {
            "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
            "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
            "                     64) ; 0 n'en garde aucune\n"
+           "  --adresse-publique URL  adresse publique du site (https://HÔTE[:PORT]),\n"
+           "                     dont partent les adresses de /robots.txt et de\n"
+           "                     /sitemap.xml (défaut : l'hôte que nomme la requête,\n"
+           "                     ou X-Forwarded-Host et X-Forwarded-Proto d'un mandataire)\n"
+           "  --adresses-par-plan N  adresses par fichier du plan du site (défaut et\n"
+           "                     maximum : 50000)\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -152,6 +161,8 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--commentaires-par-minute", &o.limites.parMinute, 0, 1000000},
         {"--commentaires-par-jour", &o.limites.parJour, 0, 1000000},
         {"--cache-reponses", &o.cacheReponses, 0, 1 << 20},
+        {"--adresses-par-plan", &o.adressesParPlan, 1,
+         static_cast<int>(galeries::kAdressesParPlanMax)},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -178,14 +189,15 @@ bool litOptions(int argc, char** argv, Options& o) {
         for (const auto& n : nombres)
             if (arg == n.nom)
                 nombre = &n;
-        std::string mandataire, lecteur;
-        std::string* cible = arg == "--galerie"          ? &o.galerie
-                             : arg == "--base"           ? &o.base
-                             : arg == "--ecoute"         ? &o.ecoute
-                             : arg == "--mandataire"     ? &mandataire
-                             : arg == "--metriques-pour" ? &lecteur
-                             : nombre                    ? &valeur
-                                                         : nullptr;
+        std::string mandataire, lecteur, publique;
+        std::string* cible = arg == "--galerie"            ? &o.galerie
+                             : arg == "--base"             ? &o.base
+                             : arg == "--ecoute"           ? &o.ecoute
+                             : arg == "--mandataire"       ? &mandataire
+                             : arg == "--metriques-pour"   ? &lecteur
+                             : arg == "--adresse-publique" ? &publique
+                             : nombre                      ? &valeur
+                                                           : nullptr;
         if (!cible) {
             std::cerr << "Option inconnue : " << arg << " (voir --help)\n";
             return false;
@@ -225,6 +237,12 @@ bool litOptions(int argc, char** argv, Options& o) {
                 return false;
             }
             o.metriquesPour.push_back(a);
+        } else if (cible == &publique) {
+            o.adressePublique = galeries::origineConfiguree(valeur);
+            if (o.adressePublique.empty()) {
+                std::cerr << "--adresse-publique attend http(s)://HÔTE[:PORT] : " << valeur << "\n";
+                return false;
+            }
         } else {
             *cible = valeur;
         }
@@ -419,6 +437,7 @@ int main(int argc, char** argv) {
         }
     });
     galeries::Aiguillage aiguillage(*service, true, o.journalComplet);
+    aiguillage.reglePlan(o.adressePublique, static_cast<std::size_t>(o.adressesParPlan));
     serveur->tourne(aiguillage);
     fini = true;
     gardien.join();
