@@ -3,9 +3,9 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
-#include "http/mandataire.h"
 #include "http/datehttp.h"
 #include "http/etiquette.h"
+#include "http/mandataire.h"
 #include "http/metriques.h"
 #include "moderation/moderation.h"
 #include "protocole/balises.h"
@@ -74,6 +74,8 @@ private slots:
     void resolution();
     void lectureGalerie();
     void omissionsDeLaLecture();
+    void reseaux_data();
+    void reseaux();
     void masqueAdresses_data();
     void masqueAdresses();
     void ouvertureSansLien_data();
@@ -481,6 +483,71 @@ void TestGaleriesLib::neutralisation() {
     const QString r = QString::fromStdString(neutraliseBalises(texte.toStdString()));
     QCOMPARE(r, attendu);
     QVERIFY(!r.contains(kBalise));
+}
+
+void TestGaleriesLib::reseaux_data() {
+    QTest::addColumn<QString>("reseau");
+    QTest::addColumn<QString>("ecrit"); // empty: refused
+    QTest::addColumn<QStringList>("dedans");
+    QTest::addColumn<QStringList>("dehors");
+    QTest::newRow("ipv4 /24") << "192.0.2.77/24"
+                              << "192.0.2.0/24" << QStringList{"192.0.2.1", "::ffff:192.0.2.200"}
+                              << QStringList{"192.0.3.1", "2001:db8::1"};
+    QTest::newRow("ipv4 /0") << "10.1.2.3/0"
+                             << "0.0.0.0/0" << QStringList{"1.2.3.4", "255.255.255.255"}
+                             << QStringList{"::1"};
+    QTest::newRow("ipv4 /32") << "192.0.2.5/32"
+                              << "192.0.2.5/32" << QStringList{"192.0.2.5"}
+                              << QStringList{"192.0.2.4"};
+    QTest::newRow("ipv4 /21") << "198.51.100.1/21"
+                              << "198.51.96.0/21" << QStringList{"198.51.103.255"}
+                              << QStringList{"198.51.104.0"};
+    QTest::newRow("ipv6 /64") << "2001:DB8:0:1::9/64"
+                              << "2001:db8:0:1::/64"
+                              << QStringList{"2001:db8:0:1:ffff::1", "2001:db8:0:1::1%eth0"}
+                              << QStringList{"2001:db8:0:2::1", "192.0.2.1"};
+    QTest::newRow("ipv6 /48") << "2001:db8:1::/48"
+                              << "2001:db8:1::/48"
+                              << QStringList{"2001:db8:1:ffff::1", "2001:db8:1::"}
+                              << QStringList{"2001:db8:2::1"};
+    QTest::newRow("ipv6 /57") << "2001:db8:0:ff::/57"
+                              << "2001:db8:0:80::/57" << QStringList{"2001:db8:0:80::1"}
+                              << QStringList{"2001:db8:0:7f::1"};
+    QTest::newRow("ipv4 écrit en ipv6")
+        << "::ffff:192.0.2.0/120"
+        << "192.0.2.0/24" << QStringList{"192.0.2.9"} << QStringList{"192.0.3.9"};
+    QTest::newRow("ipv4 trop long") << "192.0.2.0/33"
+                                    << "" << QStringList{} << QStringList{};
+    QTest::newRow("ipv6 trop long") << "2001:db8::/129"
+                                    << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur vide") << "192.0.2.0/"
+                                   << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur négative") << "192.0.2.0/-1"
+                                       << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur et plus") << "192.0.2.0/24x"
+                                      << "" << QStringList{} << QStringList{};
+    QTest::newRow("zone") << "fe80::1%eth0/64"
+                          << "" << QStringList{} << QStringList{};
+    QTest::newRow("pas une adresse") << "chat/24"
+                                     << "" << QStringList{} << QStringList{};
+    QTest::newRow("sans longueur") << "192.0.2.0"
+                                   << "" << QStringList{} << QStringList{};
+}
+
+void TestGaleriesLib::reseaux() {
+    QFETCH(QString, reseau);
+    QFETCH(QString, ecrit);
+    QFETCH(QStringList, dedans);
+    QFETCH(QStringList, dehors);
+    const auto r = galeries::reseauLu(reseau.toStdString());
+    QCOMPARE(r.has_value(), !ecrit.isEmpty());
+    if (!r)
+        return;
+    QCOMPARE(QString::fromStdString(r->texte), ecrit);
+    for (const QString& a : dedans)
+        QVERIFY2(galeries::dansReseau(*r, a.toStdString()), qPrintable(a));
+    for (const QString& a : dehors)
+        QVERIFY2(!galeries::dansReseau(*r, a.toStdString()), qPrintable(a));
 }
 
 void TestGaleriesLib::masqueAdresses_data() {
@@ -1207,9 +1274,12 @@ void TestGaleriesLib::dessinEtAdresseStockes_data() {
     QTest::newRow("pas un numéro") << "A/B/un.txt"
                                    << ""
                                    << "";
-    QTest::newRow("sans .txt") << "A/B/1"
-                               << ""
-                               << "";
+    QTest::newRow("sans .txt, comme les pages") << "A/B/01"
+                                                << "A/B/1.txt"
+                                                << "";
+    QTest::newRow("sans numéro ni .txt") << "A/B/"
+                                         << ""
+                                         << "";
     QTest::newRow("catégorie vide") << "/B/1.txt"
                                     << ""
                                     << "";

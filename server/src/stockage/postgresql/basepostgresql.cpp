@@ -60,6 +60,7 @@ enum Requete {
     kCommentairesStockes,
     kSupprimeCommentaires,
     kSupprimeVotes,
+    kVotesStockes,
     kNbRequetes
 };
 
@@ -132,7 +133,11 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
     " WHERE ($1 = '' OR fichier = $1) AND ($2 = '' OR adresse = $2) ORDER BY id",
     "DELETE FROM commentaires WHERE id = ANY($1::bigint[])"
     " RETURNING id, fichier, adresse, nom, message, quand",
-    "DELETE FROM votes WHERE visiteur = $1 RETURNING fichier",
+    "DELETE FROM votes USING unnest($1::text[], $2::text[], $3::integer[]) AS v(fichier, visiteur,"
+    " rang) WHERE votes.fichier = v.fichier AND votes.visiteur = v.visiteur AND votes.rang = v.rang"
+    " RETURNING votes.fichier",
+    "SELECT fichier, visiteur, rang, adresse, note, quand FROM votes"
+    " WHERE $1 = '' OR fichier = $1 ORDER BY quand, fichier, adresse",
 };
 #undef MOTS
 
@@ -793,9 +798,29 @@ BasePostgresql::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
     return liste;
 }
 
-std::vector<std::string> BasePostgresql::supprimeVotes(const std::string& adresse) {
+std::vector<VoteStocke> BasePostgresql::votesStockes(const std::string& fichier) {
+    std::vector<VoteStocke> liste;
+    lit([&](Lien& l) {
+        liste = toutes(l.execute(kVotesStockes, {fichier}), [](const PGresult* r, int i) {
+            return VoteStocke{texte(r, i, 0), texte(r, i, 1),  entier(r, i, 2),
+                              texte(r, i, 3), entier(r, i, 4), entier(r, i, 5)};
+        });
+    });
+    return liste;
+}
+
+std::vector<std::string> BasePostgresql::supprimeVotes(const std::vector<VoteStocke>& votes) {
+    std::string fichiers, visiteurs, rangs;
+    for (const auto& v : votes) {
+        ajouteElement(fichiers, v.fichier);
+        ajouteElement(visiteurs, v.visiteur);
+        ajouteElement(rangs, std::to_string(v.rang));
+    }
     auto b = emprunte();
-    return toutes(b->execute(kSupprimeVotes, {visiteurDe(adresse)}),
+    // One statement: all of them or none.
+    return toutes(b->execute(kSupprimeVotes,
+                             {fermeTableau(std::move(fichiers)), fermeTableau(std::move(visiteurs)),
+                              fermeTableau(std::move(rangs))}),
                   [](const PGresult* r, int i) { return texte(r, i, 0); });
 }
 

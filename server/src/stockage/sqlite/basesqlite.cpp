@@ -629,13 +629,27 @@ BaseSqlite::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
     return supprimes;
 }
 
-std::vector<std::string> BaseSqlite::supprimeVotes(const std::string& adresse) {
+std::vector<VoteStocke> BaseSqlite::votesStockes(const std::string& fichier) {
+    auto b = reserve_.emprunte();
+    auto q =
+        b->connexion->prepare("SELECT fichier, visiteur, rang, adresse, note, quand FROM votes"
+                              " WHERE ?1 = '' OR fichier = ?1 ORDER BY quand, fichier, adresse");
+    q.lie(1, fichier);
+    std::vector<VoteStocke> liste;
+    while (q.ligne())
+        liste.push_back(
+            {q.texte(0), q.texte(1), q.entier(2), q.texte(3), q.entier(4), q.entier(5)});
+    return liste;
+}
+
+std::vector<std::string> BaseSqlite::supprimeVotes(const std::vector<VoteStocke>& votes) {
     auto b = reserve_.emprunte();
     std::vector<std::string> dessins;
     sqlite::Transaction t(*b->connexion);
-    {
-        auto q = b->connexion->prepare("DELETE FROM votes WHERE visiteur = ?1 RETURNING fichier");
-        q.lie(1, visiteurDe(adresse));
+    for (const auto& v : votes) {
+        auto q = b->connexion->prepare("DELETE FROM votes WHERE fichier = ?1 AND visiteur = ?2"
+                                       " AND rang = ?3 RETURNING fichier");
+        q.lie(1, v.fichier).lie(2, v.visiteur).lie(3, v.rang);
         while (q.ligne())
             dessins.push_back(q.texte(0));
     }
