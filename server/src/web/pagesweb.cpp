@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/pagesweb.h"
 
+#include "balisage.h"
 #include "cible/decodage.h"
 #include "cp1252.h"
 #include "journal/journal.h"
@@ -883,21 +884,6 @@ void ajouteEchappe(std::string& s, std::string_view utf8) {
     }
 }
 
-// Where `balise` (lower case) first is in `t`, in any case; npos when nowhere.
-std::size_t trouveBalise(std::string_view t, std::string_view balise) {
-    for (std::size_t i = t.find('<'); i != std::string_view::npos && i + balise.size() <= t.size();
-         i = t.find('<', i + 1)) {
-        std::size_t k = 1;
-        while (k < balise.size() &&
-               (t[i + k] == balise[k] ||
-                (balise[k] >= 'a' && balise[k] <= 'z' && t[i + k] == balise[k] - ('a' - 'A'))))
-            ++k;
-        if (k == balise.size())
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres) {
     static constexpr char kHexa[] = "0123456789ABCDEF";
     for (char c : octets) {
@@ -922,51 +908,30 @@ std::string echappeHtml(std::string_view utf8) {
 }
 
 std::string htmlDesBalises(std::string_view utf8) {
-    static constexpr std::array<char, 3> kLettres{'g', 'i', 's'};
-    std::string t(utf8);
-    std::string format(t.size(), '\0'); // the bits of each byte of t
-    const auto retire = [&](std::size_t p, std::size_t n) {
-        t.erase(p, n);
-        format.erase(p, n);
-    };
-    for (std::size_t k = 0; k < kLettres.size(); ++k) {
-        const char ouvrante[] = {'<', kLettres[k], '>'};
-        const char fermante[] = {'<', '/', kLettres[k], '>'};
-        const std::string_view o(ouvrante, sizeof ouvrante), f(fermante, sizeof fermante);
-        const auto bit = static_cast<char>(1u << k);
-        while (t.find(o) != std::string::npos) {
-            const std::size_t p = trouveBalise(t, o);
-            retire(p, o.size());
-            std::size_t q = trouveBalise(t, f);
-            if (q != std::string::npos && q < p)
-                continue; // a closing tag before its opening one stays as text
-            if (q != std::string::npos)
-                retire(q, f.size());
-            else
-                q = t.size();
-            for (std::size_t i = p; i < q; ++i)
-                format[i] = static_cast<char>(format[i] | bit);
-        }
-    }
+    const balisage::Balisage b = balisage::calcule(utf8);
+    const std::string t = b.texte<std::string>(utf8);
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kElements{
         {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}}};
     std::string s;
     s.reserve(t.size() + t.size() / 4 + 16);
-    std::size_t debut = 0;
-    while (debut < t.size()) {
-        std::size_t fin = debut;
-        while (fin < t.size() && format[fin] == format[debut])
-            ++fin;
-        const auto f = static_cast<unsigned char>(format[debut]);
+    const std::string_view vue = t;
+    const auto ajouteDe = [&](int de, int a) {
+        ajouteEchappe(s,
+                      vue.substr(static_cast<std::size_t>(de), static_cast<std::size_t>(a - de)));
+    };
+    int fait = 0;
+    for (const balisage::Plage& p : b.plages) {
+        ajouteDe(fait, p.debut);
         for (std::size_t k = 0; k < kElements.size(); ++k)
-            if (f & (1u << k))
+            if (p.format & (1u << k))
                 s += kElements[k].first;
-        ajouteEchappe(s, std::string_view(t).substr(debut, fin - debut));
+        ajouteDe(p.debut, p.debut + p.longueur);
         for (std::size_t k = kElements.size(); k-- > 0;)
-            if (f & (1u << k))
+            if (p.format & (1u << k))
                 s += kElements[k].second;
-        debut = fin;
+        fait = p.debut + p.longueur;
     }
+    ajouteDe(fait, static_cast<int>(t.size()));
     return s;
 }
 
