@@ -63,6 +63,7 @@ struct Options {
     int delaiArret = 5;
     galeries::LimitesCommentaires limites;
     int cacheReponses = 64; // MiB
+    int attenteBase = 5;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
     std::vector<std::string> metriquesPour;
@@ -80,6 +81,7 @@ void aide() {
            "                         [--commentaires-par-jour N]\n"
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
+           "                         [--attente-base S]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -122,6 +124,9 @@ void aide() {
            "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
            "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
            "                     64) ; 0 n'en garde aucune\n"
+           "  --attente-base S   sur PostgreSQL, secondes qu'une requête attend au plus\n"
+           "                     une connexion à la base (défaut : 5) ; au-delà, refus\n"
+           "                     poli ou 503, et /sante répond 503\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -151,6 +156,7 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--commentaires-par-minute", &o.limites.parMinute, 0, 1000000},
         {"--commentaires-par-jour", &o.limites.parJour, 0, 1000000},
         {"--cache-reponses", &o.cacheReponses, 0, 1 << 20},
+        {"--attente-base", &o.attenteBase, 1, 3600},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -326,7 +332,8 @@ int main(int argc, char** argv) {
         // One connection for each thread that may query at once, the rescans included: a
         // network thread never waits for a connection held by a long search.
         base = galeries::ouvreStockage(
-            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1);
+            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1,
+            galeries::Usage::Serveur, std::chrono::seconds(o.attenteBase));
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;

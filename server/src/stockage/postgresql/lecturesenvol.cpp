@@ -26,8 +26,10 @@ void appelle(const LecturesEnVol::Fin& fin, const PGresult* lignes) {
 } // namespace
 
 LecturesEnVol::LecturesEnVol(boost::asio::io_context& boucle, std::string uri,
-                             std::vector<Preparee> preparees)
-    : boucle_(boucle), uri_(std::move(uri)), preparees_(std::move(preparees)), socket_(boucle) {}
+                             std::vector<RequeteNommee> requetes, bool parPooler,
+                             std::chrono::seconds attente)
+    : boucle_(boucle), uri_(std::move(uri)), requetes_(std::move(requetes)), parPooler_(parPooler),
+      attente_(attente), socket_(boucle) {}
 
 LecturesEnVol::~LecturesEnVol() {
     // With the loop: what still waits is dropped, never called.
@@ -46,12 +48,26 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
         ouvre();
     if (etat_ != Etat::Pret || enVol_.size() >= kMaxEnVol)
         return false;
+    const RequeteNommee* requete = nullptr;
+    for (const auto& r : requetes_)
+        if (r.nom == nom)
+            requete = &r;
+    if (!requete)
+        return false;
+    // The first of the round: the round is one transaction, which gets the settings first.
+    if (!synchroPrevue_ && parPooler_) {
+        if (!PQsendQueryParams(c_, kReglages, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+            perd();
+            return false;
+        }
+        enVol_.push_back({Genre::Reglages, {}});
+    }
     std::vector<const char*> pointeurs;
     pointeurs.reserve(valeurs.size());
     for (const auto& v : valeurs)
         pointeurs.push_back(v.c_str());
-    if (!PQsendQueryPrepared(c_, nom, static_cast<int>(valeurs.size()), pointeurs.data(), nullptr,
-                             nullptr, 0)) {
+    if (!PQsendQueryParams(c_, requete->sql.c_str(), requete->parametres, nullptr, pointeurs.data(),
+                           nullptr, nullptr, 0)) {
         perd();
         return false;
     }
@@ -70,7 +86,7 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
 
 void LecturesEnVol::ouvre() {
     ++generation_;
-    c_ = commenceConnexion(uri_);
+    c_ = commenceConnexion(uri_, attente_);
     if (!c_ || PQstatus(c_) == CONNECTION_BAD) {
         perd();
         return;
@@ -106,12 +122,14 @@ void LecturesEnVol::prete() {
         perd();
         return;
     }
-    for (const auto& p : preparees_) {
-        if (!PQsendPrepare(c_, p.nom.c_str(), p.sql.c_str(), p.parametres, nullptr)) {
+    // Straight to the database, the session keeps the settings.
+    if (!parPooler_) {
+        if (!PQsendQueryParams(c_, "SELECT set_config('statement_timeout', '30000', false)", 0,
+                               nullptr, nullptr, nullptr, nullptr, 0)) {
             perd();
             return;
         }
-        enVol_.push_back({Genre::Preparation, {}});
+        enVol_.push_back({Genre::Reglages, {}});
     }
     etat_ = Etat::Pret;
     synchronise();
@@ -218,7 +236,7 @@ void LecturesEnVol::lit() {
         // The end of this statement's results.
         EnVol fini = std::move(e);
         enVol_.pop_front();
-        if (fini.genre == Genre::Preparation) {
+        if (fini.genre == Genre::Reglages) {
             PQclear(fini.lignes);
             if (fini.echec) {
                 perd();
@@ -263,10 +281,11 @@ void LecturesEnVol::perd() {
 }
 
 LecturesEnVol& LecturesParBoucle::pour(std::uint64_t stockage, const std::string& uri,
-                                       const std::vector<Preparee>& preparees) {
+                                       const std::vector<RequeteNommee>& requetes, bool parPooler,
+                                       std::chrono::seconds attente) {
     auto& l = liens_[stockage];
     if (!l)
-        l = std::make_unique<LecturesEnVol>(boucle_, uri, preparees);
+        l = std::make_unique<LecturesEnVol>(boucle_, uri, requetes, parPooler, attente);
     return *l;
 }
 

@@ -21,8 +21,9 @@
 
 namespace postgresql {
 
-// Named statements each connection prepares once open.
-struct Preparee {
+// The statements such a connection is asked for, by name; sent unnamed each time, so that a
+// pooler in transaction mode may hand each round to another of its connections.
+struct RequeteNommee {
     std::string nom, sql;
     int parametres = 0;
 };
@@ -36,8 +37,10 @@ public:
     // Past this many reads waiting for their rows, envoie() refuses more.
     static constexpr std::size_t kMaxEnVol = 256;
 
+    // `parPooler`: the server's settings go with each round (a pooler keeps no session).
     LecturesEnVol(boost::asio::io_context& boucle, std::string uri,
-                  std::vector<Preparee> preparees);
+                  std::vector<RequeteNommee> requetes, bool parPooler,
+                  std::chrono::seconds attente);
     ~LecturesEnVol();
     LecturesEnVol(const LecturesEnVol&) = delete;
     LecturesEnVol& operator=(const LecturesEnVol&) = delete;
@@ -50,7 +53,7 @@ public:
 
 private:
     enum class Etat { Fermee, Ouverture, Pret, Perdue };
-    enum class Genre { Preparation, Lecture, Synchro };
+    enum class Genre { Reglages, Lecture, Synchro };
     struct EnVol {
         Genre genre;
         Fin fin;
@@ -69,7 +72,9 @@ private:
 
     boost::asio::io_context& boucle_;
     const std::string uri_;
-    const std::vector<Preparee> preparees_;
+    const std::vector<RequeteNommee> requetes_;
+    const bool parPooler_;
+    const std::chrono::seconds attente_;
     PGconn* c_ = nullptr;
     Etat etat_ = Etat::Fermee;
     boost::asio::posix::stream_descriptor socket_;
@@ -93,7 +98,8 @@ public:
 
     // The one of storage `stockage` on this loop, made when first asked.
     LecturesEnVol& pour(std::uint64_t stockage, const std::string& uri,
-                        const std::vector<Preparee>& preparees);
+                        const std::vector<RequeteNommee>& requetes, bool parPooler,
+                        std::chrono::seconds attente);
 
 private:
     void shutdown() override { liens_.clear(); }
