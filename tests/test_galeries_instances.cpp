@@ -818,6 +818,15 @@ void TestGaleriesInstances::parPgbouncer() {
     QString erreur;
     const QString uri = pgbouncer.demarre(mode, base_->uri(), &erreur);
     QVERIFY2(!uri.isEmpty(), qPrintable(erreur));
+    // The database's own defaults are not the server's: its writes are flushed, its
+    // statements bounded, whatever connection of pgbouncer's they run on.
+    lumenar::test::SessionDeTest session(base_->uri());
+    QVERIFY2(session.execute("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET"
+                             " synchronous_commit = off', current_database());"
+                             " EXECUTE format('ALTER DATABASE %I SET statement_timeout = ''1h''',"
+                             " current_database()); END $$",
+                             &erreur),
+             qPrintable(erreur));
     Instances instances;
     // Few enough connections for pgbouncer's pool of 20 in session mode, where each keeps one
     // of the pooler's own.
@@ -827,6 +836,18 @@ void TestGaleriesInstances::parPgbouncer() {
              qPrintable(erreur));
     for (int i = 0; i < 2; ++i)
         QCOMPARE(demande(instances.port(i), "127.0.0.1", "/sante").statut, 200);
+    // What each write sees of the settings.
+    QVERIFY2(session.execute(
+                 "CREATE TABLE reglages_vus(sc text, st text);"
+                 " CREATE FUNCTION note_reglages() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                 " INSERT INTO reglages_vus VALUES (current_setting('synchronous_commit'),"
+                 " current_setting('statement_timeout')); RETURN NULL; END $$;"
+                 " CREATE TRIGGER note_reglages AFTER INSERT ON votes"
+                 " FOR EACH ROW EXECUTE FUNCTION note_reglages();"
+                 " CREATE TRIGGER note_reglages AFTER INSERT ON commentaires"
+                 " FOR EACH ROW EXECUTE FUNCTION note_reglages()",
+                 &erreur),
+             qPrintable(erreur));
 
     // Many at once over both: every answer a success.
     constexpr int kFils = 8, kParFil = 30;
@@ -873,6 +894,11 @@ void TestGaleriesInstances::parPgbouncer() {
     QCOMPARE(base_->valeur("SELECT count(*) FROM votes", &erreur), QString::number(votesOk));
     QCOMPARE(base_->valeur("SELECT count(*) FROM commentaires", &erreur),
              QString::number(commentairesOk));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM reglages_vus", &erreur),
+             QString::number(votesOk + commentairesOk));
+    QCOMPARE(base_->valeur("SELECT string_agg(DISTINCT sc || ' ' || st, ',') FROM reglages_vus",
+                           &erreur),
+             QStringLiteral("on 30s"));
 
     // One index, which both search.
     QCOMPARE(base_->valeur("SELECT count(*) FROM index_recherche", &erreur), QStringLiteral("1"));
@@ -974,6 +1000,14 @@ void TestGaleriesInstances::poolDuPoolerEpuise() {
         demande(port, "127.0.0.2", requete("aff=vote&note=3&filename=Animaux/Chats/2.txt"));
     QCOMPARE(vote.statut, 200);
     QCOMPARE(vote.corps, kIndisponible);
+    // The network thread's own connection waits for pgbouncer too: its reads are answered
+    // all the same, one way or the other.
+    for (int i = 0; i < 3; ++i) {
+        const Reponse dessin =
+            demande(port, "127.0.0.2", requete("aff=dessin&filename=Animaux/Chats/3.txt"));
+        QVERIFY2(dessin.statut == 200 || (dessin.statut == 503 && dessin.corps == kNonRepondu),
+                 qPrintable(QString::number(dessin.statut)));
+    }
     QCOMPARE(demande(port, "127.0.0.1", "/sante").statut, 503);
     QVERIFY(metrique(port, "galeries_attentes_base_depassees_total") >= 2);
     QVERIFY(metrique(port, "galeries_erreurs_stockage_total") >= 2);

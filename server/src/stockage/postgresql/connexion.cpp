@@ -40,7 +40,8 @@ std::string fermeTableau(std::string tableau) {
 }
 
 Connexion::Connexion(Connexion&& autre) noexcept
-    : c(std::exchange(autre.c, nullptr)), parPooler_(autre.parPooler_) {}
+    : c(std::exchange(autre.c, nullptr)), parPooler_(autre.parPooler_),
+      preparees_(std::move(autre.preparees_)) {}
 
 Connexion& Connexion::operator=(Connexion&& autre) noexcept {
     if (this != &autre) {
@@ -48,6 +49,7 @@ Connexion& Connexion::operator=(Connexion&& autre) noexcept {
             PQfinish(c);
         c = std::exchange(autre.c, nullptr);
         parPooler_ = autre.parPooler_;
+        preparees_ = std::move(autre.preparees_);
     }
     return *this;
 }
@@ -61,6 +63,7 @@ void Connexion::ferme() {
     if (c)
         PQfinish(c);
     c = nullptr;
+    preparees_.clear();
 }
 
 namespace {
@@ -219,7 +222,26 @@ Lignes Connexion::execute(const char* sql, const std::vector<std::string>& valeu
     // its connections, which would not know a statement prepared on the one before.
     const bool avecReglages = parPooler_ && PQtransactionStatus(c) == PQTRANS_IDLE;
     if (!avecReglages) {
-        if (!PQsendQueryParams(c, sql, n, nullptr, pointeurs.data(), nullptr, nullptr, 0))
+        bool envoyee = false;
+        if (parPooler_) {
+            envoyee = PQsendQueryParams(c, sql, n, nullptr, pointeurs.data(), nullptr, nullptr, 0);
+        } else {
+            auto p = preparees_.find(sql);
+            if (p == preparees_.end()) {
+                const std::string nom = "galeries_" + std::to_string(preparees_.size());
+                if (!PQsendPrepare(c, nom.c_str(), sql, n, nullptr))
+                    throw erreur("préparation refusée", c);
+                // Preparing reads the tables too, and may wait as long for them.
+                Lignes r(resultat(limite), &PQclear);
+                termine(limite);
+                if (!r || !reussi(r.get()))
+                    echoue(r.get(), "préparation refusée", c);
+                p = preparees_.emplace(sql, nom).first;
+            }
+            envoyee =
+                PQsendQueryPrepared(c, p->second.c_str(), n, pointeurs.data(), nullptr, nullptr, 0);
+        }
+        if (!envoyee)
             throw erreur("requête refusée", c);
         // Its rows come before its commit: only the end of the answer says it was made.
         Lignes res(resultat(limite), &PQclear);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace postgresql {
@@ -93,8 +94,10 @@ public:
     // process identifiers, not the database's); known once open.
     bool parPooler() const { return parPooler_; }
 
-    // Runs the statement `sql` with its values (text form): outside a transaction, in one of
-    // its own with the server's settings, all in one round trip. The rows, or an exception
+    // Runs the statement `sql` (a constant: known by its address) with its values (text
+    // form). Straight to the database, prepared on the connection the first time; through a
+    // pooler unnamed and, outside a transaction, in one of its own with the server's settings,
+    // all in one round trip. The rows, or an exception
     // (Interrompue when the statement ran past its time, AttenteDepassee when no answer came,
     // the connection then closed).
     Lignes execute(const char* sql, const std::vector<std::string>& valeurs);
@@ -112,6 +115,7 @@ public:
 private:
     void ferme();
     bool parPooler_ = false;
+    std::unordered_map<const char*, std::string> preparees_;
 };
 
 // BEGIN (with the server's settings) … COMMIT; rolled back when left without valide().

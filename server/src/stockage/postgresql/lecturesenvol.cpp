@@ -29,7 +29,7 @@ LecturesEnVol::LecturesEnVol(boost::asio::io_context& boucle, std::string uri,
                              std::vector<RequeteNommee> requetes, bool parPooler,
                              std::chrono::seconds attente)
     : boucle_(boucle), uri_(std::move(uri)), requetes_(std::move(requetes)), parPooler_(parPooler),
-      attente_(attente), socket_(boucle) {}
+      attente_(attente), socket_(boucle), minuteur_(boucle) {}
 
 LecturesEnVol::~LecturesEnVol() {
     // With the loop: what still waits is dropped, never called.
@@ -66,8 +66,12 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
     pointeurs.reserve(valeurs.size());
     for (const auto& v : valeurs)
         pointeurs.push_back(v.c_str());
-    if (!PQsendQueryParams(c_, requete->sql.c_str(), requete->parametres, nullptr, pointeurs.data(),
-                           nullptr, nullptr, 0)) {
+    const bool envoyee = parPooler_
+                             ? PQsendQueryParams(c_, requete->sql.c_str(), requete->parametres,
+                                                 nullptr, pointeurs.data(), nullptr, nullptr, 0)
+                             : PQsendQueryPrepared(c_, nom, static_cast<int>(valeurs.size()),
+                                                   pointeurs.data(), nullptr, nullptr, 0);
+    if (!envoyee) {
         perd();
         return false;
     }
@@ -92,6 +96,7 @@ void LecturesEnVol::ouvre() {
         return;
     }
     etat_ = Etat::Ouverture;
+    surveille();
     suitOuverture(PGRES_POLLING_WRITING);
 }
 
@@ -122,7 +127,8 @@ void LecturesEnVol::prete() {
         perd();
         return;
     }
-    // Straight to the database, the session keeps the settings.
+    // Straight to the database, the session keeps the settings and the statements, prepared
+    // once.
     if (!parPooler_) {
         if (!PQsendQueryParams(c_, "SELECT set_config('statement_timeout', '30000', false)", 0,
                                nullptr, nullptr, nullptr, nullptr, 0)) {
@@ -130,6 +136,13 @@ void LecturesEnVol::prete() {
             return;
         }
         enVol_.push_back({Genre::Reglages, {}});
+        for (const auto& r : requetes_) {
+            if (!PQsendPrepare(c_, r.nom.c_str(), r.sql.c_str(), r.parametres, nullptr)) {
+                perd();
+                return;
+            }
+            enVol_.push_back({Genre::Reglages, {}});
+        }
     }
     etat_ = Etat::Pret;
     synchronise();
@@ -180,6 +193,8 @@ void LecturesEnVol::synchronise() {
         return;
     }
     enVol_.push_back({Genre::Synchro, {}});
+    if (!surveillee_)
+        surveille();
     vide();
     if (etat_ == Etat::Pret && !lectureArmee_)
         attends(true, [this] { lit(); });
@@ -218,6 +233,7 @@ void LecturesEnVol::lit() {
                 return;
             }
             enVol_.pop_front();
+            ++rondes_;
             continue;
         }
         if (r) {
@@ -258,8 +274,34 @@ void LecturesEnVol::lit() {
         attends(true, [this] { lit(); });
 }
 
+void LecturesEnVol::surveille() {
+    surveillee_ = true;
+    minuteur_.expires_after(attente_);
+    minuteur_.async_wait([this, g = generation_, r = rondes_](const boost::system::error_code& ec) {
+        // Cancelled, or gone with the loop: nothing of this object is touched.
+        if (ec)
+            return;
+        if (g != generation_)
+            return;
+        surveillee_ = false;
+        if (etat_ == Etat::Ouverture || (!enVol_.empty() && rondes_ == r)) {
+            galeries::journal("PostgreSQL : pas de réponse sur la connexion d'un fil réseau "
+                              "après " +
+                              std::to_string(attente_.count()) +
+                              " s, ses lectures passent "
+                              "par les autres connexions");
+            perd();
+            return;
+        }
+        if (!enVol_.empty())
+            surveille();
+    });
+}
+
 void LecturesEnVol::perd() {
     ++generation_;
+    surveillee_ = false;
+    minuteur_.cancel();
     if (socket_.is_open())
         socket_.release();
     descripteur_ = -1;

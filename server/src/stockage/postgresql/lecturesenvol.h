@@ -9,6 +9,7 @@
 #include <boost/asio/execution_context.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -21,8 +22,9 @@
 
 namespace postgresql {
 
-// The statements such a connection is asked for, by name; sent unnamed each time, so that a
-// pooler in transaction mode may hand each round to another of its connections.
+// The statements such a connection is asked for, by name: prepared once straight to the
+// database, sent unnamed each time through a pooler (in transaction mode it may hand each
+// round to another of its connections).
 struct RequeteNommee {
     std::string nom, sql;
     int parametres = 0;
@@ -69,6 +71,10 @@ private:
     void vide();
     void lit();
     void perd();
+    // Past `attente` without the connection opened, or without a round answered while some
+    // wait (a pooler with none of its connections free), it counts as lost: its reads go to
+    // the pool.
+    void surveille();
 
     boost::asio::io_context& boucle_;
     const std::string uri_;
@@ -82,6 +88,9 @@ private:
     // Changes whenever the connection is dropped: a wait of an older one is ignored.
     std::uint64_t generation_ = 0;
     bool lectureArmee_ = false, ecritureArmee_ = false, synchroPrevue_ = false;
+    boost::asio::steady_timer minuteur_;
+    bool surveillee_ = false;
+    std::uint64_t rondes_ = 0; // synchronisations answered
     std::deque<EnVol> enVol_;
     std::chrono::steady_clock::time_point perdueA_{};
 };
