@@ -32,8 +32,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -292,6 +294,7 @@ private slots:
     void parPgbouncer();
     void poolDuPoolerEpuise();
     void votesApresRedemarrage();
+    void basculeSurLeSecours();
 
 private:
     bool pgbouncerPret();
@@ -1073,6 +1076,142 @@ void TestGaleriesInstances::votesApresRedemarrage() {
     }
     QCOMPARE(base_->valeur("SELECT count(*) FROM votes", &erreur), QString::number(ok));
     QVERIFY2(refus.isEmpty(), qPrintable(refus.join(u'\n')));
+}
+
+// A primary and its streaming standby named together (host=primary,standby with
+// target_session_attrs=read-write): the primary stopped (fast, as a planned switch does) and
+// the standby promoted while visitors vote, the server carries on on the new primary, and
+// every vote it acknowledged is there.
+void TestGaleriesInstances::basculeSurLeSecours() {
+    QTemporaryDir secours;
+    auto piloteSecours = [&](const QStringList& arguments, QByteArray* sortie) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMENAR_PG_DOSSIER"), secours.path());
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL"), arguments);
+        p.waitForFinished(120000);
+        if (sortie)
+            *sortie = p.readAllStandardOutput() + p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    struct Arret {
+        std::function<void()> f;
+        ~Arret() { f(); }
+    } arret{[&] { piloteSecours({QStringLiteral("stop")}, nullptr); }};
+    // The standby is made from the primary itself: the test's database included.
+    QProcess copie;
+    copie.start(qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL"),
+                {QStringLiteral("standby"), secours.path()});
+    QVERIFY(copie.waitForFinished(120000));
+    QVERIFY2(copie.exitCode() == 0, copie.readAllStandardError().constData());
+    const QUrl primaire(base_->uri());
+    QUrlQuery parametres(primaire);
+    const QString hote = parametres.queryItemValue(QStringLiteral("host"));
+    parametres.removeAllQueryItems(QStringLiteral("host"));
+    parametres.addQueryItem(QStringLiteral("host"), hote + u',' + secours.path());
+    parametres.addQueryItem(QStringLiteral("target_session_attrs"), QStringLiteral("read-write"));
+    QUrl deux(QStringLiteral("postgresql://"));
+    deux.setPath(primaire.path());
+    deux.setQuery(parametres);
+    QUrlQuery seulSecours(primaire);
+    seulSecours.removeAllQueryItems(QStringLiteral("host"));
+    seulSecours.addQueryItem(QStringLiteral("host"), secours.path());
+    QUrl surLeSecours(QStringLiteral("postgresql://"));
+    surLeSecours.setPath(primaire.path());
+    surLeSecours.setQuery(seulSecours);
+
+    Instances instances;
+    QString erreur;
+    QVERIFY2(instances.demarre(galerie_, deux.toString(), *dossier_, 1, &erreur),
+             qPrintable(erreur));
+    const quint16 port = instances.port(0);
+
+    // Four visitors' threads, 120 votes each on their own addresses, one after the other.
+    constexpr int kFils = 4, kParFil = 120;
+    std::atomic<int> faits{0};
+    std::vector<std::vector<QByteArray>> acquittes(kFils);
+    std::vector<int> refuses(kFils, 0);
+    std::vector<QStringList> fautes(kFils);
+    std::vector<std::thread> fils;
+    for (int f = 0; f < kFils; ++f)
+        fils.emplace_back([&, f] {
+            for (int k = 0; k < kParFil; ++k) {
+                const QByteArray adresse = "127.0." + QByteArray::number(10 + f) + "." +
+                                           QByteArray::number(k / kDessins + 1);
+                const QByteArray fichier =
+                    "Animaux/Chats/" + QByteArray::number(k % kDessins + 1) + ".txt";
+                const Reponse r =
+                    demande(port, adresse, requete("aff=vote&note=2&filename=" + fichier));
+                if (r.statut == 200 && r.corps == kOk)
+                    acquittes[size_t(f)].push_back(adresse + " " + fichier);
+                else if (incertaine(r))
+                    ++refuses[size_t(f)];
+                else
+                    fautes[size_t(f)] << QString::fromLatin1(r.corps);
+                ++faits;
+                // A steady load, not a flood: the switch happens among the votes.
+                QThread::msleep(10);
+            }
+        });
+    while (faits < kFils * kParFil / 4)
+        QTest::qWait(5);
+    QElapsedTimer bascule;
+    bascule.start();
+    const int arretPrimaire = lumenar::test::piloteCluster(QStringLiteral("pause"));
+    const int promotion = piloteSecours({QStringLiteral("promote")}, nullptr);
+    const qint64 dureeBascule = bascule.elapsed();
+    const int faitsALaBascule = faits;
+    for (auto& t : fils)
+        t.join();
+    QCOMPARE(arretPrimaire, 0);
+    QCOMPARE(promotion, 0);
+    QVERIFY2(faitsALaBascule < kFils * kParFil, "every vote was over before the switch");
+    QStringList toutesFautes;
+    int acquittesEnTout = 0, refusesEnTout = 0;
+    for (int f = 0; f < kFils; ++f) {
+        toutesFautes += fautes[size_t(f)];
+        acquittesEnTout += int(acquittes[size_t(f)].size());
+        refusesEnTout += refuses[size_t(f)];
+    }
+    QVERIFY2(toutesFautes.isEmpty(), qPrintable(toutesFautes.mid(0, 10).join(u'\n')));
+    // The server takes votes again by itself.
+    QElapsedTimer attente;
+    attente.start();
+    Reponse apres;
+    do {
+        apres =
+            demande(port, "127.0.0.20", requete("aff=vote&note=5&filename=Animaux/Chats/1.txt"));
+    } while (incertaine(apres) && attente.elapsed() < 20000 && (QThread::msleep(50), true));
+    QCOMPARE(apres.corps, kOk);
+    acquittes[0].push_back("127.0.0.20 Animaux/Chats/1.txt");
+    ++acquittesEnTout;
+
+    // Every acknowledged vote is on the new primary; the server reads them there.
+    PGconn* c = PQconnectdb(surLeSecours.toString().toUtf8().constData());
+    std::unique_ptr<PGconn, decltype(&PQfinish)> connexion(c, &PQfinish);
+    QCOMPARE(PQstatus(c), CONNECTION_OK);
+    std::unique_ptr<PGresult, decltype(&PQclear)> lignes(
+        PQexec(c, "SELECT adresse || ' ' || fichier FROM votes"), &PQclear);
+    QCOMPARE(PQresultStatus(lignes.get()), PGRES_TUPLES_OK);
+    std::set<QByteArray> stockes;
+    for (int i = 0; i < PQntuples(lignes.get()); ++i)
+        stockes.insert(QByteArray(PQgetvalue(lignes.get(), i, 0)));
+    int perdus = 0;
+    for (const auto& liste : acquittes)
+        for (const auto& v : liste)
+            perdus += stockes.count(v) == 0;
+    qInfo("bascule en %lld ms : %d votes acquittés, %d refusés pendant la bascule, %zu enregistrés"
+          " sur le secours promu, %d acquittés perdus",
+          static_cast<long long>(dureeBascule), acquittesEnTout, refusesEnTout, stockes.size(),
+          perdus);
+    QCOMPARE(perdus, 0);
+    QVERIFY(int(stockes.size()) <= acquittesEnTout + refusesEnTout);
+    QVERIFY(acquittesEnTout > faitsALaBascule / 2);
+    const QByteArray stats = demande(port, "127.0.0.1", requete("aff=cpt&complet=1")).corps;
+    QVERIFY2(stats.contains("\n  Votes : " + QByteArray::number(stockes.size()) + "\n"),
+             stats.constData());
+    QCOMPARE(demande(port, "127.0.0.1", "/sante").statut, 200);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesInstances)
