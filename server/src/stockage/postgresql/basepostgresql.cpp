@@ -463,6 +463,7 @@ void BasePostgresql::noteAttenteDepassee() {
 }
 
 void BasePostgresql::remetEnEtat(Lien& l) {
+    l.delai(postgresql::kDelaiRequete);
     // One left inside a transaction (its end failed) is not handed to anyone else.
     if (l.c &&
         (PQtransactionStatus(l.c) != PQTRANS_IDLE || PQpipelineStatus(l.c) != PQ_PIPELINE_OFF)) {
@@ -714,6 +715,8 @@ void BasePostgresql::indexe(const Catalogue& catalogue) {
 void BasePostgresql::construitIndex(const std::string& empreinte,
                                     const std::vector<LigneIndex>& lignes) {
     auto b = emprunte();
+    // Another server building the same large index may hold its lock for long.
+    b->delai(std::chrono::hours(1));
     {
         // Only this fingerprint's rows are written: searches of other galleries, votes and
         // comments go on meanwhile; a server building the same index waits, then finds it.
@@ -742,6 +745,7 @@ void BasePostgresql::construitIndex(const std::string& empreinte,
         }
         t.valide();
     }
+    b->delai(postgresql::kDelaiRequete);
     // Apart, so that the index just built does not wait on another server's cleaning.
     b->execute(kOublieIndex, {empreinte});
 }

@@ -217,7 +217,7 @@ Lignes Connexion::execute(const char* sql, const std::vector<std::string>& valeu
     for (const auto& v : valeurs)
         pointeurs.push_back(v.c_str());
     const int n = static_cast<int>(valeurs.size());
-    const auto limite = Horloge::now() + kDelaiRequete;
+    const auto limite = Horloge::now() + delai_;
     // Unnamed statements: a pooler in transaction mode may give each transaction another of
     // its connections, which would not know a statement prepared on the one before.
     const bool avecReglages = parPooler_ && PQtransactionStatus(c) == PQTRANS_IDLE;
@@ -301,7 +301,7 @@ void Connexion::executeSql(const char* sql) {
     if (!PQsendQuery(c, sql))
         throw erreur("requête refusée", c);
     // A query of several statements: each has its result; the first failure is the one.
-    termine(Horloge::now() + kDelaiRequete);
+    termine(Horloge::now() + delai_);
 }
 
 Transaction::Transaction(Connexion& c) : c_(c) {
@@ -323,7 +323,7 @@ void Transaction::valide() {
         throw std::runtime_error("PostgreSQL : validation refusée : connexion perdue");
     if (!PQsendQuery(c_.c, "COMMIT"))
         throw erreur("validation refusée", c_.c);
-    const auto limite = Horloge::now() + kDelaiRequete;
+    const auto limite = Horloge::now() + c_.delaiCourant();
     Lignes r(c_.resultat(limite), &PQclear);
     // A COMMIT of a failed transaction answers "ROLLBACK": only a plain success counts.
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK ||

@@ -59,9 +59,9 @@ inline constexpr const char* kReglages = "SELECT set_config('synchronous_commit'
                                          " set_config('statement_timeout', '30000', true)";
 inline constexpr const char* kDebutTransaction =
     "BEGIN; SET LOCAL synchronous_commit = on; SET LOCAL statement_timeout = 30000";
-// How long an answer may take beyond the statement's own time-out before the connection
-// counts as lost.
-inline constexpr std::chrono::seconds kDelaiRequete{30};
+// How long an answer may take (the statement's own time-out, and a little more) before the
+// connection counts as lost.
+inline constexpr std::chrono::seconds kDelaiRequete{35};
 
 // A connection to `uri` started without waiting (PQconnectStartParams), with the settings
 // every connection of the server has; the caller drives it with PQconnectPoll. Null when
@@ -90,6 +90,9 @@ public:
     // asking it: what the database sent on an idle connection is read first, so that one it
     // closed while idle is known as lost before a statement is sent on it.
     bool perdu();
+    // The longest wait for an answer from here on (kDelaiRequete unless told).
+    void delai(std::chrono::seconds d) { delai_ = d; }
+    std::chrono::seconds delaiCourant() const { return delai_; }
     // Whether a pooler stands between the server and the database (it hands out its own
     // process identifiers, not the database's); known once open.
     bool parPooler() const { return parPooler_; }
@@ -115,6 +118,7 @@ public:
 private:
     void ferme();
     bool parPooler_ = false;
+    std::chrono::seconds delai_ = kDelaiRequete;
     std::unordered_map<const char*, std::string> preparees_;
 };
 

@@ -46,7 +46,7 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
     if (etat_ == Etat::Fermee ||
         (etat_ == Etat::Perdue && std::chrono::steady_clock::now() - perdueA_ >= kAvantReouverture))
         ouvre();
-    if (etat_ != Etat::Pret || enVol_.size() >= kMaxEnVol)
+    if (etat_ != Etat::Pret || enVol_.size() >= kMaxEnVol || (parPooler_ && synchrosEnVol_ > 0))
         return false;
     const RequeteNommee* requete = nullptr;
     for (const auto& r : requetes_)
@@ -193,6 +193,7 @@ void LecturesEnVol::synchronise() {
         return;
     }
     enVol_.push_back({Genre::Synchro, {}});
+    ++synchrosEnVol_;
     if (!surveillee_)
         surveille();
     vide();
@@ -234,6 +235,7 @@ void LecturesEnVol::lit() {
             }
             enVol_.pop_front();
             ++rondes_;
+            --synchrosEnVol_;
             continue;
         }
         if (r) {
@@ -306,6 +308,7 @@ void LecturesEnVol::perd() {
         socket_.release();
     descripteur_ = -1;
     lectureArmee_ = ecritureArmee_ = synchroPrevue_ = false;
+    synchrosEnVol_ = 0;
     if (c_)
         PQfinish(c_);
     c_ = nullptr;

@@ -50,7 +50,9 @@ public:
     // Sends the statement `nom` with its values (text form); `fin` is called later on the
     // loop, never from here. False, `fin` left as it was, while the connection is not ready
     // (it is then being opened, or opened again a second after it was lost) or too many reads
-    // wait already.
+    // wait already; through a pooler, also while a round sent waits for its answer (a pooler
+    // in transaction mode may give the connection to another client at the end of a round,
+    // with what was sent after it).
     bool envoie(const char* nom, const std::vector<std::string>& valeurs, Fin&& fin);
 
 private:
@@ -91,6 +93,7 @@ private:
     boost::asio::steady_timer minuteur_;
     bool surveillee_ = false;
     std::uint64_t rondes_ = 0; // synchronisations answered
+    int synchrosEnVol_ = 0;
     std::deque<EnVol> enVol_;
     std::chrono::steady_clock::time_point perdueA_{};
 };
