@@ -293,6 +293,7 @@ private slots:
     void parPgbouncer_data();
     void parPgbouncer();
     void poolDuPoolerEpuise();
+    void poolDuPoolerPrisParLeServeur();
     void votesApresRedemarrage();
     void basculeSurLeSecours();
 
@@ -1029,6 +1030,73 @@ void TestGaleriesInstances::poolDuPoolerEpuise() {
         demande(port, "127.0.0.3", requete("aff=vote&note=3&filename=Animaux/Chats/2.txt")).corps,
         kOk);
     QCOMPARE(base_->valeur("SELECT count(*) FROM votes", &erreur), QStringLiteral("1"));
+}
+
+// The server's own connections fill pgbouncer's pool in session mode (many reads at once,
+// held by a lock), the ones beyond it wait and are refused: afterwards the server goes on with
+// the connections it has, rather than wait again and again for one more that pgbouncer
+// cannot give while the server's idle ones hold all of its own.
+void TestGaleriesInstances::poolDuPoolerPrisParLeServeur() {
+    if (!pgbouncerPret())
+        return;
+    Pgbouncer pgbouncer;
+    QString erreur;
+    const QString uri = pgbouncer.demarre(QStringLiteral("session"), base_->uri(), &erreur);
+    QVERIFY2(!uri.isEmpty(), qPrintable(erreur));
+    Instances instances;
+    QVERIFY2(instances.demarre(galerie_, uri, *dossier_, 1, &erreur,
+                               {QStringLiteral("--fils"), QStringLiteral("32"),
+                                QStringLiteral("--fils-reseau"), QStringLiteral("1"),
+                                QStringLiteral("--attente-base"), QStringLiteral("2"),
+                                QStringLiteral("--cache-reponses"), QStringLiteral("0")}),
+             qPrintable(erreur));
+    const quint16 port = instances.port(0);
+    lumenar::test::SessionDeTest verrou(base_->uri());
+    QVERIFY2(verrou.execute("BEGIN", &erreur), qPrintable(erreur));
+    QVERIFY2(verrou.execute("LOCK TABLE commentaires IN ACCESS EXCLUSIVE MODE", &erreur),
+             qPrintable(erreur));
+    constexpr int kLectures = 30;
+    std::vector<Reponse> reponses(kLectures);
+    std::vector<std::thread> fils;
+    for (int i = 0; i < kLectures; ++i)
+        fils.emplace_back([&, i] {
+            reponses[size_t(i)] = demande(port, "127.0.6." + QByteArray::number(i + 1),
+                                          requete("aff=comm&filename=Animaux/Chats/" +
+                                                  QByteArray::number(i % kDessins + 1) + ".txt"));
+        });
+    // Once most of pgbouncer's connections are the server's, waiting for the lock, the lock
+    // goes: those reads end, their connections stay the server's, idle, and the reads that
+    // wait for one of pgbouncer's are refused afterwards.
+    QString enAttente;
+    QElapsedTimer attente;
+    attente.start();
+    while ((enAttente = base_->valeur("SELECT count(*) FROM pg_stat_activity"
+                                      " WHERE datname = current_database()"
+                                      " AND wait_event_type = 'Lock'",
+                                      &erreur))
+                   .toInt() < 15 &&
+           attente.elapsed() < 20000)
+        QThread::msleep(20);
+    QVERIFY2(enAttente.toInt() >= 15, qPrintable(enAttente));
+    QVERIFY2(verrou.execute("ROLLBACK", &erreur), qPrintable(erreur));
+    for (auto& f : fils)
+        f.join();
+    QVERIFY(metrique(port, "galeries_attentes_base_depassees_total") > 0);
+    int servies = 0;
+    for (const Reponse& r : reponses) {
+        QVERIFY2(r.statut == 200 || (r.statut == 503 && r.corps == kNonRepondu),
+                 qPrintable(QString::number(r.statut)));
+        servies += r.statut == 200;
+    }
+    QVERIFY(servies > 0);
+    QVERIFY(servies < kLectures);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(demande(port, "127.0.0.1",
+                         requete("aff=comm&filename=Animaux/Chats/" +
+                                 QByteArray::number(i % kDessins + 1) + ".txt"))
+                     .statut,
+                 200);
+    QTRY_COMPARE_WITH_TIMEOUT(demande(port, "127.0.0.1", "/sante").statut, 200, 20000);
 }
 
 // After PostgreSQL restarted, the server's idle connections are dead: each is opened again

@@ -440,6 +440,15 @@ Reserve<BasePostgresql::Lien>::Bail BasePostgresql::emprunte() {
         throw postgresql::AttenteDepassee("PostgreSQL : aucune connexion libre après " +
                                           std::to_string(attente_.count()) + " s");
     }
+    // One that is not open is opened only when none open is idle: through a pooler in session
+    // mode, the idle ones hold the pooler's connections, which a new one would wait for.
+    if (!(*b)->c || PQstatus((*b)->c) != CONNECTION_OK) {
+        if (auto ouverte = reserve_.retire(
+                [](const Lien& l) { return l.c && PQstatus(l.c) == CONNECTION_OK; })) {
+            std::swap(**b, *ouverte);
+            reserve_.rend(std::move(*ouverte));
+        }
+    }
     // A connection the database dropped (restart, network), even while it was idle here, or
     // not opened yet, is opened here, before anything is sent on it; one that cannot be goes
     // back all the same.
