@@ -263,6 +263,17 @@ private:
     QString dossier_;
 };
 
+// Threads joined when they go: a failed check leaves a test early, after the lock they wait on
+// (declared later) is released.
+struct Fils {
+    std::vector<std::thread> liste;
+    ~Fils() {
+        for (auto& t : liste)
+            if (t.joinable())
+                t.join();
+    }
+};
+
 // What /metriques says of `serie` (a line "serie valeur"); -1 when absent.
 qint64 metrique(quint16 port, const QByteArray& serie) {
     const QByteArray texte = demande(port, "127.0.0.1", "/metriques").corps;
@@ -977,12 +988,13 @@ void TestGaleriesInstances::poolDuPoolerEpuise() {
         QVERIFY(PQsendQuery(occupants.back().get(), "SELECT 1"));
     }
     // The server's one connection to the database held by a read that waits for a lock.
+    Reponse bloquee;
+    Fils lecture;
     lumenar::test::SessionDeTest verrou(base_->uri());
     QVERIFY2(verrou.execute("BEGIN", &erreur), qPrintable(erreur));
     QVERIFY2(verrou.execute("LOCK TABLE commentaires IN ACCESS EXCLUSIVE MODE", &erreur),
              qPrintable(erreur));
-    Reponse bloquee;
-    std::thread lecture([&] {
+    lecture.liste.emplace_back([&] {
         bloquee = demande(port, "127.0.0.1", requete("aff=comm&filename=Animaux/Chats/1.txt"));
     });
     QString enAttente;
@@ -1022,7 +1034,7 @@ void TestGaleriesInstances::poolDuPoolerEpuise() {
 
     // Once pgbouncer has connections to give again, all is well.
     QVERIFY2(verrou.execute("ROLLBACK", &erreur), qPrintable(erreur));
-    lecture.join();
+    lecture.liste.front().join();
     QCOMPARE(bloquee.statut, 200);
     occupants.clear();
     QTRY_COMPARE_WITH_TIMEOUT(demande(port, "127.0.0.1", "/sante").statut, 200, 20000);
@@ -1051,15 +1063,15 @@ void TestGaleriesInstances::poolDuPoolerPrisParLeServeur() {
                                 QStringLiteral("--cache-reponses"), QStringLiteral("0")}),
              qPrintable(erreur));
     const quint16 port = instances.port(0);
+    constexpr int kLectures = 30;
+    std::vector<Reponse> reponses(kLectures);
+    Fils fils;
     lumenar::test::SessionDeTest verrou(base_->uri());
     QVERIFY2(verrou.execute("BEGIN", &erreur), qPrintable(erreur));
     QVERIFY2(verrou.execute("LOCK TABLE commentaires IN ACCESS EXCLUSIVE MODE", &erreur),
              qPrintable(erreur));
-    constexpr int kLectures = 30;
-    std::vector<Reponse> reponses(kLectures);
-    std::vector<std::thread> fils;
     for (int i = 0; i < kLectures; ++i)
-        fils.emplace_back([&, i] {
+        fils.liste.emplace_back([&, i] {
             reponses[size_t(i)] = demande(port, "127.0.6." + QByteArray::number(i + 1),
                                           requete("aff=comm&filename=Animaux/Chats/" +
                                                   QByteArray::number(i % kDessins + 1) + ".txt"));
@@ -1079,7 +1091,7 @@ void TestGaleriesInstances::poolDuPoolerPrisParLeServeur() {
         QThread::msleep(20);
     QVERIFY2(enAttente.toInt() >= 15, qPrintable(enAttente));
     QVERIFY2(verrou.execute("ROLLBACK", &erreur), qPrintable(erreur));
-    for (auto& f : fils)
+    for (auto& f : fils.liste)
         f.join();
     QVERIFY(metrique(port, "galeries_attentes_base_depassees_total") > 0);
     int servies = 0;
