@@ -97,6 +97,11 @@ bool estUtf8(std::string_view octets) {
 }
 
 std::string depuisUtf8(std::string_view utf8) {
+    return depuisUtf8(utf8, nullptr, nullptr);
+}
+
+std::string depuisUtf8(std::string_view utf8, unsigned char (*equivalent)(char32_t),
+                       bool* remplaces) {
     std::string sortie;
     sortie.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -113,7 +118,15 @@ std::string depuisUtf8(std::string_view utf8) {
             continue;
         }
         const int n = sequenceUtf8(p, fin, &point);
-        sortie += n == 0 ? '?' : static_cast<char>(versOctet(point));
+        unsigned char octet = n == 0 ? '?' : versOctet(point);
+        // Only ASCII's own '?' maps to '?', and it never comes this way.
+        if (octet == '?' && n != 0) {
+            if (remplaces)
+                *remplaces = true;
+            if (equivalent)
+                octet = equivalent(point);
+        }
+        sortie += static_cast<char>(octet);
         p += n == 0 ? 1 : n;
     }
     return sortie;

@@ -19,6 +19,10 @@ void ajouteUtf8(std::string& sortie, char32_t point);
 
 // UTF-8 <-> Windows-1252. Invalid UTF-8 bytes become '?'.
 std::string depuisUtf8(std::string_view utf8);
+// The same, a code point the code page lacks given to `equivalent` for a byte to stand in
+// for it ('?' when there is none); `remplaces` tells whether any was.
+std::string depuisUtf8(std::string_view utf8, unsigned char (*equivalent)(char32_t),
+                       bool* remplaces);
 std::string versUtf8(std::string_view octets);
 
 // Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).

@@ -142,6 +142,15 @@ for option in DynamicUser=yes StateDirectory=galeries-serveur ProtectSystem=stri
     NoNewPrivileges=yes 'ExecReload=/bin/kill -HUP $MAINPID'; do
     grep -qxF "$option" "$UNITE" || echoue "$UNITE : $option manque"
 done
+# The operator's settings file: a conffile, each variable the unit reads in it, commented.
+DEFAUTS=/etc/default/galeries-serveur
+[ -f "$DEFAUTS" ] || echoue "$DEFAUTS n'est pas installé"
+dpkg-query -W -f='${Conffiles}\n' galeries-serveur | grep -q "^ $DEFAUTS " ||
+    echoue "$DEFAUTS n'est pas un conffile de galeries-serveur"
+grep -qxF "EnvironmentFile=-$DEFAUTS" "$UNITE" || echoue "$UNITE ne lit pas $DEFAUTS"
+for variable in $(sed -n 's/^Environment=//p' "$UNITE" | grep -oE '[A-Z_]+=' | tr -d =); do
+    grep -qE "^#$variable=" "$DEFAUTS" || echoue "$DEFAUTS : $variable n'y est pas"
+done
 
 etape "Licence : copyright DEP-5 et AppStream"
 # The whole project is GPL-3.0-or-later: the DEP-5 header, every Files paragraph under
@@ -217,6 +226,11 @@ for nom in lumenar-ascii kopi galeries-serveur; do
     echo "$nom(1) : $(sections "$TRAVAIL/man-$nom-C") sections," \
         "options : $(options "$en" | tr '\n' ' ')"
 done
+
+# The installed server's --help and its two pages name the same options.
+"$RACINE/packaging/options-manuels.sh" /usr/bin/galeries-serveur \
+    /usr/share/man/man1/galeries-serveur.1.gz /usr/share/man/fr/man1/galeries-serveur.1.gz ||
+    echoue "galeries-serveur : --help et les pages de manuel ne donnent pas les mêmes options"
 
 etape "Le serveur installé sur une copie de la galerie d'exemple"
 cp -R /usr/share/galeries-serveur/galerie-exemple "$TRAVAIL/galerie"

@@ -12,8 +12,39 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <thread>
+
+// Every `new` of the program counted with what the heap really gives it: its usable size and
+// the header word before it.
+namespace {
+std::atomic<std::ptrdiff_t> octetsDuTas{0};
+std::ptrdiff_t tenu(void* p) {
+    return static_cast<std::ptrdiff_t>(malloc_usable_size(p) + sizeof(std::size_t));
+}
+} // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    octetsDuTas.fetch_add(tenu(p), std::memory_order_relaxed);
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p)
+        return;
+    octetsDuTas.fetch_sub(tenu(p), std::memory_order_relaxed);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 using namespace galeries;
 
@@ -50,6 +81,8 @@ private slots:
     void cacheOublieCeQuUneEcritureChange();
     void cacheRefuseUneReponsePeutEtrePerimee();
     void cacheResteSousSaBorne();
+    void cacheCompteCeQuIlTient_data();
+    void cacheCompteCeQuIlTient();
     void cacheEteintNeGardeRien();
 
     void etiquettes();
@@ -237,6 +270,50 @@ void TestGaleriesEchelle::cacheResteSousSaBorne() {
     CacheReponses nul(0);
     nul.range("a", entree("b"), Portee::Galerie, {}, nul.generation());
     QVERIFY(!nul.cherche("a"));
+}
+
+void TestGaleriesEchelle::cacheCompteCeQuIlTient_data() {
+    QTest::addColumn<int>("portee");
+    QTest::addColumn<int>("corps");
+    QTest::newRow("compteurs") << int(Portee::Ecritures) << 12;
+    QTest::newRow("catégories") << int(Portee::Galerie) << 40;
+    QTest::newRow("dessins") << int(Portee::Dessin) << 300;
+    QTest::newRow("pages") << int(Portee::Dessin) << 5000;
+}
+
+void TestGaleriesEchelle::cacheCompteCeQuIlTient() {
+    QFETCH(int, portee);
+    QFETCH(int, corps);
+    constexpr std::size_t kBorne = 1 << 20;
+    CacheReponses cache(kBorne);
+    const std::ptrdiff_t avant = octetsDuTas.load();
+    // Distinct requests of small answers, made the way the server makes them, far past the
+    // bound.
+    for (int i = 0; i < 40000; ++i) {
+        auto e = std::make_shared<EntreeCache>();
+        e->corps = std::string(static_cast<std::size_t>(corps), 'c');
+        e->etiquette = etiquettePour(e->corps);
+        e->entetes = "Cache-Control: no-cache\r\n";
+        cache.range("Zaff=cpt&x=" + std::to_string(i) + "&", std::move(e), Portee(portee),
+                    "Animaux/Chats/" + std::to_string(i % 500) + ".txt", cache.generation());
+    }
+    const std::size_t tas = static_cast<std::size_t>(octetsDuTas.load() - avant);
+    const CompteursCache c = cache.compteurs();
+    const QString etat =
+        QStringLiteral("tenu %1, compté %2, %3 entrées").arg(tas).arg(c.octets).arg(c.entrees);
+    QVERIFY(c.evictions > 0);
+    // What it holds is what it counts, and that stays within the bound; but for the heap
+    // handing a free block whole now and then (16 bytes more than asked).
+    QVERIFY2(tas <= c.octets + c.octets / 32, qPrintable(etat));
+    QVERIFY2(c.octets <= kBorne, qPrintable(etat));
+    // ...which it fills, counting no more than half again what it holds (the allocator of a
+    // sanitized build rounds less).
+    QVERIFY2(c.octets >= kBorne * 9 / 10, qPrintable(etat));
+    QVERIFY2(tas * 3 >= c.octets * 2, qPrintable(etat));
+    // Forgetting everything gives it all back.
+    cache.oublieTout();
+    QCOMPARE(cache.compteurs().octets, std::size_t(0));
+    QVERIFY(octetsDuTas.load() - avant <= 0);
 }
 
 void TestGaleriesEchelle::cacheEteintNeGardeRien() {

@@ -3,6 +3,9 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "http/datehttp.h"
+#include "http/etiquette.h"
+#include "http/mandataire.h"
 #include "http/metriques.h"
 #include "moderation/moderation.h"
 #include "protocole/balises.h"
@@ -16,7 +19,9 @@
 #include "stockage/sqlite/basesqlite.h"
 #include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
+#include "stockage/votesanciens.h"
 #include "testmain.h"
+#include "visiteur/visiteur.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,6 +75,11 @@ private slots:
     void resolution_data();
     void resolution();
     void lectureGalerie();
+    void omissionsDeLaLecture();
+    void reseaux_data();
+    void reseaux();
+    void masqueAdresses_data();
+    void masqueAdresses();
     void ouvertureSansLien_data();
     void ouvertureSansLien();
     void texteDessin_data();
@@ -97,6 +107,10 @@ private slots:
     void limiteurCommentaires_data();
     void limiteurCommentaires();
     void limiteurOublieLesAdresses();
+    void adressesEtVisiteurs_data();
+    void adressesEtVisiteurs();
+    void adressesDuPairEtDuMandataire();
+    void visiteursDesVotesAnciens();
     void litModeration_data();
     void litModeration();
     void dessinEtAdresseStockes_data();
@@ -105,6 +119,12 @@ private slots:
     void commandeDeRequete_data();
     void commandeDeRequete();
     void tranchesDeLatence();
+    void tranchesDesMicrosecondes_data();
+    void tranchesDesMicrosecondes();
+    void dateHttp_data();
+    void dateHttp();
+    void correspondFortement_data();
+    void correspondFortement();
     void santeMiseEnCache();
     void dateLocale_data();
     void dateLocale();
@@ -362,12 +382,84 @@ void TestGaleriesLib::texteDessin_data() {
     QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
     QTest::newRow("CR seul") << QByteArray("a\rb") << QByteArray("a\rb");
     QTest::newRow("hors windows-1252") << QByteArray("\xe2\x86\x92") << QByteArray("?");
+    QTest::newRow("cadre") << QByteArray("┌─┬┐\n│█▒│\n╞═╪╡\n└─┴┘\n")
+                           << QByteArray("+-++\n|##|\n+-++\n+-++\n");
+    QTest::newRow("traits doubles, pointillés, diagonales")
+        << QByteArray("║═┄┆╱╲╳") << QByteArray("|--|/\\X");
+    QTest::newRow("cadre avec BOM et accents")
+        << QByteArray("\xef\xbb\xbf│é│→") << QByteArray("|\xe9|?");
 }
 
 void TestGaleriesLib::texteDessin() {
     QFETCH(QByteArray, octets);
     QFETCH(QByteArray, attendu);
-    QCOMPARE(b(galeries::texteDessin(s(octets))), attendu);
+    bool remplaces = false;
+    QCOMPARE(b(galeries::texteDessin(s(octets), &remplaces)), attendu);
+    // Whatever the code page lacks is said, stand-in or not; what it holds is not.
+    bool manque = false;
+    for (const QChar c : QString::fromUtf8(octets))
+        manque = manque || (c.unicode() >= 0x100 && cp1252::versOctet(c.unicode()) == '?' &&
+                            c != QChar(0xFEFF));
+    QCOMPARE(remplaces, manque && cp1252::estUtf8(s(octets)));
+}
+
+// Empty folders are not shown, and what the scan leaves out is said once per kind, with how
+// many and the first path.
+void TestGaleriesLib::omissionsDeLaLecture() {
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "chat\n");
+    ecrit(g + "/Animaux/Chats/a.txt", "pas un dessin\n");
+    ecrit(g + "/Animaux/Chats/b.txt", "pas un dessin\n");
+    ecrit(g + "/Animaux/Chats/c.txt", "pas un dessin\n");
+    ecrit(g + "/Animaux/Chats/Petits/2.txt", "dans un dossier de trop\n");
+    ecrit(g + "/Animaux/lisezmoi.txt", "hors sous-catégorie\n");
+    QVERIFY(QDir().mkpath(g + "/Animaux/Rien"));
+    QVERIFY(QDir().mkpath(g + "/Vide/Rien"));
+    ecrit(g + "/Vide/Rien/notes", "pas un dessin\n");
+    QVERIFY(QDir().mkpath(g + "/Sans sous"));
+    // An empty "a-b" takes no name from a full "a:b" (which would be "a-b (2)").
+    QVERIFY(QDir().mkpath(g + "/a-b/x"));
+    ecrit(g + "/a:b/x/1.txt", "1\n");
+    ecrit(g + "/Cadres/Unicode/1.txt", "┌┐\n└┘\n");
+
+    const Catalogue c = lisGalerie(g.toStdString());
+    QStringList vus;
+    for (const auto& cat : c.categories)
+        for (const auto& sc : cat.sous)
+            vus << QString::fromStdString(sc.id);
+    QCOMPARE(vus, QStringList({"a-b/x", "Animaux/Chats", "Cadres/Unicode"}));
+    QCOMPARE(c.nbDessins(), std::size_t(3));
+    QVERIFY(!c.sousCategorie("Vide/Rien"));
+    QVERIFY(!c.sousCategorie("Animaux/Rien"));
+
+    const std::string racine = g.toStdString();
+    QStringList lignes;
+    for (const auto& a : c.avertissements)
+        lignes << QString::fromStdString(a);
+    const auto ligne = [&](const std::string& l) { return QString::fromStdString(l); };
+    const QStringList attendues{
+        ligne("dossier dans une sous-catégorie, ignoré : " + racine + "/Animaux/Chats/Petits"),
+        ligne("pas un dessin (n.txt attendu), ignoré : " + racine +
+              "/Animaux/Chats/a.txt (4 en tout)"),
+        ligne("fichier hors d'une sous-catégorie, ignoré : " + racine + "/Animaux/lisezmoi.txt"),
+        ligne("sous-catégorie sans dessin, non montrée : " + racine + "/a-b/x (3 en tout)"),
+        ligne("caractères hors de Windows-1252 (la page web les montre, le navigateur en reçoit "
+              "des équivalents) : " +
+              racine + "/Cadres/Unicode/1.txt"),
+        ligne("catégorie sans dessin, non montrée : " + racine + "/a-b (3 en tout)"),
+    };
+    QCOMPARE(lignes.size(), attendues.size());
+    for (const QString& a : attendues)
+        QVERIFY2(lignes.contains(a),
+                 qPrintable(a + QStringLiteral("\nlu :\n") + lignes.join('\n')));
+    // The browser gets stand-ins; the file's own text is kept for the page.
+    const Dessin* cadre = c.dessin("Cadres/Unicode/1.txt");
+    QVERIFY(cadre);
+    QCOMPARE(b(cadre->texte), QByteArray("++\n++\n"));
+    QVERIFY(c.texteUnicode(*cadre));
+    QCOMPARE(b(*c.texteUnicode(*cadre)), QByteArray("┌┐\n└┘\n"));
+    QVERIFY(!c.texteUnicode(*c.dessin("Animaux/Chats/1.txt")));
 }
 
 void TestGaleriesLib::neutralisation_data() {
@@ -393,6 +485,100 @@ void TestGaleriesLib::neutralisation() {
     const QString r = QString::fromStdString(neutraliseBalises(texte.toStdString()));
     QCOMPARE(r, attendu);
     QVERIFY(!r.contains(kBalise));
+}
+
+void TestGaleriesLib::reseaux_data() {
+    QTest::addColumn<QString>("reseau");
+    QTest::addColumn<QString>("ecrit"); // empty: refused
+    QTest::addColumn<QStringList>("dedans");
+    QTest::addColumn<QStringList>("dehors");
+    QTest::newRow("ipv4 /24") << "192.0.2.77/24"
+                              << "192.0.2.0/24" << QStringList{"192.0.2.1", "::ffff:192.0.2.200"}
+                              << QStringList{"192.0.3.1", "2001:db8::1"};
+    QTest::newRow("ipv4 /0") << "10.1.2.3/0"
+                             << "0.0.0.0/0" << QStringList{"1.2.3.4", "255.255.255.255"}
+                             << QStringList{"::1"};
+    QTest::newRow("ipv4 /32") << "192.0.2.5/32"
+                              << "192.0.2.5/32" << QStringList{"192.0.2.5"}
+                              << QStringList{"192.0.2.4"};
+    QTest::newRow("ipv4 /21") << "198.51.100.1/21"
+                              << "198.51.96.0/21" << QStringList{"198.51.103.255"}
+                              << QStringList{"198.51.104.0"};
+    QTest::newRow("ipv6 /64") << "2001:DB8:0:1::9/64"
+                              << "2001:db8:0:1::/64"
+                              << QStringList{"2001:db8:0:1:ffff::1", "2001:db8:0:1::1%eth0"}
+                              << QStringList{"2001:db8:0:2::1", "192.0.2.1"};
+    QTest::newRow("ipv6 /48") << "2001:db8:1::/48"
+                              << "2001:db8:1::/48"
+                              << QStringList{"2001:db8:1:ffff::1", "2001:db8:1::"}
+                              << QStringList{"2001:db8:2::1"};
+    QTest::newRow("ipv6 /57") << "2001:db8:0:ff::/57"
+                              << "2001:db8:0:80::/57" << QStringList{"2001:db8:0:80::1"}
+                              << QStringList{"2001:db8:0:7f::1"};
+    QTest::newRow("ipv4 écrit en ipv6")
+        << "::ffff:192.0.2.0/120"
+        << "192.0.2.0/24" << QStringList{"192.0.2.9"} << QStringList{"192.0.3.9"};
+    QTest::newRow("ipv4 trop long") << "192.0.2.0/33"
+                                    << "" << QStringList{} << QStringList{};
+    QTest::newRow("ipv6 trop long") << "2001:db8::/129"
+                                    << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur vide") << "192.0.2.0/"
+                                   << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur négative") << "192.0.2.0/-1"
+                                       << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur et plus") << "192.0.2.0/24x"
+                                      << "" << QStringList{} << QStringList{};
+    QTest::newRow("zone") << "fe80::1%eth0/64"
+                          << "" << QStringList{} << QStringList{};
+    QTest::newRow("pas une adresse") << "chat/24"
+                                     << "" << QStringList{} << QStringList{};
+    QTest::newRow("sans longueur") << "192.0.2.0"
+                                   << "" << QStringList{} << QStringList{};
+}
+
+void TestGaleriesLib::reseaux() {
+    QFETCH(QString, reseau);
+    QFETCH(QString, ecrit);
+    QFETCH(QStringList, dedans);
+    QFETCH(QStringList, dehors);
+    const auto r = galeries::reseauLu(reseau.toStdString());
+    QCOMPARE(r.has_value(), !ecrit.isEmpty());
+    if (!r)
+        return;
+    QCOMPARE(QString::fromStdString(r->texte), ecrit);
+    for (const QString& a : dedans)
+        QVERIFY2(galeries::dansReseau(*r, a.toStdString()), qPrintable(a));
+    for (const QString& a : dehors)
+        QVERIFY2(!galeries::dansReseau(*r, a.toStdString()), qPrintable(a));
+}
+
+void TestGaleriesLib::masqueAdresses_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("visible");
+    QTest::newRow("sans adresse") << "Zoé"
+                                  << "Zoé";
+    QTest::newRow("adresse seule") << "zoe@exemple.fr"
+                                   << "zoe@…";
+    QTest::newRow("entre chevrons") << "Zoé <zoe.m+art@mail.exemple.fr>"
+                                    << "Zoé <zoe.m+art@…>";
+    QTest::newRow("deux adresses") << "a@b.fr, c@d.fr"
+                                   << "a@…, c@…";
+    QTest::newRow("point final gardé") << "écrivez à zoe@exemple.fr."
+                                       << "écrivez à zoe@….";
+    QTest::newRow("domaine internationalisé") << "zoe@café.fr"
+                                              << "zoe@…";
+    QTest::newRow("arobase seule") << "@ home"
+                                   << "@ home";
+    QTest::newRow("sans domaine") << "zoe@ ici"
+                                  << "zoe@ ici";
+    QTest::newRow("à la fin") << "zoe@"
+                              << "zoe@";
+}
+
+void TestGaleriesLib::masqueAdresses() {
+    QFETCH(QString, nom);
+    QFETCH(QString, visible);
+    QCOMPARE(QString::fromStdString(galeries::masqueAdresses(nom.toStdString())), visible);
 }
 
 void TestGaleriesLib::moyenne_data() {
@@ -866,6 +1052,14 @@ void TestGaleriesLib::limiteurCommentaires_data() {
                                                  "2001:db8:1:3::1 2 oui"};
     QTest::newRow("IPv4 écrite en IPv6")
         << 1 << 0 << QStringList{"10.0.0.1 0 oui", "::ffff:10.0.0.1 1 minute", "10.0.0.2 1 oui"};
+    // A zone names an interface of the machine, not another visitor.
+    QTest::newRow("IPv6 avec zone") << 2 << 0 << QStringList{"2001:db8:0:3::1%1 0 oui",
+                                                             "2001:db8:0:3::1%2 1 oui",
+                                                             "2001:db8:0:3::1%eth0 2 minute",
+                                                             "2001:db8:0:3::1 3 minute",
+                                                             "fe80::1%3 4 oui",
+                                                             "fe80::2%4 5 oui",
+                                                             "fe80::1%5 6 minute"};
     QTest::newRow("horloge reculée")
         << 2 << 0 << QStringList{"a 1000 oui", "a 990 oui", "a 1005 minute", "a 1051 oui"};
 }
@@ -896,6 +1090,110 @@ void TestGaleriesLib::limiteurOublieLesAdresses() {
     QCOMPARE(l.adressesSuivies(), std::size_t{1});
 }
 
+void TestGaleriesLib::adressesEtVisiteurs_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("adresse"); // adresseLue()
+    QTest::addColumn<QString>("visiteur");
+    QTest::newRow("ipv4") << "203.0.113.5"
+                          << "203.0.113.5"
+                          << "203.0.113.5";
+    QTest::newRow("ipv4 en ipv6") << "::FFFF:203.0.113.5"
+                                  << "203.0.113.5"
+                                  << "203.0.113.5";
+    QTest::newRow("ipv6") << "2001:DB8:0001:0000::0030"
+                          << "2001:db8:1::30"
+                          << "2001:db8:1::/64";
+    QTest::newRow("ipv6 même /64") << "2001:db8:1::ffff:1:2:3"
+                                   << "2001:db8:1:0:ffff:1:2:3"
+                                   << "2001:db8:1::/64";
+    QTest::newRow("ipv6 autre /64") << "2001:db8:1:1::1"
+                                    << "2001:db8:1:1::1"
+                                    << "2001:db8:1:1::/64";
+    QTest::newRow("zone numérique") << "2001:db8:0:3::1%12"
+                                    << "2001:db8:0:3::1"
+                                    << "2001:db8:0:3::/64";
+    QTest::newRow("zone nommée") << "fe80::1%eth0"
+                                 << "fe80::1"
+                                 << "fe80::/64";
+    QTest::newRow("ipv4 en ipv6 avec zone") << "::ffff:10.0.0.5%2"
+                                            << "10.0.0.5"
+                                            << "10.0.0.5";
+    QTest::newRow("boucle") << "0:0:0:0:0:0:0:1"
+                            << "::1"
+                            << "::/64";
+    // Unreadable: no address, and the text is nobody else's visitor either.
+    QTest::newRow("zone vide") << "fe80::1%"
+                               << ""
+                               << "fe80::1%";
+    QTest::newRow("zone avec espace") << "fe80::1%a b"
+                                      << ""
+                                      << "fe80::1%a b";
+    QTest::newRow("deux zones") << "fe80::1%1%2"
+                                << ""
+                                << "fe80::1%1%2";
+    QTest::newRow("ipv4 avec zone") << "10.0.0.1%1"
+                                    << ""
+                                    << "10.0.0.1%1";
+    QTest::newRow("zéros en tête") << "10.0.0.01"
+                                   << ""
+                                   << "10.0.0.01";
+    QTest::newRow("nom") << "localhost"
+                         << ""
+                         << "localhost";
+}
+
+void TestGaleriesLib::adressesEtVisiteurs() {
+    QFETCH(QString, texte);
+    QFETCH(QString, adresse);
+    QFETCH(QString, visiteur);
+    QCOMPARE(QString::fromStdString(adresseLue(texte.toStdString())), adresse);
+    QCOMPARE(QString::fromStdString(visiteurDe(texte.toStdString())), visiteur);
+    // Every way the server takes an address reads it the same.
+    QCOMPARE(QString::fromStdString(adresseStockee(texte.toStdString())), adresse);
+    QCOMPARE(QString::fromStdString(derniereAdresseTransmise(("10.9.9.9, " + texte).toStdString())),
+             adresse);
+    if (!adresse.isEmpty())
+        QCOMPARE(QString::fromStdString(visiteurDe(adresse.toStdString())), visiteur);
+}
+
+// A link-local peer comes with its interface; the loopback is known however written.
+void TestGaleriesLib::adressesDuPairEtDuMandataire() {
+    boost::system::error_code ec;
+    auto pair = boost::asio::ip::make_address("fe80::1%1", ec);
+    QVERIFY(!ec);
+    QCOMPARE(QString::fromStdString(adresseNormalisee(pair)), QStringLiteral("fe80::1"));
+    pair = boost::asio::ip::make_address("::ffff:127.0.0.3", ec);
+    QVERIFY(!ec);
+    QCOMPARE(QString::fromStdString(adresseNormalisee(pair)), QStringLiteral("127.0.0.3"));
+    pair = boost::asio::ip::make_address("2001:db8::7", ec);
+    QVERIFY(!ec);
+    QCOMPARE(QString::fromStdString(adresseNormalisee(pair)), QStringLiteral("2001:db8::7"));
+    for (const char* boucle : {"127.0.0.1", "127.8.9.10", "::1", "::ffff:127.0.0.1", "::1%1"})
+        QVERIFY2(estBoucleLocale(boucle), boucle);
+    for (const char* autre : {"128.0.0.1", "::2", "fe80::1%lo", "::1%", "inconnu", ""})
+        QVERIFY2(!estBoucleLocale(autre), autre);
+}
+
+// The votes of a base of before: the first of a visitor on a drawing keeps rank 0, so that
+// the visitor's next vote is refused; the others are kept apart, none is lost.
+void TestGaleriesLib::visiteursDesVotesAnciens() {
+    const std::vector<VoteAncien> votes = {
+        {"A/B/1.txt", "2001:db8:1::1"}, {"A/B/1.txt", "2001:db8:1::2"},
+        {"A/B/2.txt", "2001:db8:1::2"}, {"A/B/1.txt", "2001:db8:1::3"},
+        {"A/B/1.txt", "10.0.0.1"},      {"A/B/1.txt", "10.0.0.2"},
+        {"A/B/1.txt", "2001:db8:2::1"}, {"A/B/1.txt", "fe80::1%3"}};
+    const auto v = visiteursDesVotes(votes);
+    QCOMPARE(v.size(), votes.size());
+    const std::vector<std::pair<std::string, int>> attendus = {
+        {"2001:db8:1::/64", 0}, {"2001:db8:1::/64", 1}, {"2001:db8:1::/64", 0},
+        {"2001:db8:1::/64", 2}, {"10.0.0.1", 0},        {"10.0.0.2", 0},
+        {"2001:db8:2::/64", 0}, {"fe80::/64", 0}};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        QCOMPARE(QString::fromStdString(v[i].visiteur), QString::fromStdString(attendus[i].first));
+        QCOMPARE(v[i].rang, attendus[i].second);
+    }
+}
+
 void TestGaleriesLib::litModeration_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("genre");
@@ -910,7 +1208,7 @@ void TestGaleriesLib::litModeration_data() {
         << QStringList{"commentaires",    "liste",    "--adresse=::FFFF:10.0.0.1",
                        "--base=b.sqlite", "--dessin", "Été/Sable, mer/007.txt"}
         << int(G::ListeCommentaires) << QStringLiteral("Été/Sable, mer/7.txt")
-        << QStringLiteral("::ffff:10.0.0.1") << QList<qint64>();
+        << QStringLiteral("10.0.0.1") << QList<qint64>();
     QTest::newRow("supprime") << QStringList{"commentaires", "supprime", "12", "--base",
                                              "b.sqlite",     "7",        "12"}
                               << int(G::SupprimeCommentaires) << QString() << QString()
@@ -978,9 +1276,12 @@ void TestGaleriesLib::dessinEtAdresseStockes_data() {
     QTest::newRow("pas un numéro") << "A/B/un.txt"
                                    << ""
                                    << "";
-    QTest::newRow("sans .txt") << "A/B/1"
-                               << ""
-                               << "";
+    QTest::newRow("sans .txt, comme les pages") << "A/B/01"
+                                                << "A/B/1.txt"
+                                                << "";
+    QTest::newRow("sans numéro ni .txt") << "A/B/"
+                                         << ""
+                                         << "";
     QTest::newRow("catégorie vide") << "/B/1.txt"
                                     << ""
                                     << "";
@@ -1069,6 +1370,78 @@ void TestGaleriesLib::tranchesDeLatence() {
     QVERIFY2(t.contains("galeries_duree_requete_secondes_sum 11.002201\n"), t.constData());
     QVERIFY(t.contains("galeries_duree_requete_secondes_count 5\n"));
     QVERIFY(t.contains("galeries_refus_total{motif=\"limite_abus\"} 0\n"));
+}
+
+void TestGaleriesLib::tranchesDesMicrosecondes_data() {
+    QTest::addColumn<int>("microsecondes");
+    // The lowest bound holding it.
+    QTest::addColumn<QByteArray>("tranche");
+    QTest::newRow("1 µs") << 1 << QByteArray("0.000005");
+    QTest::newRow("5 µs, sur la borne") << 5 << QByteArray("0.000005");
+    QTest::newRow("8 µs") << 8 << QByteArray("0.00001");
+    QTest::newRow("20 µs") << 20 << QByteArray("0.000025");
+    QTest::newRow("40 µs") << 40 << QByteArray("0.00005");
+    QTest::newRow("90 µs") << 90 << QByteArray("0.0001");
+}
+
+// An answer from memory takes a few microseconds: it is told apart from one of 100.
+void TestGaleriesLib::tranchesDesMicrosecondes() {
+    QFETCH(int, microsecondes);
+    QFETCH(QByteArray, tranche);
+    Metriques m({"dessin"});
+    m.requete(0, 200, std::chrono::microseconds(microsecondes));
+    const QByteArray t = b(m.texte());
+    bool dedans = false;
+    for (const char* le : {"0.000005", "0.00001", "0.000025", "0.00005", "0.0001", "0.00025"}) {
+        dedans = dedans || tranche == le;
+        const QByteArray ligne = "galeries_duree_requete_secondes_bucket{le=\"" + QByteArray(le) +
+                                 "\"} " + (dedans ? "1" : "0") + "\n";
+        QVERIFY2(t.contains(ligne), ligne.constData());
+    }
+    QVERIFY(dedans);
+}
+
+void TestGaleriesLib::dateHttp_data() {
+    QTest::addColumn<qint64>("secondes");
+    QTest::addColumn<QByteArray>("date");
+    QTest::newRow("exemple de la norme")
+        << qint64(784111777) << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT");
+    QTest::newRow("origine") << qint64(0) << QByteArray("Thu, 01 Jan 1970 00:00:00 GMT");
+    QTest::newRow("29 février") << qint64(951825599) << QByteArray("Tue, 29 Feb 2000 11:59:59 GMT");
+    QTest::newRow("dernière seconde d'une année")
+        << qint64(1798761599) << QByteArray("Thu, 31 Dec 2026 23:59:59 GMT");
+    QTest::newRow("après 2038") << qint64(2147483648)
+                                << QByteArray("Tue, 19 Jan 2038 03:14:08 GMT");
+}
+
+void TestGaleriesLib::dateHttp() {
+    QFETCH(qint64, secondes);
+    QFETCH(QByteArray, date);
+    QCOMPARE(b(galeries::dateHttp(secondes)), date);
+}
+
+void TestGaleriesLib::correspondFortement_data() {
+    QTest::addColumn<QByteArray>("siCorrespond");
+    QTest::addColumn<QByteArray>("etiquette");
+    QTest::addColumn<bool>("correspond");
+    const QByteArray e = "\"0123456789abcdef\"";
+    QTest::newRow("la même") << e << e << true;
+    QTest::newRow("dans une liste") << "\"autre\" , " + e + "\t" << e << true;
+    QTest::newRow("étoile") << QByteArray("*") << e << true;
+    QTest::newRow("étoile sans étiquette") << QByteArray("*") << QByteArray() << true;
+    QTest::newRow("une autre") << QByteArray("\"autre\"") << e << false;
+    QTest::newRow("faible") << "W/" + e << e << false;
+    QTest::newRow("sans étiquette") << e << QByteArray() << false;
+    QTest::newRow("vide") << QByteArray("\"\"") << QByteArray() << false;
+}
+
+// If-Match compares strongly: a weak tag never names a representation there.
+void TestGaleriesLib::correspondFortement() {
+    QFETCH(QByteArray, siCorrespond);
+    QFETCH(QByteArray, etiquette);
+    QFETCH(bool, correspond);
+    QCOMPARE(galeries::correspondFortement(siCorrespond.toStdString(), etiquette.toStdString()),
+             correspond);
 }
 
 namespace {

@@ -7,20 +7,27 @@
 #include "serveurreel.h"
 #include "testmain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 #include <QtTest>
+
+#include <QRegularExpression>
 
 #include <atomic>
 #include <csignal>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -38,6 +45,38 @@ void ecrit(const QString& chemin, const QByteArray& contenu) {
 }
 
 const QByteArray kChat = " /\\_/\\\n( o.o )\n";
+
+// The bytes `demande` gets from 127.0.0.1:`port`, the server closing after its answer.
+ReponseHttp envoieBrut(quint16 port, const QByteArray& demande) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000))
+        return {};
+    s.write(demande);
+    QByteArray brut;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+        brut += s.readAll();
+    return decoupeHttp(brut + s.readAll());
+}
+
+QByteArray decompresseGzip(const QByteArray& gz) {
+    z_stream z{};
+    if (inflateInit2(&z, 16 + 15) != Z_OK)
+        return "<inflateInit2>";
+    QByteArray s;
+    char tampon[16384];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+    z.avail_in = static_cast<uInt>(gz.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(tampon);
+        z.avail_out = sizeof tampon;
+        r = inflate(&z, Z_NO_FLUSH);
+        s.append(tampon, qsizetype(sizeof tampon - z.avail_out));
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END && z.avail_in == 0 ? s : "<flux gzip invalide>";
+}
 const QByteArray kSecret = "SECRET-HORS-GALERIE";
 
 } // namespace
@@ -56,6 +95,8 @@ private slots:
     void limitesDesVotes_data();
     void limitesDesVotes();
     void unVoteParAdresse();
+    void unVoteParVisiteur();
+    void commentairesLimitesParVisiteur();
     void limitesDesCommentaires_data();
     void limitesDesCommentaires();
     void balisesDesVisiteurs();
@@ -68,10 +109,18 @@ private slots:
     void rechercheTermesComptes_data();
     void rechercheTermesComptes();
     void rechercheBorneeDansLaBase();
+    void entetesDeChaqueReponse_data();
+    void entetesDeChaqueReponse();
+    void siCorrespond_data();
+    void siCorrespond();
     void etiquettesEtReponsesGardees_data();
     void etiquettesEtReponsesGardees();
     void lecturesSansBloquerLeFilReseau_data();
     void lecturesSansBloquerLeFilReseau();
+    void compressionDesPages_data();
+    void compressionDesPages();
+    void planDuSite_data();
+    void planDuSite();
 
 private:
     void demarre(const QStringList& autres = {});
@@ -312,6 +361,74 @@ void TestGaleriesServeur::unVoteParAdresse() {
     QCOMPARE(get(requete("aff=vote&note=1&filename=Animaux/Chats/001.txt")).corps, deuxieme.corps);
     const Reponse inconnu = get(requete("aff=vote&note=3&filename=Book/ok/1.txt"));
     QCOMPARE(inconnu.corps, QByteArray("Ce dessin n'existe pas sur le serveur.\n"));
+}
+
+// Behind the trusted proxy a visitor is one IPv4 address or one IPv6 /64, whatever zone its
+// address is written with: the addresses of one network vote once per drawing.
+void TestGaleriesServeur::unVoteParVisiteur() {
+    arrete();
+    demarre({"--mandataire", "127.0.0.1"});
+    const QByteArray chat = "Animaux/Chats/1.txt";
+    const auto vote = [this](const QByteArray& transmis, const QByteArray& fichier) {
+        return getHttp(port_, requete("aff=vote&note=5&filename=" + fichier), "127.0.0.1", 10000,
+                       "X-Forwarded-For: " + transmis + "\r\n")
+            .corps;
+    };
+    const auto acceptes = [&](const QByteArray& debut, const QByteArray& fichier, int n) {
+        int oui = 0;
+        for (int i = 1; i <= n; ++i)
+            oui += vote(debut + QByteArray::number(i, 16), fichier) == "OK\n";
+        return oui;
+    };
+    const QByteArray deja = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+    QCOMPARE(acceptes("2001:db8:1::", chat, 30), 1);
+    QCOMPARE(vote("2001:db8:1:0:ffff:1:2:3", chat), deja);
+    QCOMPARE(acceptes("fe80::1%", chat, 20), 1);
+    QCOMPARE(acceptes("2001:db8:0:3::1%", chat, 20), 1);
+    QCOMPARE(vote("2001:db8:0:3::9", chat), deja);
+    QCOMPARE(vote("2001:db8:0:3::9%eth0", chat), deja);
+    // Another network, two IPv4 addresses side by side: a vote each; the same network on
+    // another drawing too.
+    QCOMPARE(vote("2001:db8:1:1::1", chat), QByteArray("OK\n"));
+    QCOMPARE(vote("10.0.0.1", chat), QByteArray("OK\n"));
+    QCOMPARE(vote("10.0.0.2", chat), QByteArray("OK\n"));
+    QCOMPARE(vote("::ffff:10.0.0.2%1", chat), deja);
+    QCOMPARE(vote("2001:db8:1::1e", "Animaux/Chats/12.txt"), QByteArray("OK\n"));
+    // A zone that is no name is no address: refused, and nobody has voted.
+    for (const QByteArray& illisible :
+         {QByteArray("fe80::9%"), QByteArray("10.0.0.3%1"), QByteArray("fe80::9%1%2")})
+        QCOMPARE(vote(illisible, "Animaux/Chiens/3.txt"),
+                 QByteArray("Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                            "essayez plus tard.\n"));
+    QCOMPARE(get(requete("aff=dessin&filename=" + chat)).corps, "5|6|0|[F]" + kChat);
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chiens/3.txt")).corps.left(6),
+             QByteArray("0|0|0|"));
+}
+
+// The limits on comments count the same visitor: a zone is no way round them.
+void TestGaleriesServeur::commentairesLimitesParVisiteur() {
+    arrete();
+    demarre({"--mandataire", "127.0.0.1"});
+    const auto commente = [this](const QByteArray& transmis, int i) {
+        return getHttp(port_,
+                       requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana&mess=m" +
+                               QByteArray::number(i)),
+                       "127.0.0.1", 10000, "X-Forwarded-For: " + transmis + "\r\n")
+            .corps;
+    };
+    int acceptes = 0;
+    for (int i = 1; i <= 12; ++i)
+        acceptes += commente("2001:db8:0:3::1%" + QByteArray::number(i), i) == "OK\n";
+    QCOMPARE(acceptes, 5);
+    acceptes = 0;
+    for (int i = 1; i <= 12; ++i)
+        acceptes += commente("fe80::" + QByteArray::number(i) + "%" + QByteArray::number(i),
+                             100 + i) == "OK\n";
+    QCOMPARE(acceptes, 5);
+    QVERIFY(commente("2001:db8:0:3::abcd", 200) != "OK\n");
+    QCOMPARE(commente("2001:db8:0:4::1%1", 201), QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.left(8),
+             QByteArray("0|0|11|["));
 }
 
 void TestGaleriesServeur::limitesDesCommentaires_data() {
@@ -562,6 +679,137 @@ void TestGaleriesServeur::rechercheBorneeDansLaBase() {
     QCOMPARE(get(requete("aff=rech&req=noir")).corps, QByteArray("Animaux/Chats/012.txt,2\n"));
 }
 
+void TestGaleriesServeur::entetesDeChaqueReponse_data() {
+    QTest::addColumn<QByteArray>("demande");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QByteArray>("cacheControl");
+    QTest::addColumn<bool>("etiquetee");
+    const auto get = [](const QByteArray& cible) {
+        return "GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    };
+    const auto g = [&](const QByteArray& query) { return get("/zaq/galeries/?" + query); };
+    const QByteArray garde = "no-store", revalide = "no-cache";
+    QTest::newRow("vote") << g("aff=vote&note=4&filename=Animaux/Chats/1.txt") << 200 << garde
+                          << false;
+    QTest::newRow("vote refusé") << g("aff=vote&note=9&filename=Animaux/Chats/1.txt") << 200
+                                 << garde << false;
+    QTest::newRow("commentaire") << g("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana&mess=Joli")
+                                 << 200 << garde << false;
+    QTest::newRow("commentaire refusé")
+        << g("aff=pcomm&filename=Animaux/Chats/99.txt&nom=Ana&mess=Joli") << 200 << garde << false;
+    QTest::newRow("commentaire incomplet")
+        << g("aff=pcomm&filename=Animaux/Chats/1.txt&nom=Ana") << 400 << garde << false;
+    QTest::newRow("commande inconnue") << g("aff=zorglub") << 400 << garde << false;
+    QTest::newRow("dessin inconnu")
+        << g("aff=dessin&filename=Animaux/Chats/99.txt") << 404 << garde << false;
+    QTest::newRow("sous le protocole") << get("/zaq/galeries/autre") << 404 << garde << false;
+    QTest::newRow("lecture") << g("aff=dessin&filename=Animaux/Chats/1.txt") << 200 << revalide
+                             << true;
+    QTest::newRow("catégories") << g("aff=cat") << 200 << revalide << true;
+    QTest::newRow("HEAD d'une lecture")
+        << QByteArray("HEAD /zaq/galeries/?aff=cat HTTP/1.1\r\nHost: x\r\nConnection: "
+                      "close\r\n\r\n")
+        << 200 << revalide << true;
+    QTest::newRow("santé") << get("/sante") << 200 << garde << false;
+    QTest::newRow("métriques") << get("/metriques") << 200 << garde << false;
+    QTest::newRow("méthode refusée")
+        << QByteArray("POST /zaq/galeries/?aff=cat HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                      "0\r\nConnection: close\r\n\r\n")
+        << 405 << garde << false;
+    QTest::newRow("illisible") << QByteArray("\x01\x02 nimporte quoi\r\n\r\n") << 400 << garde
+                               << false;
+    QTest::newRow("cible trop longue") << get("/" + QByteArray(9000, 'a')) << 414 << garde << false;
+}
+
+// Every answer says when it was made; what writes or tells an error is kept by nobody, what
+// reads is kept only to be asked again with its tag.
+void TestGaleriesServeur::entetesDeChaqueReponse() {
+    QFETCH(QByteArray, demande);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, cacheControl);
+    QFETCH(bool, etiquetee);
+    const qint64 avant = QDateTime::currentSecsSinceEpoch();
+    const Reponse r = envoieBrut(port_, demande);
+    const qint64 apres = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(r.statut, statut);
+    QCOMPARE(champHttp(r, "Cache-Control"), cacheControl);
+    QCOMPARE(champHttp(r, "ETag").isEmpty(), !etiquetee);
+    QCOMPARE(r.entetes.count("\r\nCache-Control:"), 1);
+    const QByteArray date = champHttp(r, "Date");
+    QVERIFY2(QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
+                                               "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                               "\\d{4} \\d\\d:\\d\\d:\\d\\d GMT$"))
+                 .match(QString::fromLatin1(date))
+                 .hasMatch(),
+             date.constData());
+    QDateTime quand = QLocale::c().toDateTime(QString::fromLatin1(date.left(25)),
+                                              QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+    quand.setTimeZone(QTimeZone::utc());
+    QVERIFY2(quand.isValid() && quand.toSecsSinceEpoch() >= avant &&
+                 quand.toSecsSinceEpoch() <= apres,
+             date.constData());
+}
+
+void TestGaleriesServeur::siCorrespond_data() {
+    QTest::addColumn<QByteArray>("cible");
+    // "ETIQ" stands for the tag the target has now.
+    QTest::addColumn<QByteArray>("siCorrespond");
+    QTest::addColumn<int>("statut");
+    // The drawing's header afterwards: whether the request was carried out.
+    QTest::addColumn<QByteArray>("entete");
+    const QByteArray dessin = requete("aff=dessin&filename=Animaux/Chats/1.txt");
+    const QByteArray page = "/dessin/Animaux/Chats/1";
+    const QByteArray vote = requete("aff=vote&note=4&filename=Animaux/Chats/1.txt");
+    const QByteArray commentaire = requete("aff=pcomm&filename=Animaux/Chats/1.txt&nom=A&mess=B");
+    const QByteArray intact = "0|0|0|";
+    QTest::newRow("la sienne") << dessin << QByteArray("ETIQ") << 200 << intact;
+    QTest::newRow("une autre") << dessin << QByteArray("\"autre\"") << 412 << intact;
+    QTest::newRow("parmi d'autres") << dessin << QByteArray("\"autre\", ETIQ") << 200 << intact;
+    QTest::newRow("la sienne, faible") << dessin << QByteArray("W/ETIQ") << 412 << intact;
+    QTest::newRow("étoile") << dessin << QByteArray("*") << 200 << intact;
+    QTest::newRow("page, la sienne") << page << QByteArray("ETIQ") << 200 << intact;
+    QTest::newRow("page, une autre") << page << QByteArray("\"autre\"") << 412 << intact;
+    QTest::newRow("dessin inconnu") << requete("aff=dessin&filename=Animaux/Chats/99.txt")
+                                    << QByteArray("\"autre\"") << 404 << intact;
+    QTest::newRow("vote sous condition") << vote << QByteArray("\"autre\"") << 412 << intact;
+    QTest::newRow("vote, étoile") << vote << QByteArray("*") << 200 << QByteArray("4|1|0|");
+    QTest::newRow("commentaire sous condition")
+        << commentaire << QByteArray("\"autre\"") << 412 << intact;
+    // Asked twice (HEAD, then GET): two comments, one vote and its refusal.
+    QTest::newRow("commentaire, étoile")
+        << commentaire << QByteArray("*") << 200 << QByteArray("0|0|2|");
+}
+
+// If-Match: the answer only when the target is still what the client names; otherwise 412
+// and nothing done.
+void TestGaleriesServeur::siCorrespond() {
+    QFETCH(QByteArray, cible);
+    QFETCH(QByteArray, siCorrespond);
+    QFETCH(int, statut);
+    QFETCH(QByteArray, entete);
+    if (siCorrespond.contains("ETIQ")) {
+        const QByteArray etiquette = champHttp(get(cible), "ETag");
+        QVERIFY(!etiquette.isEmpty());
+        siCorrespond.replace("ETIQ", etiquette);
+    }
+    for (const char* methode : {"HEAD", "GET"}) {
+        const Reponse r = envoieBrut(
+            port_, methode + (" " + cible) +
+                       " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nIf-Match: " + siCorrespond +
+                       "\r\n\r\n");
+        QCOMPARE(r.statut, statut);
+        if (statut == 412) {
+            QCOMPARE(champHttp(r, "Cache-Control"), QByteArray("no-store"));
+            QCOMPARE(champHttp(r, "ETag"), QByteArray());
+            QCOMPARE(r.corps, QByteArray(qstrcmp(methode, "GET") == 0 ? "Pr\xe9"
+                                                                        "condition non remplie.\n"
+                                                                      : ""));
+        }
+    }
+    QVERIFY2(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.startsWith(entete),
+             qPrintable(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.left(12)));
+}
+
 void TestGaleriesServeur::etiquettesEtReponsesGardees_data() {
     QTest::addColumn<QByteArray>("cible");
     QTest::addColumn<QByteArray>("cacheControl");
@@ -639,6 +887,153 @@ void TestGaleriesServeur::etiquettesEtReponsesGardees() {
     } else if (cible.contains("aff=comm")) {
         QVERIFY(apresCommentaire.corps.contains("Tr\xe8s beau"));
     }
+}
+
+void TestGaleriesServeur::compressionDesPages_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<bool>("compressible");
+    QTest::newRow("page du dessin") << QByteArray("/dessin/Animaux/Chats/1") << true;
+    QTest::newRow("accueil") << QByteArray("/") << true;
+    QTest::newRow("sous-catégorie") << QByteArray("/categorie/Animaux/Chats/") << true;
+    QTest::newRow("recherche") << QByteArray("/recherche?q=chat") << true;
+    QTest::newRow("feuille de style") << QByteArray("/style.css") << true;
+    // An image is sent as it is; so is the browser's protocol.
+    QTest::newRow("favicon") << QByteArray("/favicon.ico") << false;
+    QTest::newRow("aff=dessin") << requete("aff=dessin&filename=Animaux/Chats/1.txt") << false;
+    QTest::newRow("aff=cat") << requete("aff=cat") << false;
+}
+
+// A page asked with gzip comes compressed, the same bytes once decoded, under a tag of its
+// own, made once and then sent from memory; asked without, as before. Both say they vary
+// with Accept-Encoding, so a front cache keeps them apart.
+void TestGaleriesServeur::compressionDesPages() {
+    QFETCH(QByteArray, cible);
+    QFETCH(bool, compressible);
+    const auto avec = [&](const QByteArray& entetes) {
+        return getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000, entetes);
+    };
+    const QByteArray gzip = "Accept-Encoding: gzip, deflate, br\r\n";
+    // Asked compressed first (made then), again (from memory), and after the plain one.
+    for (int tour = 0; tour < 3; ++tour) {
+        const Reponse z = avec(gzip);
+        const Reponse simple =
+            tour == 1 ? avec("Accept-Encoding: gzip;q=0, identity\r\n") : get(cible);
+        QCOMPARE(z.statut, 200);
+        QCOMPARE(simple.statut, 200);
+        QCOMPARE(champHttp(simple, "Content-Encoding"), QByteArray());
+        QCOMPARE(champHttp(z, "Cache-Control"), champHttp(simple, "Cache-Control"));
+        if (!compressible) {
+            QCOMPARE(champHttp(z, "Content-Encoding"), QByteArray());
+            QCOMPARE(champHttp(z, "Vary"), QByteArray());
+            QCOMPARE(z.corps, simple.corps);
+            continue;
+        }
+        QCOMPARE(champHttp(z, "Content-Encoding"), QByteArray("gzip"));
+        QCOMPARE(champHttp(z, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(champHttp(simple, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(champHttp(z, "Content-Length").toLongLong(), z.corps.size());
+        QVERIFY(z.corps.size() < simple.corps.size());
+        QCOMPARE(decompresseGzip(z.corps), simple.corps);
+        const QByteArray etiquette = champHttp(z, "ETag");
+        QVERIFY(!etiquette.isEmpty());
+        QVERIFY(etiquette != champHttp(simple, "ETag"));
+        // Each tag revalidates its own representation only.
+        const Reponse connue = avec(gzip + "If-None-Match: " + etiquette + "\r\n");
+        QCOMPARE(connue.statut, 304);
+        QCOMPARE(champHttp(connue, "ETag"), etiquette);
+        QCOMPARE(champHttp(connue, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000,
+                         "If-None-Match: " + etiquette + "\r\n")
+                     .statut,
+                 200);
+    }
+    if (!compressible)
+        return;
+    // A vote changes both.
+    const Reponse avant = avec(gzip);
+    QCOMPARE(get(requete("aff=vote&note=5&filename=Animaux/Chats/1.txt")).corps,
+             QByteArray("OK\n"));
+    const Reponse apres = avec(gzip);
+    QCOMPARE(decompresseGzip(apres.corps), get(cible).corps);
+    QCOMPARE(champHttp(apres, "ETag") == champHttp(avant, "ETag"), !cible.startsWith("/dessin/"));
+}
+
+void TestGaleriesServeur::planDuSite_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("entetes");
+    QTest::addColumn<QByteArray>("origine");
+    QTest::addColumn<int>("fichiers");
+    QTest::newRow("l'hôte demandé")
+        << QStringList() << QByteArray() << QByteArray("http://127.0.0.1") << 1;
+    QTest::newRow("hôte transmis sans mandataire")
+        << QStringList()
+        << QByteArray("X-Forwarded-Host: ailleurs.example\r\n"
+                      "X-Forwarded-Proto: https\r\n")
+        << QByteArray("http://127.0.0.1") << 1;
+    QTest::newRow("hôte transmis par le mandataire")
+        << QStringList{"--mandataire", "127.0.0.1"}
+        << QByteArray("X-Forwarded-For: 192.0.2.1\r\nX-Forwarded-Host: Galerie.Example.org\r\n"
+                      "X-Forwarded-Proto: https\r\n")
+        << QByteArray("https://galerie.example.org") << 1;
+    QTest::newRow("hôte douteux du mandataire")
+        << QStringList{"--mandataire", "127.0.0.1"}
+        << QByteArray("X-Forwarded-Host: <a>.example\r\n") << QByteArray() << 0;
+    QTest::newRow("adresse publique")
+        << QStringList{"--adresse-publique", "https://galerie.example.org:8443/", "--mandataire",
+                       "127.0.0.1"}
+        << QByteArray("X-Forwarded-Host: ailleurs.example\r\n")
+        << QByteArray("https://galerie.example.org:8443") << 1;
+    QTest::newRow("deux adresses par fichier")
+        << QStringList{"--adresses-par-plan", "2"} << QByteArray() << QByteArray("http://127.0.0.1")
+        << 5;
+}
+
+// robots.txt names the sitemap at the site's own origin, never one a visitor made up; the
+// index's files hold the ten pages of the gallery.
+void TestGaleriesServeur::planDuSite() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, entetes);
+    QFETCH(QByteArray, origine);
+    QFETCH(int, fichiers);
+    if (!options.isEmpty()) {
+        arrete();
+        demarre(options);
+    }
+    const auto avec = [&](const QByteArray& cible) {
+        return getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000, entetes);
+    };
+    const Reponse robots = avec("/robots.txt");
+    QCOMPARE(robots.statut, 200);
+    QCOMPARE(champHttp(robots, "Content-Type"), QByteArray("text/plain; charset=utf-8"));
+    QCOMPARE(robots.corps.contains("\nSitemap: " + origine + "/sitemap.xml\n"), !origine.isEmpty());
+    QCOMPARE(robots.corps.contains("Sitemap:"), !origine.isEmpty());
+    const Reponse index = avec("/sitemap.xml");
+    if (origine.isEmpty()) {
+        QCOMPARE(index.statut, 404);
+        return;
+    }
+    QCOMPARE(index.statut, 200);
+    QCOMPARE(champHttp(index, "Content-Type"), QByteArray("application/xml; charset=utf-8"));
+    static const QRegularExpression kLoc(QStringLiteral("<loc>([^<]*)</loc>"));
+    QStringList noms;
+    for (const auto& m : kLoc.globalMatch(QString::fromUtf8(index.corps)))
+        noms.append(m.captured(1));
+    QCOMPARE(noms.size(), fichiers);
+    QStringList adresses;
+    for (int k = 0; k < noms.size(); ++k) {
+        QCOMPARE(noms[k],
+                 QString::fromUtf8(origine) + QStringLiteral("/sitemap-%1.xml").arg(k + 1));
+        const Reponse f = avec(noms[k].mid(origine.size()).toUtf8());
+        QCOMPARE(f.statut, 200);
+        for (const auto& m : kLoc.globalMatch(QString::fromUtf8(f.corps)))
+            adresses.append(m.captured(1));
+    }
+    QCOMPARE(adresses.size(), 10);
+    QVERIFY(adresses.contains(QString::fromUtf8(origine) + "/dessin/Animaux/Chiens/3"));
+    QVERIFY(adresses.contains(QString::fromUtf8(origine) + "/categorie/Animaux/Chats/"));
+    // Every address is one of the server's pages.
+    for (const QString& a : adresses)
+        QCOMPARE(get(a.mid(origine.size()).toUtf8()).statut, 200);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)

@@ -3,6 +3,7 @@
 // or a read-only base (reads served, votes and comments refused politely), the search index
 // kept while the gallery stays the same, votes during the rescan of a large gallery, and
 // searches whose cost stays bounded whatever the words.
+#include "basesanciennes.h"
 #include "montage.h"
 #include "serveurreel.h"
 #include "testmain.h"
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <random>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -60,13 +62,15 @@ class Serveur {
 public:
     ~Serveur() { arrete(); }
 
-    bool demarre(const QString& galerie, const QString& base, int delaiMs = 20000) {
+    bool demarre(const QString& galerie, const QString& base, int delaiMs = 20000,
+                 const QStringList& autres = {}) {
         processus_ = std::make_unique<QProcess>();
-        port_ =
-            lanceGaleriesServeur(*processus_,
-                                 {QStringLiteral("--galerie"), galerie, QStringLiteral("--base"),
-                                  base, QStringLiteral("--fils"), QStringLiteral("8")},
-                                 &erreur, &journal_, delaiMs);
+        port_ = lanceGaleriesServeur(*processus_,
+                                     QStringList{QStringLiteral("--galerie"), galerie,
+                                                 QStringLiteral("--base"), base,
+                                                 QStringLiteral("--fils"), QStringLiteral("8")} +
+                                         autres,
+                                     &erreur, &journal_, delaiMs);
         return port_ != 0;
     }
     // Stops with SIGTERM; true when the server ended cleanly.
@@ -203,6 +207,7 @@ private slots:
     void demarrageSansEcriture();
     void premierDemarrageSansEcriture_data();
     void premierDemarrageSansEcriture();
+    void baseAncienneSurDisquePlein();
     void indexGardeTantQueGalerieInchangee();
     void voteDuranteRelecture();
     void rechercheCouteuseBornee_data();
@@ -364,6 +369,61 @@ void TestGaleriesStockage::premierDemarrageSansEcriture() {
 
 // Nothing changed: a restart and a rescan keep the index file as it is; a changed drawing
 // rebuilds it at the next rescan, and the new text is found.
+// A base of an earlier server on a full disk: its migration cannot be written, so the server
+// serves it as it stands, read-only, nothing lost; once there is room, the next start
+// migrates it, and the older votes of one /64 still keep its next one out.
+void TestGaleriesStockage::baseAncienneSurDisquePlein() {
+    QTemporaryDir dossier;
+    const QString galerie = dossier.filePath(QStringLiteral("galerie"));
+    const QString point = dossier.filePath(QStringLiteral("base/"));
+    QVERIFY(QDir().mkpath(point));
+    ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat noir\n");
+    ecrit(galerie + QStringLiteral("/Animaux/Chats/2.txt"), "chat blanc\n");
+    Montage montage(point, Montage::tmpfs(point, 1024));
+    EXIGE_MONTAGE(montage);
+    const QString base = point + QStringLiteral("galeries.sqlite");
+    {
+        sqlite3* db = nullptr;
+        char* message = nullptr;
+        const bool fait = sqlite3_open(QFile::encodeName(base).constData(), &db) == SQLITE_OK &&
+                          sqlite3_exec(db, lumenar::test::kAncienneSqlite, nullptr, nullptr,
+                                       &message) == SQLITE_OK &&
+                          sqlite3_exec(db, lumenar::test::kAnciennesLignes, nullptr, nullptr,
+                                       &message) == SQLITE_OK;
+        const QByteArray raison = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        sqlite3_close(db);
+        QVERIFY2(fait, raison.constData());
+    }
+    remplit(point, 0);
+    QVERIFY(!QTest::currentTestFailed());
+    const QByteArray dessin = "aff=dessin&filename=Animaux/Chats/1.txt";
+    const QByteArray vote = "aff=vote&note=1&filename=Animaux/Chats/1.txt";
+    const QStringList mandataire{QStringLiteral("--mandataire"), QStringLiteral("127.0.0.1")};
+    {
+        Serveur s;
+        QVERIFY2(s.demarre(galerie, base, 20000, mandataire), qPrintable(s.erreur));
+        QVERIFY2(s.attendLigne(kLectureSeule, 5000), s.journal().constData());
+        QCOMPARE(s.get(dessin).corps, QByteArray("4|3|2|[F]chat noir\n"));
+        QCOMPARE(s.get(vote, QStringLiteral("127.0.0.5")).corps, kIndisponible);
+        QVERIFY(s.arrete());
+    }
+    QVERIFY(QFile::remove(point + QStringLiteral("remplissage")));
+    Serveur s;
+    QVERIFY2(s.demarre(galerie, base, 20000, mandataire), qPrintable(s.erreur));
+    QCOMPARE(s.get(dessin).corps, QByteArray("4|3|2|[F]chat noir\n"));
+    QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/2.txt").corps,
+             QByteArray("2|1|1|[F]chat blanc\n"));
+    QCOMPARE(getHttp(s.port(), "/zaq/galeries/?" + vote, QStringLiteral("127.0.0.1"), 10000,
+                     "X-Forwarded-For: 2001:db8:1::7\r\n")
+                 .corps,
+             QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"));
+    QCOMPARE(s.get(vote, QStringLiteral("127.0.0.5")).corps, QByteArray("OK\n"));
+    QCOMPARE(s.get(dessin).corps, QByteArray("3.25|4|2|[F]chat noir\n"));
+    QVERIFY(s.journal().indexOf(kLectureSeule) < 0);
+    QVERIFY(s.arrete());
+}
+
 void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
     QTemporaryDir dossier;
     const QString galerie = dossier.filePath(QStringLiteral("galerie"));

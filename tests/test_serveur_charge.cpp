@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -33,6 +34,25 @@
 #include <vector>
 
 namespace {
+
+// The answers in `recu` without their Date line, each checked to come right after the status
+// line of every answer but "100 Continue": what is left is the same from one second to the
+// next. Left as it came when one is missing or malformed, so that the comparison shows it.
+QByteArray sansDates(const QByteArray& recu) {
+    static const QRegularExpression date(
+        QStringLiteral("(HTTP/1\\.1 [0-9]{3} [^\r]*\r\n)Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), "
+                       "\\d\\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} "
+                       "\\d\\d:\\d\\d:\\d\\d GMT\r\n"));
+    QString texte = QString::fromLatin1(recu);
+    const qsizetype reponses = texte.count(QStringLiteral("HTTP/1.1 ")) -
+                               texte.count(QStringLiteral("HTTP/1.1 100 Continue\r\n"));
+    qsizetype datees = 0;
+    for (auto it = date.globalMatch(texte); it.hasNext(); it.next())
+        ++datees;
+    if (datees != reponses)
+        return recu;
+    return texte.replace(date, QStringLiteral("\\1")).toLatin1();
+}
 
 using Horloge = std::chrono::steady_clock;
 
@@ -231,6 +251,8 @@ private slots:
     void journalSansSaisies_data();
     void journalSansSaisies();
     void plafondParAdresse();
+    void reconnexionAuPlafond_data();
+    void reconnexionAuPlafond();
     void plafondTotal();
     void sortieBornee();
     void visiteurNommeParLeMandataire();
@@ -465,9 +487,12 @@ void TestServeurCharge::octetPourOctet_data() {
     const QByteArray etiquette = "ETag: \"4b0368a6fff27279\"\r\nCache-Control: no-cache\r\n";
     auto ferme = [&](const QByteArray& statut, const QByteArray& corps, bool avecCorps = true,
                      const QByteArray& entetes = {}) {
+        // What says nothing of caches is kept by none.
+        const QByteArray garde =
+            entetes.contains("Cache-Control:") ? QByteArray() : "Cache-Control: no-store\r\n";
         return "HTTP/1.1 " + statut +
                "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(corps.size()) +
-               "\r\n" + type + entetes + "\r\n" + (avecCorps ? corps : QByteArray());
+               "\r\n" + type + entetes + garde + "\r\n" + (avecCorps ? corps : QByteArray());
     };
     // The client's HTTP stack offers compression: the answer stays plain.
     QTest::newRow("compression offerte")
@@ -537,7 +562,7 @@ void TestServeurCharge::octetPourOctet_data() {
         return "HTTP/1.1 405 Method Not Allowed\r\n" +
                QByteArray(garde ? "" : "Connection: close\r\n") +
                "Content-Length: " + QByteArray::number(nonAutorisee.size()) + "\r\n" + type +
-               "Allow: GET, HEAD\r\n" +
+               "Allow: GET, HEAD\r\nCache-Control: no-store\r\n" +
                QByteArray(garde ? "Keep-Alive: timeout=5, max=1000\r\n" : "") + "\r\n" +
                nonAutorisee;
     };
@@ -582,6 +607,22 @@ void TestServeurCharge::octetPourOctet_data() {
         << "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nX-A: " + QByteArray(20000, 'b') +
                "\r\n\r\n"
         << ferme("400 Bad Request", refus);
+    // The request line and its fields together, read in as many pieces as they come: 16 KiB.
+    const auto entetesDe = [](int taille, int champs) {
+        QByteArray r = "GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+        for (int i = 0; i < champs; ++i)
+            r += "X-" + QByteArray::number(i) + ": v\r\n";
+        r.insert(r.size() - 2, QByteArray(std::max(0, taille - int(r.size()) - 2), 'v'));
+        return r + "\r\n";
+    };
+    QTest::newRow("en-têtes de 16 Kio")
+        << entetesDe(16384, 1000) << ferme("200 OK", "1\n2\n3\n", true, etiquette);
+    QTest::newRow("en-têtes de 16 Kio et un octet")
+        << entetesDe(16385, 1000) << ferme("400 Bad Request", refus);
+    QTest::newRow("en-têtes de 20 917 octets en 1 900 champs")
+        << entetesDe(20917, 1900) << ferme("400 Bad Request", refus);
+    QTest::newRow("en-têtes de 31 917 octets")
+        << entetesDe(31917, 2000) << ferme("400 Bad Request", refus);
     QTest::newRow("corps trop grand")
         << QByteArray("POST /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\n"
                       "Content-Length: 100000\r\n\r\n") +
@@ -600,8 +641,12 @@ void TestServeurCharge::octetPourOctet() {
     QVERIFY(envoie(fd, envoi));
     QByteArray recu;
     const bool jusquALaFin = attendu.contains("\r\nConnection: close\r\n");
+    // Each answer says when it was made, right after its status line: "Date: " and the 29
+    // characters of the date.
+    constexpr qsizetype kLigneDate = 37;
     const auto debut = Horloge::now();
-    while ((jusquALaFin || recu.size() < attendu.size()) && secondesDepuis(debut) < 5) {
+    while ((jusquALaFin || recu.size() < attendu.size() + kLigneDate) &&
+           secondesDepuis(debut) < 5) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
@@ -612,7 +657,7 @@ void TestServeurCharge::octetPourOctet() {
         recu.append(tampon, n);
     }
     ::close(fd);
-    QCOMPARE(recu, attendu);
+    QCOMPARE(sansDates(recu), attendu);
 }
 
 void TestServeurCharge::pipeline_data() {
@@ -718,7 +763,7 @@ void TestServeurCharge::attenteDeContinuation_data() {
                "Content-Length: 5000\r\n\r\n")
         << "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: " +
                QByteArray::number(nonAutorisee.size()) + "\r\n" + type +
-               "Allow: GET, HEAD\r\n\r\n" + nonAutorisee
+               "Allow: GET, HEAD\r\nCache-Control: no-store\r\n\r\n" + nonAutorisee
         << QByteArray() << QByteArray();
     const QByteArray refus = "Requ\xeate refus\xe9"
                              "e.\n";
@@ -726,7 +771,8 @@ void TestServeurCharge::attenteDeContinuation_data() {
         << QByteArray("GET /zaq/galeries/?aff=cpt HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
                       "Content-Length: 100000\r\n\r\n")
         << "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\nContent-Length: " +
-               QByteArray::number(refus.size()) + "\r\n" + type + "\r\n" + refus
+               QByteArray::number(refus.size()) + "\r\n" + type +
+               "Cache-Control: no-store\r\n\r\n" + refus
         << QByteArray() << QByteArray();
 }
 
@@ -757,11 +803,11 @@ void TestServeurCharge::attenteDeContinuation() {
         return recu;
     };
     const auto debut = Horloge::now();
-    QCOMPARE(lit(premier.size(), 3, corps.isEmpty()), premier);
+    QCOMPARE(sansDates(lit(premier.size(), 3, corps.isEmpty())), premier);
     QVERIFY2(secondesDepuis(debut) < 3, "the server waited for the body");
     if (!corps.isEmpty()) {
         QVERIFY(envoie(fd, corps));
-        QCOMPARE(lit(final.size(), 5, true), final);
+        QCOMPARE(sansDates(lit(final.size(), 5, true)), final);
     }
     ::close(fd);
 }
@@ -851,6 +897,46 @@ void TestServeurCharge::plafondParAdresse() {
     QVERIFY(serviSous("127.0.3.1", port_, 5000));
     for (int fd : ouvertes)
         ::close(fd);
+}
+
+void TestServeurCharge::reconnexionAuPlafond_data() {
+    QTest::addColumn<bool>("demandeFermeture"); // the client asks to close, else the limit does
+    QTest::addColumn<bool>("attendFermeture");  // it comes again once closed, else once answered
+    QTest::newRow("dernière requête, dès la réponse") << false << false;
+    QTest::newRow("dernière requête, dès la fermeture") << false << true;
+    QTest::newRow("Connection: close, dès la réponse") << true << false;
+    QTest::newRow("Connection: close, dès la fermeture") << true << true;
+}
+
+// A connection the server ends stops counting against its address before its last answer
+// goes: the client that comes again at once (the previous one not even closed on its side)
+// is never turned away.
+void TestServeurCharge::reconnexionAuPlafond() {
+    QFETCH(bool, demandeFermeture);
+    QFETCH(bool, attendFermeture);
+    QVERIFY(demarre({"--requetes-par-connexion", "1", "--max-par-client", "1"}));
+    int precedente = -1;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = connecte("127.0.3.5", port_, true);
+        QVERIFY(fd >= 0);
+        QVERIFY(envoie(fd, demande("aff=cpt", demandeFermeture)));
+        const Reponse r = litReponses(fd, 1, 5000).value(0);
+        if (precedente >= 0)
+            ::close(precedente);
+        precedente = fd;
+        QVERIFY2(r.statut == 200, qPrintable(QStringLiteral("connexion %1 : %2 %3")
+                                                 .arg(i)
+                                                 .arg(r.statut)
+                                                 .arg(QString::fromLatin1(r.corps))));
+        QVERIFY(r.entetes.contains("Connection: close"));
+        if (attendFermeture) {
+            QVERIFY(fermeeSous(fd, 5000));
+            ::close(fd);
+            precedente = -1;
+        }
+    }
+    if (precedente >= 0)
+        ::close(precedente);
 }
 
 // No more than --max-connexions connections open at once, whatever their addresses; a

@@ -94,6 +94,7 @@ private slots:
     void cleanup() {
         serveur::remplaceHorloge({});
         telechargement::definitDelaiInactivite(60000);
+        telechargement::definitDelaiTotal(120000);
         for (const char* v : kVariablesProxy)
             qunsetenv(v);
         reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse"), {});
@@ -113,6 +114,8 @@ private slots:
     void horlogeReelle();
     void lectureHttp_data();
     void lectureHttp();
+    void defautDeLecture_data();
+    void defautDeLecture();
     void adresseSimple_data();
     void adresseSimple();
     void connexionFermeeEntreDeuxRequetes();
@@ -133,6 +136,17 @@ private slots:
     void proxyDeLEnvironnement();
     void tailleMaximale_data();
     void tailleMaximale();
+    void reponseSansFin_data();
+    void reponseSansFin();
+    void enteteSousLaLimite_data();
+    void enteteSousLaLimite();
+    void httpsParProxy();
+    void httpsBorne();
+    void redirectionVersHttp();
+    void proxySocks_data();
+    void proxySocks();
+    void proxyInjoignable_data();
+    void proxyInjoignable();
     void telechargementsLaissesSupprimes();
 };
 
@@ -304,6 +318,17 @@ void TestTransport::lectureHttp_data() {
         << QByteArray(
                "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Non\r\nContent-Length: 3\r\n\r\nnon")
         << false << int(E::Fini) << 404 << QByteArray("non") << true;
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    QTest::newRow("cinq réponses intermédiaires puis 200")
+        << QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n").repeated(5) + ok
+        << false << int(E::Fini) << 200 << QByteArray("ok") << true;
+    QTest::newRow("réponses intermédiaires sans fin")
+        << QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(6) + ok << false << int(E::Erreur)
+        << 102 << QByteArray() << false;
+    QTest::newRow("remorques sans fin")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n") +
+               QByteArray("X-Remorque: 1\r\n").repeated(5000)
+        << false << int(E::Erreur) << 200 << QByteArray("ab") << false;
     QTest::newRow("204 sans corps") << QByteArray("HTTP/1.1 204 Rien\r\n\r\n") << false
                                     << int(E::Fini) << 204 << QByteArray() << true;
     QTest::newRow("coupée avant la longueur")
@@ -359,6 +384,49 @@ void TestTransport::lectureHttp() {
         QCOMPARE(l.connexionReutilisable(), reutilisable);
         if (statut == 302)
             QCOMPARE(l.location(), QByteArray("/b?c=d"));
+    }
+}
+
+// Why a reading stopped: whatever the pieces, the answer's header blocks share one bound
+// (smaller when the whole answer must be), and interim answers are few.
+void TestTransport::defautDeLecture_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<qsizetype>("enteteMax");
+    QTest::addColumn<int>("defaut");
+    using D = LectureHttp::Defaut;
+    const qsizetype m = LectureHttp::kEnteteMax;
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    const QByteArray champ = "X-Champ: " + QByteArray(30000, 'c') + "\r\n";
+    QTest::newRow("réponse lue") << ok << m << int(D::Aucun);
+    QTest::newRow("pas du HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << m << int(D::Illisible);
+    QTest::newRow("ligne d'en-tête sans fin")
+        << QByteArray("HTTP/1.1 200 OK\r\nX: ") + QByteArray(2 * m, 'a') << m
+        << int(D::EnteteTropGrand);
+    QTest::newRow("en-tête entier mais trop grand")
+        << QByteArray("HTTP/1.1 200 OK\r\n") + champ + champ + champ + "\r\nok" << m
+        << int(D::EnteteTropGrand);
+    QTest::newRow("blocs intermédiaires sous la même borne")
+        << ("HTTP/1.1 103 Early Hints\r\n" + champ + "\r\n").repeated(3) + ok << m
+        << int(D::EnteteTropGrand);
+    QTest::newRow("sous une borne plus petite")
+        << QByteArray("HTTP/1.1 200 OK\r\n") + champ + "\r\nok" << qsizetype(1000)
+        << int(D::EnteteTropGrand);
+    QTest::newRow("réponses intermédiaires sans fin")
+        << QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(1000) << m
+        << int(D::TropDInterims);
+}
+
+void TestTransport::defautDeLecture() {
+    QFETCH(QByteArray, octets);
+    QFETCH(qsizetype, enteteMax);
+    QFETCH(int, defaut);
+    for (const qsizetype pas : {qsizetype(1), qsizetype(7), qsizetype(4096), octets.size()}) {
+        LectureHttp l(enteteMax);
+        for (qsizetype i = 0; i < octets.size(); i += pas)
+            l.lit(QByteArrayView(octets).sliced(i, std::min(pas, octets.size() - i)),
+                  [](QByteArrayView) { return true; });
+        QCOMPARE(int(l.defaut()), defaut);
+        QCOMPARE(l.etat() == LectureHttp::Etat::Erreur, defaut != int(LectureHttp::Defaut::Aucun));
     }
 }
 
@@ -731,8 +799,8 @@ void TestTransport::decompressionEnMorceaux() {
 }
 
 // A server that compresses although the request asked for none: the text arrives decoded, or
-// the transfer fails with its reason; compressed bytes are never read as text. Each row on our
-// own client and through Qt's stack (a proxy).
+// the transfer fails with its reason; compressed bytes are never read as text. Each row straight
+// to the server and through a proxy.
 void TestTransport::reponseCompressee_data() {
     QTest::addColumn<QByteArray>("octets");
     QTest::addColumn<QString>("attendu");
@@ -868,6 +936,8 @@ void TestTransport::tailleMaximale_data() {
         {"jusqu'à la fin", "HTTP/1.0 200 OK\r\n\r\n" + deuxMo, true, -1, tropGrande},
         {"gzip qui enfle", reponse("Content-Encoding: gzip\r\n", compresse(deuxMo, 31)), false, -1,
          tropGrande},
+        {"erreur qui enfle", "HTTP/1.1 404 Not Found\r\nContent-Length: 2097152\r\n\r\n" + deuxMo,
+         false, -1, tropGrande},
         {"à la limite", reponse({}, unMo), false, kMo, {}},
     };
     for (const Ligne& l : lignes)
@@ -899,6 +969,224 @@ void TestTransport::tailleMaximale() {
     QCOMPARE(serveur::interroge(QStringLiteral("aff=dessin")).size(),
              std::max<qsizetype>(0, taille));
     QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("4*.dl")}, QDir::Files), QStringList());
+}
+
+// A server or a proxy that sends a header line without end, or interim answers without end:
+// refused after a bounded part of it, at once, and the log says why; on our own client, through
+// an http proxy, and as the answer to an https tunnel's CONNECT.
+void TestTransport::reponseSansFin_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("chemin"); // "direct", "proxy", "tunnel"
+    QTest::addColumn<QString>("raison"); // %1: the host named
+    const QString entete = QStringLiteral("En-têtes trop grands reçus de %1 : plus de 64 Ko."),
+                  interims = QStringLiteral(
+                      "Trop de réponses intermédiaires (1xx) reçues de %1 : plus de 5.");
+    for (const char* chemin : {"direct", "proxy", "tunnel"}) {
+        QTest::addRow("en-tête sans fin, %s", chemin)
+            << int(ServeurHostile::Mode::EnteteSansFin) << QString::fromLatin1(chemin) << entete;
+        QTest::addRow("1xx sans fin, %s", chemin)
+            << int(ServeurHostile::Mode::Interims) << QString::fromLatin1(chemin) << interims;
+    }
+}
+
+void TestTransport::reponseSansFin() {
+    QFETCH(int, mode);
+    QFETCH(QString, chemin);
+    QFETCH(QString, raison);
+    // Without the bounds, the request would run to this limit.
+    telechargement::definitDelaiTotal(20000);
+    Banc b;
+    ServeurHostile h;
+    h.definitMode(ServeurHostile::Mode(mode));
+    QString nomme = h.hote();
+    if (chemin == QLatin1String("direct")) {
+        qputenv("LUMENAR_SERVEUR", h.hote().toLatin1());
+    } else if (chemin == QLatin1String("proxy")) {
+        qputenv("http_proxy", "http://" + h.hote().toLatin1());
+        qputenv("LUMENAR_SERVEUR", "galerie.invalid");
+        nomme = QStringLiteral("galerie.invalid:80");
+    } else {
+        qputenv("https_proxy", "http://" + h.hote().toLatin1());
+        qputenv("LUMENAR_SERVEUR", "https://galerie.invalid");
+    }
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")), QString());
+    QCOMPARE(erreursJournal(b), QStringList{QStringLiteral("Erreur : ") + raison.arg(nomme)});
+    QCOMPARE(h.requetes().size(), 1);
+    QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.dl")}, QDir::Files), QStringList());
+}
+
+// A size limit below the header bound bounds the header blocks too, whichever way the request
+// goes.
+void TestTransport::enteteSousLaLimite_data() {
+    QTest::addColumn<bool>("parProxy");
+    QTest::newRow("direct") << false;
+    QTest::newRow("par le proxy") << true;
+}
+
+void TestTransport::enteteSousLaLimite() {
+    QFETCH(bool, parProxy);
+    Banc b;
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse"),
+                    QStringLiteral("0.01"));
+    ServeurBrut s;
+    s.definitReponse(reponse("X-Long: " + QByteArray(20000, 'l') + "\r\n", "ok"));
+    routeVers(s, parProxy);
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
+    QCOMPARE(erreursJournal(b),
+             QStringList{QStringLiteral("Erreur : Réponse trop grande : plus de 0,01 Mo.")});
+    // Within the limit, the same answer is taken.
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse"),
+                    QStringLiteral("0.1"));
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QStringLiteral("ok"));
+}
+
+// An https gallery reached through the http proxy the environment sets: a CONNECT tunnel to
+// it, the certificate checked for the gallery's name, the request inside the tunnel.
+void TestTransport::httpsParProxy() {
+    const CertificatDeTest c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration confiance = avant;
+    confiance.addCaCertificate(c.certificat);
+    QSslConfiguration::setDefaultConfiguration(confiance);
+    Banc b;
+    ServeurTls tls(c);
+    tls.definitReponse(reponse({}, "1\n2\n3"));
+    ServeurHostile proxy;
+    proxy.definitTunnel(tls.port());
+    qputenv("https_proxy", "http://" + proxy.hote().toLatin1());
+    // The certificate names 127.0.0.1; the tunnel goes wherever the proxy sends it.
+    qputenv("LUMENAR_SERVEUR", "https://127.0.0.1:1");
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QStringLiteral("1\n2\n3"));
+    QCOMPARE(erreursJournal(b), QStringList());
+    QCOMPARE(tls.requetes(), QStringList{QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=")});
+    QCOMPARE(proxy.requetes(), QStringList{QString()});
+}
+
+// An https gallery is read under the same bounds: a header line past them is refused, the
+// answer with it never taken.
+void TestTransport::httpsBorne() {
+    const CertificatDeTest c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration confiance = avant;
+    confiance.addCaCertificate(c.certificat);
+    QSslConfiguration::setDefaultConfiguration(confiance);
+    Banc b;
+    ServeurTls tls(c);
+    tls.definitReponse(reponse("X-Long: " + QByteArray(2 * 1024 * 1024, 'l') + "\r\n", "1\n2\n3"));
+    qputenv("LUMENAR_SERVEUR", "https://" + tls.hote().toLatin1());
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QString());
+    QCOMPARE(erreursJournal(b),
+             QStringList{QStringLiteral("Erreur : En-têtes trop grands reçus de ") + tls.hote() +
+                         QStringLiteral(" : plus de 64 Ko.")});
+}
+
+// An https gallery that redirects to a plain http address is not followed there.
+void TestTransport::redirectionVersHttp() {
+    const CertificatDeTest c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration confiance = avant;
+    confiance.addCaCertificate(c.certificat);
+    QSslConfiguration::setDefaultConfiguration(confiance);
+    Banc b;
+    ServeurBrut http;
+    http.definitReponse(reponse({}, "en clair"));
+    ServeurTls tls(c);
+    tls.definitReponse("HTTP/1.1 302 Found\r\nLocation: http://" + http.hote().toLatin1() +
+                       "/zaq/galeries/?aff=cpt\r\nContent-Length: 0\r\n\r\n");
+    qputenv("LUMENAR_SERVEUR", "https://" + tls.hote().toLatin1());
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QString());
+    QCOMPARE(erreursJournal(b),
+             QStringList{QStringLiteral(
+                 "Erreur : Redirection refusée de https vers une adresse non sécurisée.")});
+    QCOMPARE(tls.requetes().size(), 1);
+    QCOMPARE(http.lignesRequete(), QList<QByteArray>());
+}
+
+// A SOCKS proxy the environment sets carries the connection, to an http or an https gallery;
+// the gallery's client speaks to the server through it.
+void TestTransport::proxySocks_data() {
+    QTest::addColumn<bool>("https");
+    QTest::newRow("http") << false;
+    QTest::newRow("https") << true;
+}
+
+void TestTransport::proxySocks() {
+    QFETCH(bool, https);
+    CertificatDeTest c;
+    if (https)
+        c = CertificatDeTest::cree();
+    QVERIFY2(c.erreur.isEmpty(), qPrintable(c.erreur));
+    const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+    Banc b;
+    std::unique_ptr<ServeurTls> tls;
+    ServeurBrut http;
+    ServeurHostile proxy;
+    const QByteArray r = reponse({}, "1\n2\n3");
+    if (https) {
+        QSslConfiguration confiance = avant;
+        confiance.addCaCertificate(c.certificat);
+        QSslConfiguration::setDefaultConfiguration(confiance);
+        tls = std::make_unique<ServeurTls>(c);
+        tls->definitReponse(r);
+        proxy.definitTunnel(tls->port(), ServeurHostile::Mode::Socks);
+    } else {
+        http.definitReponse(r);
+        proxy.definitTunnel(http.port(), ServeurHostile::Mode::Socks);
+    }
+    qputenv(https ? "https_proxy" : "http_proxy", "socks5://" + proxy.hote().toLatin1());
+    // Port 1: reached only through the proxy, which goes to the test's server.
+    qputenv("LUMENAR_SERVEUR", https ? "https://127.0.0.1:1" : "127.0.0.1:1");
+    const QString recu = serveur::interroge(QStringLiteral("aff=cpt"));
+    QSslConfiguration::setDefaultConfiguration(avant);
+    QCOMPARE(recu, QStringLiteral("1\n2\n3"));
+    QCOMPARE(erreursJournal(b), QStringList());
+    QCOMPARE(proxy.requetes(), QStringList{QStringLiteral("socks 7f000001:1")});
+    if (https)
+        QCOMPARE(tls->requetes(),
+                 QStringList{QStringLiteral("aff=cpt&tm=45296&protocole=1.2&client=")});
+    else
+        QCOMPARE(http.lignesRequete(),
+                 QList<QByteArray>{"GET /zaq/galeries/?aff=cpt&tm=45296&protocole=1.2&client= "
+                                   "HTTP/1.1"});
+}
+
+// A proxy that cannot be reached is named as the failure, for http and https alike.
+void TestTransport::proxyInjoignable_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("serveur");
+    QTest::addColumn<QString>("hote");
+    QTest::newRow("http") << QByteArray("http_proxy") << QByteArray("galerie.invalid")
+                          << "galerie.invalid:80";
+    QTest::newRow("https") << QByteArray("https_proxy") << QByteArray("https://galerie.invalid")
+                           << "galerie.invalid:443";
+}
+
+void TestTransport::proxyInjoignable() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, serveur);
+    QFETCH(QString, hote);
+    Banc b;
+    QTcpServer ferme;
+    QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(ferme.serverPort());
+    ferme.close();
+    qputenv(variable.constData(), proxy);
+    qputenv("LUMENAR_SERVEUR", serveur);
+    QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), QString());
+    const QStringList erreurs = erreursJournal(b);
+    QCOMPARE(erreurs.size(), 1);
+    QVERIFY2(erreurs[0].startsWith(QStringLiteral("Erreur : Proxy injoignable pour ") + hote +
+                                   QStringLiteral(" : ")),
+             qPrintable(erreurs[0]));
 }
 
 // The .dl files a browser killed mid-transfer left behind go at the next start; nothing else

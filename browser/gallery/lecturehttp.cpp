@@ -55,13 +55,16 @@ void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
             litCorps(octets, corps);
             continue;
         }
+        // What this block may take: the answer's blocks share one bound.
+        const qsizetype reste = std::max<qsizetype>(0, enteteMax_ - enteteLus_);
         // A block whole in one piece, as it nearly always comes, is read where it lies.
         if (entete_.isEmpty()) {
             const std::string_view v(octets.data(),
-                                     std::size_t(std::min(octets.size(), kEnteteMax + 4)));
+                                     std::size_t(std::min(octets.size(), reste + 4)));
             const std::size_t f = v.find("\r\n\r\n");
             const qsizetype fin = f == std::string_view::npos ? -1 : qsizetype(f);
             if (fin >= 0) {
+                enteteLus_ += fin + 4;
                 if (!litEntete(octets.first(fin + 2)))
                     return echoue();
                 octets = octets.sliced(fin + 4);
@@ -69,16 +72,17 @@ void LectureHttp::lit(QByteArrayView octets, const Corps& corps) {
             }
         }
         const qsizetype avant = entete_.size();
-        entete_.append(octets.first(std::min(octets.size(), kEnteteMax + 4 - avant)));
+        entete_.append(octets.first(std::min(octets.size(), reste + 4 - avant)));
         // The block's end may straddle two pieces: looked for from just before the new bytes.
         const qsizetype fin = entete_.indexOf("\r\n\r\n", std::max<qsizetype>(0, avant - 3));
         if (fin < 0) {
-            if (entete_.size() >= kEnteteMax + 4)
-                return echoue();
+            if (entete_.size() >= reste + 4)
+                return echoue(Defaut::EnteteTropGrand);
             octets = {};
             break;
         }
         octets = octets.sliced(fin + 4 - avant);
+        enteteLus_ += fin + 4;
         entete_.truncate(fin + 2);
         if (!litEntete(entete_))
             return echoue();
@@ -152,13 +156,17 @@ bool LectureHttp::litEntete(QByteArrayView bloc) {
     }
     longueur_ = morceaux ? -1 : longueur;
     if (statut_ < 200) {
-        // An interim answer: the real one follows.
+        // An interim answer: the real one follows, after a few at most.
+        if (++interims_ > kInterimsMax) {
+            echoue(Defaut::TropDInterims);
+            return false;
+        }
         statut_ = 0;
         raison_.clear();
         etat_ = Etat::Entete;
         return true;
     }
-    if (statut_ == 204 || statut_ == 304) {
+    if (statut_ == 204 || statut_ == 304 || (tunnel_ && statut_ < 300)) {
         etat_ = Etat::Fini;
     } else if (morceaux) {
         cadre_ = Cadre::Morceaux;
@@ -177,10 +185,13 @@ bool LectureHttp::litEntete(QByteArrayView bloc) {
 }
 
 bool LectureHttp::litLigne(QByteArrayView& octets, QByteArray& ligne) {
+    constexpr qsizetype kLigneMax = 4096;
     const qsizetype fin = octets.indexOf('\n');
-    ligne.append(octets.first(fin < 0 ? octets.size() : fin));
+    // No more than the bound is kept of a line that has no end.
+    ligne.append(octets.first(std::min(fin < 0 ? octets.size() : fin,
+                                       std::max<qsizetype>(0, kLigneMax + 1 - ligne.size()))));
     octets = fin < 0 ? QByteArrayView() : octets.sliced(fin + 1);
-    if (ligne.size() > 4096) {
+    if (ligne.size() > kLigneMax) {
         echoue();
         return false;
     }
@@ -194,7 +205,7 @@ bool LectureHttp::litLigne(QByteArrayView& octets, QByteArray& ligne) {
 void LectureHttp::litCorps(QByteArrayView& octets, const Corps& corps) {
     const auto donne = [&](qsizetype n) {
         if (!corps(octets.first(n)))
-            echoue();
+            echoue(Defaut::CorpsRefuse);
         octets = octets.sliced(n);
     };
     if (cadre_ == Cadre::JusquALaFin)
@@ -235,6 +246,9 @@ void LectureHttp::litCorps(QByteArrayView& octets, const Corps& corps) {
             morceau_ = Morceau::Taille;
         } else if (ligne.isEmpty()) {
             etat_ = Etat::Fini; // the trailers end with an empty line
+        } else if ((enteteLus_ += ligne.size() + 2) > enteteMax_) {
+            // Trailers are headers too, under the same bound.
+            return echoue(Defaut::EnteteTropGrand);
         }
     }
 }

@@ -7,17 +7,29 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <functional>
 
 class LectureHttp {
 public:
     enum class Etat { Entete, Corps, Fini, Erreur };
+    // Why the reading stopped in Erreur.
+    enum class Defaut { Aucun, Illisible, EnteteTropGrand, TropDInterims, CorpsRefuse };
     // Receives each piece of the body; false stops the reading (Erreur).
     using Corps = std::function<bool(QByteArrayView)>;
 
-    // The largest header block taken, its closing empty line aside: beyond it the answer is
-    // refused.
+    // What the header blocks of one answer may take, interim answers' blocks and chunked
+    // trailers included: beyond it the answer is refused.
     static constexpr qsizetype kEnteteMax = 64 * 1024;
+    // The interim (1xx) answers taken before the real one: a server may send one or two, an
+    // endless run of them would keep the reading busy for ever.
+    static constexpr int kInterimsMax = 5;
+
+    // `enteteMax`: a smaller bound on the header blocks, when the whole answer must be smaller.
+    explicit LectureHttp(qsizetype enteteMax = kEnteteMax)
+        : enteteMax_(std::min(enteteMax, kEnteteMax)) {}
+    // For the answer to a CONNECT: a 2xx one has no body, the tunnel follows it.
+    void definitTunnel() { tunnel_ = true; }
 
     // Takes the bytes received; those of the body go to `corps`.
     void lit(QByteArrayView octets, const Corps& corps);
@@ -26,6 +38,8 @@ public:
     void finDeConnexion();
 
     Etat etat() const { return etat_; }
+    Defaut defaut() const { return defaut_; }
+    qsizetype enteteMax() const { return enteteMax_; }
     int statut() const { return statut_; }
     // The status line's text after the code ("Bad Gateway"), as sent.
     const QByteArray& raison() const { return raison_; }
@@ -48,9 +62,19 @@ private:
     bool litEntete(QByteArrayView bloc);
     void litCorps(QByteArrayView& octets, const Corps& corps);
     bool litLigne(QByteArrayView& octets, QByteArray& ligne);
-    void echoue() { etat_ = Etat::Erreur; }
+    void echoue(Defaut d = Defaut::Illisible) {
+        etat_ = Etat::Erreur;
+        if (defaut_ == Defaut::Aucun)
+            defaut_ = d;
+    }
 
     Etat etat_ = Etat::Entete;
+    Defaut defaut_ = Defaut::Aucun;
+    qsizetype enteteMax_;
+    // What the answer's header blocks took so far, and how many interim answers came.
+    qsizetype enteteLus_ = 0;
+    int interims_ = 0;
+    bool tunnel_ = false;
     QByteArray entete_;
     int statut_ = 0;
     QByteArray raison_;

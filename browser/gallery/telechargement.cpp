@@ -17,13 +17,10 @@
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSet>
-#include <QSslError>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -66,8 +63,9 @@ public:
         return simple_ ? QStringLiteral("http") : adresse_.scheme().toLower();
     }
     QString hote() const { return simple_ ? simple_->hote : adresse_.host(); }
-    // The port, 80 when none is written.
-    int port() const { return simple_ ? simple_->port : adresse_.port(80); }
+    bool chiffree() const { return !simple_ && schema() == QLatin1String("https"); }
+    // The port, the scheme's own when none is written.
+    int port() const { return simple_ ? simple_->port : adresse_.port(chiffree() ? 443 : 80); }
     // The port as written, -1 for none.
     int portEcrit() const {
         return simple_ ? (simple_->portEcrit ? simple_->port : -1) : adresse_.port();
@@ -160,36 +158,20 @@ QList<QNetworkProxy> proxysPour(Destination& destination) {
     return it->proxys;
 }
 
-bool parProxy(Destination& destination) {
-    const QList<QNetworkProxy> proxys = proxysPour(destination);
-    return !proxys.isEmpty() && proxys.first().type() != QNetworkProxy::NoProxy &&
-           proxys.first().type() != QNetworkProxy::DefaultProxy;
-}
+// How a request reaches its server: straight, or through the proxy the environment or the
+// desktop sets. An http proxy gets http requests in absolute form and carries https ones in a
+// CONNECT tunnel; a SOCKS proxy carries the connection itself. Every path is our own client,
+// whose reading bounds the headers and the answer.
+struct Route {
+    bool tls = false;
+    QNetworkProxy proxy{QNetworkProxy::NoProxy};
+    QString cle; // the kept connection's: the server, and the proxy it goes through
 
-class ProxysDuSysteme : public QNetworkProxyFactory {
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& requete) override {
-        QList<QNetworkProxy> proxys;
-        if (requete.queryType() == QNetworkProxyQuery::UrlRequest) {
-            Destination d(requete.url());
-            proxys = proxysPour(d);
-        } else {
-            proxys = systemProxyForQuery(requete);
-        }
-        if (proxys.isEmpty())
-            proxys << QNetworkProxy(QNetworkProxy::NoProxy);
-        return proxys;
+    bool parProxyHttp() const {
+        return proxy.type() == QNetworkProxy::HttpProxy ||
+               proxy.type() == QNetworkProxy::HttpCachingProxy;
     }
 };
-
-QNetworkAccessManager& reseau() {
-    static auto* nam = [] {
-        auto* n = new QNetworkAccessManager(qApp);
-        n->setProxyFactory(new ProxysDuSysteme);
-        return n;
-    }();
-    return *nam;
-}
 
 // The largest answer taken, setting Lumenar/"TailleMaxReponse" in MB (256 by default): far
 // above any list or drawing, and a bound on what a server can make the browser hold.
@@ -242,6 +224,11 @@ public:
         return echoue(decompression_->raison());
     }
     bool termine() { return decompression_->termine() || echoue(decompression_->raison()); }
+    // The body of an answer not kept (an error's, a redirection's) is held to the limit too.
+    bool compte(qint64 octets) {
+        return octets <= limite() ||
+               echoue(QStringLiteral("Réponse trop grande : plus de %1.").arg(enMo(max_)));
+    }
     const QString& raison() const { return raison_; }
     // The bytes written to the file.
     qint64 dansLeFichier() const { return dansLeFichier_; }
@@ -297,10 +284,6 @@ QString statutEchoue(int statut, const QByteArray& texte) {
         .arg(t.isEmpty() ? QString() : QLatin1Char(' ') + t);
 }
 
-QString hotePort(const QUrl& adresse, int portParDefaut) {
-    return adresse.host() + QLatin1Char(':') + QString::number(adresse.port(portParDefaut));
-}
-
 struct Occupe {
     Occupe() {
         s_enCours = true;
@@ -327,133 +310,11 @@ void definitDelaiTotal(int ms) {
 
 namespace {
 
-// The redirections followed, as Qt's network stack follows them.
+// The redirections followed, as browsers follow them.
 constexpr int kRedirectionsMax = 50;
 
 // How long a wait for an answer is handled turn by turn before it runs in an event loop.
 constexpr int kPremiersToursMs = 20;
-
-// What is left of the whole transfer's time, for a timer.
-int resteMs(QDeadlineTimer limiteTotale) {
-    return int(std::max<qint64>(0, limiteTotale.remainingTime()));
-}
-
-// Why Qt's network stack gave up, in the user's words.
-QString raisonQt(QNetworkReply& reponse, const QStringList& erreursSsl) {
-    const QUrl adresse = reponse.url();
-    const QString hote = hotePort(adresse, adresse.scheme() == QLatin1String("https") ? 443 : 80);
-    const int statut = reponse.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    switch (reponse.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("Connexion refusée par %1.").arg(hote);
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("Serveur introuvable : %1.").arg(adresse.host());
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
-            .arg(hote, enSecondes(s_delai));
-    case QNetworkReply::SslHandshakeFailedError:
-        if (!erreursSsl.isEmpty())
-            return QStringLiteral("Certificat non reconnu pour %1 : %2.")
-                .arg(hote, erreursSsl.join(QStringLiteral(" ; ")));
-        return QStringLiteral("Connexion sécurisée impossible avec %1 : %2.")
-            .arg(hote, reponse.errorString());
-    case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("Trop de redirections (plus de %1).").arg(kRedirectionsMax);
-    case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("Redirection refusée de https vers une adresse non sécurisée.");
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return QStringLiteral("Proxy injoignable pour %1 : %2.").arg(hote, reponse.errorString());
-    default:
-        break;
-    }
-    if (statut > 0 && (statut < 200 || statut >= 300))
-        return statutEchoue(
-            statut, reponse.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    return QStringLiteral("Échec du transfert depuis %1 : %2.").arg(hote, reponse.errorString());
-}
-
-// Qt's network stack, for what our own client does not speak (https, proxies). Never told to
-// pass over a certificate the system does not trust.
-bool recupereParQt(const QUrl& adresse, Reception& reception, QDeadlineTimer limiteTotale,
-                   QString& raison) {
-    QNetworkRequest requete(adresse);
-    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    requete.setMaximumRedirectsAllowed(kRedirectionsMax);
-    requete.setTransferTimeout(s_delai);
-    // The answers are small text: no compressed coding offered (Qt's stack offers several and
-    // would decode them; ours decodes what a server sends all the same).
-    requete.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
-    QNetworkReply* reponse = reseau().get(requete);
-    bool refusee = false, horsDelai = false, commencee = false;
-    QStringList erreursSsl;
-    const auto reussie = [&] {
-        const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        return statut >= 200 && statut < 300;
-    };
-    const auto refuse = [&] {
-        refusee = true;
-        reponse->abort();
-    };
-    const auto commence = [&] {
-        if (commencee)
-            return true;
-        commencee = true;
-        const QVariant longueur = reponse->header(QNetworkRequest::ContentLengthHeader);
-        return reception.commence(
-            reponse->rawHeader(QByteArrayLiteral("Content-Encoding")).toLower(),
-            longueur.isValid() ? longueur.toLongLong() : -1);
-    };
-    QObject::connect(reponse, &QNetworkReply::metaDataChanged, reponse, [&] {
-        if (!refusee && reussie() && !commence())
-            refuse();
-    });
-    QObject::connect(reponse, &QNetworkReply::readyRead, reponse, [&] {
-        const QByteArray morceau = reponse->readAll();
-        if (!refusee && reussie() && !(commence() && reception.ecrit(morceau)))
-            refuse();
-    });
-    QObject::connect(reponse, &QNetworkReply::sslErrors, reponse,
-                     [&](const QList<QSslError>& erreurs) {
-                         for (const QSslError& e : erreurs)
-                             erreursSsl << e.errorString();
-                     });
-    QEventLoop boucle;
-    QObject::connect(reponse, &QNetworkReply::finished, &boucle, &QEventLoop::quit);
-    QTimer limite;
-    limite.setSingleShot(true);
-    QObject::connect(&limite, &QTimer::timeout, reponse, [&] {
-        horsDelai = true;
-        reponse->abort();
-    });
-    limite.start(resteMs(limiteTotale));
-    if (reponse->isRunning())
-        boucle.exec(QEventLoop::ExcludeUserInputEvents);
-
-    bool reussi = !refusee && reponse->error() == QNetworkReply::NoError && reussie();
-    if (reussi) {
-        const QByteArray reste = reponse->readAll();
-        reussi = commence() && reception.ecrit(reste) && reception.termine();
-    }
-    if (!reussi) {
-        if (!reception.raison().isEmpty())
-            raison = reception.raison();
-        else if (horsDelai)
-            raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
-                         .arg(enSecondes(s_delaiTotal));
-        else
-            raison = raisonQt(*reponse, erreursSsl);
-    }
-    reponse->deleteLater();
-    return reussi;
-}
 
 // A call to a handler of the exchange that waits, or to nothing between exchanges.
 class Renvoi {
@@ -479,8 +340,11 @@ ConnexionGardee& connexion();
 // The connection kept open between requests to the gallery, as a browser keeps it: a request
 // then costs its round trip alone, on this thread, with no hand-over to a network thread.
 struct ConnexionGardee {
-    QPointer<QTcpSocket> socket;
-    QString cle; // cleHote() of its server
+    QPointer<QTcpSocket> socket; // a QSslSocket for https
+    QString cle;                 // Route::cle
+    bool tls = false;
+    // Why the certificate was refused, on a TLS connection.
+    QStringList erreursSsl;
     // Where the socket's signals go, connected once with the socket: connecting and
     // disconnecting three handlers at each request cost more than reading its answer. The
     // exchange's time limits likewise, on a timer made once.
@@ -505,7 +369,7 @@ ConnexionGardee& connexion() {
 }
 
 // The hosts that asked for the user name and password of their address: they get them from
-// the first request on, as Qt's network stack caches them.
+// the first request on, as browsers keep them.
 QSet<QString>& hotesIdentifies() {
     static QSet<QString> h;
     return h;
@@ -517,7 +381,33 @@ QString cleHote(const Destination& destination) {
     return destination.hote() + QLatin1Char(':') + QString::number(destination.port());
 }
 
-QByteArray requeteGet(Destination& destination, bool identifie) {
+Route routePour(Destination& destination) {
+    Route r;
+    r.tls = destination.chiffree();
+    const QList<QNetworkProxy> proxys = proxysPour(destination);
+    if (!proxys.isEmpty()) {
+        const QNetworkProxy::ProxyType type = proxys.first().type();
+        if (type == QNetworkProxy::HttpProxy || type == QNetworkProxy::HttpCachingProxy ||
+            type == QNetworkProxy::Socks5Proxy)
+            r.proxy = proxys.first();
+    }
+    r.cle = (r.tls ? QStringLiteral("https://") : QStringLiteral("http://")) + cleHote(destination);
+    if (r.proxy.type() != QNetworkProxy::NoProxy)
+        r.cle += QStringLiteral(" par ") + r.proxy.hostName() + QLatin1Char(':') +
+                 QString::number(r.proxy.port());
+    return r;
+}
+
+// "Proxy-Authorization" for a proxy given with a user name, empty otherwise.
+QByteArray identificationProxy(const Route& route) {
+    if (route.proxy.user().isEmpty())
+        return {};
+    return "Proxy-Authorization: Basic " +
+           (route.proxy.user() + QLatin1Char(':') + route.proxy.password()).toUtf8().toBase64() +
+           "\r\n";
+}
+
+QByteArray requeteGet(Destination& destination, const Route& route, bool identifie) {
     QByteArray cible, hote;
     if (const AdresseHttp* simple = destination.simple()) {
         cible = simple->cible;
@@ -531,15 +421,22 @@ QByteArray requeteGet(Destination& destination, bool identifie) {
         hote = adresse.host(QUrl::FullyEncoded).toLatin1();
         if (hote.contains(':'))
             hote = '[' + hote + ']';
-        if (destination.port() != 80)
+        if (destination.port() != (destination.chiffree() ? 443 : 80))
             hote += ':' + QByteArray::number(destination.port());
     }
+    // To an http proxy, the whole address.
+    const bool absolue = !route.tls && route.parProxyHttp();
     // Appended into one buffer: each '+' made a new array.
     QByteArray r;
-    r.reserve(cible.size() + hote.size() + 160);
-    r.append("GET ").append(cible).append(" HTTP/1.1\r\nHost: ").append(hote);
+    r.reserve(2 * hote.size() + cible.size() + 160);
+    r.append("GET ");
+    if (absolue)
+        r.append("http://").append(hote);
+    r.append(cible).append(" HTTP/1.1\r\nHost: ").append(hote);
     r.append("\r\nAccept-Encoding: identity\r\nConnection: keep-alive\r\n"
              "User-Agent: Mozilla/5.0\r\n");
+    if (absolue)
+        r.append(identificationProxy(route));
     if (identifie)
         r.append("Authorization: Basic ")
             .append((destination.url().userName(QUrl::FullyDecoded) + QLatin1Char(':') +
@@ -553,8 +450,31 @@ QByteArray requeteGet(Destination& destination, bool identifie) {
 enum class Issue { Reussie, Redirigee, Identification, Echouee };
 
 // Why a connection gave no answer.
-QString raisonSocket(const QTcpSocket& s, const QString& hote) {
+QString raisonSocket(const ConnexionGardee& c, const Route& route, const QString& hote) {
+    const QTcpSocket& s = *c.socket;
     switch (s.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError:
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        if (route.proxy.type() != QNetworkProxy::NoProxy)
+            return QStringLiteral("Proxy injoignable pour %1 : %2.").arg(hote, s.errorString());
+        break;
+    default:
+        break;
+    }
+    switch (s.error()) {
+    case QAbstractSocket::SslHandshakeFailedError:
+        if (!c.erreursSsl.isEmpty())
+            return QStringLiteral("Certificat non reconnu pour %1 : %2.")
+                .arg(hote, c.erreursSsl.join(QStringLiteral(" ; ")));
+        return QStringLiteral("Connexion sécurisée impossible avec %1 : %2.")
+            .arg(hote, s.errorString());
     case QAbstractSocket::ConnectionRefusedError:
         return QStringLiteral("Connexion refusée par %1.").arg(hote);
     case QAbstractSocket::HostNotFoundError:
@@ -569,6 +489,111 @@ QString raisonSocket(const QTcpSocket& s, const QString& hote) {
     }
 }
 
+// Why a reading stopped short of a whole answer (LectureHttp::Etat::Erreur).
+QString raisonLecture(const LectureHttp& lecture, const QString& hote, Reception& reception) {
+    switch (lecture.defaut()) {
+    case LectureHttp::Defaut::EnteteTropGrand:
+        if (lecture.enteteMax() < LectureHttp::kEnteteMax)
+            return QStringLiteral("Réponse trop grande : plus de %1.")
+                .arg(enMo(reception.limite()));
+        return QStringLiteral("En-têtes trop grands reçus de %1 : plus de %2 Ko.")
+            .arg(hote)
+            .arg(LectureHttp::kEnteteMax / 1024);
+    case LectureHttp::Defaut::TropDInterims:
+        return QStringLiteral("Trop de réponses intermédiaires (1xx) reçues de %1 : plus de %2.")
+            .arg(hote)
+            .arg(LectureHttp::kInterimsMax);
+    default:
+        return QStringLiteral("Réponse illisible de %1 : ce n'est pas du HTTP valide.").arg(hote);
+    }
+}
+
+// Through an http proxy, the tunnel to an https server on the new connection `s`: CONNECT, and
+// the proxy's answer read under the same bounds as any answer.
+bool ouvreTunnel(ConnexionGardee& c, Destination& destination, const Route& route,
+                 Reception& reception, QDeadlineTimer limiteTotale, QString& raison) {
+    QTcpSocket& s = *c.socket;
+    QByteArray autorite = QUrl::toAce(destination.hote());
+    if (autorite.isEmpty())
+        autorite = destination.hote().toLatin1();
+    if (autorite.contains(':'))
+        autorite = '[' + autorite + ']';
+    autorite += ':' + QByteArray::number(destination.port());
+    s.write("CONNECT " + autorite + " HTTP/1.1\r\nHost: " + autorite + "\r\n" +
+            identificationProxy(route) + "\r\n");
+
+    LectureHttp lecture(reception.limite());
+    lecture.definitTunnel();
+    qint64 corps = 0;
+    const auto compte = [&](QByteArrayView b) { return reception.compte(corps += b.size()); };
+    QEventLoop boucle;
+    QDeadlineTimer silence(s_delai);
+    bool inactif = false, abandon = false, fin = false;
+    const auto lis = [&] {
+        const QByteArray octets = s.isReadable() ? s.readAll() : QByteArray();
+        if (!octets.isEmpty())
+            silence.setRemainingTime(s_delai);
+        lecture.lit(octets, compte);
+        if (lecture.etat() == LectureHttp::Etat::Fini ||
+            lecture.etat() == LectureHttp::Etat::Erreur)
+            boucle.quit();
+    };
+    QObject::connect(&s, &QTcpSocket::readyRead, &boucle, lis);
+    const auto termine = [&] {
+        lis();
+        lecture.finDeConnexion();
+        fin = true;
+        boucle.quit();
+    };
+    QObject::connect(&s, &QTcpSocket::disconnected, &boucle, termine);
+    QObject::connect(&s, &QTcpSocket::errorOccurred, &boucle, termine);
+    QTimer garde;
+    garde.setSingleShot(true);
+    const auto arme = [&] {
+        garde.start(int(
+            std::max<qint64>(0, std::min(silence.remainingTime(), limiteTotale.remainingTime()))));
+    };
+    QObject::connect(&garde, &QTimer::timeout, &boucle, [&] {
+        if (silence.hasExpired())
+            inactif = true;
+        else if (limiteTotale.hasExpired())
+            abandon = true;
+        else
+            return arme();
+        boucle.quit();
+    });
+    if (s.state() == QAbstractSocket::UnconnectedState)
+        termine();
+    if (!fin && lecture.etat() == LectureHttp::Etat::Entete) {
+        arme();
+        boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QString proxy =
+        route.proxy.hostName() + QLatin1Char(':') + QString::number(route.proxy.port());
+    if (lecture.etat() == LectureHttp::Etat::Fini && lecture.statut() >= 200 &&
+        lecture.statut() < 300 && !inactif && !abandon)
+        return true;
+    if (!reception.raison().isEmpty())
+        raison = reception.raison();
+    else if (inactif)
+        raison = QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
+                     .arg(proxy, enSecondes(s_delai));
+    else if (abandon)
+        raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
+                     .arg(enSecondes(s_delaiTotal));
+    else if (lecture.etat() == LectureHttp::Etat::Fini)
+        raison = QStringLiteral("Le proxy %1 a répondu %2.")
+                     .arg(proxy, (QString::number(lecture.statut()) + QLatin1Char(' ') +
+                                  texte::depuisAnsi(lecture.raison().left(120)))
+                                     .simplified());
+    else if (lecture.etat() == LectureHttp::Etat::Erreur && lecture.recu())
+        raison = raisonLecture(lecture, proxy, reception);
+    else
+        raison = QStringLiteral("Proxy injoignable pour %1 : %2.")
+                     .arg(cleHote(destination), s.errorString());
+    return false;
+}
+
 // One GET and its answer, on the kept connection when it still stands, else on a new one; a
 // kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
 // answer's body goes to `reception`. A redirection gives its target in `suivante`; a failure
@@ -576,25 +601,55 @@ QString raisonSocket(const QTcpSocket& s, const QString& hote) {
 Issue echange(Destination& destination, Reception& reception, QDeadlineTimer limiteTotale,
               QUrl& suivante, QString& raison) {
     const QString cle = cleHote(destination);
+    const Route route = routePour(destination);
     const bool identifie = !destination.utilisateur().isEmpty() && hotesIdentifies().contains(cle);
-    const QByteArray requete = requeteGet(destination, identifie);
+    const QByteArray requete = requeteGet(destination, route, identifie);
     for (int essai = 0; essai < 2; ++essai) {
         ConnexionGardee& c = connexion();
         const bool reprise = c.socket && c.socket->state() == QAbstractSocket::ConnectedState &&
-                             c.cle == cle && c.socket->bytesAvailable() == 0;
+                             c.cle == route.cle && c.socket->bytesAvailable() == 0 &&
+                             (!c.tls || static_cast<QSslSocket*>(c.socket.data())->isEncrypted());
         if (!reprise) {
             c.ferme();
-            c.socket = new QTcpSocket(qApp);
-            c.cle = cle;
+            c.tls = route.tls;
+            c.erreursSsl.clear();
+            if (route.tls) {
+                auto* ssl = new QSslSocket(qApp);
+                QObject::connect(ssl, &QSslSocket::sslErrors, ssl,
+                                 [](const QList<QSslError>& erreurs) {
+                                     for (const QSslError& e : erreurs)
+                                         connexion().erreursSsl << e.errorString();
+                                 });
+                c.socket = ssl;
+            } else {
+                c.socket = new QTcpSocket(qApp);
+            }
+            c.cle = route.cle;
             QObject::connect(c.socket, &QTcpSocket::readyRead, c.socket, [] { connexion().lis(); });
             QObject::connect(c.socket, &QTcpSocket::disconnected, c.socket,
                              [] { connexion().termine(); });
             QObject::connect(c.socket, &QTcpSocket::errorOccurred, c.socket,
                              [] { connexion().termine(); });
-            // Proxied addresses go through Qt's stack: this one is direct.
-            c.socket->setProxy(QNetworkProxy::NoProxy);
-            c.socket->connectToHost(destination.hote(), quint16(destination.port()));
+            // An http proxy is spoken to here; a SOCKS one carries the connection itself.
+            c.socket->setProxy(route.parProxyHttp() ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                                    : route.proxy);
+            if (route.parProxyHttp())
+                c.socket->connectToHost(route.proxy.hostName(), route.proxy.port());
+            else if (route.tls)
+                static_cast<QSslSocket*>(c.socket.data())
+                    ->connectToHostEncrypted(destination.hote(), quint16(destination.port()));
+            else
+                c.socket->connectToHost(destination.hote(), quint16(destination.port()));
             c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            if (route.tls && route.parProxyHttp()) {
+                if (!ouvreTunnel(c, destination, route, reception, limiteTotale, raison)) {
+                    c.ferme();
+                    return Issue::Echouee;
+                }
+                auto* ssl = static_cast<QSslSocket*>(c.socket.data());
+                ssl->setPeerVerifyName(destination.hote());
+                ssl->startClientEncryption();
+            }
         }
         QTcpSocket* s = c.socket;
         // Sent now on a kept connection, not at the event loop's next turn, in one system call
@@ -603,7 +658,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         // connection sends it once connected.
         qsizetype envoyes = 0;
 #ifdef Q_OS_UNIX
-        if (reprise && s->bytesToWrite() == 0)
+        if (reprise && !c.tls && s->bytesToWrite() == 0)
             envoyes =
                 std::max<qsizetype>(0, ::send(int(s->socketDescriptor()), requete.constData(),
                                               size_t(requete.size()), MSG_NOSIGNAL | MSG_DONTWAIT));
@@ -617,7 +672,9 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         // Read while the server works on the request.
         reception.limite();
 
-        LectureHttp lecture;
+        // The header blocks under the size limit too, when it is the smaller.
+        LectureHttp lecture(reception.limite());
+        qint64 horsCorps = 0; // the bytes of a body not kept
         bool abandon = false, inactif = false, commencee = false, refusee = false, coupee = false;
         bool attend = true;
         QEventLoop* boucle = nullptr; // when the wait runs in an event loop of its own
@@ -635,8 +692,9 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         };
         const auto ecrit = [&](QByteArrayView morceau) {
             if (!reussie())
-                return true;
-            refusee = !(commence() && reception.ecrit(morceau));
+                refusee = !reception.compte(horsCorps += morceau.size());
+            else
+                refusee = !(commence() && reception.ecrit(morceau));
             return !refusee;
         };
         // One timer for both limits, set to the nearer one: the idle limit moves with each
@@ -756,13 +814,12 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
                 raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
                              .arg(enSecondes(s_delaiTotal));
             else if (lecture.etat() == LectureHttp::Etat::Erreur && !coupee)
-                raison = QStringLiteral("Réponse illisible de %1 : ce n'est pas du HTTP valide.")
-                             .arg(hote);
+                raison = raisonLecture(lecture, hote, reception);
             else if (lecture.recu())
                 raison =
                     QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
             else
-                raison = raisonSocket(*s, hote);
+                raison = raisonSocket(c, route, hote);
         }
         c.ferme();
         if (!essaieEncore)
@@ -810,12 +867,7 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& tai
     bool reussi = false;
     for (int redirections = 0;; ++redirections) {
         const QString schema = destination->schema();
-        if (schema == QLatin1String("https") ||
-            (schema == QLatin1String("http") && parProxy(*destination))) {
-            reussi = recupereParQt(destination->url(), reception, limiteTotale, raison);
-            break;
-        }
-        if (schema != QLatin1String("http")) {
+        if (schema != QLatin1String("http") && schema != QLatin1String("https")) {
             raison = QStringLiteral("Adresse non prise en charge : %1")
                          .arg(destination->url().toDisplayString(QUrl::RemoveUserInfo).left(200));
             break;
@@ -835,7 +887,13 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& tai
             reussi = issue == Issue::Reussie;
             break;
         }
-        // From http, any redirection is as safe (to http, or to https).
+        // From http, any redirection is as safe (to http, or to https); from https, only to
+        // https.
+        if (destination->chiffree() &&
+            suivante.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+            raison = QStringLiteral("Redirection refusée de https vers une adresse non sécurisée.");
+            break;
+        }
         destination.emplace(suivante);
     }
     if (!reussi)

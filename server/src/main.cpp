@@ -10,6 +10,7 @@
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
 #include "systeme/insistance.h"
+#include "systeme/nomfil.h"
 #include "systeme/notification.h"
 
 #include <algorithm>
@@ -62,7 +63,9 @@ struct Options {
     int delaiInactif = 5;
     int delaiArret = 5;
     galeries::LimitesCommentaires limites;
-    int cacheReponses = 64; // MiB
+    int cacheReponses = 64;      // MiB
+    std::string adressePublique; // the origin, as origineConfiguree() gives it
+    int adressesParPlan = static_cast<int>(galeries::kAdressesParPlanMax);
     int attenteBase = 5;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
@@ -81,6 +84,7 @@ void aide() {
            "                         [--commentaires-par-jour N]\n"
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
+           "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
            "                         [--attente-base S]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
@@ -124,6 +128,12 @@ void aide() {
            "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
            "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
            "                     64) ; 0 n'en garde aucune\n"
+           "  --adresse-publique URL  adresse publique du site (https://HÔTE[:PORT]),\n"
+           "                     dont partent les adresses de /robots.txt et de\n"
+           "                     /sitemap.xml (défaut : l'hôte que nomme la requête,\n"
+           "                     ou X-Forwarded-Host et X-Forwarded-Proto d'un mandataire)\n"
+           "  --adresses-par-plan N  adresses par fichier du plan du site (défaut et\n"
+           "                     maximum : 50000)\n"
            "  --attente-base S   sur PostgreSQL, secondes qu'une requête attend au plus\n"
            "                     une connexion à la base (défaut : 5) ; au-delà, refus\n"
            "                     poli ou 503, et /sante répond 503\n"
@@ -156,6 +166,8 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--commentaires-par-minute", &o.limites.parMinute, 0, 1000000},
         {"--commentaires-par-jour", &o.limites.parJour, 0, 1000000},
         {"--cache-reponses", &o.cacheReponses, 0, 1 << 20},
+        {"--adresses-par-plan", &o.adressesParPlan, 1,
+         static_cast<int>(galeries::kAdressesParPlanMax)},
         {"--attente-base", &o.attenteBase, 1, 3600},
     };
     for (int i = 1; i < argc; ++i) {
@@ -183,14 +195,15 @@ bool litOptions(int argc, char** argv, Options& o) {
         for (const auto& n : nombres)
             if (arg == n.nom)
                 nombre = &n;
-        std::string mandataire, lecteur;
-        std::string* cible = arg == "--galerie"          ? &o.galerie
-                             : arg == "--base"           ? &o.base
-                             : arg == "--ecoute"         ? &o.ecoute
-                             : arg == "--mandataire"     ? &mandataire
-                             : arg == "--metriques-pour" ? &lecteur
-                             : nombre                    ? &valeur
-                                                         : nullptr;
+        std::string mandataire, lecteur, publique;
+        std::string* cible = arg == "--galerie"            ? &o.galerie
+                             : arg == "--base"             ? &o.base
+                             : arg == "--ecoute"           ? &o.ecoute
+                             : arg == "--mandataire"       ? &mandataire
+                             : arg == "--metriques-pour"   ? &lecteur
+                             : arg == "--adresse-publique" ? &publique
+                             : nombre                      ? &valeur
+                                                           : nullptr;
         if (!cible) {
             std::cerr << "Option inconnue : " << arg << " (voir --help)\n";
             return false;
@@ -230,6 +243,12 @@ bool litOptions(int argc, char** argv, Options& o) {
                 return false;
             }
             o.metriquesPour.push_back(a);
+        } else if (cible == &publique) {
+            o.adressePublique = galeries::origineConfiguree(valeur);
+            if (o.adressePublique.empty()) {
+                std::cerr << "--adresse-publique attend http(s)://HÔTE[:PORT] : " << valeur << "\n";
+                return false;
+            }
         } else {
             *cible = valeur;
         }
@@ -324,6 +343,28 @@ int main(int argc, char** argv) {
     const int filsReseau = o.filsReseau > 0 ? o.filsReseau : std::clamp(coeurs, 1, 32);
     // Searches are the costly requests: half the cores at most, the rest for everything else.
     const int filsRecherche = o.filsRecherche > 0 ? o.filsRecherche : std::clamp(coeurs / 2, 1, 16);
+    galeries::ReglagesHttp reglages;
+    reglages.hote = hote;
+    reglages.port = port;
+    reglages.filsTravail = fils;
+    reglages.filsReseau = filsReseau;
+    reglages.filsCouteuses = filsRecherche;
+    reglages.maxParClient = o.maxParClient;
+    reglages.maxConnexions = o.maxConnexions;
+    reglages.maxRequetesParConnexion = o.requetesParConnexion;
+    reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
+    reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
+    reglages.mandataires = o.mandataires;
+    reglages.metriquesPour = o.metriquesPour;
+    reglages.delaiArret = std::chrono::seconds(o.delaiArret);
+    // The port is taken first: when it is busy, nothing is read and no base is created.
+    std::unique_ptr<galeries::ServeurHttp> serveur;
+    try {
+        serveur = std::make_unique<galeries::ServeurHttp>(reglages);
+    } catch (const std::exception& e) {
+        std::cerr << "galeries-serveur : " << e.what() << "\n";
+        return 1;
+    }
     std::unique_ptr<galeries::Stockage> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
@@ -339,23 +380,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    galeries::ReglagesHttp reglages;
-    reglages.hote = hote;
-    reglages.port = port;
-    reglages.filsTravail = fils;
-    reglages.filsReseau = filsReseau;
-    reglages.filsCouteuses = filsRecherche;
-    reglages.maxParClient = o.maxParClient;
-    reglages.maxConnexions = o.maxConnexions;
-    reglages.maxRequetesParConnexion = o.requetesParConnexion;
-    reglages.delaiEntetes = std::chrono::seconds(o.delaiEntetes);
-    reglages.delaiInactif = std::chrono::seconds(o.delaiInactif);
-    reglages.mandataires = o.mandataires;
-    reglages.metriquesPour = o.metriquesPour;
-    reglages.delaiArret = std::chrono::seconds(o.delaiArret);
-    std::unique_ptr<galeries::ServeurHttp> serveur;
     try {
-        serveur = std::make_unique<galeries::ServeurHttp>(reglages);
         service = std::make_unique<galeries::Service>(
             *base, std::move(premier), o.limites, static_cast<std::size_t>(o.cacheReponses) << 20);
     } catch (const std::exception& e) {
@@ -373,6 +398,7 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> fini{false};
     std::thread gardien([&] {
+        galeries::nommeFil("signaux");
         using Horloge = std::chrono::steady_clock;
         // Past the delay given to the requests, plus a margin for the last writes.
         auto limite = Horloge::time_point::max();
@@ -418,6 +444,7 @@ int main(int argc, char** argv) {
         }
     });
     galeries::Aiguillage aiguillage(*service, true, o.journalComplet);
+    aiguillage.reglePlan(o.adressePublique, static_cast<std::size_t>(o.adressesParPlan));
     serveur->tourne(aiguillage);
     fini = true;
     gardien.join();

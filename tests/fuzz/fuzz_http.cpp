@@ -11,6 +11,7 @@
 namespace {
 struct Lu {
     LectureHttp::Etat etat;
+    LectureHttp::Defaut defaut;
     int statut;
     QByteArray corps, location;
     bool reutilisable;
@@ -26,7 +27,7 @@ Lu lit(QByteArrayView octets, qsizetype pas, bool fin) {
         });
     if (fin)
         l.finDeConnexion();
-    return {l.etat(), l.statut(), corps, l.location(), l.connexionReutilisable()};
+    return {l.etat(), l.defaut(), l.statut(), corps, l.location(), l.connexionReutilisable()};
 }
 } // namespace
 
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const Lu entier = lit(octets, std::max<qsizetype>(1, octets.size()), fin);
     const Lu morceaux = lit(octets, pas, fin);
     VERIFIE(entier.etat == morceaux.etat && entier.statut == morceaux.statut);
+    VERIFIE(entier.defaut == morceaux.defaut);
     VERIFIE(entier.corps == morceaux.corps && entier.location == morceaux.location);
     VERIFIE(entier.reutilisable == morceaux.reutilisable);
     VERIFIE(entier.corps.size() <= octets.size());

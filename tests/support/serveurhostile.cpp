@@ -78,9 +78,12 @@ void ServeurHostile::reinitialise(QTcpSocket* s) {
 }
 
 void ServeurHostile::sert(QTcpSocket* s) {
-    QByteArray tampon = s->property("tampon").toByteArray() + s->readAll();
+    // Once served, what comes is left to the mode (a tunnel relays it).
     if (s->property("servi").toBool())
         return;
+    if (mode_ == Mode::Socks)
+        return sertSocks(s);
+    QByteArray tampon = s->property("tampon").toByteArray() + s->readAll();
     const qsizetype fin = tampon.indexOf("\r\n\r\n");
     if (fin < 0) {
         s->setProperty("tampon", tampon);
@@ -124,6 +127,20 @@ void ServeurHostile::sert(QTcpSocket* s) {
         minuterie->start(intervalle_);
         return;
     }
+    case Mode::EnteteSansFin:
+        s->write("HTTP/1.1 200 OK\r\nX-Long: ");
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] { envoieSansFin(s); });
+        envoieSansFin(s);
+        return;
+    case Mode::Interims:
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] { envoieSansFin(s); });
+        envoieSansFin(s);
+        return;
+    case Mode::Tunnel:
+        relaie(s, "HTTP/1.1 200 Connection established\r\n\r\n", tampon.mid(fin + 4));
+        return;
+    case Mode::Socks:
+        return;
     case Mode::Enorme:
         s->write(entete(200, "OK", taille_));
         s->setProperty(kReste, taille_);
@@ -154,4 +171,55 @@ void ServeurHostile::envoieSuite(QTcpSocket* s) {
     s->setProperty(kReste, reste);
     if (reste == 0)
         s->disconnectFromHost();
+}
+
+void ServeurHostile::envoieSansFin(QTcpSocket* s) {
+    if (s->bytesToWrite() > kMorceau || s->state() != QAbstractSocket::ConnectedState)
+        return;
+    const QByteArray morceau = mode_ == Mode::Interims
+                                   ? QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(1024)
+                                   : QByteArray(kMorceau, 'a');
+    s->write(morceau);
+    envoyes_ += morceau.size();
+}
+
+void ServeurHostile::relaie(QTcpSocket* s, const QByteArray& reponse, const QByteArray& debut) {
+    auto* amont = new QTcpSocket(s);
+    connect(amont, &QTcpSocket::connected, s, [s, amont, reponse, debut] {
+        s->write(reponse);
+        amont->write(debut);
+    });
+    connect(s, &QTcpSocket::readyRead, amont, [s, amont] { amont->write(s->readAll()); });
+    connect(amont, &QTcpSocket::readyRead, s, [s, amont] { s->write(amont->readAll()); });
+    connect(amont, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
+    connect(s, &QTcpSocket::disconnected, amont, [amont] { amont->disconnectFromHost(); });
+    amont->connectToHost(QHostAddress::LocalHost, portTunnel_);
+}
+
+void ServeurHostile::sertSocks(QTcpSocket* s) {
+    QByteArray t = s->property("tampon").toByteArray() + s->readAll();
+    const auto octet = [&t](qsizetype i) { return quint8(t.at(i)); };
+    if (!s->property("salue").toBool()) {
+        // Version 5, the methods offered: "no login" taken.
+        if (t.size() < 2 || t.size() < 2 + octet(1)) {
+            s->setProperty("tampon", t);
+            return;
+        }
+        t.remove(0, 2 + octet(1));
+        s->setProperty("salue", true);
+        s->write(QByteArray("\x05\x00", 2));
+    }
+    // 5, CONNECT, 0, the address's kind, the address, the port.
+    qsizetype longueur = -1;
+    if (t.size() >= 5)
+        longueur = octet(3) == 1 ? 4 : octet(3) == 4 ? 16 : octet(3) == 3 ? 1 + octet(4) : -1;
+    if (longueur < 0 || t.size() < 4 + longueur + 2) {
+        s->setProperty("tampon", t);
+        return;
+    }
+    const QByteArray adresse = octet(3) == 3 ? t.mid(5, octet(4)) : t.mid(4, longueur).toHex();
+    const int port = octet(4 + longueur) * 256 + octet(5 + longueur);
+    requetes_ << QStringLiteral("socks %1:%2").arg(QString::fromLatin1(adresse)).arg(port);
+    s->setProperty("servi", true);
+    relaie(s, QByteArray("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10), t.mid(4 + longueur + 2));
 }

@@ -118,7 +118,7 @@ Nginx::~Nginx() {
     }
 }
 
-bool Nginx::demarre(const QString& amont) {
+bool Nginx::demarre(const QString& amont, const QByteArray& http, const QByteArray& emplacement) {
     QString programme = QStandardPaths::findExecutable(QStringLiteral("nginx"));
     if (programme.isEmpty())
         programme =
@@ -140,8 +140,10 @@ bool Nginx::demarre(const QString& amont) {
                         "  access_log off;\n";
     for (const char* t : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
         config += QByteArray("  ") + t + "_temp_path " + d.toUtf8() + '/' + t + ";\n";
+    config += http;
     config += "  server {\n    listen 127.0.0.1:" + QByteArray::number(port_) +
-              ";\n    location / { proxy_pass http://" + amont.toUtf8() + "; }\n  }\n}\n";
+              ";\n    location / { proxy_pass http://" + amont.toUtf8() + "; " + emplacement +
+              " }\n  }\n}\n";
     QFile f(d + QStringLiteral("/nginx.conf"));
     if (!f.open(QIODevice::WriteOnly) || f.write(config) != config.size()) {
         erreur = QStringLiteral("configuration de nginx non écrite");

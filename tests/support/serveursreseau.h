@@ -70,8 +70,11 @@ private:
 class Nginx {
 public:
     ~Nginx();
-    // False, with `erreur`, when nginx is missing or does not start.
-    bool demarre(const QString& amont);
+    // False, with `erreur`, when nginx is missing or does not start. `http` and
+    // `emplacement`: further directives of the http block and of the one location (relative
+    // paths are in nginx's own folder).
+    bool demarre(const QString& amont, const QByteArray& http = {},
+                 const QByteArray& emplacement = {});
     QString hote() const;
     QString erreur;
 

@@ -59,6 +59,23 @@ std::string cleDeCache(std::string_view cible) {
     });
     return cle;
 }
+
+constexpr std::string_view kTypeHtml = "text/html; charset=utf-8";
+constexpr std::string_view kTypeCss = "text/css; charset=utf-8";
+constexpr std::string_view kVary = "Vary: Accept-Encoding\r\n";
+
+bool veutGzip(const Demande& d) {
+    return d.champs && accepteGzip(d.champs->codagesAcceptes);
+}
+
+// The key of a page's compressed answer: its own key, "P" made "G".
+std::string cleCompressee(const std::string& cle) {
+    if (cle.empty() || cle.front() != 'P')
+        return {};
+    std::string g = cle;
+    g.front() = 'G';
+    return g;
+}
 } // namespace
 
 Aiguillage::Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet)
@@ -168,14 +185,32 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
     }
 }
 
+void Aiguillage::reglePlan(std::string origine, std::size_t adressesParFichier) {
+    origine_ = std::move(origine);
+    adressesParPlan_ = adressesParFichier;
+}
+
+std::string Aiguillage::origine(const Demande& d) const {
+    if (!origine_.empty() || !d.champs)
+        return origine_;
+    return origineDemandee(d.champs->hote, d.champs->hoteTransmis, d.champs->protocoleTransmis);
+}
+
 std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin == kCheminSante)
         return std::nullopt;
     const std::string cle = cleDeCache(d.cible);
     if (cle.empty())
         return std::nullopt;
-    const auto e = service_.cache().cherche(cle);
+    // A page asked compressed goes from memory once compressed; what is never compressed
+    // (the favicon) as it is.
+    std::shared_ptr<const EntreeCache> e;
+    if (const std::string cleG = veutGzip(d) ? cleCompressee(cle) : std::string(); !cleG.empty())
+        e = service_.cache().cherche(cleG);
     if (!e)
+        e = service_.cache().cherche(cle);
+    if (!e || (veutGzip(d) && e->entetes.find(kVary) != std::string::npos &&
+               e->entetes.find("Content-Encoding: gzip\r\n") == std::string::npos))
         return std::nullopt;
     ReponseHttp r{e->statut, e->corps};
     r.type = e->type;
@@ -191,20 +226,56 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
     if (d.chemin == kCheminSante)
         return sante();
     const bool lecture = d.methode == "GET" || d.methode == "HEAD";
-    const std::string cle = lecture ? cleDeCache(d.cible) : std::string();
+    // What the sitemaps hold depends on the origin asked for: made each time.
+    const std::string cle = lecture && !estPagePlan(d.chemin) ? cleDeCache(d.cible) : std::string();
     const std::uint64_t generation = service_.cache().generation();
     Portee portee = Portee::Aucune;
     std::string fichier;
     ReponseHttp h;
     if (d.chemin != kCheminGaleries) {
         h = autreChemin(d, portee, fichier);
+    } else if (const Commande c = commandeDeRequete(d.requete);
+               (c == Commande::Vote || c == Commande::Pcomm) && !d.siCorrespond.empty() &&
+               !correspondFortement(d.siCorrespond, {})) {
+        // A vote or a comment has no representation a tag could name: under any condition
+        // but "*", it is not carried out.
+        return preconditionNonRemplie(static_cast<std::size_t>(c));
     } else {
         const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
         h = duProtocole(service_.traite(d.requete, d.adresse, quand), d.requete, portee, fichier);
     }
-    return etiquetteEtGarde(std::move(h), lecture, cle, generation, portee, fichier);
+    h = etiquetteEtGarde(std::move(h), lecture, cle, generation, portee, fichier);
+    return compressee(std::move(h), veutGzip(d), cle, generation, portee, fichier);
+}
+
+ReponseHttp Aiguillage::compressee(ReponseHttp h, bool gzip, const std::string& cle,
+                                   std::uint64_t generation, Portee portee,
+                                   const std::string& fichier) {
+    if (!gzip || h.etiquette.empty() || h.entetes.find(kVary) == std::string::npos)
+        return h;
+    ReponseHttp g{h.statut, compresseGzip(h.corps), h.type};
+    g.entetes.reserve(h.entetes.size() + 26);
+    g.entetes = "Content-Encoding: gzip\r\n";
+    g.entetes += h.entetes;
+    g.commande = h.commande;
+    // The same bytes once decoded, yet another representation: a tag of its own.
+    g.etiquette = h.etiquette;
+    g.etiquette.insert(g.etiquette.size() - 1, "-gz");
+    const std::string cleG = cleCompressee(cle);
+    CacheReponses& cache = service_.cache();
+    if (!cleG.empty() && cache.octetsMax() > 0) {
+        auto e = std::make_shared<EntreeCache>();
+        e->statut = g.statut;
+        e->type = g.type;
+        e->corps = g.corps;
+        e->etiquette = g.etiquette;
+        e->entetes = g.entetes;
+        e->commande = g.commande;
+        cache.range(cleG, std::move(e), portee, fichier, generation);
+    }
+    return g;
 }
 
 bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
@@ -244,7 +315,7 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
     const std::uint64_t generation = service_.cache().generation();
     return service_.stockage().ficheSansAttendre(
         boucle, dessin->fichier,
-        [this, cat = std::move(cat), dessin, cle = std::move(cle), generation,
+        [this, cat = std::move(cat), dessin, cle = std::move(cle), generation, gzip = veutGzip(d),
          suite = std::move(suite)](std::optional<FicheDessin> f) {
             if (!f) {
                 suite(std::nullopt);
@@ -253,7 +324,8 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
             Portee portee = Portee::Aucune;
             std::string fichier;
             ReponseHttp h = dePage(pageDessin(*cat, *dessin, *f), portee, fichier);
-            suite(etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier));
+            h = etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier);
+            suite(compressee(std::move(h), gzip, cle, generation, portee, fichier));
         });
 }
 
@@ -267,9 +339,11 @@ ReponseHttp Aiguillage::duProtocole(Reponse r, std::string_view requete, Portee&
                                                              : Signalement::Abus;
     portee = r.portee;
     fichier = std::move(r.fichier);
-    // The browser's answers: kept by no one without asking again (ratings change).
-    if (portee != Portee::Aucune)
-        h.entetes = "Cache-Control: no-cache\r\n";
+    // The reads: kept by no one without asking again (ratings change). Everything else (a
+    // vote, a comment, a refusal, an error, a search cut short): kept by no one at all, or
+    // a front would answer the next visitor's vote with this one's "OK".
+    h.entetes =
+        portee != Portee::Aucune ? "Cache-Control: no-cache\r\n" : "Cache-Control: no-store\r\n";
     return h;
 }
 
@@ -280,6 +354,9 @@ ReponseHttp Aiguillage::etiquetteEtGarde(ReponseHttp h, bool lecture, const std:
     if (h.statut != 200 || portee == Portee::Aucune || !lecture)
         return h;
     h.etiquette = etiquettePour(h.corps);
+    // Pages and stylesheet go compressed to whoever asks: a front cache keeps both.
+    if (h.commande == kCommandePage && (h.type == kTypeHtml || h.type == kTypeCss))
+        h.entetes += kVary;
     CacheReponses& cache = service_.cache();
     if (!cle.empty() && cache.octetsMax() > 0) {
         auto e = std::make_shared<EntreeCache>();
@@ -308,12 +385,16 @@ ReponseHttp Aiguillage::sante() {
 ReponseHttp Aiguillage::autreChemin(const Demande& d, Portee& portee, std::string& fichier) {
     if (d.chemin.starts_with(kCheminGaleries))
         return {404, "Introuvable.\n"};
+    if (estPagePlan(d.chemin))
+        return dePage(pagePlan(*service_.catalogue(), d.chemin, origine(d), adressesParPlan_),
+                      portee, fichier);
     return dePage(pageWeb(*service_.catalogue(), service_.stockage(), d.cible), portee, fichier);
 }
 
 ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichier) {
-    static constexpr std::string_view kTypes[] = {"text/html; charset=utf-8",
-                                                  "text/css; charset=utf-8"};
+    static constexpr std::string_view kTypes[] = {kTypeHtml, kTypeCss, "image/x-icon",
+                                                  "application/xml; charset=utf-8",
+                                                  "text/plain; charset=utf-8"};
     ReponseHttp r{page.statut, std::move(page.corps)};
     r.commande = kCommandePage;
     if (page.baseEnPanne) {
@@ -326,7 +407,7 @@ ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichie
     std::size_t taille = 0;
     for (const auto& [nom, valeur] : page.entetes)
         taille += nom.size() + valeur.size() + 4;
-    r.entetes.reserve(taille);
+    r.entetes.reserve(taille + kVary.size()); // etiquetteEtGarde() may add it
     for (const auto& [nom, valeur] : page.entetes) {
         r.entetes += nom;
         r.entetes += ": ";

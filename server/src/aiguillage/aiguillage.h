@@ -43,6 +43,11 @@ public:
     // reponse() does.
     bool repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
                             SuiteHttp suite) override;
+    // For /robots.txt and the sitemaps: the site's public origin as origineConfiguree()
+    // gives it (empty: the one each request names, from its Host or a trusted proxy's
+    // X-Forwarded-Host), and the addresses of one sitemap file. Before the first request.
+    void reglePlan(std::string origine, std::size_t adressesParFichier);
+
     // The answer cache's hits, misses and memory.
     void ajouteMetriques(std::string& texte) const override;
     // Unless `journalComplet`, the values visitors type (names, e-mail addresses, comments,
@@ -67,8 +72,16 @@ private:
                                  std::uint64_t generation, Portee portee,
                                  const std::string& fichier);
 
+    // With `gzip` (the request takes it), a compressible page's answer compressed, kept beside
+    // `h` (kept under `cle`) under a key of its own. Anything else unchanged.
+    ReponseHttp compressee(ReponseHttp h, bool gzip, const std::string& cle,
+                           std::uint64_t generation, Portee portee, const std::string& fichier);
+    std::string origine(const Demande& d) const;
+
     Service& service_;
     const bool brevesSurFilReseau_, journalComplet_;
+    std::string origine_;
+    std::size_t adressesParPlan_ = kAdressesParPlanMax;
 };
 
 } // namespace galeries

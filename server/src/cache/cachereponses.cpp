@@ -6,6 +6,40 @@
 
 namespace galeries {
 
+namespace {
+
+// The heap block of a text, none when it is short enough to sit in the string itself.
+std::size_t coutTexte(const std::string& s) {
+    const char* debut = reinterpret_cast<const char*>(&s);
+    const std::less<const char*> avant;
+    const bool dedans = !avant(s.data(), debut) && avant(s.data(), debut + sizeof s);
+    return dedans ? 0 : CacheReponses::coutAllocation(s.capacity() + 1);
+}
+
+// A node of an unordered map: the link to the next, the pair and the hash kept with it.
+template <typename Table>
+constexpr std::size_t kNoeudTable = sizeof(void*) + sizeof(typename Table::value_type) +
+                                    sizeof(std::size_t);
+
+} // namespace
+
+std::size_t CacheReponses::coutAllocation(std::size_t n) {
+    if (n == 0)
+        return 0;
+    // glibc: a header word before each block, blocks in steps of 16 bytes and 32 at least;
+    // past its mmap threshold (128 KiB at first), whole pages.
+    constexpr std::size_t kMot = sizeof(std::size_t), kPas = 2 * kMot, kPage = 4096;
+    if (n >= 128 * 1024)
+        return (n + 3 * kMot + kPage - 1) / kPage * kPage;
+    return std::max<std::size_t>(4 * kMot, (n + kMot + kPas - 1) / kPas * kPas);
+}
+
+std::size_t CacheReponses::octetsTables(const Tranche& t) {
+    // A table of one bucket keeps it inside itself.
+    const auto seaux = [](std::size_t n) { return n > 1 ? coutAllocation(n * sizeof(void*)) : 0; };
+    return seaux(t.parCle.bucket_count()) + seaux(t.parDessin.bucket_count());
+}
+
 CacheReponses::CacheReponses(std::size_t octetsMax)
     : octetsMax_(octetsMax), octetsParTranche_(octetsMax / kTranches), tranches_(kTranches) {}
 
@@ -46,36 +80,50 @@ void CacheReponses::retire(Tranche& t, Liste::iterator it) {
 
 void CacheReponses::range(std::string cle, std::shared_ptr<const EntreeCache> entree, Portee portee,
                           std::string_view fichier, std::uint64_t generation) {
-    if (portee == Portee::Aucune || !entree)
+    if (portee == Portee::Aucune || !entree || octetsParTranche_ == 0)
         return;
-    const std::size_t octets = cle.size() + entree->corps.size() + entree->etiquette.size() +
-                               entree->entetes.size() + fichier.size() + kSurcout;
+    Element e{std::move(cle), std::move(entree), portee,
+              portee == Portee::Dessin ? std::string(fichier) : std::string(), 0};
+    // Everything the entry holds: the answer (made by std::make_shared: one block with its
+    // counts) and its texts, the list's node and its texts, a node in one or two tables.
+    const EntreeCache& r = *e.entree;
+    e.octets =
+        coutAllocation(sizeof(EntreeCache) + 2 * sizeof(void*)) + coutTexte(r.corps) +
+        coutTexte(r.etiquette) + coutTexte(r.entetes) +
+        coutAllocation(sizeof(Element) + 2 * sizeof(void*)) + coutTexte(e.cle) +
+        coutTexte(e.fichier) + coutAllocation(kNoeudTable<decltype(Tranche::parCle)>) +
+        (portee != Portee::Galerie ? coutAllocation(kNoeudTable<decltype(Tranche::parDessin)>) : 0);
     // One answer may take at most a quarter of its shard: a few large pages never push out
     // all the rest.
-    if (octets > octetsParTranche_ / 4)
+    if (e.octets > octetsParTranche_ / 4)
         return;
-    Tranche& t = tranche(cle);
+    Tranche& t = tranche(e.cle);
     std::lock_guard l(t.verrou);
     // Checked under the shard's lock, which every forgetting takes too: a forgetting either
     // came before (and this stale answer is not kept) or comes after and finds it.
     if (!actif_.load(std::memory_order_relaxed) ||
         generation_.load(std::memory_order_acquire) != generation)
         return;
-    if (const auto it = t.parCle.find(cle); it != t.parCle.end())
+    if (const auto it = t.parCle.find(e.cle); it != t.parCle.end())
         retire(t, it->second);
-    while (t.octets + octets > octetsParTranche_ && !t.elements.empty()) {
-        retire(t, std::prev(t.elements.end()));
-        ++t.evictions;
-    }
-    Element e{std::move(cle), std::move(entree), portee,
-              portee == Portee::Dessin ? std::string(fichier) : std::string(), octets};
+    t.octets += e.octets;
+    tientDansSaPart(t, nullptr);
     t.elements.push_front(std::move(e));
     const auto it = t.elements.begin();
     t.parCle.emplace(it->cle, it);
     if (portee != Portee::Galerie)
         t.parDessin.emplace(it->fichier, it);
-    t.octets += octets;
     ++t.ajouts;
+    // The tables may have grown their buckets.
+    tientDansSaPart(t, &*it);
+}
+
+void CacheReponses::tientDansSaPart(Tranche& t, const Element* garde) {
+    while (t.octets + octetsTables(t) > octetsParTranche_ && !t.elements.empty() &&
+           &t.elements.back() != garde) {
+        retire(t, std::prev(t.elements.end()));
+        ++t.evictions;
+    }
 }
 
 void CacheReponses::oublie(bool tout, std::string_view fichier) {
@@ -87,8 +135,9 @@ void CacheReponses::oublie(bool tout, std::string_view fichier) {
         if (tout) {
             t.oublis += t.elements.size();
             t.elements.clear();
-            t.parCle.clear();
-            t.parDessin.clear();
+            // Their buckets too: what was held is given back.
+            decltype(t.parCle)().swap(t.parCle);
+            decltype(t.parDessin)().swap(t.parDessin);
             t.octets = 0;
             continue;
         }
@@ -137,7 +186,7 @@ CompteursCache CacheReponses::compteurs() const {
         c.evictions += t.evictions;
         c.oublis += t.oublis;
         c.entrees += t.elements.size();
-        c.octets += t.octets;
+        c.octets += t.octets + octetsTables(t);
     }
     return c;
 }

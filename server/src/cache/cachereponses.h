@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Answers kept in memory, so that a page or a search asked again is sent without reading the
-// storage or ranking again. Bounded in bytes (keys, answers and a fixed cost per entry),
-// least recently used dropped first. An answer is kept with what it was made from: one
-// drawing (its votes and comments), every vote and comment (the counters, the statistics),
-// or only the gallery (a category list, a search). A write forgets what it changed; a rescan
-// forgets everything.
+// storage or ranking again. Bounded in bytes: what its entries hold of the heap (keys,
+// answers, the nodes of its list and tables, their buckets, each block as the allocator
+// rounds it, its header included), least recently used dropped first. An answer is kept
+// with what it was made from: one drawing (its votes and comments), every vote and comment
+// (the counters, the statistics), or only the gallery (a category list, a search). A write
+// forgets what it changed; a rescan forgets everything.
 //
 // An answer computed while a write went by may already be stale: put in place only when
 // nothing was forgotten since `generation()` was read before computing it.
@@ -71,8 +72,8 @@ public:
     CompteursCache compteurs() const;
     std::size_t octetsMax() const { return octetsMax_; }
 
-    // What an entry is counted for, beyond its key and texts.
-    static constexpr std::size_t kSurcout = 160;
+    // What the heap gives for `n` bytes asked, its header and rounding included.
+    static std::size_t coutAllocation(std::size_t n);
 
 private:
     struct Element {
@@ -97,6 +98,11 @@ private:
 
     Tranche& tranche(std::string_view cle);
     static void retire(Tranche& t, Liste::iterator it);
+    // The buckets of its two tables: they grow with them, and only forgetting everything
+    // gives them back.
+    static std::size_t octetsTables(const Tranche& t);
+    // Evicts the oldest but `garde` until the shard is within its share.
+    void tientDansSaPart(Tranche& t, const Element* garde);
     void oublie(bool tout, std::string_view fichier);
 
     const std::size_t octetsMax_;

@@ -57,10 +57,12 @@ std::string utf8(const fs::path& p) {
     return std::string(u.begin(), u.end());
 }
 
-// The entries of a folder that are real folders (wantDirs) or regular files, hidden ones
-// and symbolic links left out, ordered by name.
+// The entries of a folder that are real folders (`dossiers`) or regular files, hidden ones
+// and symbolic links left out, ordered by name; an entry of the other kind is noted as
+// `autreGenre`.
 std::vector<fs::directory_entry> entrees(const fs::path& dossier, bool dossiers,
-                                         std::vector<std::string>& avertissements) {
+                                         std::vector<std::string>& avertissements,
+                                         const std::string& autreGenre) {
     std::vector<fs::directory_entry> liste;
     std::error_code ec;
     fs::directory_iterator it(dossier, ec);
@@ -82,6 +84,8 @@ std::vector<fs::directory_entry> entrees(const fs::path& dossier, bool dossiers,
         }
         if (dossiers ? fs::is_directory(statut) : fs::is_regular_file(statut))
             liste.push_back(e);
+        else if (dossiers ? fs::is_regular_file(statut) : fs::is_directory(statut))
+            avertissements.push_back(autreGenre + ", ignoré : " + utf8(e.path()));
     }
     std::sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
         const std::string na = utf8(a.path().filename()), nb = utf8(b.path().filename());
@@ -107,7 +111,7 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
 // `racine`. What was listed a moment ago may have been swapped for a link since: the open
 // follows none, and what it gives is checked to be a regular file before it is read.
 bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, std::string& octets,
-                std::vector<std::string>& avert) {
+                std::int64_t& modifie, std::vector<std::string>& avert) {
     const int fd = ouvreDessous(racine, relatif);
     if (fd < 0) {
         const int e = errno;
@@ -154,8 +158,36 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
         lus += static_cast<std::size_t>(n);
     }
     octets.resize(lus);
+    modifie = static_cast<std::int64_t>(etat.st_mtim.tv_sec);
     return true;
 }
+
+// What a scan leaves out, one line per kind: how many, and the first path met.
+class Omissions {
+public:
+    void note(std::string genre, std::string chemin) {
+        for (auto& o : omissions_)
+            if (o.genre == genre) {
+                ++o.nombre;
+                return;
+            }
+        omissions_.push_back({std::move(genre), std::move(chemin), 1});
+    }
+    std::vector<std::string> lignes() const {
+        std::vector<std::string> l;
+        for (const auto& o : omissions_)
+            l.push_back(o.genre + " : " + o.premier +
+                        (o.nombre > 1 ? " (" + std::to_string(o.nombre) + " en tout)" : ""));
+        return l;
+    }
+
+private:
+    struct Omission {
+        std::string genre, premier;
+        std::size_t nombre;
+    };
+    std::vector<Omission> omissions_;
+};
 
 } // namespace
 
@@ -189,10 +221,13 @@ const Dessin* Catalogue::dessin(std::string_view fichier) const {
 void Catalogue::indexe() {
     parId_.clear();
     nbDessins_ = 0;
-    for (const auto& c : categories)
-        for (const auto& sc : c.sous) {
+    for (auto& c : categories)
+        for (auto& sc : c.sous) {
             parId_.emplace(sc.id, &sc);
             nbDessins_ += sc.dessins.size();
+            sc.modifie = 0;
+            for (const Dessin& d : sc.dessins)
+                sc.modifie = std::max(sc.modifie, d.modifie);
         }
 }
 
@@ -245,17 +280,38 @@ Catalogue lisGalerie(const fs::path& dossier) {
         ~Fermeture() { ::close(fd); }
     } fermeture{racine};
     Catalogue cat;
-    auto& avert = cat.avertissements;
+    std::vector<std::string> avert;
+    Omissions omis;
+    // Each warning's kind is its text before " : ", the path after it.
+    const auto reporte = [&] {
+        for (auto& a : avert) {
+            const auto i = a.find(" : ");
+            if (i == std::string::npos)
+                omis.note(std::move(a), {});
+            else
+                omis.note(a.substr(0, i), a.substr(i + 3));
+        }
+        avert.clear();
+    };
     std::set<std::string> nomsCategories;
-    for (const auto& ec1 : entrees(dossier, true, avert)) {
-        Categorie c;
-        c.nom = nomUnique(nomPublic(utf8(ec1.path().filename())), nomsCategories);
-        std::set<std::string> nomsSous;
-        for (const auto& ec2 : entrees(ec1.path(), true, avert)) {
-            SousCategorie sc;
-            sc.nom = nomUnique(nomPublic(utf8(ec2.path().filename())), nomsSous);
-            sc.id = c.nom + "/" + sc.nom;
-            for (const auto& ef : entrees(ec2.path(), false, avert)) {
+    for (const auto& ec1 : entrees(dossier, true, avert, "fichier hors d'une sous-catégorie")) {
+        // Folders are named once they are known to hold a drawing: an empty one takes no
+        // name from a full one.
+        struct Lue {
+            fs::path dossier;
+            std::vector<Dessin> dessins;
+            std::vector<std::string> unicodes; // beside each drawing, mostly empty
+        };
+        std::vector<Lue> lues;
+        for (const auto& ec2 :
+             entrees(ec1.path(), true, avert, "fichier hors d'une sous-catégorie")) {
+            struct Lu {
+                Dessin dessin;
+                std::string unicode;
+            };
+            std::vector<Lu> lus;
+            for (const auto& ef :
+                 entrees(ec2.path(), false, avert, "dossier dans une sous-catégorie")) {
                 const std::string nom = utf8(ef.path().filename());
                 const long numero =
                     finitParTxt(nom, false)
@@ -266,35 +322,76 @@ Catalogue lisGalerie(const fs::path& dossier) {
                     continue;
                 }
                 std::string octets;
+                std::int64_t modifie = 0;
                 const std::string relatif = ec1.path().filename().native() + "/" +
                                             ec2.path().filename().native() + "/" +
                                             ef.path().filename().native();
-                if (!litFichier(racine, ef.path(), relatif, octets, avert))
+                if (!litFichier(racine, ef.path(), relatif, octets, modifie, avert))
                     continue;
-                Dessin d;
-                d.numero = numero;
-                d.fichier = sc.id + "/" + std::to_string(numero) + ".txt";
-                d.texte = texteDessin(octets);
-                sc.dessins.push_back(std::move(d));
+                Lu lu;
+                lu.dessin.numero = numero;
+                lu.dessin.modifie = modifie;
+                bool remplaces = false;
+                lu.dessin.texte = texteDessin(octets, &remplaces);
+                if (remplaces) {
+                    lu.unicode = texteUnicode(octets);
+                    if (!cp1252::estUtf8(lu.unicode))
+                        lu.unicode.clear();
+                    avert.push_back("caractères hors de Windows-1252 (la page web les montre, le "
+                                    "navigateur en reçoit des équivalents) : " +
+                                    utf8(ef.path()));
+                }
+                lus.push_back(std::move(lu));
             }
-            std::stable_sort(sc.dessins.begin(), sc.dessins.end(),
-                             [](const Dessin& a, const Dessin& b) { return a.numero < b.numero; });
+            std::stable_sort(lus.begin(), lus.end(), [](const Lu& a, const Lu& b) {
+                return a.dessin.numero < b.dessin.numero;
+            });
             // 7.txt and 007.txt are the same drawing for the browser: keep the first.
-            const auto doublon = std::adjacent_find(
-                sc.dessins.begin(), sc.dessins.end(),
-                [](const Dessin& a, const Dessin& b) { return a.numero == b.numero; });
-            if (doublon != sc.dessins.end()) {
-                auto fin = std::unique(
-                    sc.dessins.begin(), sc.dessins.end(),
-                    [](const Dessin& a, const Dessin& b) { return a.numero == b.numero; });
-                avert.push_back("numéros en double dans " + utf8(ec2.path()) +
-                                " : un seul fichier gardé par numéro");
-                sc.dessins.erase(fin, sc.dessins.end());
+            const auto memeNumero = [](const Lu& a, const Lu& b) {
+                return a.dessin.numero == b.dessin.numero;
+            };
+            if (std::adjacent_find(lus.begin(), lus.end(), memeNumero) != lus.end()) {
+                lus.erase(std::unique(lus.begin(), lus.end(), memeNumero), lus.end());
+                avert.push_back("numéros en double, un seul fichier gardé par numéro : " +
+                                utf8(ec2.path()));
+            }
+            if (lus.empty()) {
+                avert.push_back("sous-catégorie sans dessin, non montrée : " + utf8(ec2.path()));
+                continue;
+            }
+            Lue lue{ec2.path(), {}, {}};
+            lue.dessins.reserve(lus.size());
+            lue.unicodes.reserve(lus.size());
+            for (auto& lu : lus) {
+                lue.dessins.push_back(std::move(lu.dessin));
+                lue.unicodes.push_back(std::move(lu.unicode));
+            }
+            lues.push_back(std::move(lue));
+        }
+        if (lues.empty()) {
+            avert.push_back("catégorie sans dessin, non montrée : " + utf8(ec1.path()));
+            continue;
+        }
+        Categorie c;
+        c.nom = nomUnique(nomPublic(utf8(ec1.path().filename())), nomsCategories);
+        std::set<std::string> nomsSous;
+        for (auto& lue : lues) {
+            SousCategorie sc;
+            sc.nom = nomUnique(nomPublic(utf8(lue.dossier.filename())), nomsSous);
+            sc.id = c.nom + "/" + sc.nom;
+            sc.dessins = std::move(lue.dessins);
+            for (std::size_t i = 0; i < sc.dessins.size(); ++i) {
+                auto& d = sc.dessins[i];
+                d.fichier = sc.id + "/" + std::to_string(d.numero) + ".txt";
+                if (!lue.unicodes[i].empty())
+                    cat.gardeTexteUnicode(d.fichier, std::move(lue.unicodes[i]));
             }
             c.sous.push_back(std::move(sc));
         }
         cat.categories.push_back(std::move(c));
     }
+    reporte();
+    cat.avertissements = omis.lignes();
     cat.indexe();
     return cat;
 }
@@ -320,22 +417,86 @@ std::string nomPublic(std::string_view nomDossier) {
     return cp1252::versUtf8(sortie);
 }
 
-std::string texteDessin(std::string_view octets) {
-    std::string ansi;
-    if (octets.starts_with("\xEF\xBB\xBF"))
-        ansi = cp1252::depuisUtf8(octets.substr(3));
-    else if (cp1252::estUtf8(octets))
-        ansi = cp1252::depuisUtf8(octets);
-    else
-        ansi.assign(octets);
+namespace {
+
+// What text terminals and ASCII artists use for a line-drawing or block character.
+unsigned char equivalentAscii(char32_t c) {
+    if (c >= 0x2580 && c <= 0x259F)
+        return '#';
+    if (c < 0x2500 || c > 0x257F)
+        return '?';
+    switch (c) {
+    case 0x2500:
+    case 0x2501:
+    case 0x2504:
+    case 0x2505:
+    case 0x2508:
+    case 0x2509:
+    case 0x254C:
+    case 0x254D:
+    case 0x2550:
+    case 0x2574:
+    case 0x2576:
+    case 0x2578:
+    case 0x257A:
+    case 0x257C:
+    case 0x257E:
+        return '-';
+    case 0x2502:
+    case 0x2503:
+    case 0x2506:
+    case 0x2507:
+    case 0x250A:
+    case 0x250B:
+    case 0x254E:
+    case 0x254F:
+    case 0x2551:
+    case 0x2575:
+    case 0x2577:
+    case 0x2579:
+    case 0x257B:
+    case 0x257D:
+    case 0x257F:
+        return '|';
+    case 0x2571:
+        return '/';
+    case 0x2572:
+        return '\\';
+    case 0x2573:
+        return 'X';
+    default: // corners, tees, crosses, arcs
+        return '+';
+    }
+}
+
+std::string sansCr(std::string_view texte) {
     std::string sortie;
-    sortie.reserve(ansi.size());
-    for (std::size_t i = 0; i < ansi.size(); ++i) {
-        if (ansi[i] == '\r' && i + 1 < ansi.size() && ansi[i + 1] == '\n')
+    sortie.reserve(texte.size());
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n')
             continue;
-        sortie += ansi[i];
+        sortie += texte[i];
     }
     return sortie;
+}
+
+} // namespace
+
+std::string texteUnicode(std::string_view octets) {
+    if (octets.starts_with("\xEF\xBB\xBF"))
+        octets.remove_prefix(3);
+    return sansCr(octets);
+}
+
+std::string texteDessin(std::string_view octets, bool* remplaces) {
+    std::string ansi;
+    if (octets.starts_with("\xEF\xBB\xBF"))
+        ansi = cp1252::depuisUtf8(octets.substr(3), equivalentAscii, remplaces);
+    else if (cp1252::estUtf8(octets))
+        ansi = cp1252::depuisUtf8(octets, equivalentAscii, remplaces);
+    else
+        ansi.assign(octets);
+    return sansCr(ansi);
 }
 
 std::string nomDessin(long numero) {

@@ -16,14 +16,16 @@ namespace galeries {
 
 struct Dessin {
     long numero = 0;
-    std::string fichier; // public file name, "catégorie/sous-catégorie/7.txt"
-    std::string texte;   // Windows-1252, LF line ends
+    std::string fichier;      // public file name, "catégorie/sous-catégorie/7.txt"
+    std::string texte;        // Windows-1252, LF line ends
+    std::int64_t modifie = 0; // the file's last change, seconds since 1970 (UTC)
 };
 
 struct SousCategorie {
     std::string nom;             // public name
     std::string id;              // "catégorie/sous-catégorie"
     std::vector<Dessin> dessins; // by number
+    std::int64_t modifie = 0;    // the latest of its drawings' (Catalogue::indexe())
 };
 
 struct Categorie {
@@ -55,12 +57,24 @@ public:
     // "a/b/7.txt" (also "a/b/007.txt"; "a/b/.txt" is drawing 0, as a client that strips
     // the leading zeros of 000 asks for it). Anything else, or an unknown drawing: null.
     const Dessin* dessin(std::string_view fichier) const;
+    // The drawing's own UTF-8 text when Windows-1252 could not hold it all, else null.
+    const std::string* texteUnicode(const Dessin& d) const {
+        if (textesUnicode_.empty())
+            return nullptr;
+        const auto it = textesUnicode_.find(d.fichier);
+        return it == textesUnicode_.end() ? nullptr : &it->second;
+    }
+    void gardeTexteUnicode(const std::string& fichier, std::string texte) {
+        textesUnicode_.insert_or_assign(fichier, std::move(texte));
+    }
 
-    // Builds the lookup tables; call once the vectors are final.
+    // Builds the lookup tables and each sub-category's date; call once the vectors are final.
     void indexe();
 
 private:
     std::map<std::string, const SousCategorie*, std::less<>> parId_;
+    // Rare: kept apart so that every other drawing pays nothing for it.
+    std::map<std::string, std::string, std::less<>> textesUnicode_;
     std::size_t nbDessins_ = 0;
 };
 
@@ -81,8 +95,13 @@ Catalogue lisGalerie(const std::filesystem::path& dossier);
 std::string nomPublic(std::string_view nomDossier);
 
 // A drawing file's bytes as Windows-1252 with LF line ends: valid UTF-8 (a BOM is dropped)
-// is converted, anything else is taken as Windows-1252 already.
-std::string texteDessin(std::string_view octets);
+// is converted, anything else is taken as Windows-1252 already. What the code page lacks
+// becomes "?", but box-drawing and block characters become their usual ASCII stand-ins
+// (+ - | / \ X #); `remplaces` tells whether anything was replaced.
+std::string texteDessin(std::string_view octets, bool* remplaces = nullptr);
+
+// A valid UTF-8 drawing file's text as it is, BOM dropped, LF line ends.
+std::string texteUnicode(std::string_view octets);
 
 // The drawing's name as the browser shows it: at least three digits ("007").
 std::string nomDessin(long numero);

@@ -60,15 +60,33 @@ std::string_view dernierCodage(std::string_view codages) {
 } // namespace
 
 AnalyseurHttp::AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                             std::string& siAucun)
-    : methode_(methode), cible_(cible), transmis_(transmis), siAucun_(siAucun) {
+                             std::string& siAucun, ChampsPages& champs, std::string* siCorrespond)
+    : methode_(methode), cible_(cible), transmis_(transmis), siAucun_(siAucun),
+      siCorrespond_(siCorrespond), champs_(champs) {
     header_limit(kMaxEntetes);
     body_limit(kMaxCorps);
     eager(true);
 }
 
+std::size_t AnalyseurHttp::lit(boost::asio::const_buffer octets, error_code& ec) {
+    if (is_header_done())
+        return put(octets, ec);
+    const std::size_t pris = put(octets, ec);
+    if (!is_header_done()) {
+        entetesLus_ += pris;
+        header_limit(static_cast<std::uint32_t>(kMaxEntetes - std::min(entetesLus_, kMaxEntetes)));
+    }
+    return pris;
+}
+
 void AnalyseurHttp::on_request_impl(http::verb, string_view methode, string_view cible, int v,
                                     error_code& ec) {
+    // The fields read in this same call have what the line left: the line is the method,
+    // the target and " HTTP/1.x" CR LF.
+    const std::size_t ligne =
+        static_cast<std::size_t>(cible.data() + cible.size() - methode.data()) + 11;
+    header_limit(
+        static_cast<std::uint32_t>(kMaxEntetes - std::min(entetesLus_ + ligne, kMaxEntetes)));
     methode_.assign(methode.data(), methode.size());
     cible_.assign(cible.data(), cible.size());
     version = v;
@@ -87,6 +105,15 @@ void AnalyseurHttp::on_field_impl(http::field champ, string_view nom, string_vie
     if (champ == http::field::host) {
         ++hotes_;
         hoteIllisible_ = hoteIllisible_ || !hoteLisible(v);
+        champs_.hote.assign(v);
+    } else if (champ == http::field::accept_encoding) {
+        if (!champs_.codagesAcceptes.empty())
+            champs_.codagesAcceptes += ',';
+        champs_.codagesAcceptes += v;
+    } else if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-Host")) {
+        champs_.hoteTransmis.assign(v);
+    } else if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-Proto")) {
+        champs_.protocoleTransmis.assign(v);
     } else if (champ == http::field::transfer_encoding) {
         if (!codages_.empty())
             codages_ += ',';
@@ -103,6 +130,10 @@ void AnalyseurHttp::on_field_impl(http::field champ, string_view nom, string_vie
         if (!siAucun_.empty())
             siAucun_ += ',';
         siAucun_ += v;
+    } else if (champ == http::field::if_match && siCorrespond_) {
+        if (!siCorrespond_->empty())
+            *siCorrespond_ += ',';
+        *siCorrespond_ += v;
     }
 }
 

@@ -6,6 +6,8 @@
 // Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
 #include <utility>
 
+#include "http/traitant.h"
+
 #include <boost/beast/http/basic_parser.hpp>
 
 #include <cstddef>
@@ -22,9 +24,14 @@ inline constexpr std::size_t kMaxCorps = 64 * 1024;
 class AnalyseurHttp : public boost::beast::http::basic_parser<true> {
 public:
     // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's);
-    // `siAucun` the If-None-Match fields.
+    // `siAucun` the If-None-Match fields, `champs` those of the pages, `siCorrespond` (when
+    // given) the If-Match ones.
     AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                  std::string& siAucun);
+                  std::string& siAucun, ChampsPages& champs, std::string* siCorrespond = nullptr);
+    // put() with the header block held to kMaxEntetes over all the calls that read it:
+    // Beast's own limit holds for the bytes of one call only, and the fields each call
+    // reads whole are let go.
+    std::size_t lit(boost::asio::const_buffer octets, boost::system::error_code& ec);
     bool cibleTropLongue = false;
     bool ligneLue = false;    // the request line is read, only fields may be left
     bool transmisVu = false;  // an X-Forwarded-For field came, even empty
@@ -56,6 +63,9 @@ private:
     int hotes_ = 0;
     bool hoteIllisible_ = false, codagesVus_ = false;
     std::string& siAucun_;
+    std::size_t entetesLus_ = 0; // by the calls before, all of them header
+    std::string* siCorrespond_;
+    ChampsPages& champs_;
 };
 
 } // namespace galeries

@@ -17,11 +17,15 @@ RefusConnexion CompteursParAdresse::prend(const std::string& adresse, bool parAd
     return RefusConnexion::Aucun;
 }
 
-void CompteursParAdresse::rend(const std::string& adresse, bool parAdresse) {
+void CompteursParAdresse::rendTotal() {
     std::lock_guard l(verrou_);
     --total_;
+}
+
+void CompteursParAdresse::rendAdresse(const std::string& adresse, bool parAdresse) {
     if (!parAdresse)
         return;
+    std::lock_guard l(verrou_);
     const auto it = parAdresse_.find(adresse);
     if (it != parAdresse_.end() && --it->second <= 0)
         parAdresse_.erase(it);

@@ -18,7 +18,11 @@ public:
     // Takes a place for a new connection from `adresse`, held to the per-address cap when
     // `parAdresse` (a trusted proxy is not); the cause when there is none.
     RefusConnexion prend(const std::string& adresse, bool parAdresse);
-    void rend(const std::string& adresse, bool parAdresse);
+    // A place taken is given back in two steps: the address's as soon as the server is done
+    // with the connection (the client may come again at once), the total's when its socket
+    // is closed.
+    void rendAdresse(const std::string& adresse, bool parAdresse);
+    void rendTotal();
 
 private:
     const int max_, maxTotal_;

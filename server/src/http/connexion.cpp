@@ -3,6 +3,7 @@
 
 #include "cible/decodage.h"
 #include "cp1252.h"
+#include "http/datehttp.h"
 #include "http/etiquette.h"
 #include "http/mandataire.h"
 #include "journal/journal.h"
@@ -49,6 +50,8 @@ std::string_view raison(int statut) {
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 412:
+        return "Precondition Failed";
     case 413:
         return "Payload Too Large";
     case 414:
@@ -102,7 +105,9 @@ ConnexionHttp::~ConnexionHttp() {
         *it = v.back();
         v.pop_back();
     }
-    partage_.compteurs.rend(adresse_, !mandataire_);
+    rendSaPlace();
+    if (!ferme_)
+        partage_.compteurs.rendTotal();
     partage_.metriques->connexionFermee();
 }
 
@@ -140,7 +145,9 @@ void ConnexionHttp::termineSaRequete() {
 void ConnexionHttp::ferme() {
     if (ferme_)
         return;
+    rendSaPlace();
     ferme_ = true;
+    partage_.compteurs.rendTotal();
     echeance_ = kJamais;
     error_code ec;
     socket_.close(ec);
@@ -189,11 +196,14 @@ void ConnexionHttp::avance() {
             cible_.clear();
             transmis_.clear();
             siAucun_.clear();
-            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_);
+            siCorrespond_.clear();
+            champs_.clear();
+            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_,
+                               champs_, &siCorrespond_);
         }
         error_code ec;
         const std::size_t pris =
-            analyseur_->put(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
+            analyseur_->lit(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
         debut_ += pris;
         if (ec == http::error::need_more && fin_ - debut_ >= kMaxEntetes + 1024) {
             refuse(400);
@@ -318,8 +328,8 @@ bool ConnexionHttp::sansAttendre() {
         return false;
     try {
         return partage_.traitant->repondSansAttendre(
-            Demande{methode_, chemin, requete, visiteur_, cible}, fil_.contexte,
-            [self = shared_from_this()](std::optional<ReponseHttp> r) {
+            Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_},
+            fil_.contexte, [self = shared_from_this()](std::optional<ReponseHttp> r) {
                 if (r || self->ferme_)
                     self->termine(r ? std::move(*r) : ReponseHttp{});
                 else
@@ -390,7 +400,8 @@ ReponseHttp ConnexionHttp::transmet() {
     }
     if (chemin == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD"))
         return metriques();
-    return partage_.traitant->reponse(Demande{methode_, chemin, requete, visiteur_, cible});
+    return partage_.traitant->reponse(
+        Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_});
 }
 
 std::optional<ReponseHttp> ConnexionHttp::immediate() {
@@ -399,7 +410,7 @@ std::optional<ReponseHttp> ConnexionHttp::immediate() {
     if (!methodePermise(methode_) || !decoupe(chemin, requete, cible) || chemin == kCheminMetriques)
         return std::nullopt;
     return partage_.traitant->reponseImmediate(
-        Demande{methode_, chemin, requete, visiteur_, cible});
+        Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_});
 }
 
 void ConnexionHttp::termine(ReponseHttp r) {
@@ -423,6 +434,17 @@ void ConnexionHttp::refuse(int statut) {
 }
 
 void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
+    // The client asked for the representation it names only: any other one is not sent.
+    // Answers other than 2xx ignore the condition.
+    if (!siCorrespond_.empty() && r.statut >= 200 && r.statut < 300 &&
+        !correspondFortement(siCorrespond_, r.etiquette)) {
+        ReponseHttp refus = preconditionNonRemplie(r.commande);
+        refus.signalement = r.signalement;
+        refus.motif = r.motif;
+        siCorrespond_.clear();
+        ajoute(refus, entetesSeuls);
+        return;
+    }
     // The client has these bytes already: no body, and no length of one.
     const bool inchange = !r.etiquette.empty() && !siAucun_.empty() &&
                           (methode_ == "GET" || methode_ == "HEAD") &&
@@ -434,6 +456,7 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     s += ' ';
     s += raison(statut);
     s += "\r\n";
+    s += ligneDate();
     if (!garde_)
         s += "Connection: close\r\n";
     else if (http10_)
@@ -451,6 +474,8 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
         s += "\r\n";
     }
     s += r.entetes;
+    if (r.entetes.find("Cache-Control:") == std::string::npos)
+        s += "Cache-Control: no-store\r\n";
     if (garde_)
         s += partage_.keepAlive;
     s += "\r\n";
@@ -477,7 +502,7 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     journal(ligne);
 
     auto& m = *partage_.metriques;
-    m.requete(r.commande, r.statut, Horloge::now() - debutTraitement_);
+    m.requete(r.commande, statut, Horloge::now() - debutTraitement_);
     if (r.signalement == Signalement::ErreurStockage)
         m.erreurStockage();
     else if (r.signalement == Signalement::Abus)
@@ -487,6 +512,9 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
 void ConnexionHttp::ecrit() {
     if (ecriture_ || sortie_.empty() || ferme_)
         return;
+    // The last answer: a client that reconnects once it has it must find its place free.
+    if (fermeApres_)
+        rendSaPlace();
     envoi_.swap(sortie_);
     sortie_.clear();
     ecriture_ = true;
@@ -517,11 +545,19 @@ void ConnexionHttp::ditAdieu() {
     if (adieu_)
         return;
     adieu_ = true;
+    rendSaPlace();
     error_code ec;
     socket_.shutdown(tcp::socket::shutdown_send, ec);
     debut_ = fin_ = 0;
     echeance_ = Horloge::now() + kDelaiAdieu;
     lit();
+}
+
+void ConnexionHttp::rendSaPlace() {
+    if (placeRendue_)
+        return;
+    placeRendue_ = true;
+    partage_.compteurs.rendAdresse(adresse_, !mandataire_);
 }
 
 } // namespace galeries

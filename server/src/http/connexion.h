@@ -109,13 +109,16 @@ private:
     void ecrit();
     void ecrit(const error_code& ec);
     void ditAdieu();
+    // The server is done with it: its address may open another one at once.
+    void rendSaPlace();
 
     SocketHttp socket_;
     const std::string adresse_;
     const bool mandataire_; // a trusted proxy: X-Forwarded-For names each request's visitor
     FilReseau& fil_;
     PartageHttp& partage_;
-    std::string transmis_, visiteur_, siAucun_;
+    std::string transmis_, visiteur_, siAucun_, siCorrespond_;
+    ChampsPages champs_;
 
     std::vector<char> entree_;
     std::size_t debut_ = 0, fin_ = 0;
@@ -128,6 +131,7 @@ private:
     bool lecture_ = false, ecriture_ = false, occupe_ = false;
     bool attendEntetes_ = false; // the deadline is the one for receiving a request
     bool garde_ = true, http10_ = false, fermeApres_ = false, adieu_ = false, ferme_ = false;
+    bool placeRendue_ = false;
 };
 
 } // namespace galeries

@@ -15,5 +15,8 @@ std::string etiquettePour(std::string_view corps);
 // True when an If-None-Match value names `etiquette` (or is "*"); weak tags compare by
 // their opaque part, as the field asks.
 bool correspondEtiquette(std::string_view siAucunCorrespond, std::string_view etiquette);
+// True when an If-Match value is "*" or names `etiquette` (not empty) exactly: a weak tag
+// never matches there.
+bool correspondFortement(std::string_view siCorrespond, std::string_view etiquette);
 
 } // namespace galeries

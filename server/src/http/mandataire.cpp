@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "http/mandataire.h"
 
+#include "visiteur/visiteur.h"
+
 namespace galeries {
 
 std::string derniereAdresseTransmise(std::string_view valeur) {
@@ -10,29 +12,19 @@ std::string derniereAdresseTransmise(std::string_view valeur) {
         a.remove_prefix(1);
     while (!a.empty() && (a.back() == ' ' || a.back() == '\t'))
         a.remove_suffix(1);
-    boost::system::error_code ec;
-    const auto ip = boost::asio::ip::make_address(std::string(a), ec);
-    return ec ? std::string() : adresseNormalisee(ip);
+    return adresseLue(a);
 }
 
 std::string adresseNormalisee(const boost::asio::ip::address& adresse) {
-    if (adresse.is_v6() && adresse.to_v6().is_v4_mapped())
-        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, adresse.to_v6())
-            .to_string();
-    return adresse.to_string();
+    // Read from the bytes, without the zone Asio would write as the interface's name.
+    if (adresse.is_v6())
+        return adresseLue(boost::asio::ip::address_v6(adresse.to_v6().to_bytes()).to_string());
+    return adresseLue(adresse.to_string());
 }
 
 bool estBoucleLocale(std::string_view adresse) {
-    boost::system::error_code ec;
-    const auto ip = boost::asio::ip::make_address(std::string(adresse), ec);
-    if (ec)
-        return false;
-    if (ip.is_v4())
-        return ip.to_v4().is_loopback();
-    const auto v6 = ip.to_v6();
-    return v6.is_loopback() ||
-           (v6.is_v4_mapped() &&
-            boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).is_loopback());
+    const std::string a = adresseLue(adresse);
+    return a == "::1" || a.starts_with("127.");
 }
 
 } // namespace galeries

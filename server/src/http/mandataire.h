@@ -13,13 +13,14 @@
 namespace galeries {
 
 // The last address of an X-Forwarded-For value (the one the nearest proxy added), when it is
-// an IPv4 or IPv6 address, written as adresseNormalisee() writes it; empty otherwise.
+// an IPv4 or IPv6 address, read by adresseLue(); empty otherwise.
 std::string derniereAdresseTransmise(std::string_view valeur);
-// An address as the one-vote rule, the limits and the log know it: an IPv4 address written
-// as IPv6 ("::ffff:10.0.0.5", a peer of an IPv6 socket) is the IPv4 one.
+// A peer's address as the one-vote rule, the limits and the log know it (adresseLue()): an
+// IPv4 address written as IPv6 ("::ffff:10.0.0.5", a peer of an IPv6 socket) is the IPv4
+// one, a link-local peer's zone is left out.
 std::string adresseNormalisee(const boost::asio::ip::address& adresse);
 
-// True for 127.0.0.0/8 and ::1, also written as an IPv4-mapped IPv6 address.
+// True for 127.0.0.0/8 and ::1, however written (IPv4-mapped, with a zone).
 bool estBoucleLocale(std::string_view adresse);
 
 } // namespace galeries

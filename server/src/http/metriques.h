@@ -26,17 +26,18 @@ enum class MotifRefus {
 
 class Metriques {
 public:
-    // Upper bounds of the latency buckets, in seconds.
-    static constexpr std::array<double, 16> kSeuils = {
-        0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
-        0.05,   0.1,     0.25,   0.5,   1,      2.5,   5,    10};
+    // Upper bounds of the latency buckets, in seconds: from a few microseconds, what an
+    // answer kept in memory takes, to a search cut at its bound.
+    static constexpr std::array<double, 20> kSeuils = {
+        0.000005, 0.00001, 0.000025, 0.00005, 0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005,
+        0.01,     0.025,   0.05,     0.1,     0.25,   0.5,     1,      2.5,   5,      10};
 
     // `commandes`: the label of each kind of request, by number; any number past them is
     // counted as "autre".
     explicit Metriques(std::vector<std::string_view> commandes);
 
-    // An answered request: its status (100-599, else counted as 500) and the time from
-    // its last byte received to its answer ready.
+    // An answered request: its status as sent (a 304 as 304; 100-599, else counted as
+    // 500) and the time from its last byte received to its answer ready.
     void requete(std::size_t commande, int statut, std::chrono::nanoseconds duree);
     void connexionOuverte() { connexions_.fetch_add(1, std::memory_order_relaxed); }
     void connexionFermee() { connexions_.fetch_sub(1, std::memory_order_relaxed); }
@@ -61,6 +62,7 @@ private:
     std::atomic<std::int64_t> connexions_{0};
     std::array<Compteur, static_cast<std::size_t>(MotifRefus::Nombre)> refus_{};
     Compteur erreursStockage_{0};
+    std::int64_t demarrage_; // seconds since 1970, when the server began to serve
 };
 
 } // namespace galeries

@@ -3,13 +3,17 @@
 
 #include "cp1252.h"
 #include "http/connexion.h"
+#include "http/datehttp.h"
 #include "http/mandataire.h"
 #include "journal/journal.h"
+#include "systeme/nomfil.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -24,6 +28,20 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 constexpr auto kRonde = std::chrono::milliseconds(250);
+
+// Names each thread of a pool: one task per thread, each held until all have started, so
+// that no thread takes two.
+void nommeReserve(asio::thread_pool& reserve, int taille, const std::string& nom) {
+    const int n = std::max(1, taille);
+    // Shared: a thread may still be leaving arrive_and_wait() once the caller goes on.
+    const auto partis = std::make_shared<std::latch>(n);
+    for (int i = 0; i < n; ++i)
+        asio::post(reserve, [partis, fil = nom + "-" + std::to_string(i)] {
+            nommeFil(fil);
+            partis->arrive_and_wait();
+        });
+    partis->wait();
+}
 } // namespace
 
 class ServeurHttp::Impl {
@@ -50,22 +68,32 @@ public:
             for (const auto& e : resolveur.resolve(r.hote, std::to_string(r.port), ec))
                 points.push_back(e.endpoint());
         }
+        // The operator is told why: a busy port, a refused low port and an unknown name
+        // call for different fixes.
+        error_code raison = ec;
         for (const auto& point : points) {
             accepteur_.open(point.protocol(), ec);
-            if (ec)
+            if (ec) {
+                raison = ec;
                 continue;
+            }
             accepteur_.set_option(tcp::acceptor::reuse_address(true), ec);
             accepteur_.bind(point, ec);
             if (!ec)
                 accepteur_.listen(asio::socket_base::max_listen_connections, ec);
             if (!ec)
                 break;
+            raison = ec;
             error_code ignore;
             accepteur_.close(ignore);
         }
-        if (!accepteur_.is_open())
-            throw std::runtime_error("impossible d'écouter sur " + r.hote + ":" +
-                                     std::to_string(r.port));
+        if (!accepteur_.is_open()) {
+            std::string message =
+                "impossible d'écouter sur " + r.hote + ":" + std::to_string(r.port);
+            if (raison)
+                message += " : " + raison.message();
+            throw std::runtime_error(message);
+        }
         port_ = accepteur_.local_endpoint().port();
     }
 
@@ -80,10 +108,13 @@ public:
         commandes.push_back("illisible");
         partage_.metriques = std::make_unique<Metriques>(std::move(commandes));
         accepte();
+        nommeReserve(partage_.travail, partage_.reglages.filsTravail, "travail");
+        nommeReserve(partage_.couteuses, partage_.reglages.filsCouteuses, "recherche");
         std::vector<std::thread> fils;
         for (auto& f : fils_) {
             lanceRonde(f);
-            fils.emplace_back([&f] {
+            fils.emplace_back([&f, n = fils.size()] {
+                nommeFil("reseau-" + std::to_string(n));
                 auto garde = asio::make_work_guard(f.contexte);
                 f.contexte.run();
             });
@@ -164,12 +195,12 @@ private:
         struct Refus {
             std::string corps, reponse, note;
         };
+        // The fields after Date, the one that changes.
         static const auto prepare = [](const char* corps, const char* note) {
             Refus r{cp1252::depuisUtf8(corps), {}, note};
-            r.reponse =
-                "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: " +
-                std::to_string(r.corps.size()) + "\r\nContent-Type: " + std::string(kTypeTexte) +
-                "\r\n\r\n" + r.corps;
+            r.reponse = "Connection: close\r\nCache-Control: no-store\r\nContent-Length: " +
+                        std::to_string(r.corps.size()) +
+                        "\r\nContent-Type: " + std::string(kTypeTexte) + "\r\n\r\n" + r.corps;
             return r;
         };
         static const Refus parAdresse =
@@ -179,9 +210,12 @@ private:
             prepare("Le serveur a trop de connexions ouvertes, réessayez plus tard.\n",
                     " (trop de connexions au total)");
         const Refus& r = refus == RefusConnexion::TropAuTotal ? auTotal : parAdresse;
+        std::string reponse = "HTTP/1.1 503 Service Unavailable\r\n";
+        reponse += ligneDate();
+        reponse += r.reponse;
         error_code ec;
         socket.non_blocking(true, ec);
-        socket.send(asio::buffer(r.reponse), 0, ec);
+        socket.send(asio::buffer(reponse), 0, ec);
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
         journal(std::string(horodatage()) + " " + adresse + " 503 " +

@@ -16,6 +16,18 @@ class io_context;
 
 namespace galeries {
 
+// The fields a page's answer may depend on, as sent: X-Forwarded-Host and X-Forwarded-Proto
+// only from a trusted proxy.
+struct ChampsPages {
+    std::string hote, hoteTransmis, protocoleTransmis, codagesAcceptes;
+    void clear() {
+        hote.clear();
+        hoteTransmis.clear();
+        protocoleTransmis.clear();
+        codagesAcceptes.clear();
+    }
+};
+
 inline constexpr std::string_view kTypeTexte = "text/plain; charset=windows-1252";
 
 // What an answer does not tell the client but the log and the counters do.
@@ -31,13 +43,22 @@ struct Demande {
     std::string_view requete; // as sent, after the "?"
     const std::string& adresse;
     std::string_view cible; // as sent: path and query, still percent-encoded
+    // Host, Accept-Encoding, and a trusted proxy's X-Forwarded-Host and X-Forwarded-Proto;
+    // null: none known.
+    const ChampsPages* champs = nullptr;
+    // The If-Match fields, as one list; empty without any. An answer of 2xx whose tag it
+    // does not name is sent as 412 by the HTTP layer, but a request that writes must not
+    // be carried out at all then: the Traitant sees to it.
+    std::string_view siCorrespond{};
 };
 
 struct ReponseHttp {
     int statut = 200;
     std::string corps;
     std::string_view type = kTypeTexte; // a constant: the text is not copied
-    std::string entetes{};              // further header lines, each ending in CR LF
+    // Further header lines, each ending in CR LF. Without a Cache-Control among them the
+    // answer goes out with "Cache-Control: no-store": kept by no front or browser.
+    std::string entetes{};
     // For the counters: a place in Traitant::commandes(); any other value is "autre".
     std::size_t commande = static_cast<std::size_t>(-1);
     Signalement signalement = Signalement::Aucun;
@@ -46,6 +67,14 @@ struct ReponseHttp {
     // If-None-Match gets a 304 without the body. Empty: none.
     std::string etiquette{};
 };
+
+// 412: what If-Match names is not the target's present state (for `commande`).
+inline ReponseHttp preconditionNonRemplie(std::size_t commande) {
+    ReponseHttp r{412, "Pr\xE9"
+                       "condition non remplie.\n"};
+    r.commande = commande;
+    return r;
+}
 
 // Called from the network threads and the worker threads at once.
 class Traitant {

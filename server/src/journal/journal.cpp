@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,7 +70,11 @@ struct Lot {
 
 class Ecrivain {
 public:
-    Ecrivain() : fil_([this] { boucle(); }) {}
+    Ecrivain()
+        : fil_([this] {
+              pthread_setname_np(pthread_self(), "journal");
+              boucle();
+          }) {}
     ~Ecrivain() {
         {
             std::lock_guard l(verrou_);

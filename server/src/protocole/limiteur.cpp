@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocole/limiteur.h"
 
-#include <arpa/inet.h>
+#include "visiteur/visiteur.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace galeries {
 
@@ -13,24 +12,11 @@ constexpr std::int64_t kMinute = 60;
 constexpr std::int64_t kJour = 24 * 60 * 60;
 } // namespace
 
-std::string LimiteurCommentaires::cle(const std::string& adresse) {
-    unsigned char octets[16];
-    if (inet_pton(AF_INET6, adresse.c_str(), octets) != 1)
-        return adresse;
-    char tampon[INET6_ADDRSTRLEN];
-    static constexpr unsigned char kPrefixeV4[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    if (std::memcmp(octets, kPrefixeV4, sizeof kPrefixeV4) == 0)
-        return inet_ntop(AF_INET, octets + 12, tampon, sizeof tampon) ? tampon : adresse;
-    std::memset(octets + 8, 0, 8);
-    return inet_ntop(AF_INET6, octets, tampon, sizeof tampon) ? std::string(tampon) + "/64"
-                                                              : adresse;
-}
-
 LimiteurCommentaires::Verdict LimiteurCommentaires::prend(const std::string& adresse,
                                                           std::int64_t quand) {
     if (limites_.parMinute <= 0 && limites_.parJour <= 0)
         return Verdict::Accepte;
-    const std::string compte = cle(adresse);
+    const std::string compte = visiteurDe(adresse);
     std::lock_guard l(verrou_);
     oublieLesAnciennes(quand);
     auto& dates = recents_[compte];

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How many comments one address may post: at most so many in any minute and in any day
 // (sliding windows). The time comes from the caller, so the rule is tested without
-// waiting. In memory: each server counts what it took itself. An IPv6 visitor is counted by
-// its /64, the block one subscriber gets: else each of its addresses would have a limit.
+// waiting. In memory: each server counts what it took itself. One visitor (visiteurDe():
+// an IPv6 address's /64) has one limit.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,6 @@ public:
     const LimitesCommentaires& limites() const { return limites_; }
     // Addresses with a comment in the last day, for the tests.
     std::size_t adressesSuivies();
-
-    // What is counted for an address: itself for IPv4 (also written IPv4-mapped), its /64
-    // for IPv6.
-    static std::string cle(const std::string& adresse);
 
 private:
     void oublieLesAnciennes(std::int64_t quand);

@@ -154,7 +154,10 @@ std::string reponseCommentaires(const std::vector<Commentaire>& liste) {
 
 void ajouteCommentaire(std::string& s, const Commentaire& c) {
     s += "<g>";
-    ajouteNeutralise(s, c.nom);
+    if (c.nom.find('@') == std::string::npos)
+        ajouteNeutralise(s, c.nom);
+    else
+        ajouteNeutralise(s, masqueAdresses(c.nom));
     s += "</g>, le ";
     ajouteDateAffichee(s, c.quand);
     s += " :\n";
@@ -208,8 +211,8 @@ std::string reponseStatistiques(const Statistiques& s) {
     if (s.derniersCommentaires.empty())
         t += "  <i>Aucun commentaire pour l'instant.</i>\n";
     for (const auto& [d, c] : s.derniersCommentaires)
-        t += "  Le " + dateAffichee(c.quand) + ", <g>" + neutraliseBalises(c.nom) + "</g> sur " +
-             cheminAffiche(*d) + " :\n    " + neutraliseBalises(c.message) + "\n";
+        t += "  Le " + dateAffichee(c.quand) + ", <g>" + neutraliseBalises(masqueAdresses(c.nom)) +
+             "</g> sur " + cheminAffiche(*d) + " :\n    " + neutraliseBalises(c.message) + "\n";
     return t;
 }
 

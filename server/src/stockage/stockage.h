@@ -37,6 +37,15 @@ struct CommentaireStocke {
     std::int64_t quand = 0; // seconds since 1970
 };
 
+// A vote as its moderator sees it: its row, keyed by drawing, visitor and rank.
+struct VoteStocke {
+    std::string fichier, visiteur;
+    std::int64_t rang = 0;
+    std::string adresse;
+    std::int64_t note = 0;
+    std::int64_t quand = 0; // seconds since 1970
+};
+
 struct NoteDessin {
     std::string fichier;
     std::int64_t votes = 0, somme = 0;
@@ -67,7 +76,8 @@ public:
     virtual FicheDessin fiche(const std::string& fichier) {
         return {note(fichier), commentaires(fichier)};
     }
-    // False when this address has already rated this drawing.
+    // False when this address's visitor (visiteurDe(): an IPv6 address's /64) has already
+    // rated this drawing.
     virtual bool vote(const std::string& fichier, const std::string& adresse, int note,
                       std::int64_t quand) = 0;
     virtual void commente(const Commentaire& c, const std::string& adresse) = 0;
@@ -134,8 +144,11 @@ public:
     // about their drawings knows which to forget.
     virtual std::vector<CommentaireStocke>
     supprimeCommentaires(const std::vector<std::int64_t>& ids) = 0;
-    // Removes every vote of `adresse`; the drawings that had one.
-    virtual std::vector<std::string> supprimeVotes(const std::string& adresse) = 0;
+    // Every vote, oldest first; `fichier`, when not empty, narrows the list.
+    virtual std::vector<VoteStocke> votesStockes(const std::string& fichier) = 0;
+    // Removes these votes (found by drawing, visitor and rank), all in one transaction; the
+    // drawing of each one removed.
+    virtual std::vector<std::string> supprimeVotes(const std::vector<VoteStocke>& votes) = 0;
 
     // A read, and a write unless read-only, each bounded to a couple of seconds; throws
     // when the storage does not answer.

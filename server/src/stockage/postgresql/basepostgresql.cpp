@@ -5,6 +5,9 @@
 #include "galerie/catalogue.h"
 #include "stockage/postgresql/connexion.h"
 #include "stockage/postgresql/lecturesenvol.h"
+#include "stockage/votesanciens.h"
+#include "systeme/nomfil.h"
+#include "visiteur/visiteur.h"
 
 #include <boost/asio/post.hpp>
 
@@ -57,6 +60,7 @@ enum Requete {
     kCommentairesStockes,
     kSupprimeCommentaires,
     kSupprimeVotes,
+    kVotesStockes,
     kNbRequetes
 };
 
@@ -78,8 +82,9 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
     " SELECT pg_notify('galeries_ecritures', $1)",
     "SELECT count(*) FROM commentaires WHERE fichier = $1",
     // The other servers hear of a vote or comment once it is committed, with it.
-    "WITH v AS (INSERT INTO votes(fichier, adresse, note, quand) VALUES ($1, $2, $3, $4)"
-    " ON CONFLICT (fichier, adresse) DO NOTHING RETURNING fichier)"
+    "WITH v AS (INSERT INTO votes(fichier, visiteur, rang, adresse, note, quand)"
+    " VALUES ($1, $2, 0, $3, $4, $5) ON CONFLICT (fichier, visiteur, rang) DO NOTHING"
+    " RETURNING fichier)"
     " SELECT pg_notify('galeries_ecritures', fichier) FROM v",
     "WITH c AS (INSERT INTO commentaires(fichier, nom, message, adresse, quand)"
     " VALUES ($1, $2, $3, $4, $5) RETURNING fichier)"
@@ -130,14 +135,62 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
     " WHERE ($1 = '' OR fichier = $1) AND ($2 = '' OR adresse = $2) ORDER BY id",
     "DELETE FROM commentaires WHERE id = ANY($1::bigint[])"
     " RETURNING id, fichier, adresse, nom, message, quand",
-    "DELETE FROM votes WHERE adresse = $1 RETURNING fichier",
+    "DELETE FROM votes USING unnest($1::text[], $2::text[], $3::integer[]) AS v(fichier, visiteur,"
+    " rang) WHERE votes.fichier = v.fichier AND votes.visiteur = v.visiteur AND votes.rang = v.rang"
+    " RETURNING votes.fichier",
+    "SELECT fichier, visiteur, rang, adresse, note, quand FROM votes"
+    " WHERE $1 = '' OR fichier = $1 ORDER BY quand, fichier, adresse",
 };
 #undef MOTS
 
 // Each version brings the schema from the one before; applied in order, in the
-// transaction that holds the schema lock.
-constexpr std::array<const char*, 2> kMigrations = {
-    R"(
+// transaction that holds the schema lock. `sql` first, then `etape` when there is one,
+// then `fin`.
+struct Migration {
+    const char* sql;
+    void (*etape)(PGconn*) = nullptr;
+    const char* fin = nullptr;
+};
+
+// The votes of before, one per address: each is given its visitor and rank (votesanciens.h).
+void visiteursDesVotesAnciens(PGconn* c) {
+    Lignes r(PQexec(c, "SELECT fichier, adresse FROM votes ORDER BY quand, adresse, fichier"),
+             &PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        throw erreur("lecture des votes impossible", c);
+    const auto votes = toutes(r, [](const PGresult* l, int i) {
+        return VoteAncien{texte(l, i, 0), texte(l, i, 1)};
+    });
+    const auto visiteurs = visiteursDesVotes(votes);
+    // A few thousand rows a statement, so that no value grows without bound.
+    constexpr std::size_t kParEnvoi = 5000;
+    for (std::size_t debut = 0; debut < votes.size(); debut += kParEnvoi) {
+        std::string fichiers, adresses, noms, rangs;
+        for (std::size_t i = debut; i < std::min(votes.size(), debut + kParEnvoi); ++i) {
+            ajouteElement(fichiers, votes[i].fichier);
+            ajouteElement(adresses, votes[i].adresse);
+            ajouteElement(noms, visiteurs[i].visiteur);
+            ajouteElement(rangs, std::to_string(visiteurs[i].rang));
+        }
+        const std::array<std::string, 4> valeurs = {
+            fermeTableau(std::move(fichiers)), fermeTableau(std::move(adresses)),
+            fermeTableau(std::move(noms)), fermeTableau(std::move(rangs))};
+        const std::array<const char*, 4> pointeurs = {valeurs[0].c_str(), valeurs[1].c_str(),
+                                                      valeurs[2].c_str(), valeurs[3].c_str()};
+        Lignes u(PQexecParams(c,
+                              "UPDATE votes SET visiteur = v.visiteur, rang = v.rang"
+                              " FROM unnest($1::text[], $2::text[], $3::text[], $4::integer[])"
+                              " AS v(fichier, adresse, visiteur, rang)"
+                              " WHERE votes.fichier = v.fichier AND votes.adresse = v.adresse",
+                              4, nullptr, pointeurs.data(), nullptr, nullptr, 0),
+                 &PQclear);
+        if (PQresultStatus(u.get()) != PGRES_COMMAND_OK)
+            throw erreur("migration des votes impossible", c);
+    }
+}
+
+constexpr std::array<Migration, 3> kMigrations = {
+    Migration{R"(
 CREATE EXTENSION IF NOT EXISTS unaccent;
 CREATE TABLE votes(
     fichier text NOT NULL,
@@ -166,10 +219,24 @@ CREATE TABLE recherche(
     document tsvector NOT NULL,
     PRIMARY KEY (empreinte, ordre));
 CREATE INDEX recherche_document ON recherche USING gin (document);
+)"},
+    // One vote per visitor (visiteurDe()) and drawing. The comments' sequence never gives an
+    // identifier twice; one left behind the rows (rows copied in with their identifiers) is
+    // brought past them, so that it never fails on one either.
+    Migration{R"(
+ALTER TABLE votes ADD COLUMN visiteur text, ADD COLUMN rang integer NOT NULL DEFAULT 0;
+SELECT setval(pg_get_serial_sequence('commentaires', 'id'), t.m)
+    FROM (SELECT max(id) AS m FROM commentaires) AS t
+    WHERE t.m IS NOT NULL AND t.m > coalesce(
+        pg_sequence_last_value(pg_get_serial_sequence('commentaires', 'id')::regclass), 0);
 )",
+              &visiteursDesVotesAnciens, R"(
+ALTER TABLE votes ALTER COLUMN visiteur SET NOT NULL, DROP CONSTRAINT votes_pkey,
+    ADD PRIMARY KEY (fichier, visiteur, rang);
+)"},
     // Every change of votes and comments, whoever makes it, by the transaction that made
     // it: a server whose connections go through a pooler cannot LISTEN, and reads this.
-    R"(
+    Migration{R"(
 CREATE TABLE galeries_journal(
     tx xid8 NOT NULL DEFAULT pg_current_xact_id(),
     fichier text NOT NULL,
@@ -189,7 +256,7 @@ CREATE TRIGGER votes_journal AFTER INSERT OR UPDATE OR DELETE ON votes
     FOR EACH ROW EXECUTE FUNCTION galeries_journalise();
 CREATE TRIGGER commentaires_journal AFTER INSERT OR UPDATE OR DELETE ON commentaires
     FOR EACH ROW EXECUTE FUNCTION galeries_journalise();
-)",
+)"},
 };
 
 // The journal since the oldest transaction that was still running at the last reading
@@ -311,7 +378,10 @@ void BasePostgresql::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu
         return;
     signaleEntendu(false);
     arretEcoute_ = false;
-    ecouteur_ = std::thread([this] { ecoute(); });
+    ecouteur_ = std::thread([this] {
+        nommeFil("ecoute-base");
+        ecoute();
+    });
 }
 
 void BasePostgresql::arreteEcoute() {
@@ -508,8 +578,13 @@ void BasePostgresql::migre(Lien& l) {
         throw std::runtime_error("PostgreSQL : la base est au schéma " + std::to_string(version) +
                                  ", plus récent que ce serveur (" +
                                  std::to_string(kMigrations.size()) + ")");
-    for (std::size_t v = version; v < kMigrations.size(); ++v)
-        l.executeSql(kMigrations[v]);
+    for (std::size_t v = version; v < kMigrations.size(); ++v) {
+        l.executeSql(kMigrations[v].sql);
+        if (kMigrations[v].etape)
+            kMigrations[v].etape(l.c);
+        if (kMigrations[v].fin)
+            l.executeSql(kMigrations[v].fin);
+    }
     if (version < static_cast<int>(kMigrations.size())) {
         l.executeSql("DELETE FROM galeries_schema");
         const std::string insere =
@@ -538,10 +613,10 @@ std::int64_t BasePostgresql::nbCommentaires(const std::string& fichier) {
 bool BasePostgresql::vote(const std::string& fichier, const std::string& adresse, int note,
                           std::int64_t quand) {
     auto b = emprunte();
-    // One statement, committed when it returns; the key keeps one vote per address even
+    // One statement, committed when it returns; the key keeps one vote per visitor even
     // when two servers take the same visitor's votes at once.
-    const auto r =
-        b->execute(kVote, {fichier, adresse, std::to_string(note), std::to_string(quand)});
+    const auto r = b->execute(kVote, {fichier, visiteurDe(adresse), adresse, std::to_string(note),
+                                      std::to_string(quand)});
     if (PQntuples(r.get()) != 1)
         return false;
     // This server's next request shows it, before the notification comes back.
@@ -826,9 +901,29 @@ BasePostgresql::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
     return liste;
 }
 
-std::vector<std::string> BasePostgresql::supprimeVotes(const std::string& adresse) {
+std::vector<VoteStocke> BasePostgresql::votesStockes(const std::string& fichier) {
+    std::vector<VoteStocke> liste;
+    lit([&](Lien& l) {
+        liste = toutes(l.execute(kVotesStockes, {fichier}), [](const PGresult* r, int i) {
+            return VoteStocke{texte(r, i, 0), texte(r, i, 1),  entier(r, i, 2),
+                              texte(r, i, 3), entier(r, i, 4), entier(r, i, 5)};
+        });
+    });
+    return liste;
+}
+
+std::vector<std::string> BasePostgresql::supprimeVotes(const std::vector<VoteStocke>& votes) {
+    std::string fichiers, visiteurs, rangs;
+    for (const auto& v : votes) {
+        ajouteElement(fichiers, v.fichier);
+        ajouteElement(visiteurs, v.visiteur);
+        ajouteElement(rangs, std::to_string(v.rang));
+    }
     auto b = emprunte();
-    return toutes(b->execute(kSupprimeVotes, {adresse}),
+    // One statement: all of them or none.
+    return toutes(b->execute(kSupprimeVotes,
+                             {fermeTableau(std::move(fichiers)), fermeTableau(std::move(visiteurs)),
+                              fermeTableau(std::move(rangs))}),
                   [](const PGresult* r, int i) { return texte(r, i, 0); });
 }
 

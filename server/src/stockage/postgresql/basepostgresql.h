@@ -94,7 +94,8 @@ public:
                                                        const std::string& adresse) override;
     std::vector<CommentaireStocke>
     supprimeCommentaires(const std::vector<std::int64_t>& ids) override;
-    std::vector<std::string> supprimeVotes(const std::string& adresse) override;
+    std::vector<VoteStocke> votesStockes(const std::string& fichier) override;
+    std::vector<std::string> supprimeVotes(const std::vector<VoteStocke>& votes) override;
     // A read, and a transaction given an identifier (refused by a standby or a database
     // that cannot write), its commit flushed; two seconds at most. Fails too while requests
     // are refused for want of a connection.

@@ -4,6 +4,9 @@
 #include "cp1252.h"
 #include "galerie/catalogue.h"
 #include "journal/journal.h"
+#include "stockage/votesanciens.h"
+#include "systeme/nomfil.h"
+#include "visiteur/visiteur.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,15 +27,20 @@ namespace galeries {
 namespace fs = std::filesystem;
 
 namespace {
+// A vote is one per visitor (visiteurDe()) and drawing; `rang` keeps apart the votes an
+// older base held of one visitor (votesanciens.h). A comment's identifier is never given
+// again, even that of the last one removed: a moderator's list stays true.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS votes(
     fichier TEXT NOT NULL,
+    visiteur TEXT NOT NULL,
+    rang INTEGER NOT NULL DEFAULT 0,
     adresse TEXT NOT NULL,
     note INTEGER NOT NULL CHECK (note BETWEEN 1 AND 5),
     quand INTEGER NOT NULL,
-    PRIMARY KEY (fichier, adresse)) WITHOUT ROWID;
+    PRIMARY KEY (fichier, visiteur, rang)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS commentaires(
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     fichier TEXT NOT NULL,
     nom TEXT NOT NULL,
     message TEXT NOT NULL,
@@ -40,6 +48,35 @@ CREATE TABLE IF NOT EXISTS commentaires(
     quand INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS commentaires_par_fichier ON commentaires(fichier, id);
 CREATE TABLE IF NOT EXISTS sante(cle INTEGER PRIMARY KEY, quand INTEGER NOT NULL);
+)";
+// In user_version. 0: a base of before, one vote per address, comments' identifiers reused.
+constexpr int kVersionSchema = 1;
+
+// From 0 to 1: both tables made anew in the new form, every row copied.
+constexpr const char* kVotesNeufs = R"(
+CREATE TABLE votes_neufs(
+    fichier TEXT NOT NULL,
+    visiteur TEXT NOT NULL,
+    rang INTEGER NOT NULL DEFAULT 0,
+    adresse TEXT NOT NULL,
+    note INTEGER NOT NULL CHECK (note BETWEEN 1 AND 5),
+    quand INTEGER NOT NULL,
+    PRIMARY KEY (fichier, visiteur, rang)) WITHOUT ROWID;
+)";
+constexpr const char* kVotesRemplaces = R"(
+DROP TABLE votes;
+ALTER TABLE votes_neufs RENAME TO votes;
+CREATE TABLE commentaires_neufs(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    fichier TEXT NOT NULL,
+    nom TEXT NOT NULL,
+    message TEXT NOT NULL,
+    adresse TEXT NOT NULL,
+    quand INTEGER NOT NULL);
+INSERT INTO commentaires_neufs(id, fichier, nom, message, adresse, quand)
+    SELECT id, fichier, nom, message, adresse, quand FROM commentaires ORDER BY id;
+DROP TABLE commentaires;
+ALTER TABLE commentaires_neufs RENAME TO commentaires;
 )";
 
 // The index file. "version" names the way it is built: another one means rebuild.
@@ -78,6 +115,58 @@ Commentaire litCommentaire(sqlite::Curseur& c) {
 CommentaireStocke litCommentaireStocke(sqlite::Curseur& c) {
     return CommentaireStocke{c.entier(0), c.texte(1), c.texte(2),
                              c.texte(3),  c.texte(4), c.entier(5)};
+}
+
+// Brings the base to the schema of this server, all at once or not at all; servers
+// started together wait for the first one's write lock and then find it done.
+void metsAJour(sqlite::Connexion& c) {
+    sqlite::Transaction t(c);
+    std::int64_t version = 0;
+    {
+        auto q = c.prepare("PRAGMA user_version");
+        if (q.ligne())
+            version = q.entier(0);
+    }
+    if (version > kVersionSchema)
+        throw std::runtime_error("la base est au schéma " + std::to_string(version) +
+                                 ", plus récent que ce serveur (" + std::to_string(kVersionSchema) +
+                                 ")");
+    bool ancienne = false;
+    {
+        auto q = c.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'votes'");
+        ancienne = q.ligne();
+    }
+    if (ancienne && version < 1) {
+        c.executeSql(kVotesNeufs);
+        std::vector<VoteAncien> votes;
+        std::vector<std::pair<std::int64_t, std::int64_t>> notes; // note, quand
+        {
+            auto q = c.prepare("SELECT fichier, adresse, note, quand FROM votes"
+                               " ORDER BY quand, adresse, fichier");
+            while (q.ligne()) {
+                votes.push_back(VoteAncien{q.texte(0), q.texte(1)});
+                notes.emplace_back(q.entier(2), q.entier(3));
+            }
+        }
+        const auto visiteurs = visiteursDesVotes(votes);
+        for (std::size_t i = 0; i < votes.size(); ++i) {
+            auto q =
+                c.prepare("INSERT INTO votes_neufs(fichier, visiteur, rang, adresse, note, quand)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+            q.lie(1, votes[i].fichier)
+                .lie(2, visiteurs[i].visiteur)
+                .lie(3, std::int64_t{visiteurs[i].rang})
+                .lie(4, votes[i].adresse)
+                .lie(5, notes[i].first)
+                .lie(6, notes[i].second);
+            q.execute();
+        }
+        c.executeSql(kVotesRemplaces);
+    }
+    c.executeSql(kSchema);
+    const std::string neuve = "PRAGMA user_version = " + std::to_string(kVersionSchema);
+    c.executeSql(neuve.c_str());
+    t.valide();
 }
 
 constexpr std::chrono::milliseconds kAttenteEcrivain{10000};
@@ -150,7 +239,9 @@ std::vector<BaseSqlite::Lien> BaseSqlite::ouvre(const std::string& chemin, sqlit
         if (acces == sqlite::Acces::Ecriture) {
             if (i == 0) {
                 c->executeSql("PRAGMA journal_mode=WAL");
-                c->executeSql(kSchema);
+                // A file the system lets us read only is served as it stands.
+                if (!c->lectureSeule())
+                    metsAJour(*c);
                 // Older bases held the search index; it lives in its own file now.
                 // Left where it is should it not go: the base serves without it.
                 try {
@@ -309,7 +400,10 @@ void BaseSqlite::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
     if (!ecouter || lectureSeule_)
         return;
     arretSurveillance_ = false;
-    surveillant_ = std::thread([this] { surveille(); });
+    surveillant_ = std::thread([this] {
+        nommeFil("veille-base");
+        surveille();
+    });
 }
 
 void BaseSqlite::arreteSurveillance() {
@@ -387,9 +481,13 @@ bool BaseSqlite::vote(const std::string& fichier, const std::string& adresse, in
                       std::int64_t quand) {
     auto b = reserve_.emprunte();
     auto q = b->connexion->prepare(
-        "INSERT INTO votes(fichier, adresse, note, quand) VALUES (?1, ?2, ?3, ?4)"
-        " ON CONFLICT (fichier, adresse) DO NOTHING");
-    q.lie(1, fichier).lie(2, adresse).lie(3, std::int64_t{note}).lie(4, quand);
+        "INSERT INTO votes(fichier, visiteur, rang, adresse, note, quand)"
+        " VALUES (?1, ?2, 0, ?3, ?4, ?5) ON CONFLICT (fichier, visiteur, rang) DO NOTHING");
+    q.lie(1, fichier)
+        .lie(2, visiteurDe(adresse))
+        .lie(3, adresse)
+        .lie(4, std::int64_t{note})
+        .lie(5, quand);
     q.execute();
     if (b->connexion->changements() != 1)
         return false;
@@ -531,13 +629,27 @@ BaseSqlite::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
     return supprimes;
 }
 
-std::vector<std::string> BaseSqlite::supprimeVotes(const std::string& adresse) {
+std::vector<VoteStocke> BaseSqlite::votesStockes(const std::string& fichier) {
+    auto b = reserve_.emprunte();
+    auto q =
+        b->connexion->prepare("SELECT fichier, visiteur, rang, adresse, note, quand FROM votes"
+                              " WHERE ?1 = '' OR fichier = ?1 ORDER BY quand, fichier, adresse");
+    q.lie(1, fichier);
+    std::vector<VoteStocke> liste;
+    while (q.ligne())
+        liste.push_back(
+            {q.texte(0), q.texte(1), q.entier(2), q.texte(3), q.entier(4), q.entier(5)});
+    return liste;
+}
+
+std::vector<std::string> BaseSqlite::supprimeVotes(const std::vector<VoteStocke>& votes) {
     auto b = reserve_.emprunte();
     std::vector<std::string> dessins;
     sqlite::Transaction t(*b->connexion);
-    {
-        auto q = b->connexion->prepare("DELETE FROM votes WHERE adresse = ?1 RETURNING fichier");
-        q.lie(1, adresse);
+    for (const auto& v : votes) {
+        auto q = b->connexion->prepare("DELETE FROM votes WHERE fichier = ?1 AND visiteur = ?2"
+                                       " AND rang = ?3 RETURNING fichier");
+        q.lie(1, v.fichier).lie(2, v.visiteur).lie(3, v.rang);
         while (q.ligne())
             dessins.push_back(q.texte(0));
     }

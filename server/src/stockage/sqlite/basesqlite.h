@@ -70,7 +70,8 @@ public:
                                                        const std::string& adresse) override;
     std::vector<CommentaireStocke>
     supprimeCommentaires(const std::vector<std::int64_t>& ids) override;
-    std::vector<std::string> supprimeVotes(const std::string& adresse) override;
+    std::vector<VoteStocke> votesStockes(const std::string& fichier) override;
+    std::vector<std::string> supprimeVotes(const std::vector<VoteStocke>& votes) override;
     // The write waits a second at most for another writer (the others wait ten).
     void sonde() override;
 
