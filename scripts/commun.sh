@@ -11,7 +11,7 @@ PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev l
     qt6-translations-l10n)
 PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
     imagemagick xdg-utils libglib2.0-bin chromium chromium-driver postgresql-15
-    nginx openssl python3-prometheus-client prometheus)
+    nginx openssl python3-prometheus-client prometheus pgbouncer)
 # CI also builds the sanitizer suite (g++) and the fuzz targets, which need clang.
 PAQUETS_CI=(clang-14 libclang-rt-14-dev)
 # Fonts a desktop commonly has besides ours: fontconfig then resolves "monospace" to Noto Sans

@@ -15,6 +15,7 @@
 #include "protocole/requete.h"
 #include "protocole/service.h"
 #include "stockage/recherche.h"
+#include "stockage/reserve.h"
 #include "stockage/sqlite/basesqlite.h"
 #include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
@@ -64,6 +65,7 @@ const QRegularExpression kBalise(QStringLiteral("</?[gis]>"),
 class TestGaleriesLib : public QObject {
     Q_OBJECT
 private slots:
+    void reserveAttenteBornee();
     void decodeOctets_data();
     void decodeOctets();
     void analyseRequete_data();
@@ -1552,6 +1554,25 @@ void TestGaleriesLib::dateLocale() {
     QVERIFY2(ecarts.isEmpty(), qPrintable(ecarts.join(QStringLiteral(" ; "))));
     // Two changes a year in the two years swept.
     QCOMPARE(changements, changeante ? 4 : 0);
+}
+
+// A borrower that finds every connection lent waits a bounded time, then goes without; one
+// given back meanwhile is lent to it.
+void TestGaleriesLib::reserveAttenteBornee() {
+    galeries::Reserve<int> reserve(1);
+    reserve.ajoute(7);
+    auto premier = reserve.emprunte(std::chrono::milliseconds(0));
+    QVERIFY(premier.has_value());
+    QCOMPARE(**premier, 7);
+    QVERIFY(!reserve.emprunte(std::chrono::milliseconds(50)).has_value());
+    std::thread rendu([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        premier.reset();
+    });
+    auto second = reserve.emprunte(std::chrono::seconds(60));
+    rendu.join();
+    QVERIFY(second.has_value());
+    QCOMPARE(**second, 7);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesLib)

@@ -66,6 +66,7 @@ struct Options {
     int cacheReponses = 64;      // MiB
     std::string adressePublique; // the origin, as origineConfiguree() gives it
     int adressesParPlan = static_cast<int>(galeries::kAdressesParPlanMax);
+    int attenteBase = 5;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
     std::vector<std::string> metriquesPour;
@@ -84,6 +85,7 @@ void aide() {
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
            "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
+           "                         [--attente-base S]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -132,6 +134,9 @@ void aide() {
            "                     ou X-Forwarded-Host et X-Forwarded-Proto d'un mandataire)\n"
            "  --adresses-par-plan N  adresses par fichier du plan du site (défaut et\n"
            "                     maximum : 50000)\n"
+           "  --attente-base S   sur PostgreSQL, secondes qu'une requête attend au plus\n"
+           "                     une connexion à la base (défaut : 5) ; au-delà, refus\n"
+           "                     poli ou 503, et /sante répond 503\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -163,6 +168,7 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--cache-reponses", &o.cacheReponses, 0, 1 << 20},
         {"--adresses-par-plan", &o.adressesParPlan, 1,
          static_cast<int>(galeries::kAdressesParPlanMax)},
+        {"--attente-base", &o.attenteBase, 1, 3600},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -367,7 +373,8 @@ int main(int argc, char** argv) {
         // One connection for each thread that may query at once, the rescans included: a
         // network thread never waits for a connection held by a long search.
         base = galeries::ouvreStockage(
-            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1);
+            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1,
+            galeries::Usage::Serveur, std::chrono::seconds(o.attenteBase));
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;

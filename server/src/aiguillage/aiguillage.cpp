@@ -164,6 +164,9 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
         {"galeries_lectures_renvoyees_total", "counter",
          "Lectures confiées aux fils de travail faute de pouvoir les faire sans attendre.",
          l.renvoyees},
+        {"galeries_attentes_base_depassees_total", "counter",
+         "Requêtes refusées faute de connexion à la base dans le délai permis.",
+         service_.stockage().attentesDepassees()},
     };
     for (const auto& l : lignes) {
         texte += "# HELP ";

@@ -11,9 +11,9 @@ bool estAdressePostgresql(std::string_view base) {
 }
 
 std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions,
-                                        Usage usage) {
+                                        Usage usage, std::chrono::seconds attente) {
     if (estAdressePostgresql(base))
-        return std::make_unique<BasePostgresql>(base, connexions);
+        return std::make_unique<BasePostgresql>(base, connexions, attente);
     return std::make_unique<BaseSqlite>(base, connexions, usage);
 }
 

@@ -117,6 +117,8 @@ public:
         std::uint64_t sansAttente = 0, renvoyees = 0;
     };
     virtual CompteursLectures compteursLectures() const { return {}; }
+    // Requests that failed for having waited too long for a connection to the database.
+    virtual std::uint64_t attentesDepassees() const { return 0; }
 
     // Votes and comments cannot be kept: the base could only be opened to read.
     virtual bool enLectureSeule() const { return false; }
