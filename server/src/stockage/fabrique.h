@@ -18,4 +18,8 @@ std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t con
                                         Usage usage = Usage::Serveur);
 bool estAdressePostgresql(std::string_view base);
 
+// Sets the storages' libraries up for a server's many threads; once, at the start, before
+// any storage opens.
+void prepareStockages();
+
 } // namespace galeries
