@@ -9,7 +9,6 @@
 #include "moderation/moderation.h"
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
-#include "systeme/insistance.h"
 #include "systeme/nomfil.h"
 #include "systeme/notification.h"
 
@@ -19,35 +18,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <pthread.h>
-#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// SQLite's own locks, but a thread that finds one taken tries again a moment before it
-// sleeps. In WAL mode every read takes and leaves the lock of the file's shared index, one for
-// the whole process and held for a system call: under 15 network threads, sleeping on it cost
-// a futex call every other uncached page.
-sqlite3_mutex_methods sqliteParDefaut;
-void entreSqlite(sqlite3_mutex* m) {
-    galeries::prendsEnInsistant([m] { return sqliteParDefaut.xMutexTry(m) == SQLITE_OK; },
-                                [m] { sqliteParDefaut.xMutexEnter(m); });
-}
-void essaieAvantDAttendre() {
-    // SQLite gives its default locks once it has been started: started and stopped here,
-    // before any connection, so that they can still be replaced.
-    if (sqlite3_initialize() != SQLITE_OK || sqlite3_shutdown() != SQLITE_OK)
-        return;
-    if (sqlite3_config(SQLITE_CONFIG_GETMUTEX, &sqliteParDefaut) != SQLITE_OK ||
-        !sqliteParDefaut.xMutexTry || !sqliteParDefaut.xMutexEnter)
-        return;
-    sqlite3_mutex_methods methodes = sqliteParDefaut;
-    methodes.xMutexEnter = entreSqlite;
-    sqlite3_config(SQLITE_CONFIG_MUTEX, &methodes);
-}
 
 struct Options {
     std::string galerie = "galerie";
@@ -325,11 +301,7 @@ int main(int argc, char** argv) {
     const int coeurs = galeries::coeursDuProcessus();
     const int fils = o.fils > 0 ? o.fils : std::clamp(2 * coeurs, 4, 64);
     agranditLimiteFichiers();
-    // Each database connection is lent to one thread at a time, and no one reads SQLite's
-    // memory statistics: without these, every query takes locks shared by all threads.
-    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    essaieAvantDAttendre();
+    galeries::prepareStockages();
 
     // Signals are taken by one thread of ours (sigwait), never in the middle of a request.
     sigset_t signaux;

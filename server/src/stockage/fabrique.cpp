@@ -3,11 +3,16 @@
 
 #include "stockage/postgresql/basepostgresql.h"
 #include "stockage/sqlite/basesqlite.h"
+#include "stockage/sqlite/connexion.h"
 
 namespace galeries {
 
 bool estAdressePostgresql(std::string_view base) {
     return base.starts_with("postgresql://") || base.starts_with("postgres://");
+}
+
+void prepareStockages() {
+    sqlite::prepareLeServeur();
 }
 
 std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions,

@@ -21,4 +21,8 @@ std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t con
                                         std::chrono::seconds attente = std::chrono::seconds(5));
 bool estAdressePostgresql(std::string_view base);
 
+// Sets the storages' libraries up for a server's many threads; once, at the start, before
+// any storage opens.
+void prepareStockages();
+
 } // namespace galeries
