@@ -5,6 +5,7 @@
 // (LUMENAR_TEST_POSTGRESQL, LUMENAR_PG_DOSSIER) and the script itself
 // (LUMENAR_SCRIPT_POSTGRESQL) to restart it.
 #include "basedetest.h"
+#include "exige.h"
 #include "galerie/catalogue.h"
 #include "serveurreel.h"
 #include "stockage/postgresql/basepostgresql.h"
@@ -319,12 +320,7 @@ private:
 };
 
 void TestGaleriesInstances::initTestCase() {
-    const QString absent = lumenar::test::clusterPilotableAbsent();
-    if (absent.isEmpty())
-        return;
-    if (lumenar::test::exigeTout())
-        QFAIL(qPrintable(absent));
-    QSKIP(qPrintable(absent));
+    LUMENAR_EXIGE(lumenar::test::clusterPilotableAbsent());
 }
 
 void TestGaleriesInstances::init() {
@@ -807,7 +803,7 @@ bool TestGaleriesInstances::pgbouncerPret() {
     const QString absent = pgbouncerAbsent();
     if (absent.isEmpty())
         return true;
-    if (lumenar::test::exigeTout()) {
+    if (lumenar::test::sousCi()) {
         QTest::qFail(qPrintable(absent), __FILE__, __LINE__);
         return false;
     }

@@ -4,6 +4,7 @@
 // file; with LUMENAR_TEST_STOCKAGE=postgresql the same tests run on a PostgreSQL database of
 // their own, made in the cluster LUMENAR_TEST_POSTGRESQL names.
 #include "basedetest.h"
+#include "exige.h"
 #include "serveurreel.h"
 #include "testmain.h"
 
@@ -136,14 +137,8 @@ private:
 };
 
 void TestGaleriesServeur::initTestCase() {
-    if (!lumenar::test::surPostgresql())
-        return;
-    const QString absent = lumenar::test::postgresqlAbsent();
-    if (absent.isEmpty())
-        return;
-    if (lumenar::test::exigeTout())
-        QFAIL(qPrintable(absent));
-    QSKIP(qPrintable(absent));
+    if (lumenar::test::surPostgresql())
+        LUMENAR_EXIGE(lumenar::test::postgresqlAbsent());
 }
 
 void TestGaleriesServeur::init() {

@@ -4,6 +4,7 @@
 // of a page is then opened in the real Lumenar ASCII window.
 #include "banc.h"
 #include "drawing/fenetredessin.h"
+#include "exige.h"
 #include "links/liens.h"
 #include "serveurreel.h"
 #include "testmain.h"
@@ -271,13 +272,9 @@ private:
 void TestPagesWebNavigateur::initTestCase() {
     chromium_ = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     chromedriver_ = QStandardPaths::findExecutable(QStringLiteral("chromedriver"));
-    if (chromium_.isEmpty() || chromedriver_.isEmpty()) {
-        const char* raison = "chromium ou chromedriver introuvable dans le PATH "
-                             "(apt-get install chromium chromium-driver)";
-        if (qgetenv("CI") == "true")
-            QFAIL(raison);
-        QSKIP(raison);
-    }
+    if (chromium_.isEmpty() || chromedriver_.isEmpty())
+        LUMENAR_EXIGE(QStringLiteral("chromium ou chromedriver introuvable dans le PATH "
+                                     "(apt-get install chromium chromium-driver)"));
     QString erreur;
     port_ = lanceGaleriesServeur(
         serveur_, {"--galerie", kGalerie, "--base", dossier_.filePath("base.sqlite")}, &erreur);
@@ -473,12 +470,9 @@ void TestPagesWebNavigateur::surUnTelephone() {
 // a desktop's screen and a phone's: no violation of any rule.
 void TestPagesWebNavigateur::axeSurChaquePage() {
     QFile fichierAxe(QStringLiteral(LUMENAR_AXE));
-    if (!fichierAxe.open(QIODevice::ReadOnly)) {
-        const QByteArray raison = "axe-core absent : npm ci --prefix tests/axe (" LUMENAR_AXE ")";
-        if (qgetenv("CI") == "true")
-            QFAIL(raison.constData());
-        QSKIP(raison.constData());
-    }
+    if (!fichierAxe.open(QIODevice::ReadOnly))
+        LUMENAR_EXIGE(
+            QStringLiteral("axe-core absent : npm ci --prefix tests/axe (" LUMENAR_AXE ")"));
     const QString axe = QString::fromUtf8(fichierAxe.readAll());
     // Every page of the sample gallery, its lists and its drawings.
     QStringList pages{QStringLiteral("/")};
