@@ -6,7 +6,6 @@
 #include "stockage/postgresql/connexion.h"
 #include "stockage/postgresql/lecturesenvol.h"
 #include "stockage/votesanciens.h"
-#include "systeme/nomfil.h"
 #include "visiteur/visiteur.h"
 
 #include <boost/asio/post.hpp>
@@ -367,36 +366,23 @@ BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
 }
 
 BasePostgresql::~BasePostgresql() {
-    arreteEcoute();
+    veilleur_.arrete();
 }
 
 void BasePostgresql::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
-    arreteEcoute();
+    veilleur_.arrete();
     const bool ecouter = static_cast<bool>(quandEcrit);
     Stockage::ecouteEcritures(std::move(quandEcrit), std::move(entendu));
     if (!ecouter)
         return;
     signaleEntendu(false);
-    arretEcoute_ = false;
-    ecouteur_ = std::thread([this] {
-        nommeFil("ecoute-base");
-        ecoute();
-    });
-}
-
-void BasePostgresql::arreteEcoute() {
-    arretEcoute_ = true;
-    if (ecouteur_.joinable())
-        ecouteur_.join();
+    veilleur_.lance("ecoute-base", [this] { ecoute(); });
 }
 
 void BasePostgresql::ecoute() {
     using Horloge = std::chrono::steady_clock;
-    auto attend = [this](std::chrono::milliseconds duree) {
-        for (auto fin = Horloge::now() + duree; !arretEcoute_ && Horloge::now() < fin;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    };
-    while (!arretEcoute_) {
+    const auto attend = [this](std::chrono::milliseconds duree) { veilleur_.attend(duree); };
+    while (!veilleur_.arretDemande()) {
         postgresql::Connexion c;
         // Through a pooler a LISTEN would stay on whichever of its connections took it, and
         // the notifications go to that connection's next clients: the journal is read instead.
@@ -423,7 +409,7 @@ void BasePostgresql::ecoute() {
         auto dernierNettoyage = Horloge::now() - std::chrono::minutes(1);
         bool releve = false; // the beat sent reads the journal
         bool perdu = false;
-        while (!arretEcoute_ && !perdu) {
+        while (!veilleur_.arretDemande() && !perdu) {
             const auto maintenant = Horloge::now();
             if (!enAttente && maintenant - dernierEnvoi >= battement) {
                 // Once a minute the beat cleans the journal instead.

@@ -7,6 +7,7 @@
 
 #include "stockage/reserve.h"
 #include "stockage/stockage.h"
+#include "systeme/veilleur.h"
 
 #include <atomic>
 #include <chrono>
@@ -131,12 +132,10 @@ private:
     std::atomic<std::int64_t> derniereAttenteDepassee_{0};
 
     void ecoute();
-    void arreteEcoute();
 
     std::atomic<std::uint64_t> lecturesSansAttente_{0}, lecturesRenvoyees_{0};
-    std::atomic<bool> arretEcoute_{false};
     std::atomic<bool> entendue_{false};
-    std::thread ecouteur_;
+    Veilleur veilleur_; // stopped first by the destructor, before what it reads goes
 
     std::mutex verrouIndex_;
     std::string empreinte_;

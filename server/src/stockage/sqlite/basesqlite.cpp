@@ -5,7 +5,6 @@
 #include "galerie/catalogue.h"
 #include "journal/journal.h"
 #include "stockage/votesanciens.h"
-#include "systeme/nomfil.h"
 #include "visiteur/visiteur.h"
 
 #include <algorithm>
@@ -389,34 +388,24 @@ std::shared_ptr<const BaseSqlite::MemoireIndex> BaseSqlite::memoire(Lien& l,
 }
 
 BaseSqlite::~BaseSqlite() {
-    arreteSurveillance();
+    veilleur_.arrete();
 }
 
 void BaseSqlite::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
-    arreteSurveillance();
+    veilleur_.arrete();
     const bool ecouter = static_cast<bool>(quandEcrit);
     Stockage::ecouteEcritures(std::move(quandEcrit), std::move(entendu));
     // A base read as it stands (full disk, read-only folder) changes under no one.
     if (!ecouter || lectureSeule_)
         return;
-    arretSurveillance_ = false;
-    surveillant_ = std::thread([this] {
-        nommeFil("veille-base");
-        surveille();
-    });
-}
-
-void BaseSqlite::arreteSurveillance() {
-    arretSurveillance_ = true;
-    if (surveillant_.joinable())
-        surveillant_.join();
+    veilleur_.lance("veille-base", [this] { surveille(); });
 }
 
 void BaseSqlite::surveille() {
     bool vue = false; // `version` holds the last one read
     std::int64_t version = 0;
     std::unique_ptr<sqlite::Connexion> c;
-    while (!arretSurveillance_) {
+    while (!veilleur_.arretDemande()) {
         try {
             if (!c)
                 c = std::make_unique<sqlite::Connexion>(chemin_, sqlite::Acces::Ecriture);
@@ -436,8 +425,7 @@ void BaseSqlite::surveille() {
             vue = false;
             signaleEcriture({});
         }
-        for (int i = 0; i < 5 && !arretSurveillance_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        veilleur_.attend(std::chrono::milliseconds(250));
     }
 }
 
