@@ -40,14 +40,6 @@ const QByteArray kIndexReconstruit = QStringLiteral("Index de recherche reconstr
 const QByteArray kIndexNonReconstruit =
     QStringLiteral("Index de recherche non reconstruit (").toUtf8();
 
-// A vote during a rescan: under 100 ms. Built with AddressSanitizer, the server does each
-// step two to three times slower, so its bound is scaled alike.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kDelaiMaxVoteMs = 300;
-#else
-constexpr qint64 kDelaiMaxVoteMs = 100;
-#endif
-
 void ecrit(const QString& chemin, const QByteArray& contenu) {
     QDir().mkpath(QFileInfo(chemin).path());
     QFile f(chemin);
@@ -407,8 +399,10 @@ void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
 }
 
 // Visitors vote one after the other while a SIGHUP rescans the 100,000 drawings and builds
-// their index anew: every vote is taken, each in under 100 ms, many of them while the new
-// index is being written.
+// their index anew: every vote is taken, many of them while the new index is being written,
+// and none waits for the index: the index's own growth is the clock, so a vote is held up
+// when the file grew by much of its size while the vote was waited for, whatever the speed
+// of the machine or how many cores it has.
 void TestGaleriesStockage::voteDuranteRelecture() {
     ecritGrandeGalerie(grandeGalerie());
     QVERIFY(!QTest::currentTestFailed());
@@ -422,29 +416,50 @@ void TestGaleriesStockage::voteDuranteRelecture() {
     s.signale(SIGHUP);
     const QString neuf = grandeBase() + QStringLiteral("-recherche-neuf");
     const QByteArray vote = "aff=vote&note=3&filename=Categorie%20001/Serie%2001/1.txt";
+    // The new index's size, -1 while there is none.
+    const auto taille = [](const QString& chemin) -> qint64 {
+        struct stat etat {};
+        return ::stat(QFile::encodeName(chemin).constData(), &etat) == 0 ? qint64(etat.st_size)
+                                                                         : -1;
+    };
     int votes = 0, pendantLaConstruction = 0;
-    qint64 pire = 0;
+    // The most the new index grew while one vote was waited for, and the size it had when
+    // the last vote sent during its writing was (it may be answered once the file is in place).
+    qint64 pireCroissance = 0, tailleAuDernier = -1;
+    // Only a server that never ends its rescan gets here: the wait's length is no measure.
     QElapsedTimer total;
     total.start();
-    while (!s.lignes(depuis).contains(kIndexReconstruit) && total.elapsed() < 120000) {
-        const bool construction = QFile::exists(neuf);
-        QElapsedTimer t;
-        t.start();
+    while (!s.lignes(depuis).contains(kIndexReconstruit) && total.elapsed() < 300000) {
+        const qint64 avant = taille(neuf);
         const ReponseHttp r =
             s.get(vote, QStringLiteral("127.0.%1.%2").arg(2 + votes / 250).arg(1 + votes % 250));
-        pire = std::max(pire, t.elapsed());
+        const qint64 apres = taille(neuf);
         QCOMPARE(r.corps, QByteArray("OK\n"));
         ++votes;
-        if (construction && QFile::exists(neuf))
+        if (avant >= 0 && apres >= 0) {
             ++pendantLaConstruction;
-        QVERIFY2(votes < 30000, "relecture sans fin");
+            pireCroissance = std::max(pireCroissance, apres - avant);
+        } else if (avant >= 0) {
+            tailleAuDernier = avant;
+        }
+        QVERIFY2(votes < 60000, "relecture sans fin");
     }
     QVERIFY2(s.lignes(depuis).contains(kIndexReconstruit), s.journal().right(2000).constData());
-    qInfo("%d votes pendant la relecture, %d pendant la construction de l'index, le plus lent en "
-          "%lld ms",
-          votes, pendantLaConstruction, pire);
-    QVERIFY2(pire < kDelaiMaxVoteMs, qPrintable(QStringLiteral("%1 ms").arg(pire)));
+    const qint64 finale = taille(grandeBase() + QStringLiteral("-recherche"));
+    QVERIFY(finale > 0);
+    if (tailleAuDernier >= 0)
+        pireCroissance = std::max(pireCroissance, finale - tailleAuDernier);
+    qInfo("%d votes pendant la relecture, %d pendant la construction de l'index ; l'index a "
+          "grandi d'au plus %lld octets sur %lld pendant un vote",
+          votes, pendantLaConstruction, pireCroissance, finale);
     QVERIFY2(pendantLaConstruction >= 5, qPrintable(QString::number(pendantLaConstruction)));
+    // Held up for the index, a vote would see most of it written meanwhile; one answered as
+    // it comes sees a slice or two of the fifty.
+    QVERIFY2(
+        pireCroissance < finale / 4,
+        qPrintable(QStringLiteral("un vote pendant que l'index grandissait de %1 octets sur %2")
+                       .arg(pireCroissance)
+                       .arg(finale)));
     QVERIFY(s.get("aff=dessin&filename=Categorie%20001/Serie%2001/1.txt")
                 .corps.startsWith("3|" + QByteArray::number(votes) + "|0|[F]"));
     QCOMPARE(s.get("aff=rech&req=zebre").corps, QByteArray("Categorie 050/Serie 05/050.txt,2\n"));
