@@ -469,25 +469,31 @@ void TestGaleriesStockage::voteDuranteRelecture() {
 void TestGaleriesStockage::rechercheCouteuseBornee_data() {
     QTest::addColumn<QByteArray>("mots");
     QTest::addColumn<bool>("trouve");
+    // Whether the words are in nearly every drawing: only the first matches are ranked.
+    QTest::addColumn<bool>("partout");
     const auto joint = [](const QList<QByteArray>& mots) { return mots.join("%20"); };
-    QTest::newRow("32 fois la même lettre") << joint(QList<QByteArray>(32, "o")) << true;
+    QTest::newRow("32 fois la même lettre") << joint(QList<QByteArray>(32, "o")) << true << true;
     QList<QByteArray> lettres;
     for (char c : QByteArray("abcdefghijklmnopqrstuvwxyz012345"))
         lettres << QByteArray(1, c);
-    QTest::newRow("32 lettres différentes") << joint(lettres) << false;
+    QTest::newRow("32 lettres différentes") << joint(lettres) << false << false;
     QTest::newRow("les traits des dessins")
-        << joint({"o", "x", "v", "0", "oo", "ox", "xo", "vo", "o0", "0o"}) << true;
+        << joint({"o", "x", "v", "0", "oo", "ox", "xo", "vo", "o0", "0o"}) << true << false;
     QTest::newRow("préfixes fréquents")
-        << joint({"cha", "che", "chi", "cho", "eau", "ooo", "oox", "oo0"}) << false;
-    QTest::newRow("un mot ordinaire") << QByteArray("chat") << true;
+        << joint({"cha", "che", "chi", "cho", "eau", "ooo", "oox", "oo0"}) << false << false;
+    QTest::newRow("un mot ordinaire") << QByteArray("chat") << true << false;
 }
 
 // On the 100,000 drawings, a search of one-letter words found in every drawing is answered,
-// and costs the server far less than the 14 s of CPU it took when every word was a prefix
-// and every match was ranked. The bound here is generous; bench/recherche.sh measures.
+// and does not cost the server the 14 s of CPU it took when every word was a prefix and every
+// match was ranked: what bounds the cost is checked, not the time, which depends on the
+// machine (bench/recherche.sh measures it). Short words match whole words only (the frequent
+// prefixes find nothing), and a word found everywhere is ranked over the first matches in
+// the gallery's order (5,000: the first five categories), not over the 100,000.
 void TestGaleriesStockage::rechercheCouteuseBornee() {
     QFETCH(QByteArray, mots);
     QFETCH(bool, trouve);
+    QFETCH(bool, partout);
     if (!QFile::exists(grandeGalerie()))
         ecritGrandeGalerie(grandeGalerie());
     // One server for every row: a start reads the 100,000 files again.
@@ -505,7 +511,23 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
     QCOMPARE(r.statut, 200);
     QVERIFY2(reponseRechercheBienFormee(r.corps), r.corps.left(300).constData());
     QCOMPARE(!r.corps.isEmpty(), trouve);
-    QVERIFY2(cout < 2000, qPrintable(QStringLiteral("%1 ms de CPU").arg(cout)));
+    // The category of every drawing found ("Categorie 012/Serie 03/045.txt,2").
+    int derniere = 0;
+    for (const QByteArray& ligne : r.corps.split('\n')) {
+        if (ligne.isEmpty())
+            continue;
+        QVERIFY2(ligne.startsWith("Categorie "), ligne.constData());
+        bool nombre = false;
+        derniere = std::max(derniere, ligne.mid(10, 3).toInt(&nombre));
+        QVERIFY2(nombre, ligne.constData());
+    }
+    qInfo("%lld lignes, jusqu'à la catégorie %d, %lld ms de CPU", r.corps.count('\n'), derniere,
+          cout);
+    // Ranked over every match, the best would come from all over the gallery.
+    if (partout)
+        QVERIFY2(derniere <= 10, qPrintable(QStringLiteral("catégorie %1").arg(derniere)));
+    else if (trouve)
+        QVERIFY2(derniere > 10, qPrintable(QStringLiteral("catégorie %1").arg(derniere)));
 }
 
 // 128 costly searches at once on the 100,000 drawings: they wait for one another, not the
