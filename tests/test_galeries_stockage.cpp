@@ -560,10 +560,19 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
                 ++malFormees;
             ++finies;
         });
-    // The searches are sent before the first page is asked for.
-    while (lancees < kRecherches)
+    // The searches are sent before the first page is asked for: the server holds their
+    // connections (besides the one asking), or has answered them.
+    const auto ouvertes = [&] {
+        const QByteArray m = getHttp(s.port(), "/metriques").corps;
+        const QByteArray nom = "\ngaleries_connexions_ouvertes ";
+        const qsizetype i = m.indexOf(nom);
+        return i < 0 ? -1 : m.mid(i + nom.size(), m.indexOf('\n', i + 1) - i - nom.size()).toInt();
+    };
+    QElapsedTimer envoi;
+    envoi.start();
+    while (ouvertes() - 1 + finies < kRecherches && envoi.elapsed() < 60000)
         QThread::msleep(10);
-    QThread::msleep(200);
+    QCOMPARE(lancees.load(), kRecherches);
     const QList<QByteArray> cibles = {
         QByteArray("/"),
         QByteArray("/zaq/galeries/?aff=comm&filename=Categorie%20001/Serie%2001/1.txt"),
