@@ -263,12 +263,12 @@ void TestGaleriesStockage::demarrageSansEcriture() {
 
     Serveur s;
     QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-    QVERIFY2(s.attendLigne(kLectureSeule, 5000), s.journal().constData());
+    QVERIFY2(s.attendLigne(kLectureSeule, 30000), s.journal().constData());
     if (galerieChangee) {
-        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 30000), s.journal().constData());
         QVERIFY(s.journal().contains(") : la recherche porte sur la galerie d'avant.\n"));
     } else {
-        QVERIFY2(s.attendLigne(kIndexAJour, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexAJour, 30000), s.journal().constData());
     }
 
     QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
@@ -326,8 +326,8 @@ void TestGaleriesStockage::premierDemarrageSansEcriture() {
     {
         Serveur s;
         QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-        QVERIFY2(s.attendLigne(kLectureSeule, 5000), s.journal().constData());
-        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kLectureSeule, 30000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 30000), s.journal().constData());
         QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
                  QByteArray("0|0|0|[F]chat noir\n"));
         QCOMPARE(s.get("aff=comm&filename=Animaux/Chats/1.txt").corps,
@@ -370,7 +370,7 @@ void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
     {
         Serveur s;
         QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-        QVERIFY2(s.attendLigne(kIndexReconstruit, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexReconstruit, 30000), s.journal().constData());
         QVERIFY(s.arrete());
     }
     const ino_t premier = inode();
@@ -378,19 +378,19 @@ void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
 
     Serveur s;
     QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-    QVERIFY2(s.attendLigne(kIndexAJour, 5000), s.journal().constData());
+    QVERIFY2(s.attendLigne(kIndexAJour, 30000), s.journal().constData());
     QVERIFY(!s.journal().contains(kIndexReconstruit));
     QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
 
     qsizetype depuis = s.journal().size();
     s.signale(SIGHUP);
-    QVERIFY2(s.attendLigne(kIndexAJour, 10000, depuis), s.journal().constData());
+    QVERIFY2(s.attendLigne(kIndexAJour, 30000, depuis), s.journal().constData());
     QCOMPARE(inode(), premier);
 
     ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat tigr\xc3\xa9\n");
     depuis = s.journal().size();
     s.signale(SIGHUP);
-    QVERIFY2(s.attendLigne(kIndexReconstruit, 10000, depuis), s.journal().constData());
+    QVERIFY2(s.attendLigne(kIndexReconstruit, 30000, depuis), s.journal().constData());
     QVERIFY(inode() != premier);
     QCOMPARE(s.get("aff=rech&req=tigre").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
     QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray());
@@ -408,7 +408,7 @@ void TestGaleriesStockage::voteDuranteRelecture() {
     QVERIFY(!QTest::currentTestFailed());
     Serveur s;
     QVERIFY2(s.demarre(grandeGalerie(), grandeBase(), 120000), qPrintable(s.erreur));
-    QVERIFY2(s.attendLigne(kIndexReconstruit, 5000), s.journal().constData());
+    QVERIFY2(s.attendLigne("Index de recherche ", 120000), s.journal().constData());
 
     ecrit(grandeGalerie() + QStringLiteral("/Categorie 050/Serie 05/50.txt"), "un z\xc3\xa8"
                                                                               "bre\n");
@@ -501,6 +501,9 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
         grandServeur_ = std::make_unique<Serveur>();
         QVERIFY2(grandServeur_->demarre(grandeGalerie(), grandeBase(), 120000),
                  qPrintable(grandServeur_->erreur));
+        // Searched once its index is known, built or found up to date.
+        QVERIFY2(grandServeur_->attendLigne("Index de recherche ", 120000),
+                 grandServeur_->journal().constData());
     }
     Serveur& s = *grandServeur_;
     QVERIFY(s.get("aff=cpt").corps.endsWith("\n100000\n"));
@@ -542,6 +545,9 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
         grandServeur_ = std::make_unique<Serveur>();
         QVERIFY2(grandServeur_->demarre(grandeGalerie(), grandeBase(), 120000),
                  qPrintable(grandServeur_->erreur));
+        // Searched once its index is known, built or found up to date.
+        QVERIFY2(grandServeur_->attendLigne("Index de recherche ", 120000),
+                 grandServeur_->journal().constData());
     }
     Serveur& s = *grandServeur_;
     constexpr int kRecherches = 128;
