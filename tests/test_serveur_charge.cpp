@@ -325,6 +325,7 @@ void TestServeurCharge::clientsLentsEtInactifs() {
         QByteArray source;
         Horloge::time_point ouverture, repondu, dernierOctet;
         int envoyes = 0;
+        int ouvertures = 0;
         bool aReponse = false;
     };
     const QByteArray enteteSansFin =
@@ -349,6 +350,7 @@ void TestServeurCharge::clientsLentsEtInactifs() {
                 ++echecsConnexion;
             a.ouverture = a.dernierOctet = Horloge::now();
             a.envoyes = 0;
+            ++a.ouvertures;
             a.aReponse = false;
         };
         for (auto& a : assaillants)
@@ -397,7 +399,9 @@ void TestServeurCharge::clientsLentsEtInactifs() {
                 if (n < 0 && errno == EAGAIN)
                     continue;
                 // Closed by the server: how long it lived, then the attacker comes back.
-                if (a.lent)
+                // The lives of the first round: an attacker back at once may find the
+                // server still counting, against its address's cap, the ones it let go.
+                if (a.lent && a.ouvertures == 1)
                     viesLentes.push_back(secondesDepuis(a.ouverture));
                 else if (a.aReponse)
                     viesInactives.push_back(secondesDepuis(a.repondu));
