@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds, starts the gallery server on a fresh copy of the sample
-# gallery, then the browser pointed at it. The server stops when the browser exits.
+# Installs what is missing, builds the three programs, starts the gallery server on a fresh
+# copy of the sample gallery, then the browser pointed at it. The server stops when the
+# browser exits.
 set -euo pipefail
 . "$(dirname "$0")/scripts/commun.sh"
 installe_paquets "${PAQUETS_BUILD[@]}"
-construit
+# Only the three programs: the tests and benches are test.sh's.
+construit --cible programmes
 
 DEMO="$RACINE/.demo"
 NAVIGATEUR="$BUILD/bin/lumenar-ascii"

@@ -58,9 +58,16 @@ installe_axe() {
     npm ci --prefix "$RACINE/tests/axe" --no-audit --no-fund >/dev/null
 }
 
+# construit [--cible NOM]... [options of CMake's configure]: configures, then builds the targets
+# named (run.sh: "programmes"), or everything.
 construit() {
+    local cibles=()
+    while [ "${1:-}" = --cible ]; do
+        cibles+=(--target "$2")
+        shift 2
+    done
     cmake -S "$RACINE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$BUILD" --parallel
+    cmake --build "$BUILD" --parallel "${cibles[@]}"
 }
 
 # A private PostgreSQL cluster for the server's tests (scripts/postgresql.sh), unless the

@@ -24,7 +24,6 @@
 #include "visiteur/visiteur.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1006,9 +1005,15 @@ void TestGaleriesLib::classementFenetrePleine() {
 void TestGaleriesLib::borneCpu() {
     QTemporaryDir dossier;
     sqlite::Connexion c(dossier.filePath(QStringLiteral("b.sqlite")).toStdString());
+    // The bound counts this thread's processor time, so that is what is checked: the wall
+    // clock also counts what other programs on the machine took.
+    const auto tempsFil = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    };
+    const qint64 avant = tempsFil();
     c.borneCpu(std::chrono::milliseconds(50));
-    QElapsedTimer t;
-    t.start();
     bool interrompue = false;
     try {
         auto q = c.prepare("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
@@ -1017,8 +1022,11 @@ void TestGaleriesLib::borneCpu() {
     } catch (const sqlite::Erreur& e) {
         interrompue = e.interrompue();
     }
+    const qint64 cpu = tempsFil() - avant;
     QVERIFY(interrompue);
-    QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+    // Stopped once its 50 ms were spent, not before, and not seconds of them later (the
+    // bound is looked at every thousand steps of SQLite's machine).
+    QVERIFY2(cpu >= 50000 && cpu < 10000000, qPrintable(QStringLiteral("%1 µs").arg(cpu)));
     c.borneCpu({});
     auto q = c.prepare("SELECT 6 * 7");
     QVERIFY(q.ligne());

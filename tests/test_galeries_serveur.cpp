@@ -642,8 +642,9 @@ void TestGaleriesServeur::rechercheTermesComptes() {
 }
 
 // PostgreSQL: a search that cannot be answered in its time (here it waits for a lock the test
-// holds) ends within a fraction of a second with what it found, nothing, rather than holding
-// its connection and the visitor for the database's 30 s limit.
+// holds) ends by its own bound with what it found, nothing, rather than holding its
+// connection and the visitor for the database's 30 s limit: it is answered while the lock is
+// still held, the test letting go of it only after the answer.
 void TestGaleriesServeur::rechercheBorneeDansLaBase() {
     if (!lumenar::test::surPostgresql())
         QSKIP("PostgreSQL only: the SQLite index is read without locks");
@@ -652,22 +653,12 @@ void TestGaleriesServeur::rechercheBorneeDansLaBase() {
     QVERIFY2(session.execute("BEGIN", &erreur), qPrintable(erreur));
     QVERIFY2(session.execute("LOCK TABLE recherche IN ACCESS EXCLUSIVE MODE", &erreur),
              qPrintable(erreur));
-    Reponse r;
-    qint64 duree = -1;
-    std::thread recherche([&] {
-        QElapsedTimer t;
-        t.start();
-        r = get(requete("aff=rech&req=noir"));
-        duree = t.elapsed();
-    });
-    // The test lets go of its lock after 5 s at most.
-    QElapsedTimer attente;
-    attente.start();
-    while (duree < 0 && attente.elapsed() < 5000)
-        QThread::msleep(20);
+    // The client gives up after 20 s without an answer: no measure of speed (the search's
+    // bound is 0.3 s, however loaded the machine), but below the database's 30 s limit that a
+    // search left without its bound would wait for.
+    const Reponse r =
+        getHttp(port_, requete("aff=rech&req=noir"), QStringLiteral("127.0.0.1"), 20000);
     QVERIFY2(session.execute("ROLLBACK", &erreur), qPrintable(erreur));
-    recherche.join();
-    QVERIFY2(duree < 2000, qPrintable(QStringLiteral("%1 ms").arg(duree)));
     QCOMPARE(r.statut, 200);
     QCOMPARE(r.corps, QByteArray());
     // The lock gone, the same search finds.

@@ -42,14 +42,6 @@ const QByteArray kIndexReconstruit = QStringLiteral("Index de recherche reconstr
 const QByteArray kIndexNonReconstruit =
     QStringLiteral("Index de recherche non reconstruit (").toUtf8();
 
-// A vote during a rescan: under 100 ms. Built with AddressSanitizer, the server does each
-// step two to three times slower, so its bound is scaled alike.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kDelaiMaxVoteMs = 300;
-#else
-constexpr qint64 kDelaiMaxVoteMs = 100;
-#endif
-
 void ecrit(const QString& chemin, const QByteArray& contenu) {
     QDir().mkpath(QFileInfo(chemin).path());
     QFile f(chemin);
@@ -276,12 +268,12 @@ void TestGaleriesStockage::demarrageSansEcriture() {
 
     Serveur s;
     QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-    QVERIFY2(s.attendLigne(kLectureSeule, 5000), s.journal().constData());
+    QVERIFY2(s.attendLigne(kLectureSeule, 30000), s.journal().constData());
     if (galerieChangee) {
-        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 30000), s.journal().constData());
         QVERIFY(s.journal().contains(") : la recherche porte sur la galerie d'avant.\n"));
     } else {
-        QVERIFY2(s.attendLigne(kIndexAJour, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexAJour, 30000), s.journal().constData());
     }
 
     QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
@@ -339,8 +331,8 @@ void TestGaleriesStockage::premierDemarrageSansEcriture() {
     {
         Serveur s;
         QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-        QVERIFY2(s.attendLigne(kLectureSeule, 5000), s.journal().constData());
-        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kLectureSeule, 30000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexNonReconstruit, 30000), s.journal().constData());
         QCOMPARE(s.get("aff=dessin&filename=Animaux/Chats/1.txt").corps,
                  QByteArray("0|0|0|[F]chat noir\n"));
         QCOMPARE(s.get("aff=comm&filename=Animaux/Chats/1.txt").corps,
@@ -438,7 +430,7 @@ void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
     {
         Serveur s;
         QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-        QVERIFY2(s.attendLigne(kIndexReconstruit, 5000), s.journal().constData());
+        QVERIFY2(s.attendLigne(kIndexReconstruit, 30000), s.journal().constData());
         QVERIFY(s.arrete());
     }
     const ino_t premier = inode();
@@ -446,19 +438,19 @@ void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
 
     Serveur s;
     QVERIFY2(s.demarre(galerie, base), qPrintable(s.erreur));
-    QVERIFY2(s.attendLigne(kIndexAJour, 5000), s.journal().constData());
+    QVERIFY2(s.attendLigne(kIndexAJour, 30000), s.journal().constData());
     QVERIFY(!s.journal().contains(kIndexReconstruit));
     QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
 
     qsizetype depuis = s.journal().size();
     s.signale(SIGHUP);
-    QVERIFY2(s.attendLigne(kIndexAJour, 10000, depuis), s.journal().constData());
+    QVERIFY2(s.attendLigne(kIndexAJour, 30000, depuis), s.journal().constData());
     QCOMPARE(inode(), premier);
 
     ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat tigr\xc3\xa9\n");
     depuis = s.journal().size();
     s.signale(SIGHUP);
-    QVERIFY2(s.attendLigne(kIndexReconstruit, 10000, depuis), s.journal().constData());
+    QVERIFY2(s.attendLigne(kIndexReconstruit, 30000, depuis), s.journal().constData());
     QVERIFY(inode() != premier);
     QCOMPARE(s.get("aff=rech&req=tigre").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
     QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray());
@@ -467,14 +459,16 @@ void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
 }
 
 // Visitors vote one after the other while a SIGHUP rescans the 100,000 drawings and builds
-// their index anew: every vote is taken, each in under 100 ms, many of them while the new
-// index is being written.
+// their index anew: every vote is taken, many of them while the new index is being written,
+// and none waits for the index: the index's own growth is the clock, so a vote is held up
+// when the file grew by much of its size while the vote was waited for, whatever the speed
+// of the machine or how many cores it has.
 void TestGaleriesStockage::voteDuranteRelecture() {
     ecritGrandeGalerie(grandeGalerie());
     QVERIFY(!QTest::currentTestFailed());
     Serveur s;
     QVERIFY2(s.demarre(grandeGalerie(), grandeBase(), 120000), qPrintable(s.erreur));
-    QVERIFY2(s.attendLigne(kIndexReconstruit, 5000), s.journal().constData());
+    QVERIFY2(s.attendLigne("Index de recherche ", 120000), s.journal().constData());
 
     ecrit(grandeGalerie() + QStringLiteral("/Categorie 050/Serie 05/50.txt"), "un z\xc3\xa8"
                                                                               "bre\n");
@@ -482,29 +476,50 @@ void TestGaleriesStockage::voteDuranteRelecture() {
     s.signale(SIGHUP);
     const QString neuf = grandeBase() + QStringLiteral("-recherche-neuf");
     const QByteArray vote = "aff=vote&note=3&filename=Categorie%20001/Serie%2001/1.txt";
+    // The new index's size, -1 while there is none.
+    const auto taille = [](const QString& chemin) -> qint64 {
+        struct stat etat {};
+        return ::stat(QFile::encodeName(chemin).constData(), &etat) == 0 ? qint64(etat.st_size)
+                                                                         : -1;
+    };
     int votes = 0, pendantLaConstruction = 0;
-    qint64 pire = 0;
+    // The most the new index grew while one vote was waited for, and the size it had when
+    // the last vote sent during its writing was (it may be answered once the file is in place).
+    qint64 pireCroissance = 0, tailleAuDernier = -1;
+    // Only a server that never ends its rescan gets here: the wait's length is no measure.
     QElapsedTimer total;
     total.start();
-    while (!s.lignes(depuis).contains(kIndexReconstruit) && total.elapsed() < 120000) {
-        const bool construction = QFile::exists(neuf);
-        QElapsedTimer t;
-        t.start();
+    while (!s.lignes(depuis).contains(kIndexReconstruit) && total.elapsed() < 300000) {
+        const qint64 avant = taille(neuf);
         const ReponseHttp r =
             s.get(vote, QStringLiteral("127.0.%1.%2").arg(2 + votes / 250).arg(1 + votes % 250));
-        pire = std::max(pire, t.elapsed());
+        const qint64 apres = taille(neuf);
         QCOMPARE(r.corps, QByteArray("OK\n"));
         ++votes;
-        if (construction && QFile::exists(neuf))
+        if (avant >= 0 && apres >= 0) {
             ++pendantLaConstruction;
-        QVERIFY2(votes < 30000, "relecture sans fin");
+            pireCroissance = std::max(pireCroissance, apres - avant);
+        } else if (avant >= 0) {
+            tailleAuDernier = avant;
+        }
+        QVERIFY2(votes < 60000, "relecture sans fin");
     }
     QVERIFY2(s.lignes(depuis).contains(kIndexReconstruit), s.journal().right(2000).constData());
-    qInfo("%d votes pendant la relecture, %d pendant la construction de l'index, le plus lent en "
-          "%lld ms",
-          votes, pendantLaConstruction, pire);
-    QVERIFY2(pire < kDelaiMaxVoteMs, qPrintable(QStringLiteral("%1 ms").arg(pire)));
+    const qint64 finale = taille(grandeBase() + QStringLiteral("-recherche"));
+    QVERIFY(finale > 0);
+    if (tailleAuDernier >= 0)
+        pireCroissance = std::max(pireCroissance, finale - tailleAuDernier);
+    qInfo("%d votes pendant la relecture, %d pendant la construction de l'index ; l'index a "
+          "grandi d'au plus %lld octets sur %lld pendant un vote",
+          votes, pendantLaConstruction, pireCroissance, finale);
     QVERIFY2(pendantLaConstruction >= 5, qPrintable(QString::number(pendantLaConstruction)));
+    // Held up for the index, a vote would see most of it written meanwhile; one answered as
+    // it comes sees a slice or two of the fifty.
+    QVERIFY2(
+        pireCroissance < finale / 4,
+        qPrintable(QStringLiteral("un vote pendant que l'index grandissait de %1 octets sur %2")
+                       .arg(pireCroissance)
+                       .arg(finale)));
     QVERIFY(s.get("aff=dessin&filename=Categorie%20001/Serie%2001/1.txt")
                 .corps.startsWith("3|" + QByteArray::number(votes) + "|0|[F]"));
     QCOMPARE(s.get("aff=rech&req=zebre").corps, QByteArray("Categorie 050/Serie 05/050.txt,2\n"));
@@ -514,25 +529,31 @@ void TestGaleriesStockage::voteDuranteRelecture() {
 void TestGaleriesStockage::rechercheCouteuseBornee_data() {
     QTest::addColumn<QByteArray>("mots");
     QTest::addColumn<bool>("trouve");
+    // Whether the words are in nearly every drawing: only the first matches are ranked.
+    QTest::addColumn<bool>("partout");
     const auto joint = [](const QList<QByteArray>& mots) { return mots.join("%20"); };
-    QTest::newRow("32 fois la même lettre") << joint(QList<QByteArray>(32, "o")) << true;
+    QTest::newRow("32 fois la même lettre") << joint(QList<QByteArray>(32, "o")) << true << true;
     QList<QByteArray> lettres;
     for (char c : QByteArray("abcdefghijklmnopqrstuvwxyz012345"))
         lettres << QByteArray(1, c);
-    QTest::newRow("32 lettres différentes") << joint(lettres) << false;
+    QTest::newRow("32 lettres différentes") << joint(lettres) << false << false;
     QTest::newRow("les traits des dessins")
-        << joint({"o", "x", "v", "0", "oo", "ox", "xo", "vo", "o0", "0o"}) << true;
+        << joint({"o", "x", "v", "0", "oo", "ox", "xo", "vo", "o0", "0o"}) << true << false;
     QTest::newRow("préfixes fréquents")
-        << joint({"cha", "che", "chi", "cho", "eau", "ooo", "oox", "oo0"}) << false;
-    QTest::newRow("un mot ordinaire") << QByteArray("chat") << true;
+        << joint({"cha", "che", "chi", "cho", "eau", "ooo", "oox", "oo0"}) << false << false;
+    QTest::newRow("un mot ordinaire") << QByteArray("chat") << true << false;
 }
 
 // On the 100,000 drawings, a search of one-letter words found in every drawing is answered,
-// and costs the server far less than the 14 s of CPU it took when every word was a prefix
-// and every match was ranked. The bound here is generous; bench/recherche.sh measures.
+// and does not cost the server the 14 s of CPU it took when every word was a prefix and every
+// match was ranked: what bounds the cost is checked, not the time, which depends on the
+// machine (bench/recherche.sh measures it). Short words match whole words only (the frequent
+// prefixes find nothing), and a word found everywhere is ranked over the first matches in
+// the gallery's order (5,000: the first five categories), not over the 100,000.
 void TestGaleriesStockage::rechercheCouteuseBornee() {
     QFETCH(QByteArray, mots);
     QFETCH(bool, trouve);
+    QFETCH(bool, partout);
     if (!QFile::exists(grandeGalerie()))
         ecritGrandeGalerie(grandeGalerie());
     // One server for every row: a start reads the 100,000 files again.
@@ -540,6 +561,9 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
         grandServeur_ = std::make_unique<Serveur>();
         QVERIFY2(grandServeur_->demarre(grandeGalerie(), grandeBase(), 120000),
                  qPrintable(grandServeur_->erreur));
+        // Searched once its index is known, built or found up to date.
+        QVERIFY2(grandServeur_->attendLigne("Index de recherche ", 120000),
+                 grandServeur_->journal().constData());
     }
     Serveur& s = *grandServeur_;
     QVERIFY(s.get("aff=cpt").corps.endsWith("\n100000\n"));
@@ -550,7 +574,23 @@ void TestGaleriesStockage::rechercheCouteuseBornee() {
     QCOMPARE(r.statut, 200);
     QVERIFY2(reponseRechercheBienFormee(r.corps), r.corps.left(300).constData());
     QCOMPARE(!r.corps.isEmpty(), trouve);
-    QVERIFY2(cout < 2000, qPrintable(QStringLiteral("%1 ms de CPU").arg(cout)));
+    // The category of every drawing found ("Categorie 012/Serie 03/045.txt,2").
+    int derniere = 0;
+    for (const QByteArray& ligne : r.corps.split('\n')) {
+        if (ligne.isEmpty())
+            continue;
+        QVERIFY2(ligne.startsWith("Categorie "), ligne.constData());
+        bool nombre = false;
+        derniere = std::max(derniere, ligne.mid(10, 3).toInt(&nombre));
+        QVERIFY2(nombre, ligne.constData());
+    }
+    qInfo("%lld lignes, jusqu'à la catégorie %d, %lld ms de CPU", r.corps.count('\n'), derniere,
+          cout);
+    // Ranked over every match, the best would come from all over the gallery.
+    if (partout)
+        QVERIFY2(derniere <= 10, qPrintable(QStringLiteral("catégorie %1").arg(derniere)));
+    else if (trouve)
+        QVERIFY2(derniere > 10, qPrintable(QStringLiteral("catégorie %1").arg(derniere)));
 }
 
 // 128 costly searches at once on the 100,000 drawings: they wait for one another, not the
@@ -565,6 +605,9 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
         grandServeur_ = std::make_unique<Serveur>();
         QVERIFY2(grandServeur_->demarre(grandeGalerie(), grandeBase(), 120000),
                  qPrintable(grandServeur_->erreur));
+        // Searched once its index is known, built or found up to date.
+        QVERIFY2(grandServeur_->attendLigne("Index de recherche ", 120000),
+                 grandServeur_->journal().constData());
     }
     Serveur& s = *grandServeur_;
     constexpr int kRecherches = 128;
@@ -583,10 +626,19 @@ void TestGaleriesStockage::pagesPendantRecherchesCouteuses() {
                 ++malFormees;
             ++finies;
         });
-    // The searches are sent before the first page is asked for.
-    while (lancees < kRecherches)
+    // The searches are sent before the first page is asked for: the server holds their
+    // connections (besides the one asking), or has answered them.
+    const auto ouvertes = [&] {
+        const QByteArray m = getHttp(s.port(), "/metriques").corps;
+        const QByteArray nom = "\ngaleries_connexions_ouvertes ";
+        const qsizetype i = m.indexOf(nom);
+        return i < 0 ? -1 : m.mid(i + nom.size(), m.indexOf('\n', i + 1) - i - nom.size()).toInt();
+    };
+    QElapsedTimer envoi;
+    envoi.start();
+    while (ouvertes() - 1 + finies < kRecherches && envoi.elapsed() < 60000)
         QThread::msleep(10);
-    QThread::msleep(200);
+    QCOMPARE(lancees.load(), kRecherches);
     const QList<QByteArray> cibles = {
         QByteArray("/"),
         QByteArray("/zaq/galeries/?aff=comm&filename=Categorie%20001/Serie%2001/1.txt"),
