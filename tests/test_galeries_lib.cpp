@@ -3,9 +3,9 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
-#include "http/mandataire.h"
 #include "http/datehttp.h"
 #include "http/etiquette.h"
+#include "http/mandataire.h"
 #include "http/metriques.h"
 #include "moderation/moderation.h"
 #include "protocole/balises.h"
@@ -182,10 +182,11 @@ void TestGaleriesLib::analyseRequete() {
     QFETCH(bool, valide);
     QFETCH(QString, nom);
     QFETCH(QString, valeur);
-    const Parametres p = galeries::analyseRequete(s(requete));
+    const std::string brute = s(requete);
+    const Requete p(brute);
     QCOMPARE(p.valide(), valide);
     if (!valide) {
-        QVERIFY(!p.erreur.empty());
+        QVERIFY(!p.erreur().empty());
         return;
     }
     const std::string* v = p.cherche(nom.toStdString());

@@ -5,39 +5,39 @@
 
 namespace galeries {
 
-const std::string* Parametres::cherche(const std::string& nom) const {
-    const auto it = valeurs.find(nom);
-    return it == valeurs.end() ? nullptr : &it->second;
+const std::string* Requete::cherche(std::string_view nom) const {
+    const auto it = valeurs_.find(nom);
+    return it == valeurs_.end() ? nullptr : &it->second;
 }
 
-Parametres analyseRequete(std::string_view requete) {
-    Parametres p;
-    pourChaqueMorceau(requete, [&p](std::string_view morceau) {
-        if (morceau.empty())
+Requete::Requete(std::string_view brute) {
+    pourChaqueMorceau(brute, [this](std::string_view morceau) {
+        morceaux_.push_back(morceau);
+        if (morceau.empty() || !erreur_.empty())
             return true;
         const std::size_t egal = morceau.find('=');
         if (egal == std::string_view::npos) {
-            p.erreur = "paramètre sans valeur";
-            return false;
+            erreur_ = "paramètre sans valeur";
+            return true;
         }
         const auto nom = decodeOctets(morceau.substr(0, egal));
         const auto valeur = decodeOctets(morceau.substr(egal + 1));
         if (!nom || !valeur) {
-            p.erreur = "codage %XX incorrect";
-            return false;
+            erreur_ = "codage %XX incorrect";
+            return true;
         }
         if (nom->empty()) {
-            p.erreur = "paramètre sans nom";
-            return false;
+            erreur_ = "paramètre sans nom";
+            return true;
         }
-        const std::string nomUtf8 = cp1252::versUtf8(*nom);
-        if (!p.valeurs.emplace(nomUtf8, cp1252::versUtf8(*valeur)).second) {
-            p.erreur = "paramètre en double : " + nomUtf8;
-            return false;
+        std::string nomUtf8 = cp1252::versUtf8(*nom);
+        if (valeurs_.contains(nomUtf8)) {
+            erreur_ = "paramètre en double : " + nomUtf8;
+            return true;
         }
+        valeurs_.emplace(std::move(nomUtf8), cp1252::versUtf8(*valeur));
         return true;
     });
-    return p;
 }
 
 } // namespace galeries

@@ -27,7 +27,7 @@ Reponse refus(Refus r) {
     return texte(200, texteRefus(r) + "\n");
 }
 
-const std::string* exige(const Parametres& p, const char* nom, Reponse& erreur) {
+const std::string* exige(const Requete& p, const char* nom, Reponse& erreur) {
     const std::string* v = p.cherche(nom);
     if (!v)
         erreur = invalide(std::string("paramètre « ") + nom + " » manquant");
@@ -133,7 +133,7 @@ bool Service::dessinSansAttendre(std::string_view requete, boost::asio::io_conte
     if (commande(requete, complet) != "dessin")
         return false;
     // Anything unusual (an error to tell, an unknown drawing) is traite()'s.
-    const Parametres p = analyseRequete(requete);
+    const Requete p(requete);
     const std::string* aff = p.valide() ? p.cherche("aff") : nullptr;
     const std::string* fichier = aff && *aff == "dessin" ? p.cherche("filename") : nullptr;
     if (!fichier)
@@ -163,9 +163,9 @@ bool Service::estRecherche(std::string_view requete) {
 }
 
 Reponse Service::traite(std::string_view requete, const std::string& adresse, std::int64_t quand) {
-    const Parametres p = analyseRequete(requete);
+    const Requete p(requete);
     if (!p.valide())
-        return invalide(p.erreur);
+        return invalide(p.erreur());
     const std::string* aff = p.cherche("aff");
     if (!aff)
         return invalide("paramètre « aff » manquant");
@@ -202,7 +202,7 @@ bool Service::enBonneSante(std::chrono::steady_clock::time_point maintenant) {
     return sante_;
 }
 
-Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
+Reponse Service::traiteCommande(const std::string& aff, const Requete& p, const Catalogue& cat,
                                 const std::string& adresse, std::int64_t quand) {
     Reponse erreur;
     auto garde = [](Reponse r, Portee portee, std::string fichier = {}) {

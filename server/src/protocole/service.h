@@ -87,7 +87,7 @@ public:
     bool enBonneSante(std::chrono::steady_clock::time_point maintenant);
 
 private:
-    Reponse traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
+    Reponse traiteCommande(const std::string& aff, const Requete& p, const Catalogue& cat,
                            const std::string& adresse, std::int64_t quand);
     Reponse statistiques(const Catalogue& cat);
 
