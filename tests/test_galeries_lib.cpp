@@ -1262,21 +1262,32 @@ void TestGaleriesLib::ligneCommentaireSansControles() {
 
 void TestGaleriesLib::commandeDeRequete_data() {
     QTest::addColumn<QByteArray>("requete");
-    QTest::addColumn<int>("commande");
-    QTest::newRow("dessin") << QByteArray("aff=dessin&filename=a/b/1.txt") << int(Commande::Dessin);
-    QTest::newRow("après") << QByteArray("tm=1&aff=pcomm") << int(Commande::Pcomm);
-    QTest::newRow("aff_cat") << QByteArray("aff=aff_cat&cat=a/b") << int(Commande::AffCat);
-    QTest::newRow("inconnue") << QByteArray("aff=%64essin") << int(Commande::Inconnue);
-    QTest::newRow("en double") << QByteArray("aff=cat&aff=cat") << int(Commande::Inconnue);
-    QTest::newRow("sans aff") << QByteArray("tm=1") << int(Commande::Inconnue);
-    QTest::newRow("vide") << QByteArray() << int(Commande::Inconnue);
-    QTest::newRow("pas une commande") << QByteArray("aff=page") << int(Commande::Inconnue);
+    QTest::addColumn<QString>("commande");
+    QTest::newRow("dessin") << QByteArray("aff=dessin&filename=a/b/1.txt") << "dessin";
+    QTest::newRow("après") << QByteArray("tm=1&aff=pcomm") << "pcomm";
+    QTest::newRow("aff_cat") << QByteArray("aff=aff_cat&cat=a/b") << "aff_cat";
+    // Read as the answer reads it: the escapes decoded, a query that does not read no command.
+    QTest::newRow("codée") << QByteArray("aff=%64essin") << "dessin";
+    QTest::newRow("nom codé") << QByteArray("%61ff=cat") << "cat";
+    QTest::newRow("en double") << QByteArray("aff=cat&aff=cat") << "inconnue";
+    QTest::newRow("en double, autre") << QByteArray("aff=cat&aff=rech") << "inconnue";
+    QTest::newRow("illisible") << QByteArray("aff=cat&x") << "inconnue";
+    QTest::newRow("sans aff") << QByteArray("tm=1") << "inconnue";
+    QTest::newRow("vide") << QByteArray() << "inconnue";
+    QTest::newRow("pas une commande") << QByteArray("aff=page") << "inconnue";
 }
 
 void TestGaleriesLib::commandeDeRequete() {
     QFETCH(QByteArray, requete);
-    QFETCH(int, commande);
-    QCOMPARE(int(galeries::commandeDeRequete(s(requete))), commande);
+    QFETCH(QString, commande);
+    const std::string brute = s(requete);
+    const Commande* c = Service::commandeDe(Requete(brute));
+    QCOMPARE(QString::fromStdString(std::string(c ? c->nom : "inconnue")), commande);
+    // Its place among the counters' names.
+    const std::size_t i = Service::indice(c);
+    QCOMPARE(i < Service::commandes().size(), c != nullptr);
+    if (c)
+        QCOMPARE(&Service::commandes()[i], c);
 }
 
 void TestGaleriesLib::tranchesDeLatence() {
