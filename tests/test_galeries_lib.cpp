@@ -68,6 +68,8 @@ private slots:
     void decodeOctets();
     void analyseRequete_data();
     void analyseRequete();
+    void erreurDeRequete_data();
+    void erreurDeRequete();
     void nomPublic_data();
     void nomPublic();
     void resolution_data();
@@ -189,9 +191,46 @@ void TestGaleriesLib::analyseRequete() {
         QVERIFY(!p.erreur().empty());
         return;
     }
-    const std::string* v = p.cherche(nom.toStdString());
+    const auto v = p.cherche(nom.toStdString());
     QVERIFY(v);
-    QCOMPARE(QString::fromStdString(*v), valeur);
+    QCOMPARE(QString::fromStdString(std::string(*v)), valeur);
+}
+
+void TestGaleriesLib::erreurDeRequete_data() {
+    QTest::addColumn<QByteArray>("requete");
+    // The first piece in order that does not read names the error; empty: none.
+    QTest::addColumn<QString>("erreur");
+    // The parameters read before it.
+    QTest::addColumn<int>("lus");
+    QByteArray beaucoup;
+    for (int i = 0; i < 40; ++i)
+        beaucoup += "p" + QByteArray::number(i) + "=" + QByteArray::number(i) + "&";
+    QTest::newRow("lisible") << QByteArray("aff=cat&tm=1&client=%C9") << QString() << 3;
+    QTest::newRow("en double") << QByteArray("aff=vote&note=1&note=5&x")
+                               << QString::fromUtf8("paramètre en double : note") << 2;
+    QTest::newRow("sans valeur avant le double") << QByteArray("aff=vote&x&note=1&note=5")
+                                                 << QString::fromUtf8("paramètre sans valeur") << 1;
+    QTest::newRow("nom codé en double")
+        << QByteArray("aff=cat&%61ff=cat") << QString::fromUtf8("paramètre en double : aff") << 1;
+    QTest::newRow("codage cassé") << QByteArray("aff=cat&n=%4") << "codage %XX incorrect" << 1;
+    QTest::newRow("sans nom") << QByteArray("aff=cat&=1&aff=2")
+                              << QString::fromUtf8("paramètre sans nom") << 1;
+    QTest::newRow("beaucoup, le premier double")
+        << beaucoup + "p5=b&p30=a&p5=c" << QString::fromUtf8("paramètre en double : p5") << 40;
+    QTest::newRow("beaucoup, puis illisible")
+        << beaucoup + "z&p5=b" << QString::fromUtf8("paramètre sans valeur") << 40;
+    QTest::newRow("beaucoup, sans double") << beaucoup + "fin=1" << QString() << 41;
+}
+
+void TestGaleriesLib::erreurDeRequete() {
+    QFETCH(QByteArray, requete);
+    QFETCH(QString, erreur);
+    QFETCH(int, lus);
+    const std::string brute = s(requete);
+    const Requete q(brute);
+    QCOMPARE(QString::fromStdString(q.erreur()), erreur);
+    QCOMPARE(int(q.nombre()), lus);
+    QCOMPARE(int(q.morceaux().size()), int(requete.count('&')) + 1);
 }
 
 void TestGaleriesLib::nomPublic_data() {

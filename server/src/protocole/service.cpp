@@ -27,8 +27,8 @@ Reponse refus(Refus r) {
     return texte(200, texteRefus(r) + "\n");
 }
 
-const std::string* exige(const Requete& q, const char* nom, Reponse& erreur) {
-    const std::string* v = q.cherche(nom);
+std::optional<std::string_view> exige(const Requete& q, const char* nom, Reponse& erreur) {
+    std::optional<std::string_view> v = q.cherche(nom);
     if (!v)
         erreur = invalide(std::string("paramètre « ") + nom + " » manquant");
     return v;
@@ -51,7 +51,7 @@ bool jamais(const Requete&) {
 }
 // The counters without the whole statistics page.
 bool sansComplet(const Requete& q) {
-    const std::string* complet = q.cherche("complet");
+    std::optional<std::string_view> complet = q.cherche("complet");
     return !complet || *complet != "1";
 }
 } // namespace
@@ -75,7 +75,7 @@ std::span<const Commande> Service::commandes() {
 }
 
 const Commande* Service::commandeDe(const Requete& q) {
-    const std::string* aff = q.valide() ? q.cherche("aff") : nullptr;
+    std::optional<std::string_view> aff = q.valide() ? q.cherche("aff") : std::nullopt;
     if (!aff)
         return nullptr;
     for (const Commande& c : kCommandes)
@@ -175,8 +175,8 @@ bool Service::dessinSansAttendre(const Requete& q, boost::asio::io_context& bouc
                                  SuiteReponse suite) {
     // Anything unusual (an error to tell, an unknown drawing) is traite()'s.
     const Commande* c = commandeDe(q);
-    const std::string* fichier =
-        c && c->repond == &Service::commandeDessin ? q.cherche("filename") : nullptr;
+    std::optional<std::string_view> fichier =
+        c && c->repond == &Service::commandeDessin ? q.cherche("filename") : std::nullopt;
     if (!fichier)
         return false;
     auto cat = catalogue();
@@ -202,7 +202,7 @@ bool Service::dessinSansAttendre(const Requete& q, boost::asio::io_context& bouc
 Reponse Service::traite(const Requete& q, const std::string& adresse, std::int64_t quand) {
     if (!q.valide())
         return invalide(q.erreur());
-    const std::string* aff = q.cherche("aff");
+    std::optional<std::string_view> aff = q.cherche("aff");
     if (!aff)
         return invalide("paramètre « aff » manquant");
     const Commande* c = commandeDe(q);
@@ -216,7 +216,8 @@ Reponse Service::traite(const Requete& q, const std::string& adresse, std::int64
     } catch (const std::exception& e) {
         // The database could not answer (disk full, locked too long…). A vote or comment
         // gets a refusal the visitor can read; the rest a plain failure; the log the cause.
-        journal("Base : pas de réponse à « " + *aff + " » (" + std::string(e.what()) + ")");
+        journal("Base : pas de réponse à « " + std::string(*aff) + " » (" + std::string(e.what()) +
+                ")");
         Reponse r = c->ecrit ? refus(Refus::Indisponible)
                              : texte(503, "Le serveur n'a pas pu répondre, réessayez plus tard.\n");
         r.incident = Incident::ErreurStockage;
@@ -248,7 +249,7 @@ Reponse Service::commandeCat(const Appel& a) {
 }
 
 Reponse Service::commandeCpt(const Appel& a) {
-    const std::string* complet = a.requete.cherche("complet");
+    std::optional<std::string_view> complet = a.requete.cherche("complet");
     if (complet && *complet == "1")
         return garde(statistiques(a.cat), Portee::Ecritures);
     return garde(texte(200, reponseCompteurs(a.cat)), Portee::Galerie);
@@ -256,7 +257,7 @@ Reponse Service::commandeCpt(const Appel& a) {
 
 Reponse Service::commandeAffCat(const Appel& a) {
     Reponse erreur;
-    const std::string* id = exige(a.requete, "cat", erreur);
+    std::optional<std::string_view> id = exige(a.requete, "cat", erreur);
     if (!id)
         return erreur;
     const SousCategorie* sc = a.cat.sousCategorie(*id);
@@ -267,7 +268,7 @@ Reponse Service::commandeAffCat(const Appel& a) {
 
 Reponse Service::commandeDessin(const Appel& a) {
     Reponse erreur;
-    const std::string* fichier = exige(a.requete, "filename", erreur);
+    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
     if (!fichier)
         return erreur;
     const Dessin* d = a.cat.dessin(*fichier);
@@ -280,7 +281,7 @@ Reponse Service::commandeDessin(const Appel& a) {
 
 Reponse Service::commandeComm(const Appel& a) {
     Reponse erreur;
-    const std::string* fichier = exige(a.requete, "filename", erreur);
+    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
     if (!fichier)
         return erreur;
     const Dessin* d = a.cat.dessin(*fichier);
@@ -292,7 +293,7 @@ Reponse Service::commandeComm(const Appel& a) {
 
 Reponse Service::commandeRech(const Appel& a) {
     Reponse erreur;
-    const std::string* req = exige(a.requete, "req", erreur);
+    std::optional<std::string_view> req = exige(a.requete, "req", erreur);
     if (!req)
         return erreur;
     const std::string expression = expressionRecherche(*req);
@@ -306,8 +307,9 @@ Reponse Service::commandeRech(const Appel& a) {
 
 Reponse Service::commandeVote(const Appel& a) {
     Reponse erreur;
-    const std::string* note = exige(a.requete, "note", erreur);
-    const std::string* fichier = note ? exige(a.requete, "filename", erreur) : nullptr;
+    std::optional<std::string_view> note = exige(a.requete, "note", erreur);
+    std::optional<std::string_view> fichier =
+        note ? exige(a.requete, "filename", erreur) : std::nullopt;
     if (!fichier)
         return erreur;
     if (note->size() != 1 || (*note)[0] < '1' || (*note)[0] > '5')
@@ -324,9 +326,9 @@ Reponse Service::commandeVote(const Appel& a) {
 
 Reponse Service::commandePcomm(const Appel& a) {
     Reponse erreur;
-    const std::string* fichier = exige(a.requete, "filename", erreur);
-    const std::string* nom = fichier ? exige(a.requete, "nom", erreur) : nullptr;
-    const std::string* mess = nom ? exige(a.requete, "mess", erreur) : nullptr;
+    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
+    std::optional<std::string_view> nom = fichier ? exige(a.requete, "nom", erreur) : std::nullopt;
+    std::optional<std::string_view> mess = nom ? exige(a.requete, "mess", erreur) : std::nullopt;
     if (!mess)
         return erreur;
     const Dessin* d = a.cat.dessin(*fichier);
