@@ -69,6 +69,8 @@ private slots:
     void decodeOctets();
     void analyseRequete_data();
     void analyseRequete();
+    void erreurDeRequete_data();
+    void erreurDeRequete();
     void nomPublic_data();
     void nomPublic();
     void resolution_data();
@@ -185,15 +187,53 @@ void TestGaleriesLib::analyseRequete() {
     QFETCH(bool, valide);
     QFETCH(QString, nom);
     QFETCH(QString, valeur);
-    const Parametres p = galeries::analyseRequete(s(requete));
+    const std::string brute = s(requete);
+    const Requete p(brute);
     QCOMPARE(p.valide(), valide);
     if (!valide) {
-        QVERIFY(!p.erreur.empty());
+        QVERIFY(!p.erreur().empty());
         return;
     }
-    const std::string* v = p.cherche(nom.toStdString());
+    const auto v = p.cherche(nom.toStdString());
     QVERIFY(v);
-    QCOMPARE(QString::fromStdString(*v), valeur);
+    QCOMPARE(QString::fromStdString(std::string(*v)), valeur);
+}
+
+void TestGaleriesLib::erreurDeRequete_data() {
+    QTest::addColumn<QByteArray>("requete");
+    // The first piece in order that does not read names the error; empty: none.
+    QTest::addColumn<QString>("erreur");
+    // The parameters read before it.
+    QTest::addColumn<int>("lus");
+    QByteArray beaucoup;
+    for (int i = 0; i < 40; ++i)
+        beaucoup += "p" + QByteArray::number(i) + "=" + QByteArray::number(i) + "&";
+    QTest::newRow("lisible") << QByteArray("aff=cat&tm=1&client=%C9") << QString() << 3;
+    QTest::newRow("en double") << QByteArray("aff=vote&note=1&note=5&x")
+                               << QString::fromUtf8("paramètre en double : note") << 2;
+    QTest::newRow("sans valeur avant le double") << QByteArray("aff=vote&x&note=1&note=5")
+                                                 << QString::fromUtf8("paramètre sans valeur") << 1;
+    QTest::newRow("nom codé en double")
+        << QByteArray("aff=cat&%61ff=cat") << QString::fromUtf8("paramètre en double : aff") << 1;
+    QTest::newRow("codage cassé") << QByteArray("aff=cat&n=%4") << "codage %XX incorrect" << 1;
+    QTest::newRow("sans nom") << QByteArray("aff=cat&=1&aff=2")
+                              << QString::fromUtf8("paramètre sans nom") << 1;
+    QTest::newRow("beaucoup, le premier double")
+        << beaucoup + "p5=b&p30=a&p5=c" << QString::fromUtf8("paramètre en double : p5") << 40;
+    QTest::newRow("beaucoup, puis illisible")
+        << beaucoup + "z&p5=b" << QString::fromUtf8("paramètre sans valeur") << 40;
+    QTest::newRow("beaucoup, sans double") << beaucoup + "fin=1" << QString() << 41;
+}
+
+void TestGaleriesLib::erreurDeRequete() {
+    QFETCH(QByteArray, requete);
+    QFETCH(QString, erreur);
+    QFETCH(int, lus);
+    const std::string brute = s(requete);
+    const Requete q(brute);
+    QCOMPARE(QString::fromStdString(q.erreur()), erreur);
+    QCOMPARE(int(q.nombre()), lus);
+    QCOMPARE(int(q.morceaux().size()), int(requete.count('&')) + 1);
 }
 
 void TestGaleriesLib::nomPublic_data() {
@@ -1341,21 +1381,32 @@ void TestGaleriesLib::ligneCommentaireSansControles() {
 
 void TestGaleriesLib::commandeDeRequete_data() {
     QTest::addColumn<QByteArray>("requete");
-    QTest::addColumn<int>("commande");
-    QTest::newRow("dessin") << QByteArray("aff=dessin&filename=a/b/1.txt") << int(Commande::Dessin);
-    QTest::newRow("après") << QByteArray("tm=1&aff=pcomm") << int(Commande::Pcomm);
-    QTest::newRow("aff_cat") << QByteArray("aff=aff_cat&cat=a/b") << int(Commande::AffCat);
-    QTest::newRow("inconnue") << QByteArray("aff=%64essin") << int(Commande::Inconnue);
-    QTest::newRow("en double") << QByteArray("aff=cat&aff=cat") << int(Commande::Inconnue);
-    QTest::newRow("sans aff") << QByteArray("tm=1") << int(Commande::Inconnue);
-    QTest::newRow("vide") << QByteArray() << int(Commande::Inconnue);
-    QTest::newRow("pas une commande") << QByteArray("aff=page") << int(Commande::Inconnue);
+    QTest::addColumn<QString>("commande");
+    QTest::newRow("dessin") << QByteArray("aff=dessin&filename=a/b/1.txt") << "dessin";
+    QTest::newRow("après") << QByteArray("tm=1&aff=pcomm") << "pcomm";
+    QTest::newRow("aff_cat") << QByteArray("aff=aff_cat&cat=a/b") << "aff_cat";
+    // Read as the answer reads it: the escapes decoded, a query that does not read no command.
+    QTest::newRow("codée") << QByteArray("aff=%64essin") << "dessin";
+    QTest::newRow("nom codé") << QByteArray("%61ff=cat") << "cat";
+    QTest::newRow("en double") << QByteArray("aff=cat&aff=cat") << "inconnue";
+    QTest::newRow("en double, autre") << QByteArray("aff=cat&aff=rech") << "inconnue";
+    QTest::newRow("illisible") << QByteArray("aff=cat&x") << "inconnue";
+    QTest::newRow("sans aff") << QByteArray("tm=1") << "inconnue";
+    QTest::newRow("vide") << QByteArray() << "inconnue";
+    QTest::newRow("pas une commande") << QByteArray("aff=page") << "inconnue";
 }
 
 void TestGaleriesLib::commandeDeRequete() {
     QFETCH(QByteArray, requete);
-    QFETCH(int, commande);
-    QCOMPARE(int(galeries::commandeDeRequete(s(requete))), commande);
+    QFETCH(QString, commande);
+    const std::string brute = s(requete);
+    const Commande* c = Service::commandeDe(Requete(brute));
+    QCOMPARE(QString::fromStdString(std::string(c ? c->nom : "inconnue")), commande);
+    // Its place among the counters' names.
+    const std::size_t i = Service::indice(c);
+    QCOMPARE(i < Service::commandes().size(), c != nullptr);
+    if (c)
+        QCOMPARE(&Service::commandes()[i], c);
 }
 
 void TestGaleriesLib::tranchesDeLatence() {

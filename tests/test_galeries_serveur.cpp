@@ -761,6 +761,13 @@ void TestGaleriesServeur::siCorrespond_data() {
     QTest::newRow("vote, étoile") << vote << QByteArray("*") << 200 << QByteArray("4|1|0|");
     QTest::newRow("commentaire sous condition")
         << commentaire << QByteArray("\"autre\"") << 412 << intact;
+    // The command read as the answer reads it: escapes decoded.
+    QTest::newRow("vote codé sous condition")
+        << requete("aff=%76ote&note=4&filename=Animaux/Chats/1.txt") << QByteArray("\"autre\"")
+        << 412 << intact;
+    QTest::newRow("commentaire codé sous condition")
+        << requete("aff=p%63omm&filename=Animaux/Chats/1.txt&nom=A&mess=B")
+        << QByteArray("\"autre\"") << 412 << intact;
     // Asked twice (HEAD, then GET): two comments, one vote and its refusal.
     QTest::newRow("commentaire, étoile")
         << commentaire << QByteArray("*") << 200 << QByteArray("0|0|2|");

@@ -2,11 +2,10 @@
 #include "aiguillage/aiguillage.h"
 
 #include "cache/cachereponses.h"
-#include "cible/decodage.h"
 #include "cp1252.h"
 #include "http/etiquette.h"
 #include "journal/journal.h"
-#include "protocole/commandes.h"
+#include "protocole/requete.h"
 #include "protocole/service.h"
 #include "web/pagesweb.h"
 
@@ -19,11 +18,7 @@ namespace galeries {
 namespace {
 // The parameters of the protocol and of the pages whose values are no visitor's text.
 bool valeurMontree(std::string_view nom) {
-    for (std::string_view n :
-         {"aff", "filename", "cat", "note", "complet", "tm", "protocole", "client", "page"})
-        if (nom == n)
-            return true;
-    return false;
+    return nom == "page" || Service::parametreMontre(nom);
 }
 
 // The protocol's own address followed by a query: the query.
@@ -36,28 +31,41 @@ std::optional<std::string_view> requeteDuProtocole(std::string_view cible) {
 
 // The key an answer is kept under: the request target; for the protocol, without the
 // parameters every request of the browser carries and no answer depends on (tm, the time of
-// day, would make each second's requests new). Empty: not kept.
-std::string cleDeCache(std::string_view cible) {
+// day, would make each second's requests new). `q`: the request's query when it is the
+// protocol's. Empty: not kept.
+std::string cleDeCache(std::string_view cible, const Requete* q) {
     if (cible.empty() || cible.front() != '/')
         return {};
     std::string cle;
     cle.reserve(cible.size() + 1);
-    const auto requete = requeteDuProtocole(cible);
-    if (!requete) {
+    if (!q || !requeteDuProtocole(cible)) {
         cle += 'P';
         cle += cible;
         return cle;
     }
     cle += 'Z';
-    pourChaqueMorceau(*requete, [&](std::string_view morceau) {
-        if (!morceau.empty() && !morceau.starts_with("tm=") && !morceau.starts_with("protocole=") &&
-            !morceau.starts_with("client=")) {
+    for (std::string_view morceau : q->morceaux()) {
+        bool sansEffet = morceau.empty();
+        for (std::string_view nom : kParametresSansEffet)
+            sansEffet = sansEffet || (morceau.starts_with(nom) && morceau.size() > nom.size() &&
+                                      morceau[nom.size()] == '=');
+        if (!sansEffet) {
             cle += morceau;
             cle += '&';
         }
-        return true;
-    });
+    }
     return cle;
+}
+
+// The query of a request to the protocol, read once for every stage; none for another path.
+std::optional<Requete> requeteDe(const Demande& d) {
+    if (d.chemin != kCheminGaleries)
+        return std::nullopt;
+    return Requete(d.requete);
+}
+
+const Requete* ou(const std::optional<Requete>& q) {
+    return q ? &*q : nullptr;
 }
 
 constexpr std::string_view kTypeHtml = "text/html; charset=utf-8";
@@ -92,12 +100,19 @@ bool Aiguillage::estBreve(std::string_view methode, std::string_view cible) cons
     if (cible.starts_with("/dessin/"))
         return true;
     const auto requete = requeteDuProtocole(cible);
-    return requete && methode == "GET" && Service::estBreve(*requete);
+    if (!requete || methode != "GET")
+        return false;
+    const Requete q(*requete);
+    const Commande* c = Service::commandeDe(q);
+    return c && c->breve(q);
 }
 
 bool Aiguillage::estCouteuse(std::string_view, std::string_view cible) const {
     const auto requete = requeteDuProtocole(cible);
-    return requete ? Service::estRecherche(*requete) : estPageRecherche(cible);
+    if (!requete)
+        return estPageRecherche(cible);
+    const Commande* c = Service::commandeDe(Requete(*requete));
+    return c && c->couteuse;
 }
 
 void Aiguillage::ajouteCiblePourJournal(std::string& ligne, std::string_view cible) const {
@@ -109,7 +124,8 @@ void Aiguillage::ajouteCiblePourJournal(std::string& ligne, std::string_view cib
     thread_local std::string sansSaisies;
     sansSaisies.assign(cible.substr(0, point + 1));
     bool premier = true;
-    pourChaqueMorceau(cible.substr(point + 1), [&](std::string_view morceau) {
+    const Requete q(cible.substr(point + 1));
+    for (std::string_view morceau : q.morceaux()) {
         if (!premier)
             sansSaisies += '&';
         premier = false;
@@ -123,18 +139,21 @@ void Aiguillage::ajouteCiblePourJournal(std::string& ligne, std::string_view cib
             sansSaisies += morceau.substr(0, egal + 1);
             sansSaisies += kValeurOmise;
         }
-        return true;
-    });
+    }
     ajoutePourJournal(ligne, sansSaisies);
 }
 
 namespace {
-constexpr std::size_t kCommandePage = static_cast<std::size_t>(Commande::Nombre);
-constexpr std::size_t kCommandeSante = kCommandePage + 1;
+// After the table's commands: "inconnue", then these.
+const std::size_t kCommandePage = Service::commandes().size() + 1;
+const std::size_t kCommandeSante = kCommandePage + 1;
 } // namespace
 
 std::vector<std::string_view> Aiguillage::commandes() const {
-    std::vector<std::string_view> noms(kNomsCommandes.begin(), kNomsCommandes.end());
+    std::vector<std::string_view> noms;
+    for (const Commande& c : Service::commandes())
+        noms.push_back(c.nom);
+    noms.push_back("inconnue");
     noms.push_back("page");
     noms.push_back("sante");
     return noms;
@@ -199,7 +218,7 @@ std::string Aiguillage::origine(const Demande& d) const {
 std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin == kCheminSante)
         return std::nullopt;
-    const std::string cle = cleDeCache(d.cible);
+    const std::string cle = cleDeCache(d.cible, ou(requeteDe(d)));
     if (cle.empty())
         return std::nullopt;
     // A page asked compressed goes from memory once compressed; what is never compressed
@@ -227,24 +246,26 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
         return sante();
     const bool lecture = d.methode == "GET" || d.methode == "HEAD";
     // What the sitemaps hold depends on the origin asked for: made each time.
-    const std::string cle = lecture && !estPagePlan(d.chemin) ? cleDeCache(d.cible) : std::string();
+    const std::optional<Requete> q = requeteDe(d);
+    const std::string cle =
+        lecture && !estPagePlan(d.chemin) ? cleDeCache(d.cible, ou(q)) : std::string();
     const std::uint64_t generation = service_.cache().generation();
     Portee portee = Portee::Aucune;
     std::string fichier;
     ReponseHttp h;
     if (d.chemin != kCheminGaleries) {
         h = autreChemin(d, portee, fichier);
-    } else if (const Commande c = commandeDeRequete(d.requete);
-               (c == Commande::Vote || c == Commande::Pcomm) && !d.siCorrespond.empty() &&
+    } else if (const Commande* c = Service::commandeDe(*q);
+               c && c->ecrit && !d.siCorrespond.empty() &&
                !correspondFortement(d.siCorrespond, {})) {
         // A vote or a comment has no representation a tag could name: under any condition
         // but "*", it is not carried out.
-        return preconditionNonRemplie(static_cast<std::size_t>(c));
+        return preconditionNonRemplie(Service::indice(c));
     } else {
         const auto quand = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
-        h = duProtocole(service_.traite(d.requete, d.adresse, quand), d.requete, portee, fichier);
+        h = duProtocole(service_.traite(*q, d.adresse, quand), portee, fichier);
     }
     h = etiquetteEtGarde(std::move(h), lecture, cle, generation, portee, fichier);
     return compressee(std::move(h), veutGzip(d), cle, generation, portee, fichier);
@@ -284,11 +305,12 @@ bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& b
         return false;
     if (d.chemin != kCheminGaleries)
         return pageSansAttendre(d, boucle, std::move(suite));
-    std::string cle = cleDeCache(d.cible);
+    const Requete q(d.requete);
+    std::string cle = cleDeCache(d.cible, &q);
     const std::uint64_t generation = service_.cache().generation();
     return service_.dessinSansAttendre(
-        d.requete, boucle,
-        [this, cle = std::move(cle), generation, requete = std::string(d.requete),
+        q, boucle,
+        [this, cle = std::move(cle), generation,
          suite = std::move(suite)](std::optional<Reponse> r) {
             if (!r) {
                 suite(std::nullopt);
@@ -296,7 +318,7 @@ bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& b
             }
             Portee portee = Portee::Aucune;
             std::string fichier;
-            ReponseHttp h = duProtocole(std::move(*r), requete, portee, fichier);
+            ReponseHttp h = duProtocole(std::move(*r), portee, fichier);
             suite(etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier));
         });
 }
@@ -311,7 +333,7 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
     const Dessin* dessin = dessinDeLaPage(*cat, d.cible);
     if (!dessin)
         return false;
-    std::string cle = cleDeCache(d.cible);
+    std::string cle = cleDeCache(d.cible, nullptr);
     const std::uint64_t generation = service_.cache().generation();
     return service_.stockage().ficheSansAttendre(
         boucle, dessin->fichier,
@@ -329,10 +351,9 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
         });
 }
 
-ReponseHttp Aiguillage::duProtocole(Reponse r, std::string_view requete, Portee& portee,
-                                    std::string& fichier) {
+ReponseHttp Aiguillage::duProtocole(Reponse r, Portee& portee, std::string& fichier) {
     ReponseHttp h{r.statut, std::move(r.corps)};
-    h.commande = static_cast<std::size_t>(commandeDeRequete(requete));
+    h.commande = Service::indice(r.commande);
     h.motif = texteIncident(r.incident);
     h.signalement = r.incident == Incident::Aucun            ? Signalement::Aucun
                     : r.incident == Incident::ErreurStockage ? Signalement::ErreurStockage

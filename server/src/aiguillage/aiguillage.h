@@ -65,8 +65,7 @@ private:
     // A page as sent; `portee` and `fichier` taken from it.
     static ReponseHttp dePage(PageWeb page, Portee& portee, std::string& fichier);
     // The protocol's answer as sent; `portee` and `fichier` taken from it.
-    static ReponseHttp duProtocole(Reponse r, std::string_view requete, Portee& portee,
-                                   std::string& fichier);
+    static ReponseHttp duProtocole(Reponse r, Portee& portee, std::string& fichier);
     // A read's answer tagged, and kept under `cle` unless a write went by since `generation`.
     ReponseHttp etiquetteEtGarde(ReponseHttp h, bool lecture, const std::string& cle,
                                  std::uint64_t generation, Portee portee,

@@ -27,13 +27,79 @@ Reponse refus(Refus r) {
     return texte(200, texteRefus(r) + "\n");
 }
 
-const std::string* exige(const Parametres& p, const char* nom, Reponse& erreur) {
-    const std::string* v = p.cherche(nom);
+std::optional<std::string_view> exige(const Requete& q, const char* nom, Reponse& erreur) {
+    std::optional<std::string_view> v = q.cherche(nom);
     if (!v)
         erreur = invalide(std::string("paramètre « ") + nom + " » manquant");
     return v;
 }
+
+// A read's answer made from `portee` (and the drawing `fichier`), for the answer cache.
+Reponse garde(Reponse r, Portee portee, std::string fichier = {}) {
+    if (r.statut == 200) {
+        r.portee = portee;
+        r.fichier = std::move(fichier);
+    }
+    return r;
+}
+
+bool toujours(const Requete&) {
+    return true;
+}
+bool jamais(const Requete&) {
+    return false;
+}
+// The counters without the whole statistics page.
+bool sansComplet(const Requete& q) {
+    std::optional<std::string_view> complet = q.cherche("complet");
+    return !complet || *complet != "1";
+}
 } // namespace
+
+// clang-format off
+const Commande Service::kCommandes[] = {
+//   nom        montres                 breve        couteuse ecrit  repond
+    {"cat",     {},                     toujours,    false,   false, &Service::commandeCat},
+    {"aff_cat", {"cat"},                toujours,    false,   false, &Service::commandeAffCat},
+    {"dessin",  {"filename"},           toujours,    false,   false, &Service::commandeDessin},
+    {"comm",    {"filename"},           jamais,      false,   false, &Service::commandeComm},
+    {"cpt",     {"complet"},            sansComplet, false,   false, &Service::commandeCpt},
+    {"rech",    {},                     jamais,      true,    false, &Service::commandeRech},
+    {"vote",    {"filename", "note"},   jamais,      false,   true,  &Service::commandeVote},
+    {"pcomm",   {"filename"},           jamais,      false,   true,  &Service::commandePcomm},
+};
+// clang-format on
+
+std::span<const Commande> Service::commandes() {
+    return kCommandes;
+}
+
+const Commande* Service::commandeDe(const Requete& q) {
+    std::optional<std::string_view> aff = q.valide() ? q.cherche("aff") : std::nullopt;
+    if (!aff)
+        return nullptr;
+    for (const Commande& c : kCommandes)
+        if (*aff == c.nom)
+            return &c;
+    return nullptr;
+}
+
+std::size_t Service::indice(const Commande* c) {
+    return c ? static_cast<std::size_t>(c - kCommandes) : std::size(kCommandes);
+}
+
+bool Service::parametreMontre(std::string_view nom) {
+    if (nom == "aff")
+        return true;
+    for (std::string_view n : kParametresSansEffet)
+        if (nom == n)
+            return true;
+    for (const Commande& c : kCommandes)
+        for (std::string_view n : c.montres)
+            if (!n.empty() && nom == n)
+                return true;
+    return false;
+}
 
 std::string_view texteIncident(Incident i) {
     switch (i) {
@@ -105,37 +171,12 @@ std::shared_ptr<const Catalogue> Service::catalogue() const {
     return catalogue_;
 }
 
-namespace {
-// The command of a query as sent, and whether it asks for the whole statistics page.
-std::string_view commande(std::string_view requete, bool& complet) {
-    std::string_view aff;
-    complet = false;
-    pourChaqueMorceau(requete, [&](std::string_view morceau) {
-        if (morceau.starts_with("aff="))
-            aff = morceau.substr(4);
-        else if (morceau.starts_with("complet="))
-            complet = true;
-        return true;
-    });
-    return aff;
-}
-} // namespace
-
-bool Service::estBreve(std::string_view requete) {
-    bool complet = false;
-    const std::string_view aff = commande(requete, complet);
-    return aff == "cat" || aff == "aff_cat" || aff == "dessin" || (aff == "cpt" && !complet);
-}
-
-bool Service::dessinSansAttendre(std::string_view requete, boost::asio::io_context& boucle,
+bool Service::dessinSansAttendre(const Requete& q, boost::asio::io_context& boucle,
                                  SuiteReponse suite) {
-    bool complet = false;
-    if (commande(requete, complet) != "dessin")
-        return false;
     // Anything unusual (an error to tell, an unknown drawing) is traite()'s.
-    const Parametres p = analyseRequete(requete);
-    const std::string* aff = p.valide() ? p.cherche("aff") : nullptr;
-    const std::string* fichier = aff && *aff == "dessin" ? p.cherche("filename") : nullptr;
+    const Commande* c = commandeDe(q);
+    std::optional<std::string_view> fichier =
+        c && c->repond == &Service::commandeDessin ? q.cherche("filename") : std::nullopt;
     if (!fichier)
         return false;
     auto cat = catalogue();
@@ -144,7 +185,7 @@ bool Service::dessinSansAttendre(std::string_view requete, boost::asio::io_conte
         return false;
     return base_.noteEtCommentairesSansAttendre(
         boucle, d->fichier,
-        [cat = std::move(cat), d,
+        [cat = std::move(cat), d, c,
          suite = std::move(suite)](std::optional<std::pair<NoteDessin, std::int64_t>> n) {
             if (!n) {
                 suite(std::nullopt);
@@ -153,33 +194,34 @@ bool Service::dessinSansAttendre(std::string_view requete, boost::asio::io_conte
             Reponse r{200, reponseDessin(*d, n->first, n->second)};
             r.portee = Portee::Dessin;
             r.fichier = d->fichier;
+            r.commande = c;
             suite(std::move(r));
         });
 }
 
-bool Service::estRecherche(std::string_view requete) {
-    bool complet = false;
-    return commande(requete, complet) == "rech";
-}
-
-Reponse Service::traite(std::string_view requete, const std::string& adresse, std::int64_t quand) {
-    const Parametres p = analyseRequete(requete);
-    if (!p.valide())
-        return invalide(p.erreur);
-    const std::string* aff = p.cherche("aff");
+Reponse Service::traite(const Requete& q, const std::string& adresse, std::int64_t quand) {
+    if (!q.valide())
+        return invalide(q.erreur());
+    std::optional<std::string_view> aff = q.cherche("aff");
     if (!aff)
         return invalide("paramètre « aff » manquant");
+    const Commande* c = commandeDe(q);
+    if (!c)
+        return invalide("commande inconnue");
     const auto cat = catalogue();
     try {
-        return traiteCommande(*aff, p, *cat, adresse, quand);
+        Reponse r = (this->*c->repond)(Appel{q, *cat, adresse, quand});
+        r.commande = c;
+        return r;
     } catch (const std::exception& e) {
         // The database could not answer (disk full, locked too long…). A vote or comment
         // gets a refusal the visitor can read; the rest a plain failure; the log the cause.
-        journal("Base : pas de réponse à « " + *aff + " » (" + std::string(e.what()) + ")");
-        Reponse r = *aff == "vote" || *aff == "pcomm"
-                        ? refus(Refus::Indisponible)
-                        : texte(503, "Le serveur n'a pas pu répondre, réessayez plus tard.\n");
+        journal("Base : pas de réponse à « " + std::string(*aff) + " » (" + std::string(e.what()) +
+                ")");
+        Reponse r = c->ecrit ? refus(Refus::Indisponible)
+                             : texte(503, "Le serveur n'a pas pu répondre, réessayez plus tard.\n");
         r.incident = Incident::ErreurStockage;
+        r.commande = c;
         return r;
     }
 }
@@ -202,107 +244,117 @@ bool Service::enBonneSante(std::chrono::steady_clock::time_point maintenant) {
     return sante_;
 }
 
-Reponse Service::traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
-                                const std::string& adresse, std::int64_t quand) {
+Reponse Service::commandeCat(const Appel& a) {
+    return garde(texte(200, reponseCategories(a.cat)), Portee::Galerie);
+}
+
+Reponse Service::commandeCpt(const Appel& a) {
+    std::optional<std::string_view> complet = a.requete.cherche("complet");
+    if (complet && *complet == "1")
+        return garde(statistiques(a.cat), Portee::Ecritures);
+    return garde(texte(200, reponseCompteurs(a.cat)), Portee::Galerie);
+}
+
+Reponse Service::commandeAffCat(const Appel& a) {
     Reponse erreur;
-    auto garde = [](Reponse r, Portee portee, std::string fichier = {}) {
-        if (r.statut == 200) {
-            r.portee = portee;
-            r.fichier = std::move(fichier);
-        }
+    std::optional<std::string_view> id = exige(a.requete, "cat", erreur);
+    if (!id)
+        return erreur;
+    const SousCategorie* sc = a.cat.sousCategorie(*id);
+    if (!sc)
+        return texte(404, "Sous-catégorie introuvable.\n");
+    return garde(texte(200, reponseSousCategorie(*sc)), Portee::Galerie);
+}
+
+Reponse Service::commandeDessin(const Appel& a) {
+    Reponse erreur;
+    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
+    if (!fichier)
+        return erreur;
+    const Dessin* d = a.cat.dessin(*fichier);
+    if (!d)
+        return texte(404, "Dessin introuvable.\n");
+    // The drawing is Windows-1252 already and the header plain ASCII.
+    const auto [note, commentaires] = base_.noteEtCommentaires(d->fichier);
+    return garde({200, reponseDessin(*d, note, commentaires)}, Portee::Dessin, d->fichier);
+}
+
+Reponse Service::commandeComm(const Appel& a) {
+    Reponse erreur;
+    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
+    if (!fichier)
+        return erreur;
+    const Dessin* d = a.cat.dessin(*fichier);
+    if (!d)
+        return texte(404, "Dessin introuvable.\n");
+    return garde(texte(200, reponseCommentaires(base_.commentaires(d->fichier))), Portee::Dessin,
+                 d->fichier);
+}
+
+Reponse Service::commandeRech(const Appel& a) {
+    Reponse erreur;
+    std::optional<std::string_view> req = exige(a.requete, "req", erreur);
+    if (!req)
+        return erreur;
+    const std::string expression = expressionRecherche(*req);
+    if (expression.empty())
+        return garde(texte(200, ""), Portee::Galerie);
+    Stockage::effaceCoupure();
+    Reponse r = texte(200, reponseRecherche(base_.cherche(expression, kMaxResultats)));
+    // A search cut at its time bound answers what it found by then: not kept.
+    return Stockage::rechercheCoupee() ? r : garde(std::move(r), Portee::Galerie);
+}
+
+Reponse Service::commandeVote(const Appel& a) {
+    Reponse erreur;
+    std::optional<std::string_view> note = exige(a.requete, "note", erreur);
+    std::optional<std::string_view> fichier =
+        note ? exige(a.requete, "filename", erreur) : std::nullopt;
+    if (!fichier)
+        return erreur;
+    if (note->size() != 1 || (*note)[0] < '1' || (*note)[0] > '5')
+        return refus(Refus::NoteInvalide);
+    const Dessin* d = a.cat.dessin(*fichier);
+    if (!d)
+        return refus(Refus::DessinInconnu);
+    if (a.adresse.empty())
+        return refus(Refus::Indisponible);
+    if (!base_.vote(d->fichier, a.adresse, (*note)[0] - '0', a.quand))
+        return refus(Refus::DejaVote);
+    return texte(200, "OK\n");
+}
+
+Reponse Service::commandePcomm(const Appel& a) {
+    Reponse erreur;
+    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
+    std::optional<std::string_view> nom = fichier ? exige(a.requete, "nom", erreur) : std::nullopt;
+    std::optional<std::string_view> mess = nom ? exige(a.requete, "mess", erreur) : std::nullopt;
+    if (!mess)
+        return erreur;
+    const Dessin* d = a.cat.dessin(*fichier);
+    if (!d)
+        return refus(Refus::DessinInconnu);
+    std::size_t longueurNom = 0, longueurMessage = 0;
+    Commentaire c{d->fichier, nettoieSaisie(*nom, longueurNom),
+                  nettoieSaisie(*mess, longueurMessage), a.quand};
+    if (longueurNom == 0 || longueurMessage == 0)
+        return refus(Refus::ChampsObligatoires);
+    if (longueurNom > kLongueurMaxNomVisiteur)
+        return refus(Refus::NomTropLong);
+    if (longueurMessage > kLongueurMaxCommentaire)
+        return refus(Refus::CommentaireTropLong);
+    if (a.adresse.empty())
+        return refus(Refus::Indisponible);
+    // Past its limits, the visitor reads the refusal of a busy server; the log says why.
+    if (const auto v = limiteur_.prend(a.adresse, a.quand);
+        v != LimiteurCommentaires::Verdict::Accepte) {
+        Reponse r = refus(Refus::Indisponible);
+        r.incident = v == LimiteurCommentaires::Verdict::ParMinute ? Incident::LimiteParMinute
+                                                                   : Incident::LimiteParJour;
         return r;
-    };
-    if (aff == "cat")
-        return garde(texte(200, reponseCategories(cat)), Portee::Galerie);
-    if (aff == "cpt") {
-        const std::string* complet = p.cherche("complet");
-        if (complet && *complet == "1")
-            return garde(statistiques(cat), Portee::Ecritures);
-        return garde(texte(200, reponseCompteurs(cat)), Portee::Galerie);
     }
-    if (aff == "aff_cat") {
-        const std::string* id = exige(p, "cat", erreur);
-        if (!id)
-            return erreur;
-        const SousCategorie* sc = cat.sousCategorie(*id);
-        if (!sc)
-            return texte(404, "Sous-catégorie introuvable.\n");
-        return garde(texte(200, reponseSousCategorie(*sc)), Portee::Galerie);
-    }
-    if (aff == "dessin" || aff == "comm") {
-        const std::string* fichier = exige(p, "filename", erreur);
-        if (!fichier)
-            return erreur;
-        const Dessin* d = cat.dessin(*fichier);
-        if (!d)
-            return texte(404, "Dessin introuvable.\n");
-        if (aff == "comm")
-            return garde(texte(200, reponseCommentaires(base_.commentaires(d->fichier))),
-                         Portee::Dessin, d->fichier);
-        // The drawing is Windows-1252 already and the header plain ASCII.
-        const auto [note, commentaires] = base_.noteEtCommentaires(d->fichier);
-        return garde({200, reponseDessin(*d, note, commentaires)}, Portee::Dessin, d->fichier);
-    }
-    if (aff == "rech") {
-        const std::string* req = exige(p, "req", erreur);
-        if (!req)
-            return erreur;
-        const std::string expression = expressionRecherche(*req);
-        if (expression.empty())
-            return garde(texte(200, ""), Portee::Galerie);
-        Stockage::effaceCoupure();
-        Reponse r = texte(200, reponseRecherche(base_.cherche(expression, kMaxResultats)));
-        // A search cut at its time bound answers what it found by then: not kept.
-        return Stockage::rechercheCoupee() ? r : garde(std::move(r), Portee::Galerie);
-    }
-    if (aff == "vote") {
-        const std::string* note = exige(p, "note", erreur);
-        const std::string* fichier = note ? exige(p, "filename", erreur) : nullptr;
-        if (!fichier)
-            return erreur;
-        if (note->size() != 1 || (*note)[0] < '1' || (*note)[0] > '5')
-            return refus(Refus::NoteInvalide);
-        const Dessin* d = cat.dessin(*fichier);
-        if (!d)
-            return refus(Refus::DessinInconnu);
-        if (adresse.empty())
-            return refus(Refus::Indisponible);
-        if (!base_.vote(d->fichier, adresse, (*note)[0] - '0', quand))
-            return refus(Refus::DejaVote);
-        return texte(200, "OK\n");
-    }
-    if (aff == "pcomm") {
-        const std::string* fichier = exige(p, "filename", erreur);
-        const std::string* nom = fichier ? exige(p, "nom", erreur) : nullptr;
-        const std::string* mess = nom ? exige(p, "mess", erreur) : nullptr;
-        if (!mess)
-            return erreur;
-        const Dessin* d = cat.dessin(*fichier);
-        if (!d)
-            return refus(Refus::DessinInconnu);
-        std::size_t longueurNom = 0, longueurMessage = 0;
-        Commentaire c{d->fichier, nettoieSaisie(*nom, longueurNom),
-                      nettoieSaisie(*mess, longueurMessage), quand};
-        if (longueurNom == 0 || longueurMessage == 0)
-            return refus(Refus::ChampsObligatoires);
-        if (longueurNom > kLongueurMaxNomVisiteur)
-            return refus(Refus::NomTropLong);
-        if (longueurMessage > kLongueurMaxCommentaire)
-            return refus(Refus::CommentaireTropLong);
-        if (adresse.empty())
-            return refus(Refus::Indisponible);
-        // Past its limits, the visitor reads the refusal of a busy server; the log says why.
-        if (const auto v = limiteur_.prend(adresse, quand);
-            v != LimiteurCommentaires::Verdict::Accepte) {
-            Reponse r = refus(Refus::Indisponible);
-            r.incident = v == LimiteurCommentaires::Verdict::ParMinute ? Incident::LimiteParMinute
-                                                                       : Incident::LimiteParJour;
-            return r;
-        }
-        base_.commente(c, adresse);
-        return texte(200, "OK\n");
-    }
-    return invalide("commande inconnue");
+    base_.commente(c, a.adresse);
+    return texte(200, "OK\n");
 }
 
 Reponse Service::statistiques(const Catalogue& cat) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The nine commands, from the raw query string to the answer bytes. No network here: the
-// router (aiguillage) hands over the query and the client's address and sends back the answer.
+// The protocol's commands, from the query read once to the answer bytes: the table of
+// commands and their handlers. No network here: the router (aiguillage) hands over the query
+// and the client's address and sends back the answer.
 #pragma once
 
 #include "cache/cachereponses.h"
 #include "galerie/catalogue.h"
+#include "protocole/commandes.h"
 #include "protocole/limiteur.h"
 #include "protocole/requete.h"
 #include "stockage/stockage.h"
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,16 @@ struct Reponse {
     // What the answer was made from, for the answer cache; `fichier` the drawing's.
     Portee portee = Portee::Aucune;
     std::string fichier{};
+    // The command answered, for the counters; none when the query named no known one.
+    const Commande* commande = nullptr;
+};
+
+// What a command's handler is given.
+struct Appel {
+    const Requete& requete; // valid, its "aff" the handler's command
+    const Catalogue& cat;
+    const std::string& adresse; // empty: the visitor is not known
+    std::int64_t quand;         // seconds since 1970
 };
 
 // The log's words for an incident ("" for none).
@@ -49,24 +62,29 @@ public:
     ~Service();
     static constexpr std::size_t kOctetsCacheParDefaut = 64u << 20;
 
+    // The table of commands, in the order the counters list them.
+    static std::span<const Commande> commandes();
+    // The row of the one "aff" of a query that reads; none for a query that does not (a
+    // repeated parameter, a broken escape…), names no command or an unknown one: those are
+    // answered 400.
+    static const Commande* commandeDe(const Requete& q);
+    // Its place in commandes(); commandes().size() for none.
+    static std::size_t indice(const Commande* c);
+    // True for the parameters some command's log shows (Commande::montres), "aff" and
+    // kParametresSansEffet.
+    static bool parametreMontre(std::string_view nom);
+
     // `quand`: seconds since 1970, the time stamp of a vote or comment. `adresse` empty: the
     // visitor is not known (a proxy named no address), and votes and comments are refused.
-    Reponse traite(std::string_view requete, const std::string& adresse, std::int64_t quand);
+    Reponse traite(const Requete& q, const std::string& adresse, std::int64_t quand);
 
     // "aff=dessin" of a known drawing answered without blocking the calling thread, whose
     // event loop is `boucle`, where the storage can read so: `suite` gets the answer later on
     // that loop, or nothing when it is to be made by traite() after all. False, `suite` never
-    // called, for any other request, or when the storage cannot now.
+    // called, for any other request, or when the storage cannot now. `q` is read before the
+    // return only.
     using SuiteReponse = std::function<void(std::optional<Reponse>)>;
-    bool dessinSansAttendre(std::string_view requete, boost::asio::io_context& boucle,
-                            SuiteReponse suite);
-
-    // True for the commands answered from memory or with a few indexed reads, never
-    // waiting for a writer: the network thread may run those itself. A query it cannot
-    // read at a glance is not one.
-    static bool estBreve(std::string_view requete);
-    // True for a search ("aff=rech"), read at a glance as estBreve() reads.
-    static bool estRecherche(std::string_view requete);
+    bool dessinSansAttendre(const Requete& q, boost::asio::io_context& boucle, SuiteReponse suite);
 
     // Puts a freshly read gallery in place; requests already running finish on the old one.
     // The search index is rebuilt only when the gallery changed; when it cannot be (full
@@ -87,9 +105,18 @@ public:
     bool enBonneSante(std::chrono::steady_clock::time_point maintenant);
 
 private:
-    Reponse traiteCommande(const std::string& aff, const Parametres& p, const Catalogue& cat,
-                           const std::string& adresse, std::int64_t quand);
+    // The handlers, one a command, named after it.
+    Reponse commandeCat(const Appel& a);
+    Reponse commandeAffCat(const Appel& a);
+    Reponse commandeDessin(const Appel& a);
+    Reponse commandeComm(const Appel& a);
+    Reponse commandeCpt(const Appel& a);
+    Reponse commandeRech(const Appel& a);
+    Reponse commandeVote(const Appel& a);
+    Reponse commandePcomm(const Appel& a);
     Reponse statistiques(const Catalogue& cat);
+
+    static const Commande kCommandes[];
 
     Stockage& base_;
     CacheReponses cache_;
