@@ -197,14 +197,14 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
         if (auto* m = qobject_cast<FenetreApercu*>(w))
             k = m;
     QVERIFY(k);
-    const int position = k->listeImprimantes->findText(pdfcups::kFile);
+    const int position = controleApercu<QComboBox>(k, "listeImprimantes")->findText(pdfcups::kFile);
     QVERIFY(position >= 0);
-    k->listeImprimantes->setCurrentIndex(position);
+    controleApercu<QComboBox>(k, "listeImprimantes")->setCurrentIndex(position);
 
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
     b.repondeur.repond();
-    k->boutonImprimer->click();
+    controleApercu<QPushButton>(k, "boutonImprimer")->click();
     QTRY_COMPARE(b.repondeur.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
 
     QFont mesure = kopi::policeFixe(QStringLiteral("Lucida Console"), 8);
