@@ -50,8 +50,7 @@ void FenetreDessin::actualiseCommentaires() {
         journalise(QStringLiteral("Chargement des commentaires pour '") + nomFichier +
                    QStringLiteral("'..."));
         plateforme::traiteEvenements();
-        const QString reponse = serveur::interroge(QStringLiteral("aff=comm&filename=") +
-                                                   serveur::encodeValeur(nomFichier));
+        const QString reponse = serveur::commentaires(nomFichier);
         journalise(QStringLiteral("Terminé."));
         balises::affiche(zoneCommentaires, reponse);
         QTextCursor fin(zoneCommentaires->document());
@@ -82,12 +81,9 @@ void FenetreDessin::envoieCommentaire() {
         journalise(QStringLiteral("Envoi d'un commentaire pour '") + nomFichier +
                    QStringLiteral("'..."));
         plateforme::traiteEvenements();
-        const QString reponse = serveur::interroge(
-            QStringLiteral("aff=pcomm&filename=") + serveur::encodeValeur(nomFichier) +
-            QStringLiteral("&nom=") + serveur::encodeValeur(nom) + QStringLiteral("&mess=") +
-            serveur::encodeValeur(commentaire));
+        const serveur::Accord accord = serveur::publieCommentaire(nomFichier, nom, commentaire);
         journalise(QStringLiteral("Terminé."));
-        if (reponse.toLower().contains(QLatin1String("ok"))) {
+        if (accord.accepte) {
             boites::message(this, QMessageBox::Information, QStringLiteral("Commentaire"),
                             QStringLiteral("Commentaire ajouté"));
             actualiseCommentaires();
@@ -95,7 +91,7 @@ void FenetreDessin::envoieCommentaire() {
             champCommentaire->setFocus();
         } else {
             boites::message(this, QMessageBox::Critical, QStringLiteral("Evaluation"),
-                            QStringLiteral("Erreur : ") + reponse);
+                            QStringLiteral("Erreur : ") + accord.reponse);
         }
     } catch (const Erreur& e) {
         boites::erreur(this, e);

@@ -49,22 +49,20 @@ void FenetreDessin::vote(int indice) {
                             QStringLiteral("Vous avez déjà voté pour ce dessin !"));
             return;
         }
-        const QString n = QString::number(indice + 1);
-        journalise(QStringLiteral("Envoi de la note '") + n + QStringLiteral("' pour '") +
-                   nomFichier + QStringLiteral("'..."));
+        const int n = indice + 1;
+        journalise(QStringLiteral("Envoi de la note '") + QString::number(n) +
+                   QStringLiteral("' pour '") + nomFichier + QStringLiteral("'..."));
         plateforme::traiteEvenements();
-        const QString reponse =
-            serveur::interroge(QStringLiteral("aff=vote&note=") + n + QStringLiteral("&filename=") +
-                               serveur::encodeValeur(nomFichier));
+        const serveur::Accord accord = serveur::vote(nomFichier, n);
         journalise(QStringLiteral("Terminé."));
-        if (reponse.toLower().contains(QLatin1String("ok"))) {
+        if (accord.accepte) {
             // Set before the box, so nothing that runs while it shows can vote again.
             dejaVote = true;
             boites::message(this, QMessageBox::Information, kEvaluation,
                             QStringLiteral("Merci d'avoir voté pour ce dessin !"));
         } else {
             boites::message(this, QMessageBox::Critical, kEvaluation,
-                            QStringLiteral("Erreur lors du vote : ") + reponse);
+                            QStringLiteral("Erreur lors du vote : ") + accord.reponse);
         }
     } catch (const Erreur& e) {
         boites::erreur(this, e);

@@ -105,11 +105,10 @@ void FenetreRecherche::cherche() {
         plateforme::traiteEvenements();
         if (!moi)
             return;
-        const QString reponse =
-            serveur::interroge(QStringLiteral("aff=rech&req=") + serveur::encodeValeur(requete));
+        const QList<LigneResultat> lignes = serveur::cherche(requete);
         if (!moi)
             return;
-        afficheResultats(lisResultats(reponse));
+        afficheResultats(lignes);
         const qsizetype n = listeResultats->topLevelItemCount();
         const QString nombre = QString::number(n);
         journalise(QStringLiteral("Recherche terminée (") + nombre +
