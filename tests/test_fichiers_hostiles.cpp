@@ -196,8 +196,8 @@ void TestFichiersHostiles::disquePlein() {
     QCOMPARE(petit.numero, erreurs::kEcritureImpossible);
     QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     const QString cible = b.dossier() + QStringLiteral("compteurs.txt");
-    QVERIFY(
-        !telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
+    QVERIFY(!serveur::telechargeur().telechargeFichier(
+        serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
     QVERIFY(!QFile::exists(cible));
 
     b.f().connecte(); // nothing can be downloaded: an empty tree, the program goes on

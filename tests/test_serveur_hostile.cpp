@@ -40,7 +40,7 @@ void configure(ServeurHostile& s, const QString& cas) {
     else if (cas == QLatin1String("goutte")) {
         // Well inside the idle limit, far beyond the whole-request limit.
         s.definitGoutte("_Animaux\n |_Chats:Animaux/Chats\n3.7|12|4|[F]\n", kDelai / 5);
-        telechargement::definitDelaiTotal(kDelai * 2);
+        serveur::telechargeur().definitDelaiTotal(kDelai * 2);
     }
 }
 
@@ -62,12 +62,12 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
     void init() {
         serveur::remplaceHorloge([] { return 4242; });
-        telechargement::definitDelaiInactivite(kDelai);
+        serveur::telechargeur().definitDelaiInactivite(kDelai);
     }
     void cleanup() {
         serveur::remplaceHorloge({});
-        telechargement::definitDelaiInactivite(60000);
-        telechargement::definitDelaiTotal(120000);
+        serveur::telechargeur().definitDelaiInactivite(60000);
+        serveur::telechargeur().definitDelaiTotal(120000);
     }
 
     void connexionSansReponseUtile_data();
@@ -127,7 +127,7 @@ void TestServeurHostile::connexionSansReponseUtile() {
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QCOMPARE(fichiersDl(b), QStringList());
     QVERIFY(b.repondeur.vues().isEmpty());
-    QVERIFY(!telechargement::enCours());
+    QVERIFY(!serveur::telechargeur().enCours());
     QVERIFY(hostile.requetes().value(0).startsWith(QStringLiteral("aff=cat&tm=4242")));
 }
 
@@ -181,7 +181,7 @@ void TestServeurHostile::silenceRepeintEtContinue() {
         if (QGuiApplication::overrideCursor() &&
             QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
             ++ticsOccupes;
-        if (telechargement::enCours())
+        if (serveur::telechargeur().enCours())
             ++ticsEnAttente;
         controle<QPlainTextEdit>(&b.f(), "zoneJournal")->viewport()->update();
     });

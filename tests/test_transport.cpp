@@ -89,12 +89,12 @@ private slots:
     void init() {
         serveur::remplaceHorloge([] { return 45296; });
         // A failing row ends in seconds, not in the minute of the real limit.
-        telechargement::definitDelaiInactivite(3000);
+        serveur::telechargeur().definitDelaiInactivite(3000);
     }
     void cleanup() {
         serveur::remplaceHorloge({});
-        telechargement::definitDelaiInactivite(60000);
-        telechargement::definitDelaiTotal(120000);
+        serveur::telechargeur().definitDelaiInactivite(60000);
+        serveur::telechargeur().definitDelaiTotal(120000);
         for (const char* v : kVariablesProxy)
             qunsetenv(v);
         reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse"), {});
@@ -959,8 +959,8 @@ void TestTransport::tailleMaximale() {
     s.definitReponse(octets, fermer);
     routeVers(s, parProxy);
     const QString fichier = b.dossier() + QStringLiteral("essai.dl");
-    QCOMPARE(telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=dessin"),
-                                               fichier),
+    QCOMPARE(serveur::telechargeur().telechargeFichier(
+                 serveur::urlBase() + QStringLiteral("aff=dessin"), fichier),
              taille >= 0);
     QCOMPARE(QFileInfo(fichier).exists() ? QFileInfo(fichier).size() : -1, taille);
     QCOMPARE(erreursJournal(b),
@@ -994,7 +994,7 @@ void TestTransport::reponseSansFin() {
     QFETCH(QString, chemin);
     QFETCH(QString, raison);
     // Without the bounds, the request would run to this limit.
-    telechargement::definitDelaiTotal(20000);
+    serveur::telechargeur().definitDelaiTotal(20000);
     Banc b;
     ServeurHostile h;
     h.definitMode(ServeurHostile::Mode(mode));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gallery/recherche.h"
+#include "gallery/telechargement.h"
 
 #include <QList>
 #include <QString>
@@ -13,10 +14,14 @@
 namespace serveur {
 
 // Sends one command ("aff=..." with its values already encoded): appends the common
-// parameters, writes the request into Galeries.log and returns the whole answer, the empty
-// text when nothing could be fetched. Throws Erreur when Galeries.log or the temporary file
+// parameters, writes the request into Galeries.log and returns the whole answer, fetched
+// through the file "<seconds since midnight>.dl" of cheminFichiers(); the empty text when
+// nothing could be fetched. Throws Erreur when Galeries.log or the temporary file
 // cannot be written.
 QString interroge(const QString& requete);
+
+// The client every request to the gallery goes through.
+Telechargeur& telechargeur();
 
 // A value as it may stand in a query: Windows-1252 bytes, A-Z a-z 0-9 - . _ ~ / kept, every
 // other byte as %XX.

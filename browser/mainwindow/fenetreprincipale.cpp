@@ -3,7 +3,7 @@
 #include "mainwindow/modelearbre.h"
 
 #include "gallery/fichiers.h"
-#include "gallery/telechargement.h"
+#include "gallery/serveur.h"
 #include "links/liens.h"
 #include "links/protocole.h"
 #include "nombre.h"
@@ -472,7 +472,7 @@ void FenetrePrincipale::surveille() {
     if (arbre->height() != panneauExplorateur->height() - arbre->y() - px(50))
         ajustePanneaux();
     // A hand-off never starts a request inside a request: ticks go on until it is over.
-    if (telechargement::enCours())
+    if (serveur::telechargeur().enCours())
         return;
     const QString lien = reglages::lit(kLumenar, QStringLiteral("Ouvrir"));
     if (lien.isEmpty()) {
