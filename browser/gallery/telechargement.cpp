@@ -3,9 +3,9 @@
 
 #include "gallery/adressehttp.h"
 #include "gallery/decompression.h"
-#include "gallery/fichiers.h"
 #include "gallery/lecturehttp.h"
 #include "nombre.h"
+#include "platform/erreurfichier.h"
 #include "platform/hote.h"
 #include "platform/reglages.h"
 #include "texte.h"
