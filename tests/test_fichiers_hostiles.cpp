@@ -10,10 +10,10 @@
 #include "drawing/fenetredessin.h"
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
-#include "gallery/telechargement.h"
 #include "mainwindow/fenetreprincipale.h"
 #include "montage.h"
 #include "testmain.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QProcess>

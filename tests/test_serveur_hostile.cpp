@@ -6,10 +6,10 @@
 #include "gallery/catalogue.h"
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
-#include "gallery/telechargement.h"
 #include "platform/vuegrandtexte.h"
 #include "serveurhostile.h"
 #include "testmain.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "banc.h"
-#include "gallery/adressehttp.h"
-#include "gallery/decompression.h"
 #include "gallery/fichiers.h"
-#include "gallery/lecturehttp.h"
 #include "gallery/serveur.h"
-#include "gallery/telechargement.h"
 #include "platform/reglages.h"
 #include "platform/verrouinstance.h"
 #include "serveurhostile.h"
 #include "serveursreseau.h"
 #include "testmain.h"
+#include "transport/adressehttp.h"
+#include "transport/decompression.h"
+#include "transport/lecturehttp.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -7,11 +7,11 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests per block] [blocks] [side]
 // where side, for profiling one of them alone, is "navigateur" or "socket".
 #include "gallery/fichiers.h"
-#include "gallery/telechargement.h"
 #include "mesure.h"
 #include "serveurreel.h"
 #include "testmain.h"
 #include "texte.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gallery/recherche.h"
-#include "gallery/telechargement.h"
+#include "transport/telechargement.h"
 
 #include <QList>
 #include <QString>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gallery/telechargement.h"
+#include "transport/telechargement.h"
 
-#include "gallery/adressehttp.h"
-#include "gallery/decompression.h"
-#include "gallery/lecturehttp.h"
 #include "nombre.h"
 #include "platform/erreurfichier.h"
 #include "platform/hote.h"
 #include "platform/reglages.h"
 #include "texte.h"
+#include "transport/adressehttp.h"
+#include "transport/decompression.h"
+#include "transport/lecturehttp.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
