@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Cat\n |_Sous:Cat/Sous\n");
     b.serveur.definitReponse(QStringLiteral("aff=rech"), reponse);
-    b.f().connecte();
+    connecte(b.f());
     auto* f = new FenetreRecherche;
     b.f().ajouteEnfant(f);
     controle<QLineEdit>(f, "champRecherche")->setText(QStringLiteral("chat"));

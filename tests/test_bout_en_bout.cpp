@@ -75,10 +75,10 @@ void TestBoutEnBout::parcoursComplet() {
     FenetrePrincipale& f = b.f();
 
     // Connexion: the tree and the counters.
-    f.connecte();
-    const QModelIndex animaux = enfant(f.noeud(1), QStringLiteral("Animaux"));
+    connecte(f);
+    const QModelIndex animaux = enfant(noeud(f, 1), QStringLiteral("Animaux"));
     QVERIFY(animaux.isValid());
-    QVERIFY(enfant(f.noeud(1), QStringLiteral("Paysages")).isValid());
+    QVERIFY(enfant(noeud(f, 1), QStringLiteral("Paysages")).isValid());
     const QModelIndex chats = enfant(animaux, QStringLiteral("Chats"));
     QVERIFY(chats.isValid());
     QCOMPARE(etiquetteNoeud(chats), QStringLiteral("Animaux/Chats"));
@@ -86,10 +86,10 @@ void TestBoutEnBout::parcoursComplet() {
              QStringLiteral("2 catégories et 2 sous catégories pour un total de 3 dessins !"));
 
     // A sub-category, then a drawing with its header.
-    f.ouvreNoeud(chats);
+    ouvreNoeud(f, chats);
     QCOMPARE(nombreEnfants(chats), 2);
     QCOMPARE(texteNoeud(enfantNoeud(chats, 0)), QStringLiteral("007"));
-    f.ouvreNoeud(enfantNoeud(chats, 0));
+    ouvreNoeud(f, enfantNoeud(chats, 0));
     FenetreDessin* g = qobject_cast<FenetreDessin*>(
         controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(g);

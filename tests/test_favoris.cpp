@@ -160,7 +160,7 @@ void TestFavoris::ouverture() {
     QFETCH(QString, dessin);
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
-    b.f().connecte();
+    connecte(b.f());
     QComboBox* c = b.controle<QComboBox>(liste);
     QVERIFY(c);
     b.f().remplitListes([&] {
@@ -220,7 +220,7 @@ void TestFavoris::avantConnexion() {
 
 void TestFavoris::choixPendantRemplissage() {
     Banc b;
-    b.f().connecte();
+    connecte(b.f());
     b.f().remplitListes([&] {
         controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 1"));
         controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 2"));

@@ -549,7 +549,7 @@ void TestFenetrePrincipale::zoneRecherche() {
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 0);
 
     // Connected: each search opens a window of its own.
-    b.f().connecte();
+    connecte(b.f());
     QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Return);
     QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Enter);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
@@ -574,11 +574,11 @@ void TestFenetrePrincipale::lienSaisiVide() {
     QCOMPARE(v.titre, QStringLiteral("&Executer un lien..."));
     QCOMPARE(v.saisie, QStringLiteral("zaq://"));
     // No Connexion, no request.
-    QVERIFY(!b.f().connectee());
+    QVERIFY(!connectee(b.f()));
     QCOMPARE(b.serveur.requetes().size(), 0);
     b.repondeur.repondSaisie(QStringLiteral("zaq://x"), false);
     b.action(QStringLiteral("actionExecuterLien"))->trigger();
-    QVERIFY(!b.f().connectee());
+    QVERIFY(!connectee(b.f()));
 }
 
 void TestFenetrePrincipale::aPropos() {

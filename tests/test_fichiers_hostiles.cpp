@@ -77,7 +77,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Montage ro(b.dossier(), Montage::lectureSeule(b.dossier()));
     EXIGE_MONTAGE(ro);
     b.repondeur.repond(QMessageBox::Ok);
-    b.f().connecte();
+    connecte(b.f());
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     const BoiteVue v = b.repondeur.derniere();
@@ -86,7 +86,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     QVERIFY2(v.texte.contains(QStringLiteral("Navigation.log")), qPrintable(v.texte));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral("Galeries.log")));
-    QCOMPARE(b.f().nombreNoeuds(), 1L); // nothing fetched: the request could not be logged
+    QCOMPARE(nombreNoeuds(b.f()), 1L); // nothing fetched: the request could not be logged
     QCOMPARE(b.serveur.requetes().size(), 0);
 
     const Erreur e =
@@ -103,8 +103,8 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     QCOMPARE(b.repondeur.vues().size(), 1);
 
     ro.demonte();
-    b.f().connecte();
-    QCOMPARE(b.f().nombreNoeuds(), 3L);
+    connecte(b.f());
+    QCOMPARE(nombreNoeuds(b.f()), 3L);
     QVERIFY(litFichier(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
 }
 
@@ -139,11 +139,11 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
         Banc b;
         fichiers::initialiseDossiers(dossier);
         b.repondeur.repond(QMessageBox::Ok);
-        b.f().connecte();
+        connecte(b.f());
         QTRY_COMPARE(b.repondeur.vues().size(), 1);
         QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°70"));
         QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
-        QVERIFY(b.f().connectee());
+        QVERIFY(connectee(b.f()));
     }
     QCOMPARE(contenu(dossier), QStringList());
     qputenv("XDG_DATA_HOME", donnees);
@@ -200,9 +200,9 @@ void TestFichiersHostiles::disquePlein() {
         serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
     QVERIFY(!QFile::exists(cible));
 
-    b.f().connecte(); // nothing can be downloaded: an empty tree, the program goes on
-    QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().connectee());
+    connecte(b.f()); // nothing can be downloaded: an empty tree, the program goes on
+    QCOMPARE(nombreNoeuds(b.f()), 1L);
+    QVERIFY(connectee(b.f()));
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));

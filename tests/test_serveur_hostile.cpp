@@ -111,9 +111,9 @@ void TestServeurHostile::connexionSansReponseUtile() {
     configure(hostile, cas);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    b.f().connecte();
+    connecte(b.f());
 
-    QCOMPARE(b.f().nombreNoeuds(), 1L); // "Galeries ZAQ" alone
+    QCOMPARE(nombreNoeuds(b.f()), 1L); // "Galeries ZAQ" alone
     const QString journal = b.f().texteJournal();
     const QString erreur =
         QStringLiteral(">Erreur : ") + raison.replace(QStringLiteral("%1"), hostile.hote());
@@ -123,7 +123,7 @@ void TestServeurHostile::connexionSansReponseUtile() {
                                              ">Obtention des infos...\r\n") +
                               erreur + QStringLiteral("\r\n>Infos reçues.\r\n")),
              qPrintable(journal));
-    QVERIFY(b.f().connectee());
+    QVERIFY(connectee(b.f()));
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QCOMPARE(fichiersDl(b), QStringList());
     QVERIFY(b.repondeur.vues().isEmpty());
@@ -205,9 +205,9 @@ void TestServeurHostile::silenceRepeintEtContinue() {
     qputenv("LUMENAR_SERVEUR", b.serveur.hote().toLatin1());
     b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
     b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
-    b.f().connecte();
-    QCOMPARE(b.f().nombreNoeuds(), 3L);
-    QCOMPARE(texteNoeud(b.f().noeud(3)), QStringLiteral("Chats"));
+    connecte(b.f());
+    QCOMPARE(nombreNoeuds(b.f()), 3L);
+    QCOMPARE(texteNoeud(noeud(b.f(), 3)), QStringLiteral("Chats"));
 }
 
 void TestServeurHostile::redirectionSansFin() {
@@ -277,8 +277,8 @@ void TestServeurHostile::octetsBinairesEtNuls() {
     QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
     QVERIFY(b.repondeur.vues().isEmpty());
 
-    b.f().connecte(); // the same bytes as a category list and as counters
-    QVERIFY(b.f().connectee());
+    connecte(b.f()); // the same bytes as a category list and as counters
+    QVERIFY(connectee(b.f()));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Infos reçues.\r\n")));
 }
 
@@ -318,15 +318,15 @@ void TestServeurHostile::listeDUneSeuleLongueLigne() {
     hostile.definitCorps(ligne);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    b.f().connecte();
+    connecte(b.f());
 
-    QCOMPARE(b.f().nombreNoeuds(), 2L);
-    QCOMPARE(texteNoeud(b.f().noeud(2)).size(), ligne.size() - 1);
-    QCOMPARE(etiquetteNoeud(b.f().noeud(2)), QStringLiteral("BASE"));
+    QCOMPARE(nombreNoeuds(b.f()), 2L);
+    QCOMPARE(texteNoeud(noeud(b.f(), 2)).size(), ligne.size() - 1);
+    QCOMPARE(etiquetteNoeud(noeud(b.f(), 2)), QStringLiteral("BASE"));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (1024 Ko).\r\n")));
     // The counters are one line too: not three, so nothing is shown.
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
-    QVERIFY(b.f().connectee());
+    QVERIFY(connectee(b.f()));
     QVERIFY(b.repondeur.vues().isEmpty());
 }
 

@@ -39,14 +39,14 @@ void verifie(Vue quoi, double echelle) {
     FenetreRecherche* r = nullptr;
     switch (quoi) {
     case Vue::Cadre:
-        b.f().connecte();
+        connecte(b.f());
         vue = &b.f();
         break;
     case Vue::Statistiques:
         vue = b.f().ouvreStatistiques();
         break;
     case Vue::Recherche:
-        b.f().connecte();
+        connecte(b.f());
         b.f().cherche(QStringLiteral("chat"));
         for (QMdiSubWindow* s : controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList())
             if (auto* w = qobject_cast<FenetreRecherche*>(s->widget()))

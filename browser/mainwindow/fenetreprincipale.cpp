@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/fenetreprincipale.h"
-#include "mainwindow/modelearbre.h"
 
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
@@ -78,12 +77,6 @@ void FenetrePrincipale::nommeControles() {
     const std::pair<QObject*, const char*> noms[] = {
         {minuterie, "minuterie"},
         {filetReglages, "filetReglages"},
-        {panneauExplorateur, "panneauExplorateur"},
-        {boutonConnexion, "boutonConnexion"},
-        {boutonStatistiques, "boutonStatistiques"},
-        {champRecherche, "champRecherche"},
-        {boutonRecherche, "boutonRecherche"},
-        {arbre, "arbre"},
         {croixExplorateur, "croixExplorateur"},
         {panneauJournal, "panneauJournal"},
         {zoneJournal, "zoneJournal"},
@@ -105,8 +98,7 @@ void FenetrePrincipale::construitControles() {
     grille->setSpacing(0);
     setCentralWidget(centre);
 
-    panneauExplorateur = new QWidget(centre);
-    panneauExplorateur->setFixedWidth(px(3615));
+    panneauExplorateur = new Explorateur(centre);
     mdi_ = new QMdiArea(centre);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -118,42 +110,11 @@ void FenetrePrincipale::construitControles() {
     panneauExplorateur->installEventFilter(this);
     panneauJournal->installEventFilter(this);
 
-    boutonConnexion = new QPushButton(QStringLiteral("Connexion"), panneauExplorateur);
-    place(boutonConnexion, 120, 200, 1575, 315);
-    connect(boutonConnexion, &QPushButton::clicked, this, &FenetrePrincipale::connecte);
-    boutonStatistiques = new QPushButton(QStringLiteral("Stats serveur"), panneauExplorateur);
-    place(boutonStatistiques, 1920, 200, 1575, 315);
-    connect(boutonStatistiques, &QPushButton::clicked, this, &FenetrePrincipale::ouvreStatistiques);
-    champRecherche = new QLineEdit(QStringLiteral("Recherche"), panneauExplorateur);
-    champRecherche->setAccessibleName(QStringLiteral("Recherche"));
-    place(champRecherche, 120, 600, 2655, 285);
-    champRecherche->installEventFilter(this);
-    // Enter starts a search only while the box has the focus.
-    connect(champRecherche, &QLineEdit::returnPressed, this, [this] { cherche(); });
-    boutonRecherche = new QPushButton(QStringLiteral("OK"), panneauExplorateur);
-    boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
-    place(boutonRecherche, 2880, 600, 495, 255);
-    connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
-    modeleArbre_ = new ModeleArbre(this);
-    arbre = new QTreeView(panneauExplorateur);
-    arbre->setAccessibleName(QStringLiteral("Galeries"));
-    arbre->setHeaderHidden(true);
-    arbre->setIconSize(QSize(16, 16));
-    arbre->setModel(modeleArbre_);
-    place(arbre, 120, 1080, 3375, 4935);
-    // A double-click is one node click: its second half opens nothing more. Activation
-    // counts only from the keyboard (Enter); the mouse's clicks are the clicks.
-    vueArbre_ = arbre->viewport();
-    vueArbre_->installEventFilter(this);
-    arbre->installEventFilter(this);
-    connect(arbre, &QTreeView::clicked, this, [this](const QModelIndex& n) {
-        if (!doubleClicArbre_)
-            ouvreNoeud(n);
-    });
-    connect(arbre, &QTreeView::activated, this, [this](const QModelIndex& n) {
-        if (!sourisArbre_)
-            ouvreNoeud(n);
-    });
+    connect(panneauExplorateur, &Explorateur::statistiquesDemandees, this,
+            &FenetrePrincipale::ouvreStatistiques);
+    connect(panneauExplorateur, &Explorateur::rechercheDemandee, this,
+            qOverload<>(&FenetrePrincipale::cherche));
+    connect(panneauExplorateur, &Explorateur::dessinDemande, this, &FenetrePrincipale::ouvreDessin);
     croixExplorateur =
         ajouteCroix(panneauExplorateur, 3480, &FenetrePrincipale::basculeExplorateur);
 
@@ -218,6 +179,7 @@ void FenetrePrincipale::construitControles() {
     statusBar()->addWidget(casesEtat[0]);
     statusBar()->addWidget(casesEtat[1], 1);
     statusBar()->addPermanentWidget(casesEtat[2]);
+    connect(panneauExplorateur, &Explorateur::infosRecues, casesEtat[1], &QLabel::setText);
     plateforme::elargitAuxTextes(this);
 }
 
@@ -241,8 +203,9 @@ void FenetrePrincipale::construitMenus() {
     };
     menuServeur = menuBar()->addMenu(QStringLiteral("&Serveur"));
     menuServeur->setObjectName(QStringLiteral("menuServeur"));
-    actionConnexion = ajoute(menuServeur, QStringLiteral("actionConnexion"),
-                             QStringLiteral("&Connexion"), &FenetrePrincipale::connecte);
+    actionConnexion =
+        ajoute(menuServeur, QStringLiteral("actionConnexion"), QStringLiteral("&Connexion"),
+               [this] { panneauExplorateur->connecte(); });
     actionConnexion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     actionStatistiques =
         ajoute(menuServeur, QStringLiteral("actionStatistiques"), QStringLiteral("&Stats serveur"),
@@ -404,33 +367,13 @@ bool FenetrePrincipale::event(QEvent* e) {
 }
 
 bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
-    if (o == vueArbre_) {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-            doubleClicArbre_ = e->type() == QEvent::MouseButtonDblClick;
-            sourisArbre_ = true;
-        }
-    } else if (o == arbre && e->type() == QEvent::KeyPress) {
-        sourisArbre_ = false;
-    } else if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
+    if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize)
         ajustePanneaux();
-    } else if (o == champRecherche) {
-        if (e->type() == QEvent::FocusIn) {
-            // After the click that gave the focus, so the click does not undo the selection.
-            QTimer::singleShot(0, champRecherche, [this] {
-                champRecherche->setSelection(0, int(champRecherche->text().size()));
-            });
-            boutonRecherche->setDefault(true);
-        } else if (e->type() == QEvent::FocusOut) {
-            boutonRecherche->setDefault(false);
-        }
-    }
     return QMainWindow::eventFilter(o, e);
 }
 
 void FenetrePrincipale::ajustePanneaux() {
-    const int hauteur = panneauExplorateur->height() - arbre->y() - px(50);
-    if (hauteur >= 0)
-        arbre->resize(arbre->width(), hauteur);
+    panneauExplorateur->ajusteArbre();
     const int gauche = panneauJournal->width() - croixJournal->width() - px(50);
     if (gauche >= 0)
         croixJournal->move(gauche, croixJournal->y());
@@ -469,7 +412,7 @@ void FenetrePrincipale::reveille() {
 }
 
 void FenetrePrincipale::surveille() {
-    if (arbre->height() != panneauExplorateur->height() - arbre->y() - px(50))
+    if (!panneauExplorateur->arbreAjuste())
         ajustePanneaux();
     // A hand-off never starts a request inside a request: ticks go on until it is over.
     if (serveur::telechargeur().enCours())
@@ -484,8 +427,8 @@ void FenetrePrincipale::surveille() {
 }
 
 void FenetrePrincipale::ouvreLienSaisi(const QString& lien) {
-    if (!connexionEtablie)
-        connecte();
+    if (!panneauExplorateur->connectee())
+        panneauExplorateur->connecte();
     plateforme::traiteEvenements();
     liens::ouvreLien(lien);
 }
@@ -720,8 +663,32 @@ void FenetrePrincipale::journalise(const QString& message) {
     }
 }
 
+void FenetrePrincipale::ouvreCategorie(const QString& categorie) {
+    if (!panneauExplorateur->isHidden())
+        panneauExplorateur->ouvreCategorie(categorie);
+}
+
+void FenetrePrincipale::ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) {
+    if (!panneauExplorateur->isHidden())
+        panneauExplorateur->ouvreSousCategorie(categorie, sousCategorie);
+}
+
+FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QString& dessin) {
+    QPointer<FenetreDessin> f;
+    try {
+        f = new FenetreDessin;
+        ajouteEnfant(f);
+        if (!f->charge(rubrique, dessin))
+            return nullptr;
+        ajouteHistorique(f->chemin());
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    }
+    return f;
+}
+
 void FenetrePrincipale::cherche() {
-    if (!connexionEtablie) {
+    if (!panneauExplorateur->connectee()) {
         boites::message(this, QMessageBox::Critical, boites::titreApplication(),
                         QStringLiteral("Vous devez être connecté."));
         return;
@@ -732,13 +699,13 @@ void FenetrePrincipale::cherche() {
         plateforme::traiteEvenements();
         // The user may have closed it already.
         if (f)
-            f->cherche(champRecherche->text());
+            f->cherche(panneauExplorateur->texteRecherche());
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
 }
 
 void FenetrePrincipale::cherche(const QString& texte) {
-    champRecherche->setText(texte);
+    panneauExplorateur->definitTexteRecherche(texte);
     cherche();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/fenetredessin.h"
+#include "mainwindow/explorateur.h"
 #include "platform/hote.h"
 #include "platform/verrouinstance.h"
 #include "statistics/fenetrestatistiques.h"
@@ -13,7 +14,6 @@
 #include <QFileSystemWatcher>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeView>
 
 #include <array>
 #include <functional>
@@ -29,7 +28,6 @@
 #include <vector>
 
 class EtiquetteCliquable;
-class ModeleArbre;
 class QMdiSubWindow;
 class FenetreRecherche;
 
@@ -48,27 +46,13 @@ public:
     void journalise(const QString& message) override;
     QString texteJournal() const { return texteJournal_; }
 
-    // --- category explorer and drawings
-    void connecte();
-    void recoitCategorie(QStringView nomAffiche, QStringView identifiant);
-    void recoitDessin(QStringView nomAffiche);
-    void ouvreNoeud(const QModelIndex& n);
-    void afficheInfosGaleries();
+    // --- drawings
     FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;
     FenetreStatistiques* ouvreStatistiques() override;
     // The first category named so, selected and expanded; only while the explorer shows.
     void ouvreCategorie(const QString& categorie) override;
     // The sub-category of that category, selected and opened; only while the explorer shows.
     void ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) override;
-    // Tree nodes in the order added since the last clearing; index 1 is the first.
-    QModelIndex noeud(long indice) const;
-    long nombreNoeuds() const;
-    long indiceNoeud(const QModelIndex& n) const;
-    // Whether a Connexion was made: searches, links and the lists open drawings only then.
-    bool connectee() const { return connexionEtablie; }
-    // The node the entries being received go under: the last category of the list, or the
-    // sub-category being loaded. It outlives a new Connexion; 0 before the first.
-    long noeudDeReception() const { return noeudCourant; }
 
     // --- search: the text of the search box, or `texte` put there first
     void cherche();
@@ -157,24 +141,13 @@ private:
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void afficheErreur(const Erreur& e);
-    void deplieNoeuds();
-    void donneFocusArbre();
-    // The index when it names a node; else throws Erreur.
-    long verifieNoeud(long indice) const;
-    long ajouteNoeud(long parent, QStringView texte, QStringView etiquette, int image);
-    void chargeEnLot(const std::function<void()>& chargement);
     // Puts a drawing's display path at the top of the history.
     void ajouteHistorique(const QString& chemin);
 
     // Controls, each named by its member's name ("arbre", "boutonConnexion").
     QTimer* minuterie;
     QTimer* filetReglages; // slow safety poll, for file systems that report no change
-    QWidget* panneauExplorateur;
-    QPushButton* boutonConnexion;
-    QPushButton* boutonStatistiques;
-    QLineEdit* champRecherche;
-    QPushButton* boutonRecherche;
-    QTreeView* arbre = nullptr;
+    Explorateur* panneauExplorateur;
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
     QPlainTextEdit* zoneJournal;
@@ -211,21 +184,11 @@ private:
     QTimer* horloge_;
     QFileSystemWatcher* veilleReglages_ = nullptr;
     VerrouInstance verrou_;
-    ModeleArbre* modeleArbre_ = nullptr;
-    QList<long> aDeplier_; // sub-categories to expand once their list is in
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
     bool policeJournal_ = false;
     bool achevementPrevu_ = false;
-    QObject* vueArbre_ = nullptr;
-    bool doubleClicArbre_ = false;  // from a double-click on the tree to the next press
-    bool sourisArbre_ = false;      // the tree's last input came from the mouse
     bool remplissageListes = false; // the lists are being filled: a selection opens nothing
-    long noeudCourant = 0;
-    bool connexionEtablie = false;
     bool sansConfirmation = false;
     bool panneauxInitialises = false;
 };
-
-// A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".
-QString etiquetteNoeud(const QModelIndex& n);

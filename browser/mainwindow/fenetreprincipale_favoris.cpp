@@ -24,7 +24,7 @@ void FenetrePrincipale::ouvreSelection(const QComboBox& choix) {
     if (choix.currentText().isEmpty() || choix.currentIndex() < 0 || remplissageListes)
         return;
     try {
-        if (!connexionEtablie)
+        if (!panneauExplorateur->connectee())
             throw erreurs::nonConnecte();
         const QStringList pieces = choix.currentText().split(
             QStringLiteral(" > "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
@@ -84,4 +84,11 @@ void FenetrePrincipale::sauveFavoris() {
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
+}
+
+void FenetrePrincipale::ajouteHistorique(const QString& chemin) {
+    remplissageListes = true;
+    historique->insertItem(0, chemin);
+    historique->setCurrentIndex(0);
+    remplissageListes = false;
 }
