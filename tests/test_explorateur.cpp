@@ -245,7 +245,7 @@ void TestExplorateur::ouvertureDessin() {
     QCOMPARE(controle<QComboBox>(&f, "historique")->itemText(0),
              QStringLiteral("Paysages > Montagnes > 007"));
     QCOMPARE(controle<QComboBox>(&f, "historique")->currentIndex(), 0);
-    QVERIFY(!f.listesEnRemplissage());
+    QVERIFY(!listes(f).listesEnRemplissage());
     QTRY_VERIFY(arbre(f)->hasFocus());
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception du dessin...\r\n>Dessin reçu (0,03 Ko).\r\n")));
@@ -433,7 +433,7 @@ void TestExplorateur::ajouteFavoris() {
     b.f().ajouteEnfant(g);
     g->affiche(QStringLiteral("Paysages > Montagnes > 007"), {});
     // A change the program makes opens nothing only under remplitListes.
-    b.f().remplitListes(
+    listes(b.f()).remplitListes(
         [&] { controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("ancien")); });
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
@@ -441,7 +441,7 @@ void TestExplorateur::ajouteFavoris() {
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(0), g->chemin());
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(1), g->chemin());
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->currentIndex(), 0);
-    QVERIFY(!b.f().listesEnRemplissage());
+    QVERIFY(!listes(b.f()).listesEnRemplissage());
     // Adding opens nothing.
     QCOMPARE(b.serveur.requetes().size(), 0);
 }

@@ -232,7 +232,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
         EXIGE_MONTAGE(*montage);
     }
     fichiers::remplace(favoris, texte::depuisAnsi(ancien));
-    b.f().chargeFavoris();
+    listes(b.f()).chargeFavoris();
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 2);
     if (montage) {
         remplit(b.dossier(), 0);

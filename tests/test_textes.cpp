@@ -84,7 +84,8 @@ void verifie(Vue quoi, double echelle) {
     } else if (quoi == Vue::Cadre) {
         QCOMPARE(controle<QPushButton>(&b.f(), "boutonRecherche")->pos(),
                  QPoint(px(2880), px(600)));
-        QCOMPARE(controle<QPushButton>(&b.f(), "boutonHistorique")->pos(),
+        QCOMPARE(controle<QPushButton>(&b.f(), "boutonHistorique")
+                     ->mapTo(controle<QWidget>(&b.f(), "panneauJournal"), QPoint()),
                  QPoint(px(10200), px(240)));
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/fenetreprincipale.h"
+#include "mainwindow/historiquefavoris.h"
 
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 using plateforme::place;
@@ -80,8 +82,6 @@ void FenetrePrincipale::nommeControles() {
         {croixExplorateur, "croixExplorateur"},
         {panneauJournal, "panneauJournal"},
         {zoneJournal, "zoneJournal"},
-        {etiquetteHistorique, "etiquetteHistorique"},
-        {etiquetteFavoris, "etiquetteFavoris"},
         {croixJournal, "croixJournal"},
         {mdi_, "zoneMdi"},
     };
@@ -130,36 +130,9 @@ void FenetrePrincipale::construitControles() {
         zoneJournal->setPalette(p);
     }
     place(zoneJournal, 120, 120, 6615, 975);
-    etiquetteHistorique = new QLabel(QStringLiteral("Historique :"), panneauJournal);
-    place(etiquetteHistorique, 6840, 0, 1215, 255);
-    etiquetteFavoris = new QLabel(QStringLiteral("Favoris :"), panneauJournal);
-    place(etiquetteFavoris, 6840, 600, 1215, 255);
-    // Created in this order, which is the keyboard's order too.
-    historique = new QComboBox(panneauJournal);
-    historique->setObjectName(QStringLiteral("historique"));
-    historique->setEditable(false);
-    place(historique, 6840, 240, 3255, 315);
-    historique->setAccessibleName(etiquetteHistorique->text());
-    connect(historique, &QComboBox::currentIndexChanged, this,
-            &FenetrePrincipale::ouvreSelectionHistorique);
-    boutonHistorique = new QPushButton(QStringLiteral("OK"), panneauJournal);
-    boutonHistorique->setObjectName(QStringLiteral("boutonHistorique"));
-    boutonHistorique->setAccessibleName(QStringLiteral("OK (historique)"));
-    place(boutonHistorique, 10200, 240, 375, 255);
-    connect(boutonHistorique, &QPushButton::clicked, this,
-            &FenetrePrincipale::ouvreSelectionHistorique);
-    favoris = new QComboBox(panneauJournal);
-    favoris->setObjectName(QStringLiteral("favoris"));
-    favoris->setEditable(false);
-    place(favoris, 6840, 840, 3255, 315);
-    favoris->setAccessibleName(etiquetteFavoris->text());
-    connect(favoris, &QComboBox::currentIndexChanged, this,
-            &FenetrePrincipale::ouvreSelectionFavoris);
-    boutonFavoris = new QPushButton(QStringLiteral("OK"), panneauJournal);
-    boutonFavoris->setObjectName(QStringLiteral("boutonFavoris"));
-    boutonFavoris->setAccessibleName(QStringLiteral("OK (favoris)"));
-    place(boutonFavoris, 10200, 840, 375, 255);
-    connect(boutonFavoris, &QPushButton::clicked, this, &FenetrePrincipale::ouvreSelectionFavoris);
+    listes_ = new HistoriqueFavoris([this] { return panneauExplorateur->connectee(); }, 6840,
+                                    panneauJournal);
+    connect(listes_, &HistoriqueFavoris::dessinDemande, this, &FenetrePrincipale::ouvreDessin);
     croixJournal = ajouteCroix(panneauJournal, 9600, &FenetrePrincipale::basculeJournal);
 
     const QStringList initiaux{QStringLiteral("Cliquez sur Connexion..."),
@@ -296,7 +269,7 @@ void FenetrePrincipale::construitRaccourcis() {
 bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
     fichiers::initialiseDossiers(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath()
                                                             : dossierProgramme);
-    chargeFavoris();
+    listes_->chargeFavoris();
     protocole::enregistre();
 
     // The lock is held for the life of the window; a dead process's lock is taken over.
@@ -374,6 +347,7 @@ bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
 
 void FenetrePrincipale::ajustePanneaux() {
     panneauExplorateur->ajusteArbre();
+    listes_->resize(std::max(0, panneauJournal->width() - listes_->x()), panneauJournal->height());
     const int gauche = panneauJournal->width() - croixJournal->width() - px(50);
     if (gauche >= 0)
         croixJournal->move(gauche, croixJournal->y());
@@ -680,11 +654,15 @@ FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QSt
         ajouteEnfant(f);
         if (!f->charge(rubrique, dessin))
             return nullptr;
-        ajouteHistorique(f->chemin());
+        listes_->ajouteHistorique(f->chemin());
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
     return f;
+}
+
+void FenetrePrincipale::ajouteFavori(const QString& chemin) {
+    listes_->ajouteFavori(chemin);
 }
 
 void FenetrePrincipale::cherche() {

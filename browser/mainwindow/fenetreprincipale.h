@@ -28,6 +28,7 @@
 #include <vector>
 
 class EtiquetteCliquable;
+class HistoriqueFavoris;
 class QMdiSubWindow;
 class FenetreRecherche;
 
@@ -58,17 +59,8 @@ public:
     void cherche();
     void cherche(const QString& texte) override;
 
-    // --- history and favourites
-    // Opens the drawing chosen in that list, unless the lists are being filled.
-    void ouvreSelectionHistorique();
-    void ouvreSelectionFavoris();
+    // --- favourites
     void ajouteFavori(const QString& chemin) override;
-    // Runs a change of the history or favourites lists made by the program, not the user:
-    // the selections made meanwhile open nothing.
-    void remplitListes(const std::function<void()>& remplissage);
-    bool listesEnRemplissage() const { return remplissageListes; }
-    void sauveFavoris();
-    void chargeFavoris();
 
     // --- menus, one slot per item
     // Serveur: Connexion is connecte, Stats serveur ouvreStatistiques.
@@ -125,7 +117,6 @@ private:
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche,
                                     void (FenetrePrincipale::*bascule)());
     void basculePanneau(QWidget* panneau);
-    void ouvreSelection(const QComboBox& choix);
     void ouvreJournal(const QString& fichier);
     // The child windows that are not minimised, in the order they were opened.
     QList<QMdiSubWindow*> fenetresNormales() const;
@@ -141,8 +132,6 @@ private:
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void afficheErreur(const Erreur& e);
-    // Puts a drawing's display path at the top of the history.
-    void ajouteHistorique(const QString& chemin);
 
     // Controls, each named by its member's name ("arbre", "boutonConnexion").
     QTimer* minuterie;
@@ -151,12 +140,7 @@ private:
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
     QPlainTextEdit* zoneJournal;
-    QLabel* etiquetteHistorique;
-    QComboBox* historique;
-    QPushButton* boutonHistorique;
-    QLabel* etiquetteFavoris;
-    QComboBox* favoris;
-    QPushButton* boutonFavoris;
+    HistoriqueFavoris* listes_;
     EtiquetteCliquable* croixJournal;
     std::array<QLabel*, 3> casesEtat; // status bar: kEtat, kInfos, kTps
 
@@ -188,7 +172,6 @@ private:
     bool erreurJournalSignalee_ = false;
     bool policeJournal_ = false;
     bool achevementPrevu_ = false;
-    bool remplissageListes = false; // the lists are being filled: a selection opens nothing
     bool sansConfirmation = false;
     bool panneauxInitialises = false;
 };

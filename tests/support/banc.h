@@ -6,6 +6,7 @@
 #include "controles.h"
 #include "mainwindow/explorateur.h"
 #include "mainwindow/fenetreprincipale.h"
+#include "mainwindow/historiquefavoris.h"
 #include "mainwindow/modelearbre.h"
 #include "repondeur.h"
 #include "serveurbouchon.h"
@@ -80,6 +81,11 @@ inline long indiceNoeud(FenetrePrincipale& f, const QModelIndex& n) {
 }
 inline void ouvreNoeud(FenetrePrincipale& f, const QModelIndex& n) {
     emit controle<QTreeView>(&f, "arbre")->clicked(n);
+}
+
+// The history and favourites lists of the log pane.
+inline HistoriqueFavoris& listes(FenetrePrincipale& f) {
+    return *controle<HistoriqueFavoris>(&f, "historiqueFavoris");
 }
 
 // A one-line drawing of `caracteres` characters, a cat's face over and over.
