@@ -14,6 +14,7 @@
 #include "platform/reglages.h"
 #include "resources/icones.h"
 #include "search/fenetrerecherche.h"
+#include "statistics/fenetrestatistiques.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 using plateforme::place;
@@ -663,6 +665,21 @@ FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QSt
 
 void FenetrePrincipale::ajouteFavori(const QString& chemin) {
     listes_->ajouteFavori(chemin);
+}
+
+FenetreStatistiques* FenetrePrincipale::ouvreStatistiques() {
+    // Null when the user closed it while it loaded.
+    QPointer<FenetreStatistiques> f;
+    try {
+        f = new FenetreStatistiques;
+        ajouteEnfant(f);
+        f->charge();
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    } catch (const std::bad_alloc&) {
+        afficheErreur({7, QStringLiteral("Mémoire insuffisante.")});
+    }
+    return f;
 }
 
 void FenetrePrincipale::cherche() {
