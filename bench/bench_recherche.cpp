@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     b.serveur.definitReponse(QStringLiteral("aff=rech"), reponse);
     connecte(b.f());
     auto* f = new FenetreRecherche;
-    b.f().ajouteEnfant(f);
+    hote(b.f()).ajouteEnfant(f);
     controle<QLineEdit>(f, "champRecherche")->setText(QStringLiteral("chat"));
     const QList<LigneResultat> lignes = lisResultats(texte::depuisAnsi(reponse));
 

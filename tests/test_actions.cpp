@@ -48,7 +48,7 @@ void executable(const QString& chemin) {
 
 FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n ( é.o )")) {
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("Paysages > Montagnes > 007"),
                {.fichier = QStringLiteral("Paysages/Montagnes/7.txt")});
     controle<QTextEdit>(g, "zoneDessin")->setPlainText(texte);

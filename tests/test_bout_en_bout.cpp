@@ -125,7 +125,7 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(controle<QPlainTextEdit>(g, "champCommentaire")->toPlainText(), QString());
 
     // Opened again: the new rating and counts.
-    FenetreDessin* g2 = f.ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g2 = ouvreDessin(f, QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g2);
     QCOMPARE(controle<QLabel>(g2, "etiquetteVotes")->text(), QStringLiteral("(basé sur 1 votes)"));
     QCOMPARE(controle<QLabel>(g2, "etiquetteCommentaires")->text(),
@@ -133,7 +133,7 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(controle<QLabel>(g2, "imageNote")->toolTip(), QStringLiteral("Note : 4/5"));
 
     // The statistics, formatted.
-    FenetreStatistiques* s = f.ouvreStatistiques();
+    FenetreStatistiques* s = ouvreStatistiques(f);
     QVERIFY(s);
     auto* zoneStats = s->findChild<QTextEdit*>(QStringLiteral("zoneStatistiques"));
     QVERIFY(zoneStats);
@@ -144,7 +144,7 @@ void TestBoutEnBout::parcoursComplet() {
 
     // A search on a drawing's text, and its result opened.
     controle<QLineEdit>(&f, "champRecherche")->setText(QStringLiteral("  félix "));
-    f.cherche();
+    cherche(f);
     auto* r = qobject_cast<FenetreRecherche*>(
         controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(r);
@@ -181,7 +181,7 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
     QVERIFY(kopi.open(QIODevice::WriteOnly));
     kopi.close();
     kopi.setPermissions(kopi.permissions() | QFile::ExeOwner);
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
     controle<QPushButton>(g, "boutonZoomPlus")->click(); // zoomed: the job does not change
     g->imprimeDessin();

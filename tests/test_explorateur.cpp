@@ -256,8 +256,8 @@ void TestExplorateur::ouvertureDeuxFois() {
     prepare(b);
     b.repondeur.repond();
     b.repondeur.repond();
-    b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
-    b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
     QCOMPARE(fenetresDessin(b.f()).size(), 2);
     QCOMPARE(controle<QComboBox>(&b.f(), "historique")->count(), 2);
     QCOMPARE(controle<QComboBox>(&b.f(), "historique")->itemText(1),
@@ -312,7 +312,7 @@ void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
     const QRect zone = controle<QMdiArea>(&b.f(), "zoneMdi")->viewport()->rect();
     for (int i = 0; i < 6; ++i) {
         b.repondeur.repond();
-        QVERIFY(b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
+        QVERIFY(ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
     }
     const QList<QMdiSubWindow*> fenetres =
         controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList(QMdiArea::CreationOrder);
@@ -333,7 +333,7 @@ void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
 void TestExplorateur::dessinSansEntete() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
     QVERIFY(g);
     QCOMPARE(g->fichier(), QStringLiteral("Animaux/Chats/.txt"));
     QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
@@ -347,7 +347,7 @@ void TestExplorateur::dessinJournalNonInscriptible() {
     // A failed download is no failure of the opening: an empty drawing, and its history entry.
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("A/B"), QStringLiteral("7"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("A/B"), QStringLiteral("7"));
     QVERIFY(g);
     QCOMPARE(g->texte(), QString());
     QCOMPARE(controle<QComboBox>(&b.f(), "historique")->count(), 1);
@@ -378,7 +378,7 @@ void TestExplorateur::grandeListeEntiere() {
 void TestExplorateur::dispositionFenetreDessin() {
     Banc b;
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->parentWidget()->resize(plateforme::px(10155), plateforme::px(7000));
     const int haut = controle<QWidget>(g, "barreOutils")->height();
     QCOMPARE(haut, plateforme::px(975));
@@ -414,7 +414,7 @@ void TestExplorateur::dispositionFenetreDessin() {
 void TestExplorateur::zoom() {
     Banc b;
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font().pointSizeF(), 8.25);
     controle<QTextEdit>(g, "zoneDessin")->setPlainText(QStringLiteral("ab\r\ncd"));
     controle<QPushButton>(g, "boutonZoomPlus")->click();
@@ -430,7 +430,7 @@ void TestExplorateur::zoom() {
 void TestExplorateur::ajouteFavoris() {
     Banc b;
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("Paysages > Montagnes > 007"), {});
     // A change the program makes opens nothing only under remplitListes.
     listes(b.f()).remplitListes(

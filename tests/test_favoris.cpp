@@ -81,7 +81,7 @@ void TestFavoris::allerRetourGardeLOrdre() {
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
 
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("Forêts > Chênes > 007"), {});
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")),
@@ -106,7 +106,7 @@ void TestFavoris::sansFichier() {
     QVERIFY(!listes(b.f()).listesEnRemplissage());
     // The first addition creates it.
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("A > B > 1"), {});
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));

@@ -67,7 +67,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
     b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
-    b.f().journalise(QStringLiteral("avant"));
+    hote(b.f()).journalise(QStringLiteral("avant"));
     fichiers::remplace(b.dossier() + QStringLiteral("favoris.ini"),
                        QStringLiteral("A > B > 001\r\n"));
     const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
@@ -98,7 +98,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     QCOMPARE(contenu(b.dossier()), avant);
 
     // Said once: later failures of the log file do not pile boxes up.
-    b.f().journalise(QStringLiteral("encore"));
+    hote(b.f()).journalise(QStringLiteral("encore"));
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
 
@@ -164,7 +164,7 @@ void TestFichiersHostiles::disquePlein() {
     fichiers::remplace(favoris, QStringLiteral("A > B > 001\r\nC > D > 002\r\n"));
     remplit(b.dossier(), 32 * 1024);
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QString());
     QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
@@ -184,7 +184,7 @@ void TestFichiersHostiles::disquePlein() {
     remplit(b.dossier(), 0);
     const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
     b.repondeur.repond(QMessageBox::Ok);
-    b.f().journalise(QString(9000, QLatin1Char('m')));
+    hote(b.f()).journalise(QString(9000, QLatin1Char('m')));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°61"));
@@ -243,7 +243,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     const QStringList avant = contenu(b.dossier());
 
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("E > F > 003"), {});
     b.repondeur.repond(QMessageBox::Ok);
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();

@@ -17,7 +17,7 @@ namespace {
 
 FenetreDessin* ouvre(Banc& b, const QByteArray& dessin) {
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "4|10|3|[F]" + dessin);
-    return b.f().ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
+    return ouvreDessin(b.f(), QStringLiteral("C/S"), QStringLiteral("001"));
 }
 
 } // namespace

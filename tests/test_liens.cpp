@@ -279,7 +279,7 @@ void TestLiens::arbre() {
     QFETCH(QString, selection);
     Banc b;
     if (!explorateur)
-        b.f().basculeExplorateur();
+        b.action(QStringLiteral("actionExplorateur"))->trigger();
     QCOMPARE(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden(), !explorateur);
     b.f().activateWindow();
     lienTape(b, lien);

@@ -51,7 +51,7 @@ FenetreDessin* ouvreDessin(Banc& b,
                            const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
     auto* f = new FenetreDessin();
     f->affiche({}, {.fichier = fichier});
-    b.f().ajouteEnfant(f);
+    hote(b.f()).ajouteEnfant(f);
     return f;
 }
 
@@ -501,7 +501,7 @@ void TestNotesComms::statsAvantConnexion() {
     QVERIFY(serveur::nomClient().isEmpty());
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"),
                              "<g>Galeries</g>\nDessins : 12\r\n<s>Votes</s> : 3\n");
-    FenetreStatistiques* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = ouvreStatistiques(b.f());
     QVERIFY(f);
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(b.serveur.requetes(), QStringList{QStringLiteral("aff=cpt&complet=1") + kCommun});
@@ -532,8 +532,8 @@ void TestNotesComms::statsAvantConnexion() {
 void TestNotesComms::statsDeuxFenetres() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreStatistiques* un = b.f().ouvreStatistiques();
-    FenetreStatistiques* deux = b.f().ouvreStatistiques();
+    FenetreStatistiques* un = ouvreStatistiques(b.f());
+    FenetreStatistiques* deux = ouvreStatistiques(b.f());
     QVERIFY(un && deux && un != deux);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=cpt&complet=1")).size(), 2);
@@ -543,7 +543,7 @@ void TestNotesComms::statsDeuxFenetres() {
 void TestNotesComms::statsRedimensionnee() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreStatistiques* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = ouvreStatistiques(b.f());
     auto* sw = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     sw->resize(px(6000), px(3000));
     QTRY_COMPARE(zoneStatistiques(f)->geometry(), f->rect());
@@ -567,7 +567,7 @@ void TestNotesComms::statsEchec() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repond();
-    FenetreStatistiques* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = ouvreStatistiques(b.f());
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -576,7 +576,7 @@ void TestNotesComms::statsEchec() {
     // The program goes on: the next command works once the log can be written.
     QVERIFY(QDir(b.dossier()).rmdir(QStringLiteral("Galeries.log")));
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    QCOMPARE(zoneStatistiques(b.f().ouvreStatistiques())->toPlainText(), QStringLiteral("Stats"));
+    QCOMPARE(zoneStatistiques(ouvreStatistiques(b.f()))->toPlainText(), QStringLiteral("Stats"));
 }
 
 LUMENAR_TEST_MAIN(TestNotesComms)

@@ -17,7 +17,7 @@ namespace {
 FenetreRecherche* nouvelleRecherche(Banc& b) {
     connecte(b.f());
     auto* r = new FenetreRecherche;
-    b.f().ajouteEnfant(r);
+    hote(b.f()).ajouteEnfant(r);
     return r;
 }
 
@@ -413,9 +413,9 @@ void TestRecherche::depuisLaFenetrePrincipale() {
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
     connecte(b.f());
     controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral(" chat "));
-    b.f().cherche();
+    cherche(b.f());
     controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral("chien"));
-    b.f().cherche();
+    cherche(b.f());
     QList<FenetreRecherche*> fenetres;
     for (QMdiSubWindow* s :
          controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList(QMdiArea::CreationOrder))

@@ -144,7 +144,7 @@ void TestServeurHostile::dessinSansReponseUtile() {
     configure(hostile, cas);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
 
     QVERIFY(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QString());
@@ -232,7 +232,7 @@ void TestServeurHostile::reponseDe50Mo() {
     hostile.definitEnorme(kTaille, motif);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Gros/Fichiers"), QStringLiteral("1"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Gros/Fichiers"), QStringLiteral("1"));
 
     QVERIFY(g);
     QCOMPARE(hostile.octetsEnvoyes(), kTaille);
@@ -264,7 +264,7 @@ void TestServeurHostile::octetsBinairesEtNuls() {
 
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), texte::depuisAnsi(corps));
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
     QVERIFY(g);
     const QString attendu = catalogue::normaliseFinsDeLigne(texte::depuisAnsi(corps));
     // The box keeps every character; its plain text writes line breaks as LF.
@@ -291,7 +291,7 @@ void TestServeurHostile::enteteAuxNombresEnormes() {
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
     b.repondeur.repond(QMessageBox::Ok);
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
 
     QVERIFY(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QStringLiteral("\nX"));

@@ -43,11 +43,11 @@ void verifie(Vue quoi, double echelle) {
         vue = &b.f();
         break;
     case Vue::Statistiques:
-        vue = b.f().ouvreStatistiques();
+        vue = ouvreStatistiques(b.f());
         break;
     case Vue::Recherche:
         connecte(b.f());
-        b.f().cherche(QStringLiteral("chat"));
+        hote(b.f()).cherche(QStringLiteral("chat"));
         for (QMdiSubWindow* s : controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList())
             if (auto* w = qobject_cast<FenetreRecherche*>(s->widget()))
                 vue = r = w;
@@ -55,7 +55,7 @@ void verifie(Vue quoi, double echelle) {
     case Vue::Dessin:
     case Vue::Commentaires:
         b.repondeur.repond(); // a missing rating picture may be reported
-        vue = g = b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+        vue = g = ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
         if (g && quoi == Vue::Commentaires)
             g->basculeCommentaires();
         break;

@@ -43,35 +43,48 @@ public:
     // window must then not show. `dossierProgramme` empty means the executable's folder.
     bool demarre(const QString& ligneCommande, const QString& dossierProgramme = {});
 
-    // --- activity log
-    void journalise(const QString& message) override;
+    // The activity log as shown, each line ended by CR LF.
     QString texteJournal() const { return texteJournal_; }
+    // Closes the window without the "Quitter ?" question, for a program that drives it; a
+    // start that handed its link over to the running instance closes so too.
+    void fermeSansConfirmation();
+    bool demandeConfirmation() const { return !sansConfirmation; }
+    // The panes as the settings left them, once, when the window first shows or activates.
+    void initialisePanneaux();
 
-    // --- drawings
+signals:
+    // The start's work left for after the first frame is done.
+    void demarrageAcheve();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // --- what the windows and modules below ask of the frame (Hote), called through it
+    void journalise(const QString& message) override;
     FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;
     FenetreStatistiques* ouvreStatistiques() override;
     // The first category named so, selected and expanded; only while the explorer shows.
     void ouvreCategorie(const QString& categorie) override;
     // The sub-category of that category, selected and opened; only while the explorer shows.
     void ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) override;
-
-    // --- search: the text of the search box, or `texte` put there first
-    void cherche();
+    // The search box's text, put there first, searched in a new search window.
     void cherche(const QString& texte) override;
-
-    // --- favourites
     void ajouteFavori(const QString& chemin) override;
+    void ajouteEnfant(QWidget* enfant) override;
+    QWidget* fenetre() override { return this; }
+
+    // The search box's text, searched in a new search window.
+    void cherche();
 
     // --- menus, one slot per item
-    // Serveur: Connexion is connecte, Stats serveur ouvreStatistiques.
+    // Serveur: Connexion is the explorer's, Stats serveur ouvreStatistiques.
     void ouvreJournalNavigation();
     void ouvreJournalGaleries();
     void demandeLien();
     void quitte();
-    // Closes the window without the "Quitter ?" question, for a program that drives it; a
-    // start that handed its link over to the running instance closes so too.
-    void fermeSansConfirmation();
-    bool demandeConfirmation() const { return !sansConfirmation; }
     // Affichage, and the panes' "X".
     void basculeExplorateur();
     void basculeJournal();
@@ -89,26 +102,12 @@ public:
     void fermeFenetreActive();
 
     // --- frame
-    void initialisePanneaux();
     void ajustePanneaux();
     // Every 10 ms while awake: the explorer's height, and a link handed over by a second
     // start. Asleep once a tick finds nothing; a change of the settings file wakes it.
     void surveille();
     void reveille();
 
-    void ajouteEnfant(QWidget* enfant) override;
-    QWidget* fenetre() override { return this; }
-
-signals:
-    // The start's work left for after the first frame is done.
-    void demarrageAcheve();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
     void construitControles();
     void construitMenus();
     void construitRaccourcis();

@@ -83,6 +83,23 @@ inline void ouvreNoeud(FenetrePrincipale& f, const QModelIndex& n) {
     emit controle<QTreeView>(&f, "arbre")->clicked(n);
 }
 
+// What the windows and modules below ask of the frame, asked as they ask it; the drawing or
+// statistics window opened, null when it closed meanwhile.
+inline Hote& hote(FenetrePrincipale& f) {
+    return f;
+}
+inline FenetreDessin* ouvreDessin(FenetrePrincipale& f, const QString& rubrique,
+                                  const QString& dessin) {
+    return qobject_cast<FenetreDessin*>(hote(f).ouvreDessin(rubrique, dessin));
+}
+inline FenetreStatistiques* ouvreStatistiques(FenetrePrincipale& f) {
+    return qobject_cast<FenetreStatistiques*>(hote(f).ouvreStatistiques());
+}
+// The search box's text searched, as its "OK" does it.
+inline void cherche(FenetrePrincipale& f) {
+    controle<QPushButton>(&f, "boutonRecherche")->click();
+}
+
 // The history and favourites lists of the log pane.
 inline HistoriqueFavoris& listes(FenetrePrincipale& f) {
     return *controle<HistoriqueFavoris>(&f, "historiqueFavoris");
