@@ -109,13 +109,13 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous avez déjà voté pour ce dessin !"));
 
     // A comment: the visitor's markup does not format the page.
-    g->basculeCommentaires();
+    controle<EtiquetteCliquable>(g, "lienCommentaires")->active();
     QVERIFY(!controle<QGroupBox>(g, "cadreCommentaires")->isHidden());
     controle<QLineEdit>(g, "champNom")->setText(QStringLiteral("Zoé"));
     controle<QPlainTextEdit>(g, "champCommentaire")
         ->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
     b.repondeur.repond();
-    g->envoieCommentaire();
+    controle<QPushButton>(g, "boutonEnvoyer")->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Commentaire ajouté"));
     const QString comms = controle<QTextEdit>(g, "zoneCommentaires")->toPlainText();
     QVERIFY2(comms.contains(QStringLiteral("Zoé")) && comms.contains(QStringLiteral("chat & co")),
@@ -184,7 +184,7 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
     FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
     controle<QPushButton>(g, "boutonZoomPlus")->click(); // zoomed: the job does not change
-    g->imprimeDessin();
+    controle<QAction>(g, "actionImprimer")->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
     const QString job = demarrage::extraitChemin(b.demarres[0].arguments);

@@ -387,7 +387,8 @@ void TestExplorateur::dispositionFenetreDessin() {
              QRect(0, haut, g->width(), g->height() - haut));
 
     controle<QGroupBox>(g, "cadreCommentaires")->show();
-    g->disposeControles();
+    QResizeEvent redimension(g->size(), g->size());
+    QApplication::sendEvent(g, &redimension);
     QCOMPARE(controle<QGroupBox>(g, "cadreCommentaires")->x(),
              g->width() - controle<QGroupBox>(g, "cadreCommentaires")->width() -
                  plateforme::px(75));

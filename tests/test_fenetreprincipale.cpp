@@ -138,7 +138,7 @@ void TestFenetrePrincipale::menus() {
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].arguments,
              QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
-    g->ferme();
+    controle<QPushButton>(g, "boutonFermer")->click();
     b.demarres.clear();
 
     // A journal opens in the text editor, on the file's full path.

@@ -181,7 +181,7 @@ void TestGrandDessin::ligneImmense() {
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font(),
              controle<VueGrandTexte>(g, "grandDessin")->font());
 
-    g->basculeCommentaires();
+    controle<EtiquetteCliquable>(g, "lienCommentaires")->active();
     QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->geometry(),
              controle<QTextEdit>(g, "zoneDessin")->geometry());
     QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->width(),
@@ -189,7 +189,7 @@ void TestGrandDessin::ligneImmense() {
                  plateforme::px(150));
 
     // "Copier" of the actions menu takes the whole text.
-    g->copie();
+    controle<QAction>(g, "actionCopier")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text().size(), dessin.size());
 }
 

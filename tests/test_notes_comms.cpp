@@ -240,7 +240,7 @@ void TestNotesComms::nomDeFichierIntact() {
     const QString fichier = QStringLiteral("Mes dessins/Chats & chiens/12.txt");
     FenetreDessin* f = ouvreDessin(b, fichier);
     b.repondeur.repond();
-    f->vote(0);
+    controle<QRadioButton>(f, "boutonVote1")->click();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QVERIFY(q.startsWith(
@@ -254,7 +254,7 @@ void TestNotesComms::voteJournalImpossible() {
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     FenetreDessin* f = ouvreDessin(b);
     b.repondeur.repond();
-    f->vote(1);
+    controle<QRadioButton>(f, "boutonVote2")->click();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -286,10 +286,10 @@ void TestNotesComms::basculeDuPanneau() {
     QCOMPARE(controle<QTextEdit>(f, "zoneCommentaires")->textCursor().position(),
              controle<QTextEdit>(f, "zoneCommentaires")->document()->characterCount() - 1);
 
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     QVERIFY(controle<QGroupBox>(f, "cadreCommentaires")->isHidden());
     QCOMPARE(controle<QTextEdit>(f, "zoneDessin")->width(), largeurDessin);
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     const QString requete = QStringLiteral("aff=comm&filename=Animaux/Chats/7.txt") + kCommun;
     QCOMPARE(b.serveur.requetes(), QStringList({requete, requete}));
     const QString paire = QStringLiteral(
@@ -352,7 +352,7 @@ void TestNotesComms::commentaireSurUneLigne() {
     controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(saisi);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repond();
-    f->envoieCommentaire();
+    controle<QPushButton>(f, "boutonEnvoyer")->click();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QVERIFY(q.startsWith(QStringLiteral("aff=pcomm&filename=Animaux/Chats/7.txt&nom=Zo%E9&mess=") +
@@ -377,7 +377,7 @@ void TestNotesComms::valeursIntactes() {
     controle<QPlainTextEdit>(f, "champCommentaire")
         ->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
     b.repondeur.repond();
-    f->envoieCommentaire();
+    controle<QPushButton>(f, "boutonEnvoyer")->click();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QCOMPARE(valeur(q, QStringLiteral("filename")), QStringLiteral("A&B/C=D/1.txt"));
@@ -394,12 +394,12 @@ void TestNotesComms::commentaireAccepte() {
     b.serveur.definitReponse(QStringLiteral("aff=comm"), "<g>Zo\xe9</g> : Joli");
     FenetreDessin* f = ouvreDessin(b);
     controle<QLabel>(f, "etiquetteCommentaires")->setText(QStringLiteral("Commentaires (0) :"));
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     b.serveur.effaceRequetes();
     controle<QLineEdit>(f, "champNom")->setText(QStringLiteral("Zoé"));
     controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(QStringLiteral("Joli"));
     b.repondeur.repond();
-    f->envoieCommentaire();
+    controle<QPushButton>(f, "boutonEnvoyer")->click();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Commentaire"));
@@ -421,7 +421,7 @@ void TestNotesComms::commentaireAccepte() {
 void TestNotesComms::commentaireLimite() {
     Banc b;
     FenetreDessin* f = ouvreDessin(b);
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     controle<QPlainTextEdit>(f, "champCommentaire")->setFocus();
     QTest::keyClicks(controle<QPlainTextEdit>(f, "champCommentaire"),
                      QString(300, QLatin1Char('a')));
@@ -449,7 +449,7 @@ void TestNotesComms::commentairesEchec() {
     FenetreDessin* f = ouvreDessin(b);
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repond();
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -478,7 +478,7 @@ void TestNotesComms::commentairesRecharges() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=comm"), corps);
     FenetreDessin* f = ouvreDessin(b);
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     QCOMPARE(formats(controle<QTextEdit>(f, "zoneCommentaires")), attendus);
     for (int essai = 0; essai < 2; ++essai) {
         if (caret >= 0) {
@@ -489,8 +489,8 @@ void TestNotesComms::commentairesRecharges() {
         if (essai == 0) {
             f->actualiseCommentaires();
         } else {
-            f->basculeCommentaires();
-            f->basculeCommentaires();
+            controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
+            controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
         }
         QCOMPARE(formats(controle<QTextEdit>(f, "zoneCommentaires")), attendus);
     }

@@ -57,7 +57,7 @@ void verifie(Vue quoi, double echelle) {
         b.repondeur.repond(); // a missing rating picture may be reported
         vue = g = ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
         if (g && quoi == Vue::Commentaires)
-            g->basculeCommentaires();
+            controle<EtiquetteCliquable>(g, "lienCommentaires")->active();
         break;
     }
     QVERIFY(vue);
