@@ -68,8 +68,8 @@ QList<Bande> bandes(const QImage& image, const QRect& zone) {
 
 // Pixels of the sheet that are not white paper.
 int encre(FeuilleApercu* page) {
-    const QImage image = page->papier->grab().toImage();
-    const QRect zone = page->papier->contentsRect();
+    const QImage image = controleApercu<Papier>(page, "papier")->grab().toImage();
+    const QRect zone = controleApercu<Papier>(page, "papier")->contentsRect();
     int n = 0;
     for (int y = zone.top(); y <= zone.bottom(); ++y)
         for (int x = zone.left(); x <= zone.right(); ++x)
@@ -78,8 +78,8 @@ int encre(FeuilleApercu* page) {
 }
 
 QList<Bande> bandesFeuille(FeuilleApercu* page) {
-    const QImage image = page->papier->grab().toImage();
-    return bandes(image, page->papier->contentsRect());
+    const QImage image = controleApercu<Papier>(page, "papier")->grab().toImage();
+    return bandes(image, controleApercu<Papier>(page, "papier")->contentsRect());
 }
 
 FenetreApercu* ouvre(LanceurApercu& lanceur, QString texte,
@@ -579,10 +579,10 @@ void TestKopi::tailleDeLaFeuille() {
     QVERIFY(f);
     FeuilleApercu* page = controleApercu<FeuilleApercu>(f, "page");
     // 8.4 × 11.88 cm: about 4762 × 6735 twips, 317.5 × 449 pixels at 96 dpi.
-    QCOMPARE(page->papier->size(), QSize(317, 449));
-    QCOMPARE(page->ombre->geometry(), QRect(7, 8, 317, 449));
+    QCOMPARE(controleApercu<Papier>(page, "papier")->size(), QSize(317, 449));
+    QCOMPARE(controleApercu<QWidget>(page, "ombre")->geometry(), QRect(7, 8, 317, 449));
     QCOMPARE(page->size(), QSize(324, 457));
-    QVERIFY(page->ombre->palette().color(QPalette::Window) == Qt::black);
+    QVERIFY(controleApercu<QWidget>(page, "ombre")->palette().color(QPalette::Window) == Qt::black);
 }
 
 void TestKopi::lignesAligneesEtCentrees() {
@@ -594,7 +594,8 @@ void TestKopi::lignesAligneesEtCentrees() {
     QCOMPARE(b[1].gauche, b[0].gauche);
     QCOMPARE(b[2].gauche, b[0].gauche);
     QVERIFY(b[1].droite > b[2].droite && b[2].droite > b[0].droite);
-    const QRect zone = controleApercu<FeuilleApercu>(f, "page")->papier->contentsRect();
+    const QRect zone =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->contentsRect();
     QVERIFY(qAbs((b[1].gauche - zone.left()) - (zone.right() - b[1].droite)) <= 2);
     QVERIFY(qAbs((b[0].haut - zone.top()) - (zone.bottom() - b[2].bas)) <= 4);
 }
@@ -608,7 +609,8 @@ void TestKopi::textePlusHautQueLaFeuille() {
     QVERIFY(f);
     const QList<Bande> b = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QVERIFY(b.size() > 5);
-    const QRect zone = controleApercu<FeuilleApercu>(f, "page")->papier->contentsRect();
+    const QRect zone =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->contentsRect();
     const auto milieu = std::max_element(b.begin(), b.end(), [](const Bande& x, const Bande& y) {
         return x.droite - x.gauche < y.droite - y.gauche;
     });
@@ -621,13 +623,15 @@ void TestKopi::zoomDoubleFeuilleEtPolice() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, lignes({10, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QSize feuille40 = controleApercu<FeuilleApercu>(f, "page")->papier->size();
+    const QSize feuille40 =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size();
     const QList<Bande> b40 = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QCOMPARE(b40.size(), 2);
     for (int n = 0; n < 8; ++n)
         controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
     QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), QStringLiteral("80%"));
-    const QSize feuille80 = controleApercu<FeuilleApercu>(f, "page")->papier->size();
+    const QSize feuille80 =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size();
     QVERIFY(qAbs(feuille80.width() - 2 * feuille40.width()) <= 1);
     QVERIFY(qAbs(feuille80.height() - 2 * feuille40.height()) <= 1);
     const QList<Bande> b80 = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
@@ -640,12 +644,14 @@ void TestKopi::portraitPaysage() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QSize portrait = controleApercu<FeuilleApercu>(f, "page")->papier->size();
+    const QSize portrait =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size();
     controleApercu<QComboBox>(f, "listeOrientations")->setFocus();
     QTest::keyClick(controleApercu<QComboBox>(f, "listeOrientations"), Qt::Key_Down);
     QCOMPARE(controleApercu<QComboBox>(f, "listeOrientations")->currentText(),
              QStringLiteral("Paysage"));
-    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->papier->size(), portrait.transposed());
+    QCOMPARE(controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size(),
+             portrait.transposed());
     QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->largeurCm, 29.7);
     QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->hauteurCm, 21.0);
     QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->x(),
@@ -658,7 +664,8 @@ void TestKopi::portraitPaysage() {
                  2);
     const QList<Bande> b = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QCOMPARE(b.size(), 3);
-    const QRect zone = controleApercu<FeuilleApercu>(f, "page")->papier->contentsRect();
+    const QRect zone =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->contentsRect();
     QVERIFY(qAbs((b[1].gauche - zone.left()) - (zone.right() - b[1].droite)) <= 2);
     QVERIFY(qAbs((b[0].haut - zone.top()) - (zone.bottom() - b[2].bas)) <= 4);
 }
@@ -677,7 +684,7 @@ void TestKopi::glisse() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
-    QWidget* feuille = controleApercu<FeuilleApercu>(f, "page")->papier;
+    QWidget* feuille = controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier");
     const QPoint avant = controleApercu<FeuilleApercu>(f, "page")->pos();
     const QPoint local(20, 20), global = feuille->mapToGlobal(local);
     // The first button goes down alone, the second one joins it.
@@ -877,7 +884,8 @@ void TestKopi::reduitZoom() {
         QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), a);
     }
     // 21 × 0.15 cm, 29.7 × 0.15 cm on the sheet, still drawn.
-    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->papier->size(), QSize(119, 168));
+    QCOMPARE(controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size(),
+             QSize(119, 168));
     QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->zoomPapier(), f->zoom);
     QVERIFY(qAbs(f->zoom - 0.15) < 1e-9);
 }
@@ -892,7 +900,7 @@ void TestKopi::agranditZoom() {
         QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), a);
     }
     QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->pos(), coin);
-    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->papier->width(),
+    QCOMPARE(controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->width(),
              qRound(21 * 0.55 / 2.54 * 96));
     // No upper bound, and the label stays a whole percentage far up.
     for (int n = 3; n < 67; ++n)
@@ -977,23 +985,23 @@ void TestKopi::mesureUneFoisParTaille() {
     QVERIFY(f);
     QVERIFY(QTest::qWaitForWindowExposed(f));
     FeuilleApercu* page = controleApercu<FeuilleApercu>(f, "page");
-    page->papier->repaint();
+    controleApercu<Papier>(page, "papier")->repaint();
     const int aOuverture = page->mesuresFaites();
     QVERIFY(aOuverture >= 1);
     // Repaints and drags of the sheet measure nothing again.
     for (int n = 0; n < 3; ++n) {
-        page->papier->repaint();
+        controleApercu<Papier>(page, "papier")->repaint();
         page->move(page->pos() + QPoint(5, 3));
         QApplication::processEvents();
     }
     QCOMPARE(page->mesuresFaites(), aOuverture);
     // A new size is measured once; a size already measured is not measured again.
     controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
-    page->papier->repaint();
-    page->papier->repaint();
+    controleApercu<Papier>(page, "papier")->repaint();
+    controleApercu<Papier>(page, "papier")->repaint();
     QCOMPARE(page->mesuresFaites(), aOuverture + 1);
     controleApercu<QPushButton>(f, "boutonZoomArriere")->click();
-    page->papier->repaint();
+    controleApercu<Papier>(page, "papier")->repaint();
     QCOMPARE(page->mesuresFaites(), aOuverture + 1);
 }
 

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     const QByteArray s = statut.readAll();
     std::printf("zoom %s  feuille %dx%d px  pic %ld kB  actuel %ld kB\n",
                 qPrintable(f->findChild<QLabel*>(QStringLiteral("etiquetteZoom"))->text()),
-                page->papier->width(), page->papier->height(), champ(s, "VmHWM:"),
+                page->findChild<Papier*>(QStringLiteral("papier"))->width(),
+                page->findChild<Papier*>(QStringLiteral("papier"))->height(), champ(s, "VmHWM:"),
                 champ(s, "VmRSS:"));
     return 0;
 }

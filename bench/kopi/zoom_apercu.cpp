@@ -73,7 +73,8 @@ protected:
 
 // Clicks the button and waits until the sheet is painted again; milliseconds.
 double pas(QPushButton* bouton, FenetreApercu* f) {
-    QWidget* papier = f->findChild<FeuilleApercu*>(QStringLiteral("page"))->papier;
+    QWidget* papier = f->findChild<FeuilleApercu*>(QStringLiteral("page"))
+                          ->findChild<Papier*>(QStringLiteral("papier"));
     QElapsedTimer chrono;
     chrono.start();
     bouton->click();
@@ -110,10 +111,14 @@ int main(int argc, char** argv) {
     if (!f)
         return 1;
     Peintures peintures;
-    f->findChild<FeuilleApercu*>(QStringLiteral("page"))->papier->installEventFilter(&peintures);
+    f->findChild<FeuilleApercu*>(QStringLiteral("page"))
+        ->findChild<Papier*>(QStringLiteral("papier"))
+        ->installEventFilter(&peintures);
     while (!f->windowHandle() || !f->windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    f->findChild<FeuilleApercu*>(QStringLiteral("page"))->papier->repaint();
+    f->findChild<FeuilleApercu*>(QStringLiteral("page"))
+        ->findChild<Papier*>(QStringLiteral("papier"))
+        ->repaint();
     const double premier = double(chrono.nsecsElapsed()) / 1e6;
     QApplication::processEvents();
     const int peinturesAvant = peintures.nombre;
