@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "banc.h"
+#include "drawing/cadrecommentaires.h"
 #include "drawing/fenetredessin.h"
 #include "formatsaffiches.h"
 #include "gallery/fichiers.h"
@@ -487,7 +488,7 @@ void TestNotesComms::commentairesRecharges() {
             controle<QTextEdit>(f, "zoneCommentaires")->setTextCursor(c);
         }
         if (essai == 0) {
-            f->actualiseCommentaires();
+            controle<CadreCommentaires>(f, "cadreCommentaires")->actualise();
         } else {
             controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
             controle<EtiquetteCliquable>(f, "lienCommentaires")->active();

@@ -17,6 +17,7 @@
 
 #include <array>
 
+class CadreCommentaires;
 class EtiquetteCliquable;
 class QAbstractScrollArea;
 class QAction;
@@ -47,8 +48,6 @@ public:
     // Shows the rating picture for `note` (doigt<note>.gif) and its tooltip; the error box
     // when the picture cannot be read.
     void afficheNote(long note);
-    // Fetches and shows the comments again.
-    void actualiseCommentaires();
     // Writes the drawing to `chemin`, or to "Dessin ASCII.txt" when it is empty; the path
     // written, the empty text after a failure (already reported).
     QString sauveDessin(const QString& chemin);
@@ -87,8 +86,8 @@ private:
     void vote(int indice);
 
     // --- comments
+    // Shows or hides the comments panel; shown, it fetches the comments again.
     void basculeCommentaires();
-    void envoieCommentaire();
 
     // --- actions: the popup under "Actions...", one slot per item
     void afficheMenuActions();
@@ -133,13 +132,7 @@ private:
     EtiquetteCliquable* lienCommentaires;
     QTextEdit* zoneDessin;
     VueGrandTexte* grandDessin; // hidden unless a large drawing shows
-    QGroupBox* cadreCommentaires;
-    QLabel* etiquetteNom;
-    QLineEdit* champNom;
-    QLabel* etiquetteCommentaire;
-    QPlainTextEdit* champCommentaire;
-    QPushButton* boutonEnvoyer;
-    QTextEdit* zoneCommentaires;
+    CadreCommentaires* cadreCommentaires;
 
     // Font, default width, icon.
     void initialise();
@@ -160,6 +153,4 @@ private:
     double largeurVoulue_ = 0; // twips
     double hauteurVoulue_ = 0; // twips; 0: the frame's default
     bool tailleAppliquee_ = false;
-    // champCommentaire takes at most 255 characters, typed or pasted.
-    void limiteCommentaire();
 };
