@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
         b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
         const std::vector<Cote> cotes = {{"projet", [&] { modeleArbre->vide(); },
                                           [&] {
-                                              f.connecte();
+                                              connecte(f);
                                               montre(arbre);
                                           }},
                                          {"QTreeView + modèle", [&] { modele.vide(); },
@@ -416,41 +416,41 @@ int main(int argc, char** argv) {
     const QByteArray liste = listeCategories(100000);
     b.serveur.definitReponse(QStringLiteral("aff=cat"), liste);
     QTreeWidgetItem* sc = nullptr;
-    const std::vector<Cote> cotes = {
-        {"projet",
-         [&] {
-             f.connecte(); // a sub-category is loaded once per Connexion
-             arbre->expand(f.noeud(2));
-             montre(arbre);
-         },
-         [&] {
-             f.ouvreNoeud(f.noeud(3));
-             montre(arbre);
-         }},
-        {"QTreeView + modèle",
-         [&] {
-             modele.remplit(liste);
-             vue.expand(modele.index(0, 0, {}));
-             vue.expand(modele.categorie(0));
-             montre(&vue);
-         },
-         [&] {
-             modele.ajouteDessins(0, contenu);
-             vue.expand(modele.sousCategorie(0));
-             montre(&vue);
-         }},
-        {"QTreeWidget détaché",
-         [&] {
-             nu.clear();
-             remplitNu(nu, liste);
-             nu.topLevelItem(0)->child(0)->setExpanded(true);
-             sc = nu.topLevelItem(0)->child(0)->child(0);
-             montre(&nu);
-         },
-         [&] {
-             ajouteDessinsNu(sc, contenu);
-             montre(&nu);
-         }}};
+    const std::vector<Cote> cotes = {{"projet",
+                                      [&] {
+                                          connecte(
+                                              f); // a sub-category is loaded once per Connexion
+                                          arbre->expand(noeud(f, 2));
+                                          montre(arbre);
+                                      },
+                                      [&] {
+                                          ouvreNoeud(f, noeud(f, 3));
+                                          montre(arbre);
+                                      }},
+                                     {"QTreeView + modèle",
+                                      [&] {
+                                          modele.remplit(liste);
+                                          vue.expand(modele.index(0, 0, {}));
+                                          vue.expand(modele.categorie(0));
+                                          montre(&vue);
+                                      },
+                                      [&] {
+                                          modele.ajouteDessins(0, contenu);
+                                          vue.expand(modele.sousCategorie(0));
+                                          montre(&vue);
+                                      }},
+                                     {"QTreeWidget détaché",
+                                      [&] {
+                                          nu.clear();
+                                          remplitNu(nu, liste);
+                                          nu.topLevelItem(0)->child(0)->setExpanded(true);
+                                          sc = nu.topLevelItem(0)->child(0)->child(0);
+                                          montre(&nu);
+                                      },
+                                      [&] {
+                                          ajouteDessinsNu(sc, contenu);
+                                          montre(&nu);
+                                      }}};
     afficheCas("Sous-catégorie de 50 000 dessins (requête comprise)", cotes,
                mesureCotes(fois, cotes), kDessins);
     return 0;

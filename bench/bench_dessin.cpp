@@ -88,7 +88,7 @@ int mesureUneLigne(int mo) {
     horloge.start();
     battement.start();
     const double ms = mesure::duree([&] {
-        b.f().ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
+        ouvreDessin(b.f(), QStringLiteral("C/S"), QStringLiteral("001"));
         if (FenetreDessin* d = dessinOuvert(b.f()))
             montre(boiteDessin(d));
     });
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     nue.resize(640, 480);
     nue.show();
     // The same face as the drawing box, taken from a real drawing window.
-    f.ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
+    ouvreDessin(f, QStringLiteral("C/S"), QStringLiteral("001"));
     nue.setFont(controle<QTextEdit>(dessinOuvert(f), "zoneDessin")->font());
     ferme(f);
 
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
                     mesure::compare(
                         fois,
                         [&] {
-                            f.ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
+                            ouvreDessin(f, QStringLiteral("C/S"), QStringLiteral("001"));
                             montre(boiteDessin(dessinOuvert(f)));
                         },
                         [&] {

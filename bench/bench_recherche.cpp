@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Cat\n |_Sous:Cat/Sous\n");
     b.serveur.definitReponse(QStringLiteral("aff=rech"), reponse);
-    b.f().connecte();
+    connecte(b.f());
     auto* f = new FenetreRecherche;
-    b.f().ajouteEnfant(f);
+    hote(b.f()).ajouteEnfant(f);
     controle<QLineEdit>(f, "champRecherche")->setText(QStringLiteral("chat"));
     const QList<LigneResultat> lignes = lisResultats(texte::depuisAnsi(reponse));
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -156,6 +157,24 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
 
     page = new FeuilleApercu(espace);
     page->hide();
+
+    // Each control by its member's name, which tests and accessibility tools find it by.
+    for (auto [controle, nom] : {std::pair<QWidget*, const char*>{barreOutils, "barreOutils"},
+                                 {imageZoom, "imageZoom"},
+                                 {boutonZoomAvant, "boutonZoomAvant"},
+                                 {etiquetteZoom, "etiquetteZoom"},
+                                 {boutonZoomArriere, "boutonZoomArriere"},
+                                 {etiquetteTaille, "etiquetteTaille"},
+                                 {listeTailles, "listeTailles"},
+                                 {etiquetteOrientation, "etiquetteOrientation"},
+                                 {listeOrientations, "listeOrientations"},
+                                 {imageImprimante, "imageImprimante"},
+                                 {listeImprimantes, "listeImprimantes"},
+                                 {boutonImprimer, "boutonImprimer"},
+                                 {imageEssai, "imageEssai"},
+                                 {espace, "espace"},
+                                 {page, "page"}})
+        controle->setObjectName(QLatin1String(nom));
 
     connect(boutonImprimer, &QPushButton::clicked, this, &FenetreApercu::imprime);
     connect(boutonZoomAvant, &QPushButton::clicked, this, &FenetreApercu::agranditZoom);

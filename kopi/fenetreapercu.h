@@ -27,22 +27,6 @@ public:
 
     double zoom = 0.4; // of the preview, 0.4 for 40 %
 
-    QWidget* barreOutils;
-    QLabel* imageZoom;
-    QPushButton* boutonZoomAvant;
-    QLabel* etiquetteZoom;
-    QPushButton* boutonZoomArriere;
-    QLabel* etiquetteTaille;
-    QComboBox* listeTailles;
-    QLabel* etiquetteOrientation;
-    QComboBox* listeOrientations;
-    QLabel* imageImprimante;
-    QComboBox* listeImprimantes;
-    QPushButton* boutonImprimer;
-    QWidget* imageEssai; // hidden, never used
-    QWidget* espace;
-    FeuilleApercu* page;
-
     // Fills the lists; false when there is no printer: the window then closed itself.
     bool charge();
     bool estCharge() const { return charge_; }
@@ -67,6 +51,26 @@ protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
+    // The opener fills the page and the lists before the window first shows.
+    friend class LanceurApercu;
+
+    // Controls, each named by its member's name ("listeTailles", "page").
+    QWidget* barreOutils;
+    QLabel* imageZoom;
+    QPushButton* boutonZoomAvant;
+    QLabel* etiquetteZoom;
+    QPushButton* boutonZoomArriere;
+    QLabel* etiquetteTaille;
+    QComboBox* listeTailles;
+    QLabel* etiquetteOrientation;
+    QComboBox* listeOrientations;
+    QLabel* imageImprimante;
+    QComboBox* listeImprimantes;
+    QPushButton* boutonImprimer;
+    QWidget* imageEssai; // hidden, never used
+    QWidget* espace;
+    FeuilleApercu* page;
+
     void redessineZoom();
     // A new size of the workspace: the page follows the size the window was shown at, or
     // the rule of a resize.

@@ -72,12 +72,14 @@ FeuilleApercu::FeuilleApercu(QWidget* espace) : QWidget(espace) {
         setWindowIcon(espace->window()->windowIcon());
 
     ombre = new QWidget(this);
+    ombre->setObjectName(QStringLiteral("ombre"));
     ombre->setAutoFillBackground(true);
     QPalette noir = ombre->palette();
     noir.setColor(QPalette::Window, Qt::black);
     ombre->setPalette(noir);
 
     papier = new Papier(this);
+    papier->setObjectName(QStringLiteral("papier"));
     papier->raise();
 
     const int dpiX = logicalDpiX(), dpiY = logicalDpiY();

@@ -47,9 +47,6 @@ public:
     float taille = 8.0f; // points
     QString texte;       // lines separated by CR LF
 
-    Papier* papier;
-    QWidget* ombre;
-
     // Sizes the paper, its shadow and this window for the zoom factor (0.4 for 40 %).
     void dimensionne(double zoom);
     // Draws the job on the paper at that zoom (a failure is reported in the error box).
@@ -65,6 +62,13 @@ public:
 
 private:
     friend class Papier;
+    // The print window draws the paper again at each zoom.
+    friend class FenetreApercu;
+
+    // Controls, each named by its member's name.
+    Papier* papier;
+    QWidget* ombre;
+
     // The layout itself, drawing what falls inside `visible` (the whole surface when empty);
     // throws Erreur when the surface cannot take the font.
     void disposeTexte(QPainter& peintre, double zoom, const QRectF& visible = {}) const;

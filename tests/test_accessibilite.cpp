@@ -76,7 +76,7 @@ bool tabulationVers(QWidget* cible, Qt::KeyboardModifiers m = Qt::NoModifier) {
 
 FenetreDessin* ouvreDessin(Banc& b, const QString& dessin = QStringLiteral("001")) {
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "4|10|3|[F] /\\_/\\\r\n( o.o )");
-    return b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), dessin);
+    return ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), dessin);
 }
 
 // A value of a query, percent-decoded (the test's texts are ASCII).

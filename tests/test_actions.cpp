@@ -48,7 +48,7 @@ void executable(const QString& chemin) {
 
 FenetreDessin* fenetre(Banc& b, const QString& texte = QStringLiteral("  /\\_/\\\r\n ( é.o )")) {
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("Paysages > Montagnes > 007"),
                {.fichier = QStringLiteral("Paysages/Montagnes/7.txt")});
     controle<QTextEdit>(g, "zoneDessin")->setPlainText(texte);
@@ -133,13 +133,13 @@ void TestActions::liens() {
     FenetreDessin* g = fenetre(b);
     g->affiche(tag, {.fichier = fichier});
     b.repondeur.repond();
-    g->copieLien();
+    controle<QAction>(g, "actionCopierLien")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), lien);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + lien + QLatin1Char(')'));
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Lumenar ASCII"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     b.repondeur.repond();
-    g->copieLienHtml();
+    controle<QAction>(g, "actionCopierLienHtml")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), html);
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Copié. (") + html + QLatin1Char(')'));
 }
@@ -149,7 +149,7 @@ void TestActions::lienNomTropCourt() {
     FenetreDessin* g = fenetre(b);
     g->affiche(g->chemin(), {.fichier = QStringLiteral("abc")});
     b.repondeur.repond();
-    g->copieLien();
+    controle<QAction>(g, "actionCopierLien")->trigger();
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°5"));
 }
@@ -212,7 +212,7 @@ void TestActions::copieTexteApresZoom() {
     FenetreDessin* g = fenetre(b);
     controle<QPushButton>(g, "boutonZoomPlus")->click();
     controle<QPushButton>(g, "boutonZoomPlus")->click();
-    g->copie();
+    controle<QAction>(g, "actionCopier")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  /\\_/\\\r\n ( é.o )"));
     QCOMPARE(b.repondeur.vues().size(), 0);
 }
@@ -246,7 +246,7 @@ void TestActions::enregistre() {
         if (d->isVisible())
             d->reject();
     });
-    g->enregistre();
+    controle<QAction>(g, "actionEnregistrer")->trigger();
     QCOMPARE(titre, QStringLiteral("Fichier texte destination..."));
     QCOMPARE(filtres, QStringList{QStringLiteral("Fichier TXT (*.txt)")});
     QVERIFY(enregistrement);
@@ -264,7 +264,7 @@ void TestActions::enregistreAnnule() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     quand<QFileDialog>([](QFileDialog* d) { d->reject(); });
-    g->enregistre();
+    controle<QAction>(g, "actionEnregistrer")->trigger();
     QCOMPARE(b.repondeur.vues().size(), 0);
     QCOMPARE(QDir(b.dossier()).entryList({QStringLiteral("*.txt")}), QStringList());
 }
@@ -284,9 +284,9 @@ void TestActions::imprime() {
     executable(b.dossier() + QStringLiteral("kopi"));
     FenetreDessin* g = fenetre(b);
     controle<QPushButton>(g, "boutonZoomPlus")->click(); // the job is the same whatever the zoom
-    g->imprimeDessin();
+    controle<QAction>(g, "actionImprimer")->trigger();
     controle<QTextEdit>(g, "zoneDessin")->setPlainText(QStringLiteral("second"));
-    g->imprimeDessin();
+    controle<QAction>(g, "actionImprimer")->trigger();
     const QString j1 = b.dossier() + QStringLiteral("3600.kopi");
     const QString j2 = b.dossier() + QStringLiteral("3600-2.kopi");
     QCOMPARE(b.litOctets(QStringLiteral("3600.kopi")),
@@ -304,7 +304,7 @@ void TestActions::imprimeSansKopi() {
     Banc b;
     FenetreDessin* g = fenetre(b);
     b.repondeur.repond();
-    g->imprimeDessin();
+    controle<QAction>(g, "actionImprimer")->trigger();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Impossible de lancer l'impression !"));
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Warning);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -319,7 +319,7 @@ void TestActions::editeurZaq() {
     reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
     reglages::ecrit(kG, QStringLiteral("NomEXE"), QStringLiteral("Editeur ZAQ"));
     FenetreDessin* g = fenetre(b);
-    g->ouvreAvecZaq();
+    controle<QAction>(g, "actionOuvrirZaq")->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
     QCOMPARE(b.demarres[0].arguments,
@@ -334,7 +334,7 @@ void TestActions::editeurZaqSansNomExe() {
     reglages::ecrit(kG, QStringLiteral("Chemin"), b.dossier() + QStringLiteral("zaq/"));
     FenetreDessin* g = fenetre(b);
     b.repondeur.repond();
-    g->ouvreAvecZaq();
+    controle<QAction>(g, "actionOuvrirZaq")->trigger();
     QCOMPARE(b.demarres.size(), 0);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -368,7 +368,7 @@ void TestActions::editeurZaqReglagesDeLEditeur() {
     QCOMPARE(reglages::lit(kG, QStringLiteral("Chemin")), b.dossier() + QStringLiteral("zaq/"));
     QCOMPARE(reglages::lit(kG, QStringLiteral("NomEXE")), QStringLiteral("Editeur ZAQ"));
     FenetreDessin* g = fenetre(b);
-    g->ouvreAvecZaq();
+    controle<QAction>(g, "actionOuvrirZaq")->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("zaq/Editeur ZAQ"));
     // Reading wrote nothing.
@@ -390,7 +390,7 @@ void TestActions::blocNotes() {
     reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("BlocNotes"),
                     b.dossier() + QStringLiteral("editeur"));
     FenetreDessin* g = fenetre(b);
-    g->ouvreAvecBlocNotes();
+    controle<QAction>(g, "actionOuvrirBlocNotes")->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("editeur"));
     QCOMPARE(b.demarres[0].arguments,

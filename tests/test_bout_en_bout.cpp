@@ -75,10 +75,10 @@ void TestBoutEnBout::parcoursComplet() {
     FenetrePrincipale& f = b.f();
 
     // Connexion: the tree and the counters.
-    f.connecte();
-    const QModelIndex animaux = enfant(f.noeud(1), QStringLiteral("Animaux"));
+    connecte(f);
+    const QModelIndex animaux = enfant(noeud(f, 1), QStringLiteral("Animaux"));
     QVERIFY(animaux.isValid());
-    QVERIFY(enfant(f.noeud(1), QStringLiteral("Paysages")).isValid());
+    QVERIFY(enfant(noeud(f, 1), QStringLiteral("Paysages")).isValid());
     const QModelIndex chats = enfant(animaux, QStringLiteral("Chats"));
     QVERIFY(chats.isValid());
     QCOMPARE(etiquetteNoeud(chats), QStringLiteral("Animaux/Chats"));
@@ -86,10 +86,10 @@ void TestBoutEnBout::parcoursComplet() {
              QStringLiteral("2 catégories et 2 sous catégories pour un total de 3 dessins !"));
 
     // A sub-category, then a drawing with its header.
-    f.ouvreNoeud(chats);
+    ouvreNoeud(f, chats);
     QCOMPARE(nombreEnfants(chats), 2);
     QCOMPARE(texteNoeud(enfantNoeud(chats, 0)), QStringLiteral("007"));
-    f.ouvreNoeud(enfantNoeud(chats, 0));
+    ouvreNoeud(f, enfantNoeud(chats, 0));
     FenetreDessin* g = qobject_cast<FenetreDessin*>(
         controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(g);
@@ -109,13 +109,13 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Vous avez déjà voté pour ce dessin !"));
 
     // A comment: the visitor's markup does not format the page.
-    g->basculeCommentaires();
+    controle<EtiquetteCliquable>(g, "lienCommentaires")->active();
     QVERIFY(!controle<QGroupBox>(g, "cadreCommentaires")->isHidden());
     controle<QLineEdit>(g, "champNom")->setText(QStringLiteral("Zoé"));
     controle<QPlainTextEdit>(g, "champCommentaire")
         ->setPlainText(QStringLiteral("<g>Superbe</g> chat & co"));
     b.repondeur.repond();
-    g->envoieCommentaire();
+    controle<QPushButton>(g, "boutonEnvoyer")->click();
     QCOMPARE(b.repondeur.derniere().texte, QStringLiteral("Commentaire ajouté"));
     const QString comms = controle<QTextEdit>(g, "zoneCommentaires")->toPlainText();
     QVERIFY2(comms.contains(QStringLiteral("Zoé")) && comms.contains(QStringLiteral("chat & co")),
@@ -125,7 +125,7 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(controle<QPlainTextEdit>(g, "champCommentaire")->toPlainText(), QString());
 
     // Opened again: the new rating and counts.
-    FenetreDessin* g2 = f.ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g2 = ouvreDessin(f, QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g2);
     QCOMPARE(controle<QLabel>(g2, "etiquetteVotes")->text(), QStringLiteral("(basé sur 1 votes)"));
     QCOMPARE(controle<QLabel>(g2, "etiquetteCommentaires")->text(),
@@ -133,7 +133,7 @@ void TestBoutEnBout::parcoursComplet() {
     QCOMPARE(controle<QLabel>(g2, "imageNote")->toolTip(), QStringLiteral("Note : 4/5"));
 
     // The statistics, formatted.
-    FenetreStatistiques* s = f.ouvreStatistiques();
+    FenetreStatistiques* s = ouvreStatistiques(f);
     QVERIFY(s);
     auto* zoneStats = s->findChild<QTextEdit*>(QStringLiteral("zoneStatistiques"));
     QVERIFY(zoneStats);
@@ -144,7 +144,7 @@ void TestBoutEnBout::parcoursComplet() {
 
     // A search on a drawing's text, and its result opened.
     controle<QLineEdit>(&f, "champRecherche")->setText(QStringLiteral("  félix "));
-    f.cherche();
+    cherche(f);
     auto* r = qobject_cast<FenetreRecherche*>(
         controle<QMdiArea>(&f, "zoneMdi")->subWindowList().last()->widget());
     QVERIFY(r);
@@ -181,10 +181,10 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
     QVERIFY(kopi.open(QIODevice::WriteOnly));
     kopi.close();
     kopi.setPermissions(kopi.permissions() | QFile::ExeOwner);
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
     controle<QPushButton>(g, "boutonZoomPlus")->click(); // zoomed: the job does not change
-    g->imprimeDessin();
+    controle<QAction>(g, "actionImprimer")->trigger();
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].programme, b.dossier() + QStringLiteral("kopi"));
     const QString job = demarrage::extraitChemin(b.demarres[0].arguments);
@@ -197,14 +197,14 @@ void TestBoutEnBout::impressionDepuisLaFenetre() {
         if (auto* m = qobject_cast<FenetreApercu*>(w))
             k = m;
     QVERIFY(k);
-    const int position = k->listeImprimantes->findText(pdfcups::kFile);
+    const int position = controleApercu<QComboBox>(k, "listeImprimantes")->findText(pdfcups::kFile);
     QVERIFY(position >= 0);
-    k->listeImprimantes->setCurrentIndex(position);
+    controleApercu<QComboBox>(k, "listeImprimantes")->setCurrentIndex(position);
 
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
     b.repondeur.repond();
-    k->boutonImprimer->click();
+    controleApercu<QPushButton>(k, "boutonImprimer")->click();
     QTRY_COMPARE(b.repondeur.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
 
     QFont mesure = kopi::policeFixe(QStringLiteral("Lucida Console"), 8);

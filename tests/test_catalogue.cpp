@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gallery/catalogue.h"
+#include "gallery/serveur.h"
 #include "testmain.h"
 
 #include <QtTest>
@@ -29,6 +30,8 @@ private slots:
     void entete_data();
     void entete();
     void rogneEspaces();
+    void accord_data();
+    void accord();
 };
 
 void TestCatalogue::listeCategories() {
@@ -339,6 +342,29 @@ void TestCatalogue::rogneEspaces() {
     QVERIFY(catalogue::blanc(u"   "));
     QVERIFY(!catalogue::blanc(u"  a "));
     QVERIFY(!catalogue::blanc(u"\t"));
+}
+
+// The answer to a vote or a comment: "ok" anywhere, in any case, accepts; the whole answer is
+// kept as received for the refusal box.
+void TestCatalogue::accord_data() {
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow("ok") << QStringLiteral("ok") << true;
+    QTest::newRow("OK") << QStringLiteral("OK") << true;
+    QTest::newRow("oK dans une phrase") << QStringLiteral("Vote oK, merci.\r\n") << true;
+    QTest::newRow("dans un autre mot") << QStringLiteral("Jeton invalide (token)") << true;
+    QTest::newRow("vide") << QString() << false;
+    QTest::newRow("refus") << QStringLiteral("Erreur : dessin inconnu") << false;
+    QTest::newRow("o et k séparés") << QStringLiteral("o k") << false;
+    QTest::newRow("majuscule accentuée") << QStringLiteral("ÔK") << false;
+}
+
+void TestCatalogue::accord() {
+    QFETCH(QString, reponse);
+    QFETCH(bool, accepte);
+    const serveur::Accord a = serveur::lisAccord(reponse);
+    QCOMPARE(a.accepte, accepte);
+    QCOMPARE(a.reponse, reponse);
 }
 
 LUMENAR_TEST_MAIN(TestCatalogue)

@@ -84,10 +84,10 @@ private slots:
 void TestExplorateur::connexion() {
     Banc b;
     prepare(b);
-    b.f().connecte();
+    connecte(b.f());
     FenetrePrincipale& f = b.f();
     QCOMPARE(arbre(f)->model()->rowCount(), 1);
-    const QModelIndex racine = f.noeud(1);
+    const QModelIndex racine = noeud(f, 1);
     QCOMPARE(texteNoeud(racine), QStringLiteral("Galeries ZAQ"));
     QCOMPARE(etiquetteNoeud(racine), QStringLiteral("GalZAQ"));
     QVERIFY(arbre(f)->isExpanded(racine));
@@ -99,11 +99,11 @@ void TestExplorateur::connexion() {
              QStringLiteral("Paysages/Montagnes"));
     QCOMPARE(enfants(enfantNoeud(racine, 1)), QStringList({"Chats"}));
     // Node indices follow the order of insertion.
-    QCOMPARE(f.nombreNoeuds(), 7L);
-    QCOMPARE(texteNoeud(f.noeud(3)), QStringLiteral("Montagnes"));
-    QCOMPARE(texteNoeud(f.noeud(6)), QStringLiteral("Chats"));
-    QCOMPARE(f.noeudDeReception(), 7L);
-    QVERIFY(f.connectee());
+    QCOMPARE(nombreNoeuds(f), 7L);
+    QCOMPARE(texteNoeud(noeud(f, 3)), QStringLiteral("Montagnes"));
+    QCOMPARE(texteNoeud(noeud(f, 6)), QStringLiteral("Chats"));
+    QCOMPARE(noeudDeReception(f), 7L);
+    QVERIFY(connectee(f));
     QCOMPARE(serveur::nomClient(), QStringLiteral("Lumenar ASCII"));
     QCOMPARE(controle<QLabel>(&f, "kInfos")->text(),
              QStringLiteral("12 catégories et 40 sous catégories pour un total de 1500 dessins !"));
@@ -123,9 +123,9 @@ void TestExplorateur::connexionServeurInjoignable() {
     QVERIFY(ferme.listen(QHostAddress::LocalHost, 0));
     qputenv("LUMENAR_SERVEUR", QByteArray("127.0.0.1:") + QByteArray::number(ferme.serverPort()));
     ferme.close();
-    b.f().connecte();
-    QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().connectee());
+    connecte(b.f());
+    QCOMPARE(nombreNoeuds(b.f()), 1L);
+    QVERIFY(connectee(b.f()));
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (0 Ko).\r\n")));
 }
@@ -134,20 +134,20 @@ void TestExplorateur::sousCategorieChargeeUneFois() {
     Banc b;
     prepare(b);
     FenetrePrincipale& f = b.f();
-    f.connecte();
-    f.ouvreNoeud(f.noeud(3));
-    QCOMPARE(enfants(f.noeud(3)), QStringList({"007", "012", "1234"}));
-    QCOMPARE(etiquetteNoeud(enfantNoeud(f.noeud(3), 0)), QStringLiteral("DESSIN"));
-    QTRY_VERIFY(arbre(f)->isExpanded(f.noeud(3)));
-    f.ouvreNoeud(f.noeud(3));
+    connecte(f);
+    ouvreNoeud(f, noeud(f, 3));
+    QCOMPARE(enfants(noeud(f, 3)), QStringList({"007", "012", "1234"}));
+    QCOMPARE(etiquetteNoeud(enfantNoeud(noeud(f, 3), 0)), QStringLiteral("DESSIN"));
+    QTRY_VERIFY(arbre(f)->isExpanded(noeud(f, 3)));
+    ouvreNoeud(f, noeud(f, 3));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")),
              QStringList{
                  "aff=aff_cat&cat=Paysages/Montagnes&tm=100&protocole=1.2&client=Lumenar%20ASCII"});
-    QCOMPARE(nombreEnfants(f.noeud(3)), 3);
+    QCOMPARE(nombreEnfants(noeud(f, 3)), 3);
     // A category click loads nothing; a new Connexion forgets what was loaded.
-    f.ouvreNoeud(f.noeud(2));
-    f.connecte();
-    f.ouvreNoeud(f.noeud(3));
+    ouvreNoeud(f, noeud(f, 2));
+    connecte(f);
+    ouvreNoeud(f, noeud(f, 3));
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=aff_cat")).size(), 2);
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception de la liste...\r\n>Liste reçue (0,03 Ko).\r\n")));
@@ -158,12 +158,12 @@ void TestExplorateur::sousCategorieAvantToutCategorie() {
     // The node the previous Connexion left current is gone with its tree.
     Banc b;
     prepare(b);
-    b.f().connecte();
-    QCOMPARE(b.f().noeudDeReception(), 7L);
+    connecte(b.f());
+    QCOMPARE(noeudDeReception(b.f()), 7L);
     const qsizetype avant = b.f().texteJournal().size();
     b.serveur.definitReponse(QStringLiteral("aff=cat"), " |_Perdu:a/b\n_A\n");
-    b.f().connecte();
-    QCOMPARE(b.f().nombreNoeuds(), 1L);
+    connecte(b.f());
+    QCOMPARE(nombreNoeuds(b.f()), 1L);
     QVERIFY(b.f().texteJournal().mid(avant).contains(QStringLiteral(">Erreur : ")));
     QVERIFY(!b.f().texteJournal().mid(avant).contains(QStringLiteral("Liste reçue")));
 }
@@ -177,38 +177,38 @@ void TestExplorateur::sousCategorieSousLaRacine() {
     FenetrePrincipale& f = b.f();
     // The root becomes the current node when it is opened with no child: after a list that
     // stopped at its first entry, it is loaded as a sub-category.
-    f.connecte();
-    QCOMPARE(f.nombreNoeuds(), 1L);
-    f.ouvreNoeud(f.noeud(1));
-    QCOMPARE(f.noeudDeReception(), 1L);
-    f.connecte();
-    const QModelIndex racine = f.noeud(1);
+    connecte(f);
+    QCOMPARE(nombreNoeuds(f), 1L);
+    ouvreNoeud(f, noeud(f, 1));
+    QCOMPARE(noeudDeReception(f), 1L);
+    connecte(f);
+    const QModelIndex racine = noeud(f, 1);
     QCOMPARE(enfants(racine), QStringList({"X", "A", "B"}));
     QCOMPARE(enfants(enfantNoeud(racine, 1)), QStringList({"Y"}));
-    QCOMPARE(f.nombreNoeuds(), 5L);
-    QCOMPARE(texteNoeud(f.noeud(2)), QStringLiteral("X"));
-    QCOMPARE(f.noeud(4).parent(), f.noeud(3));
-    for (long i = 1; i <= f.nombreNoeuds(); ++i) {
-        QCOMPARE(f.indiceNoeud(f.noeud(i)), i);
-        QCOMPARE(f.noeud(i).model(), arbre(f)->model());
+    QCOMPARE(nombreNoeuds(f), 5L);
+    QCOMPARE(texteNoeud(noeud(f, 2)), QStringLiteral("X"));
+    QCOMPARE(noeud(f, 4).parent(), noeud(f, 3));
+    for (long i = 1; i <= nombreNoeuds(f); ++i) {
+        QCOMPARE(indiceNoeud(f, noeud(f, i)), i);
+        QCOMPARE(noeud(f, i).model(), arbre(f)->model());
     }
-    f.ouvreNoeud(f.noeud(4));
-    QCOMPARE(enfants(f.noeud(4)), QStringList({"001", "002"}));
+    ouvreNoeud(f, noeud(f, 4));
+    QCOMPARE(enfants(noeud(f, 4)), QStringList({"001", "002"}));
     const auto icone = [](const QModelIndex& n) {
         return n.data(Qt::DecorationRole).value<QIcon>();
     };
     const auto image = [&](const QModelIndex& n) { return icone(n).pixmap(16, 16).toImage(); };
     const int attendues[] = {3, 2, 1, 2, 1, 4, 4};
-    for (long i = 1; i <= f.nombreNoeuds(); ++i) {
-        QCOMPARE(image(f.noeud(i)), icones::arbre(attendues[i - 1]).pixmap(16, 16).toImage());
-        QCOMPARE(icone(f.noeud(i)).cacheKey(), icones::arbre(attendues[i - 1]).cacheKey());
+    for (long i = 1; i <= nombreNoeuds(f); ++i) {
+        QCOMPARE(image(noeud(f, i)), icones::arbre(attendues[i - 1]).pixmap(16, 16).toImage());
+        QCOMPARE(icone(noeud(f, i)).cacheKey(), icones::arbre(attendues[i - 1]).cacheKey());
     }
-    QVERIFY(image(f.noeud(1)) != image(f.noeud(2)));
+    QVERIFY(image(noeud(f, 1)) != image(noeud(f, 2)));
     // The view shows what the nodes hold.
     QAbstractItemModel* m = arbre(f)->model();
     const QModelIndex premier = m->index(0, 0, m->index(0, 0));
     QCOMPARE(premier.data().toString(), QStringLiteral("X"));
-    m->setData(f.noeud(2), QStringLiteral("Z"));
+    m->setData(noeud(f, 2), QStringLiteral("Z"));
     QCOMPARE(premier.data().toString(), QStringLiteral("Z"));
 }
 
@@ -216,12 +216,12 @@ void TestExplorateur::ouvertureDessin() {
     Banc b;
     prepare(b);
     FenetrePrincipale& f = b.f();
-    f.connecte();
-    f.ouvreNoeud(f.noeud(3));
+    connecte(f);
+    ouvreNoeud(f, noeud(f, 3));
     b.repondeur.repond(); // a missing rating picture may be reported
-    const QModelIndex dessin = enfantNoeud(f.noeud(3), 0);
+    const QModelIndex dessin = enfantNoeud(noeud(f, 3), 0);
     arbre(f)->setCurrentIndex(dessin);
-    f.ouvreNoeud(dessin);
+    ouvreNoeud(f, dessin);
     const QList<FenetreDessin*> fenetres = fenetresDessin(f);
     QCOMPARE(fenetres.size(), 1);
     FenetreDessin* g = fenetres[0];
@@ -245,7 +245,7 @@ void TestExplorateur::ouvertureDessin() {
     QCOMPARE(controle<QComboBox>(&f, "historique")->itemText(0),
              QStringLiteral("Paysages > Montagnes > 007"));
     QCOMPARE(controle<QComboBox>(&f, "historique")->currentIndex(), 0);
-    QVERIFY(!f.listesEnRemplissage());
+    QVERIFY(!listes(f).listesEnRemplissage());
     QTRY_VERIFY(arbre(f)->hasFocus());
     QVERIFY(f.texteJournal().contains(
         QStringLiteral(">Réception du dessin...\r\n>Dessin reçu (0,03 Ko).\r\n")));
@@ -256,8 +256,8 @@ void TestExplorateur::ouvertureDeuxFois() {
     prepare(b);
     b.repondeur.repond();
     b.repondeur.repond();
-    b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
-    b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+    ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
     QCOMPARE(fenetresDessin(b.f()).size(), 2);
     QCOMPARE(controle<QComboBox>(&b.f(), "historique")->count(), 2);
     QCOMPARE(controle<QComboBox>(&b.f(), "historique")->itemText(1),
@@ -280,10 +280,10 @@ void TestExplorateur::ouvertureDoubleClic() {
     b.repondeur.repond();
     b.repondeur.repond();
     FenetrePrincipale& f = b.f();
-    f.connecte();
-    f.ouvreNoeud(f.noeud(3));
-    QTRY_VERIFY(arbre(f)->isExpanded(f.noeud(3)));
-    const QModelIndex dessin = enfantNoeud(f.noeud(3), 0);
+    connecte(f);
+    ouvreNoeud(f, noeud(f, 3));
+    QTRY_VERIFY(arbre(f)->isExpanded(noeud(f, 3)));
+    const QModelIndex dessin = enfantNoeud(noeud(f, 3), 0);
     arbre(f)->scrollTo(dessin);
     const QPoint p = arbre(f)->visualRect(dessin).center();
     QVERIFY(arbre(f)->indexAt(p) == dessin);
@@ -312,7 +312,7 @@ void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
     const QRect zone = controle<QMdiArea>(&b.f(), "zoneMdi")->viewport()->rect();
     for (int i = 0; i < 6; ++i) {
         b.repondeur.repond();
-        QVERIFY(b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
+        QVERIFY(ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QString::number(i + 1)));
     }
     const QList<QMdiSubWindow*> fenetres =
         controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList(QMdiArea::CreationOrder);
@@ -333,7 +333,7 @@ void TestExplorateur::sixDessinsDansLEspaceDeTravail() {
 void TestExplorateur::dessinSansEntete() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "a|b|[F]x\r\ny");
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("000"));
     QVERIFY(g);
     QCOMPARE(g->fichier(), QStringLiteral("Animaux/Chats/.txt"));
     QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
@@ -347,7 +347,7 @@ void TestExplorateur::dessinJournalNonInscriptible() {
     // A failed download is no failure of the opening: an empty drawing, and its history entry.
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("A/B"), QStringLiteral("7"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("A/B"), QStringLiteral("7"));
     QVERIFY(g);
     QCOMPARE(g->texte(), QString());
     QCOMPARE(controle<QComboBox>(&b.f(), "historique")->count(), 1);
@@ -367,18 +367,18 @@ void TestExplorateur::grandeListeEntiere() {
     for (int i = 1; i <= 33000; ++i)
         dessins += QByteArray::number(i) + ".txt\n";
     b.serveur.definitReponse(QStringLiteral("aff=aff_cat"), dessins);
-    b.f().connecte();
-    QCOMPARE(nombreEnfants(b.f().noeud(2)), 40000);
+    connecte(b.f());
+    QCOMPARE(nombreEnfants(noeud(b.f(), 2)), 40000);
     QVERIFY(b.f().texteJournal().contains(QStringLiteral("Liste reçue")));
-    b.f().ouvreNoeud(b.f().noeud(40002));
-    QCOMPARE(nombreEnfants(b.f().noeud(40002)), 33000);
-    QCOMPARE(texteNoeud(enfantNoeud(b.f().noeud(40002), 32999)), QStringLiteral("33000"));
+    ouvreNoeud(b.f(), noeud(b.f(), 40002));
+    QCOMPARE(nombreEnfants(noeud(b.f(), 40002)), 33000);
+    QCOMPARE(texteNoeud(enfantNoeud(noeud(b.f(), 40002), 32999)), QStringLiteral("33000"));
 }
 
 void TestExplorateur::dispositionFenetreDessin() {
     Banc b;
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->parentWidget()->resize(plateforme::px(10155), plateforme::px(7000));
     const int haut = controle<QWidget>(g, "barreOutils")->height();
     QCOMPARE(haut, plateforme::px(975));
@@ -387,7 +387,8 @@ void TestExplorateur::dispositionFenetreDessin() {
              QRect(0, haut, g->width(), g->height() - haut));
 
     controle<QGroupBox>(g, "cadreCommentaires")->show();
-    g->disposeControles();
+    QResizeEvent redimension(g->size(), g->size());
+    QApplication::sendEvent(g, &redimension);
     QCOMPARE(controle<QGroupBox>(g, "cadreCommentaires")->x(),
              g->width() - controle<QGroupBox>(g, "cadreCommentaires")->width() -
                  plateforme::px(75));
@@ -414,7 +415,7 @@ void TestExplorateur::dispositionFenetreDessin() {
 void TestExplorateur::zoom() {
     Banc b;
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font().pointSizeF(), 8.25);
     controle<QTextEdit>(g, "zoneDessin")->setPlainText(QStringLiteral("ab\r\ncd"));
     controle<QPushButton>(g, "boutonZoomPlus")->click();
@@ -430,10 +431,10 @@ void TestExplorateur::zoom() {
 void TestExplorateur::ajouteFavoris() {
     Banc b;
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("Paysages > Montagnes > 007"), {});
     // A change the program makes opens nothing only under remplitListes.
-    b.f().remplitListes(
+    listes(b.f()).remplitListes(
         [&] { controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("ancien")); });
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
@@ -441,7 +442,7 @@ void TestExplorateur::ajouteFavoris() {
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(0), g->chemin());
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->itemText(1), g->chemin());
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->currentIndex(), 0);
-    QVERIFY(!b.f().listesEnRemplissage());
+    QVERIFY(!listes(b.f()).listesEnRemplissage());
     // Adding opens nothing.
     QCOMPARE(b.serveur.requetes().size(), 0);
 }
@@ -452,7 +453,7 @@ void TestExplorateur::lectureAccessible() {
     Banc b;
     prepare(b);
     FenetrePrincipale& f = b.f();
-    f.connecte();
+    connecte(f);
     QTreeView* vue = controle<QTreeView>(&f, "arbre");
     const QAbstractItemModel* m = vue->model();
     const QModelIndex paysages = m->index(0, 0, m->index(0, 0));

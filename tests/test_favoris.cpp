@@ -74,14 +74,14 @@ void TestFavoris::chargementDansLOrdreDuFichier() {
 void TestFavoris::allerRetourGardeLOrdre() {
     Banc b;
     ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n\r\nB\r\n  C \r\n");
-    b.f().chargeFavoris();
+    listes(b.f()).chargeFavoris();
     QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")), (QStringList{"A", "B", "C"}));
-    QVERIFY(!b.f().listesEnRemplissage());
+    QVERIFY(!listes(b.f()).listesEnRemplissage());
     // Loading opens nothing.
     QCOMPARE(dessinsOuverts(b.f()), QStringList{});
 
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("Forêts > Chênes > 007"), {});
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(entrees(controle<QComboBox>(&b.f(), "favoris")),
@@ -103,10 +103,10 @@ void TestFavoris::sansFichier() {
     Banc b;
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 0);
     QCOMPARE(b.repondeur.vues().size(), 0);
-    QVERIFY(!b.f().listesEnRemplissage());
+    QVERIFY(!listes(b.f()).listesEnRemplissage());
     // The first addition creates it.
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("A > B > 1"), {});
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();
     QCOMPARE(b.litOctets(QStringLiteral("favoris.ini")), QByteArray("A > B > 1\r\n"));
@@ -115,11 +115,11 @@ void TestFavoris::sansFichier() {
 void TestFavoris::fichierNonInscriptible() {
     Banc b;
     ecrit(b.dossier() + QStringLiteral("favoris.ini"), "A\r\n");
-    b.f().chargeFavoris();
+    listes(b.f()).chargeFavoris();
     QFile::remove(b.dossier() + QStringLiteral("favoris.ini"));
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("favoris.ini")));
     b.repondeur.repond();
-    b.f().sauveFavoris();
+    listes(b.f()).sauveFavoris();
     const BoiteVue v = b.repondeur.derniere();
     QCOMPARE(v.icone, QMessageBox::Critical);
     QVERIFY(v.titre.startsWith(QStringLiteral("Erreur n°")));
@@ -160,16 +160,16 @@ void TestFavoris::ouverture() {
     QFETCH(QString, dessin);
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "1|2|3|[F]x");
-    b.f().connecte();
+    connecte(b.f());
     QComboBox* c = b.controle<QComboBox>(liste);
     QVERIFY(c);
-    b.f().remplitListes([&] {
+    listes(b.f()).remplitListes([&] {
         c->addItem(QStringLiteral("autre > x > 1"));
         c->addItem(entree);
     });
     b.serveur.effaceRequetes();
     if (parBouton) {
-        b.f().remplitListes([&] { c->setCurrentIndex(1); });
+        listes(b.f()).remplitListes([&] { c->setCurrentIndex(1); });
         QCOMPARE(b.serveur.requetes().size(), 0);
     }
     if (requete.isEmpty())
@@ -201,7 +201,7 @@ void TestFavoris::ouverture() {
 
 void TestFavoris::avantConnexion() {
     Banc b;
-    b.f().remplitListes([&] {
+    listes(b.f()).remplitListes([&] {
         controle<QComboBox>(&b.f(), "historique")->addItem(QStringLiteral("x > y > 1"));
         controle<QComboBox>(&b.f(), "historique")
             ->addItem(QStringLiteral("Paysages > Montagnes > 007"));
@@ -220,8 +220,8 @@ void TestFavoris::avantConnexion() {
 
 void TestFavoris::choixPendantRemplissage() {
     Banc b;
-    b.f().connecte();
-    b.f().remplitListes([&] {
+    connecte(b.f());
+    listes(b.f()).remplitListes([&] {
         controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 1"));
         controle<QComboBox>(&b.f(), "favoris")->addItem(QStringLiteral("a > b > 2"));
         controle<QComboBox>(&b.f(), "favoris")->setCurrentIndex(1);

@@ -127,7 +127,7 @@ void TestFenetrePrincipale::menus() {
              QStringLiteral("Réorganiser les icônes"));
     // Each drawing window has its own actions menu, which never shows in the menu bar.
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     auto* menuDessin = g->findChild<QMenu*>(QStringLiteral("menuActions"));
     QVERIFY(menuDessin);
     QCOMPARE(menuDessin->actions().size(), 7);
@@ -138,7 +138,7 @@ void TestFenetrePrincipale::menus() {
     QCOMPARE(b.demarres.size(), 1);
     QCOMPARE(b.demarres[0].arguments,
              QStringList{b.dossier() + QStringLiteral("Dessin ASCII.txt")});
-    g->ferme();
+    controle<QPushButton>(g, "boutonFermer")->click();
     b.demarres.clear();
 
     // A journal opens in the text editor, on the file's full path.
@@ -192,7 +192,7 @@ void TestFenetrePrincipale::finDuDemarrage() {
     // Never shown: the log's first line comes in its face all the same.
     Banc b({}, false);
     QVERIFY(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font() != fixe);
-    b.f().journalise(QStringLiteral("Connexion..."));
+    hote(b.f()).journalise(QStringLiteral("Connexion..."));
     QCOMPARE(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font(), fixe);
     QVERIFY(chasse::fixe(controle<QPlainTextEdit>(&b.f(), "zoneJournal")->font()));
 }
@@ -200,12 +200,12 @@ void TestFenetrePrincipale::finDuDemarrage() {
 void TestFenetrePrincipale::journalTronque() {
     Banc b;
     FenetrePrincipale& f = b.f();
-    f.journalise(QString(29997, QLatin1Char('a')));
+    hote(f).journalise(QString(29997, QLatin1Char('a')));
     QCOMPARE(f.texteJournal().size(), 30000);
-    f.journalise(QStringLiteral("b")); // exactly 30000: appended
+    hote(f).journalise(QStringLiteral("b")); // exactly 30000: appended
     QCOMPARE(f.texteJournal().size(), 30004);
     QVERIFY(f.texteJournal().endsWith(QStringLiteral(">b\r\n")));
-    f.journalise(QStringLiteral("c")); // more than 30000: emptied first
+    hote(f).journalise(QStringLiteral("c")); // more than 30000: emptied first
     QCOMPARE(f.texteJournal(), QStringLiteral(">c\r\n"));
     QCOMPARE(controle<QPlainTextEdit>(&f, "zoneJournal")->toPlainText(), QStringLiteral(">c\n"));
     QCOMPARE(controle<QLabel>(&f, "kEtat")->text(), QStringLiteral("c"));
@@ -216,8 +216,8 @@ void TestFenetrePrincipale::journalTronque() {
 void TestFenetrePrincipale::journalLigneDeFichier() {
     Banc b;
     controle<QWidget>(&b.f(), "panneauJournal")->hide(); // still logged while the pane is hidden
-    b.f().journalise(QStringLiteral("Connexion..."));
-    b.f().journalise(QStringLiteral("Réception du dessin..."));
+    hote(b.f()).journalise(QStringLiteral("Connexion..."));
+    hote(b.f()).journalise(QStringLiteral("Réception du dessin..."));
     const QStringList lignes =
         b.litFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
     QCOMPARE(lignes.size(), 3);
@@ -237,7 +237,7 @@ void TestFenetrePrincipale::journalLigneDeFichier() {
 
 void TestFenetrePrincipale::journalMessageVide() {
     Banc b;
-    b.f().journalise(QString());
+    hote(b.f()).journalise(QString());
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">\r\n"));
     QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->text(), QString());
     QVERIFY(b.litFichier(QStringLiteral("Navigation.log")).endsWith(QStringLiteral(">\r\n")));
@@ -246,8 +246,8 @@ void TestFenetrePrincipale::journalMessageVide() {
 void TestFenetrePrincipale::journalSautsDeLigne() {
     Banc b;
     const QString message = QStringLiteral("zaq://a\nNomEXE=x\r\nb\rc");
-    b.f().journalise(message);
-    b.f().journalise(QStringLiteral("suite"));
+    hote(b.f()).journalise(message);
+    hote(b.f()).journalise(QStringLiteral("suite"));
     // One time-stamped line per message in the file; the pane keeps the message as it is.
     const QStringList lignes =
         b.litFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
@@ -266,12 +266,12 @@ void TestFenetrePrincipale::journalNonInscriptible() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Navigation.log")));
     b.repondeur.repond();
-    b.f().journalise(QStringLiteral("un"));
+    hote(b.f()).journalise(QStringLiteral("un"));
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
     // Said once; the pane and the status bar go on.
-    b.f().journalise(QStringLiteral("deux"));
+    hote(b.f()).journalise(QStringLiteral("deux"));
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.f().texteJournal(), QStringLiteral(">un\r\n>deux\r\n"));
@@ -431,8 +431,8 @@ void TestFenetrePrincipale::expLettresCacheExplorateur() {
 void TestFenetrePrincipale::fermeTout() {
     Banc b;
     for (int i = 0; i < 3; ++i)
-        b.f().ajouteEnfant(new FenetreDessin);
-    b.f().ajouteEnfant(new FenetreRecherche);
+        hote(b.f()).ajouteEnfant(new FenetreDessin);
+    hote(b.f()).ajouteEnfant(new FenetreRecherche);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 4);
     b.action(QStringLiteral("actionMosaiqueHorizontale"))->trigger();
     const auto fenetres = controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList();
@@ -450,8 +450,8 @@ void TestFenetrePrincipale::arrangementFenetres() {
     b.f().resize(1600, 1200);
     QTRY_COMPARE(b.f().width(), 1600);
     for (int i = 0; i < 3; ++i)
-        b.f().ajouteEnfant(new FenetreDessin);
-    b.f().ajouteEnfant(new FenetreRecherche);
+        hote(b.f()).ajouteEnfant(new FenetreDessin);
+    hote(b.f()).ajouteEnfant(new FenetreRecherche);
     QMdiArea* mdi = controle<QMdiArea>(&b.f(), "zoneMdi");
     const QList<QMdiSubWindow*> fenetres = mdi->subWindowList(QMdiArea::CreationOrder);
     QList<QSize> tailles;
@@ -549,7 +549,7 @@ void TestFenetrePrincipale::zoneRecherche() {
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 0);
 
     // Connected: each search opens a window of its own.
-    b.f().connecte();
+    connecte(b.f());
     QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Return);
     QTest::keyClick(controle<QLineEdit>(&b.f(), "champRecherche"), Qt::Key_Enter);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
@@ -574,11 +574,11 @@ void TestFenetrePrincipale::lienSaisiVide() {
     QCOMPARE(v.titre, QStringLiteral("&Executer un lien..."));
     QCOMPARE(v.saisie, QStringLiteral("zaq://"));
     // No Connexion, no request.
-    QVERIFY(!b.f().connectee());
+    QVERIFY(!connectee(b.f()));
     QCOMPARE(b.serveur.requetes().size(), 0);
     b.repondeur.repondSaisie(QStringLiteral("zaq://x"), false);
     b.action(QStringLiteral("actionExecuterLien"))->trigger();
-    QVERIFY(!b.f().connectee());
+    QVERIFY(!connectee(b.f()));
 }
 
 void TestFenetrePrincipale::aPropos() {

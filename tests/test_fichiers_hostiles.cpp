@@ -10,10 +10,10 @@
 #include "drawing/fenetredessin.h"
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
-#include "gallery/telechargement.h"
 #include "mainwindow/fenetreprincipale.h"
 #include "montage.h"
 #include "testmain.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QProcess>
@@ -67,7 +67,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
     b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
-    b.f().journalise(QStringLiteral("avant"));
+    hote(b.f()).journalise(QStringLiteral("avant"));
     fichiers::remplace(b.dossier() + QStringLiteral("favoris.ini"),
                        QStringLiteral("A > B > 001\r\n"));
     const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
@@ -77,7 +77,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     Montage ro(b.dossier(), Montage::lectureSeule(b.dossier()));
     EXIGE_MONTAGE(ro);
     b.repondeur.repond(QMessageBox::Ok);
-    b.f().connecte();
+    connecte(b.f());
 
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     const BoiteVue v = b.repondeur.derniere();
@@ -86,7 +86,7 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     QVERIFY2(v.texte.contains(QStringLiteral("Navigation.log")), qPrintable(v.texte));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral("Galeries.log")));
-    QCOMPARE(b.f().nombreNoeuds(), 1L); // nothing fetched: the request could not be logged
+    QCOMPARE(nombreNoeuds(b.f()), 1L); // nothing fetched: the request could not be logged
     QCOMPARE(b.serveur.requetes().size(), 0);
 
     const Erreur e =
@@ -98,13 +98,13 @@ void TestFichiersHostiles::dossierDevenuLectureSeule() {
     QCOMPARE(contenu(b.dossier()), avant);
 
     // Said once: later failures of the log file do not pile boxes up.
-    b.f().journalise(QStringLiteral("encore"));
+    hote(b.f()).journalise(QStringLiteral("encore"));
     QTest::qWait(100);
     QCOMPARE(b.repondeur.vues().size(), 1);
 
     ro.demonte();
-    b.f().connecte();
-    QCOMPARE(b.f().nombreNoeuds(), 3L);
+    connecte(b.f());
+    QCOMPARE(nombreNoeuds(b.f()), 3L);
     QVERIFY(litFichier(b.dossier() + QStringLiteral("Galeries.log")).startsWith(">aff=cat&tm=777"));
 }
 
@@ -139,11 +139,11 @@ void TestFichiersHostiles::dossierLectureSeuleSansRepli() {
         Banc b;
         fichiers::initialiseDossiers(dossier);
         b.repondeur.repond(QMessageBox::Ok);
-        b.f().connecte();
+        connecte(b.f());
         QTRY_COMPARE(b.repondeur.vues().size(), 1);
         QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°70"));
         QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Erreur : ")));
-        QVERIFY(b.f().connectee());
+        QVERIFY(connectee(b.f()));
     }
     QCOMPARE(contenu(dossier), QStringList());
     qputenv("XDG_DATA_HOME", donnees);
@@ -164,7 +164,7 @@ void TestFichiersHostiles::disquePlein() {
     fichiers::remplace(favoris, QStringLiteral("A > B > 001\r\nC > D > 002\r\n"));
     remplit(b.dossier(), 32 * 1024);
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
     QVERIFY(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QString());
     QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
@@ -184,7 +184,7 @@ void TestFichiersHostiles::disquePlein() {
     remplit(b.dossier(), 0);
     const QByteArray journal = litFichier(b.dossier() + QStringLiteral("Navigation.log"));
     b.repondeur.repond(QMessageBox::Ok);
-    b.f().journalise(QString(9000, QLatin1Char('m')));
+    hote(b.f()).journalise(QString(9000, QLatin1Char('m')));
     QTRY_COMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Erreur n°61"));
@@ -196,13 +196,13 @@ void TestFichiersHostiles::disquePlein() {
     QCOMPARE(petit.numero, erreurs::kEcritureImpossible);
     QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     const QString cible = b.dossier() + QStringLiteral("compteurs.txt");
-    QVERIFY(
-        !telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
+    QVERIFY(!serveur::telechargeur().telechargeFichier(
+        serveur::urlBase() + QStringLiteral("aff=cpt"), cible));
     QVERIFY(!QFile::exists(cible));
 
-    b.f().connecte(); // nothing can be downloaded: an empty tree, the program goes on
-    QCOMPARE(b.f().nombreNoeuds(), 1L);
-    QVERIFY(b.f().connectee());
+    connecte(b.f()); // nothing can be downloaded: an empty tree, the program goes on
+    QCOMPARE(nombreNoeuds(b.f()), 1L);
+    QVERIFY(connectee(b.f()));
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(litFichier(favoris), QByteArray("A > B > 001\r\nC > D > 002\r\n"));
     QVERIFY(!contenu(b.dossier()).contains(QStringLiteral("777.dl")));
@@ -232,7 +232,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
         EXIGE_MONTAGE(*montage);
     }
     fichiers::remplace(favoris, texte::depuisAnsi(ancien));
-    b.f().chargeFavoris();
+    listes(b.f()).chargeFavoris();
     QCOMPARE(controle<QComboBox>(&b.f(), "favoris")->count(), 2);
     if (montage) {
         remplit(b.dossier(), 0);
@@ -243,7 +243,7 @@ void TestFichiersHostiles::ajoutFavoriSansPlace() {
     const QStringList avant = contenu(b.dossier());
 
     auto* g = new FenetreDessin;
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->affiche(QStringLiteral("E > F > 003"), {});
     b.repondeur.repond(QMessageBox::Ok);
     controle<QPushButton>(g, "boutonAjoutFavoris")->click();

@@ -17,7 +17,7 @@ namespace {
 
 FenetreDessin* ouvre(Banc& b, const QByteArray& dessin) {
     b.serveur.definitReponse(QStringLiteral("aff=dessin"), "4|10|3|[F]" + dessin);
-    return b.f().ouvreDessin(QStringLiteral("C/S"), QStringLiteral("001"));
+    return ouvreDessin(b.f(), QStringLiteral("C/S"), QStringLiteral("001"));
 }
 
 } // namespace
@@ -181,7 +181,7 @@ void TestGrandDessin::ligneImmense() {
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->font(),
              controle<VueGrandTexte>(g, "grandDessin")->font());
 
-    g->basculeCommentaires();
+    controle<EtiquetteCliquable>(g, "lienCommentaires")->active();
     QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->geometry(),
              controle<QTextEdit>(g, "zoneDessin")->geometry());
     QCOMPARE(controle<VueGrandTexte>(g, "grandDessin")->width(),
@@ -189,7 +189,7 @@ void TestGrandDessin::ligneImmense() {
                  plateforme::px(150));
 
     // "Copier" of the actions menu takes the whole text.
-    g->copie();
+    controle<QAction>(g, "actionCopier")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text().size(), dessin.size());
 }
 

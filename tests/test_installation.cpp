@@ -128,7 +128,7 @@ void TestInstallation::noteInstallee() {
 
     auto* g = new FenetreDessin();
     g->affiche({}, {.fichier = QStringLiteral("Animaux/Chats/7.txt")});
-    b.f().ajouteEnfant(g);
+    hote(b.f()).ajouteEnfant(g);
     g->afficheNote(4);
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(controle<QLabel>(g, "imageNote")->toolTip(), QStringLiteral("Note : 4/5"));
@@ -137,7 +137,7 @@ void TestInstallation::noteInstallee() {
         QImage(share + QStringLiteral("doigt4.gif")).convertToFormat(QImage::Format_ARGB32));
 
     QFile::remove(donneesUtilisateur() + QStringLiteral("Navigation.log"));
-    b.f().journalise(QStringLiteral("installé"));
+    hote(b.f()).journalise(QStringLiteral("installé"));
     QVERIFY(QFileInfo::exists(donneesUtilisateur() + QStringLiteral("Navigation.log")));
     QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }

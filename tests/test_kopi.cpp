@@ -68,8 +68,8 @@ QList<Bande> bandes(const QImage& image, const QRect& zone) {
 
 // Pixels of the sheet that are not white paper.
 int encre(FeuilleApercu* page) {
-    const QImage image = page->papier->grab().toImage();
-    const QRect zone = page->papier->contentsRect();
+    const QImage image = controleApercu<Papier>(page, "papier")->grab().toImage();
+    const QRect zone = controleApercu<Papier>(page, "papier")->contentsRect();
     int n = 0;
     for (int y = zone.top(); y <= zone.bottom(); ++y)
         for (int x = zone.left(); x <= zone.right(); ++x)
@@ -78,8 +78,8 @@ int encre(FeuilleApercu* page) {
 }
 
 QList<Bande> bandesFeuille(FeuilleApercu* page) {
-    const QImage image = page->papier->grab().toImage();
-    return bandes(image, page->papier->contentsRect());
+    const QImage image = controleApercu<Papier>(page, "papier")->grab().toImage();
+    return bandes(image, controleApercu<Papier>(page, "papier")->contentsRect());
 }
 
 FenetreApercu* ouvre(LanceurApercu& lanceur, QString texte,
@@ -323,10 +323,11 @@ void TestKopi::demarrageOuvreLApercu() {
         if (auto* m = qobject_cast<FenetreApercu*>(w); m && m->isVisible())
             fenetre = m;
     QVERIFY(fenetre);
-    QCOMPARE(fenetre->page->police, QStringLiteral("Lucida Console"));
-    QCOMPARE(fenetre->page->taille, 8.0f);
-    QCOMPARE(fenetre->page->texte, QStringLiteral("ab\r\ncd\r\n"));
-    QVERIFY(fenetre->page->isVisible());
+    QCOMPARE(controleApercu<FeuilleApercu>(fenetre, "page")->police,
+             QStringLiteral("Lucida Console"));
+    QCOMPARE(controleApercu<FeuilleApercu>(fenetre, "page")->taille, 8.0f);
+    QCOMPARE(controleApercu<FeuilleApercu>(fenetre, "page")->texte, QStringLiteral("ab\r\ncd\r\n"));
+    QVERIFY(controleApercu<FeuilleApercu>(fenetre, "page")->isVisible());
 }
 
 void TestKopi::echecDeLecture_data() {
@@ -576,24 +577,25 @@ void TestKopi::tailleDeLaFeuille() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
-    FeuilleApercu* page = f->page;
+    FeuilleApercu* page = controleApercu<FeuilleApercu>(f, "page");
     // 8.4 × 11.88 cm: about 4762 × 6735 twips, 317.5 × 449 pixels at 96 dpi.
-    QCOMPARE(page->papier->size(), QSize(317, 449));
-    QCOMPARE(page->ombre->geometry(), QRect(7, 8, 317, 449));
+    QCOMPARE(controleApercu<Papier>(page, "papier")->size(), QSize(317, 449));
+    QCOMPARE(controleApercu<QWidget>(page, "ombre")->geometry(), QRect(7, 8, 317, 449));
     QCOMPARE(page->size(), QSize(324, 457));
-    QVERIFY(page->ombre->palette().color(QPalette::Window) == Qt::black);
+    QVERIFY(controleApercu<QWidget>(page, "ombre")->palette().color(QPalette::Window) == Qt::black);
 }
 
 void TestKopi::lignesAligneesEtCentrees() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QList<Bande> b = bandesFeuille(f->page);
+    const QList<Bande> b = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QCOMPARE(b.size(), 3);
     QCOMPARE(b[1].gauche, b[0].gauche);
     QCOMPARE(b[2].gauche, b[0].gauche);
     QVERIFY(b[1].droite > b[2].droite && b[2].droite > b[0].droite);
-    const QRect zone = f->page->papier->contentsRect();
+    const QRect zone =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->contentsRect();
     QVERIFY(qAbs((b[1].gauche - zone.left()) - (zone.right() - b[1].droite)) <= 2);
     QVERIFY(qAbs((b[0].haut - zone.top()) - (zone.bottom() - b[2].bas)) <= 4);
 }
@@ -605,9 +607,10 @@ void TestKopi::textePlusHautQueLaFeuille() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, l.join("\r\n"), "Courier New", 20);
     QVERIFY(f);
-    const QList<Bande> b = bandesFeuille(f->page);
+    const QList<Bande> b = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QVERIFY(b.size() > 5);
-    const QRect zone = f->page->papier->contentsRect();
+    const QRect zone =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->contentsRect();
     const auto milieu = std::max_element(b.begin(), b.end(), [](const Bande& x, const Bande& y) {
         return x.droite - x.gauche < y.droite - y.gauche;
     });
@@ -620,16 +623,18 @@ void TestKopi::zoomDoubleFeuilleEtPolice() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, lignes({10, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QSize feuille40 = f->page->papier->size();
-    const QList<Bande> b40 = bandesFeuille(f->page);
+    const QSize feuille40 =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size();
+    const QList<Bande> b40 = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QCOMPARE(b40.size(), 2);
     for (int n = 0; n < 8; ++n)
-        f->boutonZoomAvant->click();
-    QCOMPARE(f->etiquetteZoom->text(), QStringLiteral("80%"));
-    const QSize feuille80 = f->page->papier->size();
+        controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), QStringLiteral("80%"));
+    const QSize feuille80 =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size();
     QVERIFY(qAbs(feuille80.width() - 2 * feuille40.width()) <= 1);
     QVERIFY(qAbs(feuille80.height() - 2 * feuille40.height()) <= 1);
-    const QList<Bande> b80 = bandesFeuille(f->page);
+    const QList<Bande> b80 = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QCOMPARE(b80.size(), 2);
     const double rapport = double(b80[1].droite - b80[1].gauche) / (b40[1].droite - b40[1].gauche);
     QVERIFY2(qAbs(rapport - 2.0) < 0.1, qPrintable(QString::number(rapport)));
@@ -639,18 +644,28 @@ void TestKopi::portraitPaysage() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 20);
     QVERIFY(f);
-    const QSize portrait = f->page->papier->size();
-    f->listeOrientations->setFocus();
-    QTest::keyClick(f->listeOrientations, Qt::Key_Down);
-    QCOMPARE(f->listeOrientations->currentText(), QStringLiteral("Paysage"));
-    QCOMPARE(f->page->papier->size(), portrait.transposed());
-    QCOMPARE(f->page->largeurCm, 29.7);
-    QCOMPARE(f->page->hauteurCm, 21.0);
-    QCOMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
-    QCOMPARE(f->page->y(), (f->espace->height() - f->page->height()) / 2);
-    const QList<Bande> b = bandesFeuille(f->page);
+    const QSize portrait =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size();
+    controleApercu<QComboBox>(f, "listeOrientations")->setFocus();
+    QTest::keyClick(controleApercu<QComboBox>(f, "listeOrientations"), Qt::Key_Down);
+    QCOMPARE(controleApercu<QComboBox>(f, "listeOrientations")->currentText(),
+             QStringLiteral("Paysage"));
+    QCOMPARE(controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size(),
+             portrait.transposed());
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->largeurCm, 29.7);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->hauteurCm, 21.0);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->x(),
+             (controleApercu<QWidget>(f, "espace")->width() -
+              controleApercu<FeuilleApercu>(f, "page")->width()) /
+                 2);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->y(),
+             (controleApercu<QWidget>(f, "espace")->height() -
+              controleApercu<FeuilleApercu>(f, "page")->height()) /
+                 2);
+    const QList<Bande> b = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QCOMPARE(b.size(), 3);
-    const QRect zone = f->page->papier->contentsRect();
+    const QRect zone =
+        controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->contentsRect();
     QVERIFY(qAbs((b[1].gauche - zone.left()) - (zone.right() - b[1].droite)) <= 2);
     QVERIFY(qAbs((b[0].haut - zone.top()) - (zone.bottom() - b[2].bas)) <= 4);
 }
@@ -669,8 +684,8 @@ void TestKopi::glisse() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, "x");
     QVERIFY(f);
-    QWidget* feuille = f->page->papier;
-    const QPoint avant = f->page->pos();
+    QWidget* feuille = controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier");
+    const QPoint avant = controleApercu<FeuilleApercu>(f, "page")->pos();
     const QPoint local(20, 20), global = feuille->mapToGlobal(local);
     // The first button goes down alone, the second one joins it.
     Qt::MouseButtons tenus;
@@ -687,7 +702,8 @@ void TestKopi::glisse() {
                       Qt::NoModifier);
         QApplication::sendEvent(feuille, &m);
     }
-    QCOMPARE(f->page->pos(), bouge ? avant + QPoint(30, 21) : avant);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->pos(),
+             bouge ? avant + QPoint(30, 21) : avant);
 }
 
 void TestKopi::etatInitial() {
@@ -696,38 +712,44 @@ void TestKopi::etatInitial() {
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Aperçu avant  impression"));
     QVERIFY(f->windowState() & Qt::WindowMaximized);
-    QCOMPARE(f->listeTailles->count(), 72);
-    QCOMPARE(f->listeTailles->itemText(0), QStringLiteral("1"));
-    QCOMPARE(f->listeTailles->itemText(71), QStringLiteral("72"));
-    QCOMPARE(f->listeTailles->currentIndex(), 7);
-    QCOMPARE(f->listeTailles->currentText(), QStringLiteral("8"));
-    QCOMPARE(f->listeOrientations->currentText(), QStringLiteral("Portrait"));
-    QCOMPARE(f->etiquetteZoom->text(), QStringLiteral("40%"));
-    QCOMPARE(f->listeImprimantes->count(), 2);
-    QCOMPARE(f->listeImprimantes->currentText(), QStringLiteral("Alpha"));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->count(), 72);
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->itemText(0), QStringLiteral("1"));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->itemText(71), QStringLiteral("72"));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->currentIndex(), 7);
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->currentText(), QStringLiteral("8"));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeOrientations")->currentText(),
+             QStringLiteral("Portrait"));
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), QStringLiteral("40%"));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeImprimantes")->count(), 2);
+    QCOMPARE(controleApercu<QComboBox>(f, "listeImprimantes")->currentText(),
+             QStringLiteral("Alpha"));
     QCOMPARE(f->zoom, 0.4);
-    QCOMPARE(f->page->taille, 8.0f);
-    QCOMPARE(f->page->police, QStringLiteral("Lucida Console"));
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->taille, 8.0f);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->police, QStringLiteral("Lucida Console"));
     // The toolbar, at 15 twips per pixel.
-    QCOMPARE(f->barreOutils->height(), 65);
-    QCOMPARE(f->boutonZoomAvant->geometry(), QRect(48, 8, 17, 17));
-    QCOMPARE(f->boutonZoomAvant->text(), QStringLiteral("+"));
-    QCOMPARE(f->boutonZoomArriere->geometry(), QRect(96, 8, 17, 17));
-    QCOMPARE(f->boutonZoomArriere->text(), QStringLiteral("-"));
-    QCOMPARE(f->etiquetteTaille->text(), QStringLiteral("Taille de la police :"));
-    QCOMPARE(f->etiquetteTaille->pos(), QPoint(136, 10));
-    QCOMPARE(f->listeTailles->geometry(), QRect(232, 8, 49, 21));
-    QCOMPARE(f->etiquetteOrientation->text(), QStringLiteral("Orientation :"));
-    QCOMPARE(f->listeOrientations->geometry(), QRect(360, 8, 73, 21));
-    QCOMPARE(f->listeImprimantes->geometry(), QRect(40, 40, 241, 21));
-    QCOMPARE(f->boutonImprimer->geometry(), QRect(344, 40, 89, 21));
-    QCOMPARE(f->boutonImprimer->text(), QStringLiteral("Imprimer"));
-    QVERIFY(f->boutonImprimer->font().bold());
-    QCOMPARE(f->listeTailles->accessibleName(), f->etiquetteTaille->text());
-    QCOMPARE(f->listeOrientations->accessibleName(), f->etiquetteOrientation->text());
-    QVERIFY(!f->imageEssai->isVisible());
-    QVERIFY(f->page->isVisible());
-    QVERIFY(!f->page->windowIcon().isNull());
+    QCOMPARE(controleApercu<QWidget>(f, "barreOutils")->height(), 65);
+    QCOMPARE(controleApercu<QPushButton>(f, "boutonZoomAvant")->geometry(), QRect(48, 8, 17, 17));
+    QCOMPARE(controleApercu<QPushButton>(f, "boutonZoomAvant")->text(), QStringLiteral("+"));
+    QCOMPARE(controleApercu<QPushButton>(f, "boutonZoomArriere")->geometry(), QRect(96, 8, 17, 17));
+    QCOMPARE(controleApercu<QPushButton>(f, "boutonZoomArriere")->text(), QStringLiteral("-"));
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteTaille")->text(),
+             QStringLiteral("Taille de la police :"));
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteTaille")->pos(), QPoint(136, 10));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->geometry(), QRect(232, 8, 49, 21));
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteOrientation")->text(),
+             QStringLiteral("Orientation :"));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeOrientations")->geometry(), QRect(360, 8, 73, 21));
+    QCOMPARE(controleApercu<QComboBox>(f, "listeImprimantes")->geometry(), QRect(40, 40, 241, 21));
+    QCOMPARE(controleApercu<QPushButton>(f, "boutonImprimer")->geometry(), QRect(344, 40, 89, 21));
+    QCOMPARE(controleApercu<QPushButton>(f, "boutonImprimer")->text(), QStringLiteral("Imprimer"));
+    QVERIFY(controleApercu<QPushButton>(f, "boutonImprimer")->font().bold());
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->accessibleName(),
+             controleApercu<QLabel>(f, "etiquetteTaille")->text());
+    QCOMPARE(controleApercu<QComboBox>(f, "listeOrientations")->accessibleName(),
+             controleApercu<QLabel>(f, "etiquetteOrientation")->text());
+    QVERIFY(!controleApercu<QWidget>(f, "imageEssai")->isVisible());
+    QVERIFY(controleApercu<FeuilleApercu>(f, "page")->isVisible());
+    QVERIFY(!controleApercu<FeuilleApercu>(f, "page")->windowIcon().isNull());
 }
 
 void TestKopi::tailleHorsListe_data() {
@@ -755,17 +777,18 @@ void TestKopi::tailleHorsListe() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, "XXXX", "Courier New", taille);
     QVERIFY(f);
-    QCOMPARE(f->listeTailles->currentIndex(), position);
-    QCOMPARE(f->page->taille, tailleRetenue);
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->currentIndex(), position);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->taille, tailleRetenue);
     if (position < 0)
-        QCOMPARE(f->listeTailles->currentText(), QString::number(double(taille), 'g', 7));
-    QVERIFY(f->page->isVisible());
+        QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->currentText(),
+                 QString::number(double(taille), 'g', 7));
+    QVERIFY(controleApercu<FeuilleApercu>(f, "page")->isVisible());
     if (boite) {
         QTRY_COMPARE(r.vues().size(), 1);
         QCOMPARE(r.derniere().icone, QMessageBox::Critical);
         QCOMPARE(r.derniere().titre, QStringLiteral("Erreur n°380"));
     } else {
-        QVERIFY(encre(f->page) > 0);
+        QVERIFY(encre(controleApercu<FeuilleApercu>(f, "page")) > 0);
         QCOMPARE(r.vues().size(), 0);
     }
 }
@@ -804,31 +827,31 @@ void TestKopi::tailleTapee() {
     QVERIFY(f);
     QApplication::setActiveWindow(f);
     QVERIFY(QTest::qWaitForWindowActive(f));
-    const QList<Bande> avant = bandesFeuille(f->page);
+    const QList<Bande> avant = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
     QCOMPARE(avant.size(), 1);
     const int largeur20 = avant[0].droite - avant[0].gauche;
 
-    f->listeTailles->setFocus();
-    QTRY_VERIFY(f->listeTailles->hasFocus());
-    f->listeTailles->lineEdit()->selectAll();
-    QTest::keyClick(f->listeTailles->lineEdit(), Qt::Key_Backspace);
-    QTest::keyClicks(f->listeTailles->lineEdit(), texte);
+    controleApercu<QComboBox>(f, "listeTailles")->setFocus();
+    QTRY_VERIFY(controleApercu<QComboBox>(f, "listeTailles")->hasFocus());
+    controleApercu<QComboBox>(f, "listeTailles")->lineEdit()->selectAll();
+    QTest::keyClick(controleApercu<QComboBox>(f, "listeTailles")->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(controleApercu<QComboBox>(f, "listeTailles")->lineEdit(), texte);
     Repondeur r;
     if (attendu == 0.0f)
         r.repond();
-    f->listeOrientations->setFocus();
+    controleApercu<QComboBox>(f, "listeOrientations")->setFocus();
     if (attendu == 0.0f) {
         QTRY_COMPARE(r.vues().size(), 1);
         QCOMPARE(r.derniere().icone, QMessageBox::Warning);
         QCOMPARE(r.derniere().titre, QStringLiteral("Aperçu avant  impression"));
         QCOMPARE(r.derniere().texte, QStringLiteral("Taille incorrecte !"));
-        QCOMPARE(f->page->taille, 20.0f);
-        QCOMPARE(f->listeTailles->currentText(), texte);
+        QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->taille, 20.0f);
+        QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->currentText(), texte);
     } else {
-        QTRY_VERIFY(f->listeOrientations->hasFocus());
+        QTRY_VERIFY(controleApercu<QComboBox>(f, "listeOrientations")->hasFocus());
         QCOMPARE(r.vues().size(), 0);
-        QCOMPARE(f->page->taille, attendu);
-        const QList<Bande> b = bandesFeuille(f->page);
+        QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->taille, attendu);
+        const QList<Bande> b = bandesFeuille(controleApercu<FeuilleApercu>(f, "page"));
         QCOMPARE(b.size(), 1);
         const double rapport = double(b[0].droite - b[0].gauche) / largeur20;
         QVERIFY2(qAbs(rapport - attendu / 20.0) < 0.1, qPrintable(QString::number(rapport)));
@@ -839,16 +862,16 @@ void TestKopi::choixDeTaille() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, "X", "Courier New", 8);
     QVERIFY(f);
-    f->listeTailles->setFocus();
-    QTest::keyClick(f->listeTailles, Qt::Key_Down);
-    QCOMPARE(f->listeTailles->currentText(), QStringLiteral("9"));
-    QCOMPARE(f->page->taille, 9.0f);
+    controleApercu<QComboBox>(f, "listeTailles")->setFocus();
+    QTest::keyClick(controleApercu<QComboBox>(f, "listeTailles"), Qt::Key_Down);
+    QCOMPARE(controleApercu<QComboBox>(f, "listeTailles")->currentText(), QStringLiteral("9"));
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->taille, 9.0f);
     // Leaving the box after a pick passes the check without a word.
     Repondeur r;
-    f->listeOrientations->setFocus();
+    controleApercu<QComboBox>(f, "listeOrientations")->setFocus();
     QTest::qWait(100);
     QCOMPARE(r.vues().size(), 0);
-    QCOMPARE(f->page->taille, 9.0f);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->taille, 9.0f);
 }
 
 void TestKopi::reduitZoom() {
@@ -857,12 +880,13 @@ void TestKopi::reduitZoom() {
     QVERIFY(f);
     const QStringList attendus{"35%", "30%", "25%", "20%", "15%", "15%"};
     for (const QString& a : attendus) {
-        f->boutonZoomArriere->click();
-        QCOMPARE(f->etiquetteZoom->text(), a);
+        controleApercu<QPushButton>(f, "boutonZoomArriere")->click();
+        QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), a);
     }
     // 21 × 0.15 cm, 29.7 × 0.15 cm on the sheet, still drawn.
-    QCOMPARE(f->page->papier->size(), QSize(119, 168));
-    QCOMPARE(f->page->zoomPapier(), f->zoom);
+    QCOMPARE(controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->size(),
+             QSize(119, 168));
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->zoomPapier(), f->zoom);
     QVERIFY(qAbs(f->zoom - 0.15) < 1e-9);
 }
 
@@ -870,17 +894,18 @@ void TestKopi::agranditZoom() {
     LanceurApercu i;
     FenetreApercu* f = ouvre(i, "X");
     QVERIFY(f);
-    const QPoint coin = f->page->pos();
+    const QPoint coin = controleApercu<FeuilleApercu>(f, "page")->pos();
     for (const QString& a : {QStringLiteral("45%"), QStringLiteral("50%"), QStringLiteral("55%")}) {
-        f->boutonZoomAvant->click();
-        QCOMPARE(f->etiquetteZoom->text(), a);
+        controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
+        QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), a);
     }
-    QCOMPARE(f->page->pos(), coin);
-    QCOMPARE(f->page->papier->width(), qRound(21 * 0.55 / 2.54 * 96));
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->pos(), coin);
+    QCOMPARE(controleApercu<Papier>(controleApercu<FeuilleApercu>(f, "page"), "papier")->width(),
+             qRound(21 * 0.55 / 2.54 * 96));
     // No upper bound, and the label stays a whole percentage far up.
     for (int n = 3; n < 67; ++n)
-        f->boutonZoomAvant->click();
-    QCOMPARE(f->etiquetteZoom->text(), QStringLiteral("375%"));
+        controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), QStringLiteral("375%"));
 }
 
 void TestKopi::aucuneImprimante() {
@@ -904,12 +929,12 @@ void TestKopi::imprimanteIntrouvable() {
     QVERIFY(f);
     Repondeur r;
     r.repond();
-    f->boutonImprimer->click();
+    controleApercu<QPushButton>(f, "boutonImprimer")->click();
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Critical);
     QCOMPARE(r.derniere().titre, QStringLiteral("Erreur n°482"));
     QVERIFY(r.derniere().texte.contains("Imprimante fantôme"));
-    QVERIFY(f->boutonImprimer->isEnabled());
+    QVERIFY(controleApercu<QPushButton>(f, "boutonImprimer")->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -919,11 +944,17 @@ void TestKopi::redimensionnement() {
     QVERIFY(f);
     f->showNormal();
     f->resize(900, 700);
-    QTRY_COMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
-    const int haut = f->page->y();
+    QTRY_COMPARE(controleApercu<FeuilleApercu>(f, "page")->x(),
+                 (controleApercu<QWidget>(f, "espace")->width() -
+                  controleApercu<FeuilleApercu>(f, "page")->width()) /
+                     2);
+    const int haut = controleApercu<FeuilleApercu>(f, "page")->y();
     f->resize(700, 500);
-    QTRY_COMPARE(f->page->x(), (f->espace->width() - f->page->width()) / 2);
-    QCOMPARE(f->page->y(), haut);
+    QTRY_COMPARE(controleApercu<FeuilleApercu>(f, "page")->x(),
+                 (controleApercu<QWidget>(f, "espace")->width() -
+                  controleApercu<FeuilleApercu>(f, "page")->width()) /
+                     2);
+    QCOMPARE(controleApercu<FeuilleApercu>(f, "page")->y(), haut);
 }
 
 void TestKopi::centreUneFoisAgrandie() {
@@ -935,16 +966,16 @@ void TestKopi::centreUneFoisAgrandie() {
     QTRY_COMPARE(f->frameGeometry().size(), ecran);
     QVERIFY(QTest::qWaitForWindowExposed(f));
     QApplication::processEvents();
-    FeuilleApercu* page = f->page;
-    QVERIFY(page->height() < f->espace->height());
-    QCOMPARE(page->x(), (f->espace->width() - page->width()) / 2);
-    QCOMPARE(page->y(), (f->espace->height() - page->height()) / 2);
+    FeuilleApercu* page = controleApercu<FeuilleApercu>(f, "page");
+    QVERIFY(page->height() < controleApercu<QWidget>(f, "espace")->height());
+    QCOMPARE(page->x(), (controleApercu<QWidget>(f, "espace")->width() - page->width()) / 2);
+    QCOMPARE(page->y(), (controleApercu<QWidget>(f, "espace")->height() - page->height()) / 2);
     QVERIFY(page->y() > 0);
     // Once the user resizes the window, only the width recentres.
     const int haut = page->y();
     f->showNormal();
     f->resize(900, 560);
-    QTRY_COMPARE(page->x(), (f->espace->width() - page->width()) / 2);
+    QTRY_COMPARE(page->x(), (controleApercu<QWidget>(f, "espace")->width() - page->width()) / 2);
     QCOMPARE(page->y(), haut);
 }
 
@@ -953,24 +984,24 @@ void TestKopi::mesureUneFoisParTaille() {
     FenetreApercu* f = ouvre(i, lignes({10, 3000, 20}), "Courier New", 8);
     QVERIFY(f);
     QVERIFY(QTest::qWaitForWindowExposed(f));
-    FeuilleApercu* page = f->page;
-    page->papier->repaint();
+    FeuilleApercu* page = controleApercu<FeuilleApercu>(f, "page");
+    controleApercu<Papier>(page, "papier")->repaint();
     const int aOuverture = page->mesuresFaites();
     QVERIFY(aOuverture >= 1);
     // Repaints and drags of the sheet measure nothing again.
     for (int n = 0; n < 3; ++n) {
-        page->papier->repaint();
+        controleApercu<Papier>(page, "papier")->repaint();
         page->move(page->pos() + QPoint(5, 3));
         QApplication::processEvents();
     }
     QCOMPARE(page->mesuresFaites(), aOuverture);
     // A new size is measured once; a size already measured is not measured again.
-    f->boutonZoomAvant->click();
-    page->papier->repaint();
-    page->papier->repaint();
+    controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
+    controleApercu<Papier>(page, "papier")->repaint();
+    controleApercu<Papier>(page, "papier")->repaint();
     QCOMPARE(page->mesuresFaites(), aOuverture + 1);
-    f->boutonZoomArriere->click();
-    page->papier->repaint();
+    controleApercu<QPushButton>(f, "boutonZoomArriere")->click();
+    controleApercu<Papier>(page, "papier")->repaint();
     QCOMPARE(page->mesuresFaites(), aOuverture + 1);
 }
 
@@ -1170,10 +1201,12 @@ void TestKopi::textesEntiers() {
     const QList<textesentiers::TexteCoupe> coupes = textesentiers::chercheTextesCoupes(f);
     QVERIFY2(coupes.isEmpty(), qPrintable(textesentiers::decrit(coupes)));
     // Sized to their text, and still where they were placed.
-    QCOMPARE(f->etiquetteTaille->size(), f->etiquetteTaille->sizeHint());
-    QCOMPARE(f->etiquetteOrientation->size(), f->etiquetteOrientation->sizeHint());
-    QCOMPARE(f->etiquetteTaille->pos(), QPoint(136, 10));
-    QCOMPARE(f->etiquetteOrientation->pos(), QPoint(296, 10));
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteTaille")->size(),
+             controleApercu<QLabel>(f, "etiquetteTaille")->sizeHint());
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteOrientation")->size(),
+             controleApercu<QLabel>(f, "etiquetteOrientation")->sizeHint());
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteTaille")->pos(), QPoint(136, 10));
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteOrientation")->pos(), QPoint(296, 10));
 }
 
 LUMENAR_TEST_MAIN(TestKopi)

@@ -59,22 +59,22 @@ void TestKopiImpression::imprime() {
     lanceur.ouvre(texte, police, taille);
     FenetreApercu* f = lanceur.fenetre();
     QVERIFY(f);
-    const int position = f->listeImprimantes->findText(kFile);
+    const int position = controleApercu<QComboBox>(f, "listeImprimantes")->findText(kFile);
     QVERIFY(position >= 0);
-    f->listeImprimantes->setCurrentIndex(position);
-    f->listeOrientations->setCurrentIndex(orientation);
+    controleApercu<QComboBox>(f, "listeImprimantes")->setCurrentIndex(position);
+    controleApercu<QComboBox>(f, "listeOrientations")->setCurrentIndex(orientation);
     f->changeOrientation();
 
     const QString dossier = pdfcups::dossier();
     const QStringList avant = pdfcups::pdfs(dossier);
     Repondeur r;
     r.repond();
-    f->boutonImprimer->click();
+    controleApercu<QPushButton>(f, "boutonImprimer")->click();
     QTRY_COMPARE(r.vues().size(), 1);
     QCOMPARE(r.derniere().icone, QMessageBox::Information);
     QCOMPARE(r.derniere().titre, QStringLiteral("Aperçu avant  impression"));
     QCOMPARE(r.derniere().texte, QStringLiteral("Impression lancée sur 'PDF' !"));
-    QVERIFY(f->boutonImprimer->isEnabled());
+    QVERIFY(controleApercu<QPushButton>(f, "boutonImprimer")->isEnabled());
     QCOMPARE(f->imprimanteCourante(), kFile);
 
     // pdftotext keeps the columns when told the font's pitch, in points.

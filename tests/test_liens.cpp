@@ -229,7 +229,7 @@ void TestLiens::execution() {
     QFETCH(QStringList, fenetres);
     Banc b;
     lienTape(b, lien);
-    QVERIFY(b.f().connectee());
+    QVERIFY(connectee(b.f()));
     QCOMPARE(requetesDuLien(b), requetes);
     QCOMPARE(::fenetres(b.f()), fenetres);
     // Both lines, always in the zaq:// form.
@@ -279,7 +279,7 @@ void TestLiens::arbre() {
     QFETCH(QString, selection);
     Banc b;
     if (!explorateur)
-        b.f().basculeExplorateur();
+        b.action(QStringLiteral("actionExplorateur"))->trigger();
     QCOMPARE(controle<QWidget>(&b.f(), "panneauExplorateur")->isHidden(), !explorateur);
     b.f().activateWindow();
     lienTape(b, lien);
@@ -319,7 +319,7 @@ void TestLiens::syntaxeIncorrecte_data() {
 void TestLiens::syntaxeIncorrecte() {
     QFETCH(QString, lien);
     Banc b;
-    b.f().connecte();
+    connecte(b.f());
     const QString avant = b.f().texteJournal();
     const int requetes = int(b.serveur.requetes().size());
     b.repondeur.repond();
@@ -342,7 +342,7 @@ void TestLiens::lienAvantConnexion() {
     b.f().show();
     b.f().initialisePanneaux();
     QTRY_COMPARE(::fenetres(b.f()), QStringList{"dessin:Animaux > Chats > 7"});
-    QVERIFY(b.f().connectee());
+    QVERIFY(connectee(b.f()));
     const QStringList r = b.serveur.requetes();
     QVERIFY(r.first().startsWith(QLatin1String("aff=cat")));
     QVERIFY(r.last().startsWith(QLatin1String("aff=dessin&filename=Animaux/Chats/7.txt&")));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "banc.h"
+#include "drawing/cadrecommentaires.h"
 #include "drawing/fenetredessin.h"
 #include "formatsaffiches.h"
 #include "gallery/fichiers.h"
@@ -51,7 +52,7 @@ FenetreDessin* ouvreDessin(Banc& b,
                            const QString& fichier = QStringLiteral("Animaux/Chats/7.txt")) {
     auto* f = new FenetreDessin();
     f->affiche({}, {.fichier = fichier});
-    b.f().ajouteEnfant(f);
+    hote(b.f()).ajouteEnfant(f);
     return f;
 }
 
@@ -240,7 +241,7 @@ void TestNotesComms::nomDeFichierIntact() {
     const QString fichier = QStringLiteral("Mes dessins/Chats & chiens/12.txt");
     FenetreDessin* f = ouvreDessin(b, fichier);
     b.repondeur.repond();
-    f->vote(0);
+    controle<QRadioButton>(f, "boutonVote1")->click();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QVERIFY(q.startsWith(
@@ -254,7 +255,7 @@ void TestNotesComms::voteJournalImpossible() {
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     FenetreDessin* f = ouvreDessin(b);
     b.repondeur.repond();
-    f->vote(1);
+    controle<QRadioButton>(f, "boutonVote2")->click();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -286,10 +287,10 @@ void TestNotesComms::basculeDuPanneau() {
     QCOMPARE(controle<QTextEdit>(f, "zoneCommentaires")->textCursor().position(),
              controle<QTextEdit>(f, "zoneCommentaires")->document()->characterCount() - 1);
 
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     QVERIFY(controle<QGroupBox>(f, "cadreCommentaires")->isHidden());
     QCOMPARE(controle<QTextEdit>(f, "zoneDessin")->width(), largeurDessin);
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     const QString requete = QStringLiteral("aff=comm&filename=Animaux/Chats/7.txt") + kCommun;
     QCOMPARE(b.serveur.requetes(), QStringList({requete, requete}));
     const QString paire = QStringLiteral(
@@ -352,7 +353,7 @@ void TestNotesComms::commentaireSurUneLigne() {
     controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(saisi);
     const qsizetype debutJournal = b.f().texteJournal().size();
     b.repondeur.repond();
-    f->envoieCommentaire();
+    controle<QPushButton>(f, "boutonEnvoyer")->click();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QVERIFY(q.startsWith(QStringLiteral("aff=pcomm&filename=Animaux/Chats/7.txt&nom=Zo%E9&mess=") +
@@ -377,7 +378,7 @@ void TestNotesComms::valeursIntactes() {
     controle<QPlainTextEdit>(f, "champCommentaire")
         ->setPlainText(QStringLiteral("x&mess=y+z%41 é"));
     b.repondeur.repond();
-    f->envoieCommentaire();
+    controle<QPushButton>(f, "boutonEnvoyer")->click();
     QCOMPARE(b.serveur.requetes().size(), 1);
     const QString q = b.serveur.requetes().first();
     QCOMPARE(valeur(q, QStringLiteral("filename")), QStringLiteral("A&B/C=D/1.txt"));
@@ -394,12 +395,12 @@ void TestNotesComms::commentaireAccepte() {
     b.serveur.definitReponse(QStringLiteral("aff=comm"), "<g>Zo\xe9</g> : Joli");
     FenetreDessin* f = ouvreDessin(b);
     controle<QLabel>(f, "etiquetteCommentaires")->setText(QStringLiteral("Commentaires (0) :"));
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     b.serveur.effaceRequetes();
     controle<QLineEdit>(f, "champNom")->setText(QStringLiteral("Zoé"));
     controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(QStringLiteral("Joli"));
     b.repondeur.repond();
-    f->envoieCommentaire();
+    controle<QPushButton>(f, "boutonEnvoyer")->click();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Information);
     QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Commentaire"));
@@ -421,7 +422,7 @@ void TestNotesComms::commentaireAccepte() {
 void TestNotesComms::commentaireLimite() {
     Banc b;
     FenetreDessin* f = ouvreDessin(b);
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     controle<QPlainTextEdit>(f, "champCommentaire")->setFocus();
     QTest::keyClicks(controle<QPlainTextEdit>(f, "champCommentaire"),
                      QString(300, QLatin1Char('a')));
@@ -449,7 +450,7 @@ void TestNotesComms::commentairesEchec() {
     FenetreDessin* f = ouvreDessin(b);
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repond();
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -478,7 +479,7 @@ void TestNotesComms::commentairesRecharges() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=comm"), corps);
     FenetreDessin* f = ouvreDessin(b);
-    f->basculeCommentaires();
+    controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
     QCOMPARE(formats(controle<QTextEdit>(f, "zoneCommentaires")), attendus);
     for (int essai = 0; essai < 2; ++essai) {
         if (caret >= 0) {
@@ -487,10 +488,10 @@ void TestNotesComms::commentairesRecharges() {
             controle<QTextEdit>(f, "zoneCommentaires")->setTextCursor(c);
         }
         if (essai == 0) {
-            f->actualiseCommentaires();
+            controle<CadreCommentaires>(f, "cadreCommentaires")->actualise();
         } else {
-            f->basculeCommentaires();
-            f->basculeCommentaires();
+            controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
+            controle<EtiquetteCliquable>(f, "lienCommentaires")->active();
         }
         QCOMPARE(formats(controle<QTextEdit>(f, "zoneCommentaires")), attendus);
     }
@@ -501,7 +502,7 @@ void TestNotesComms::statsAvantConnexion() {
     QVERIFY(serveur::nomClient().isEmpty());
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"),
                              "<g>Galeries</g>\nDessins : 12\r\n<s>Votes</s> : 3\n");
-    FenetreStatistiques* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = ouvreStatistiques(b.f());
     QVERIFY(f);
     QVERIFY(b.repondeur.vues().isEmpty());
     QCOMPARE(b.serveur.requetes(), QStringList{QStringLiteral("aff=cpt&complet=1") + kCommun});
@@ -532,8 +533,8 @@ void TestNotesComms::statsAvantConnexion() {
 void TestNotesComms::statsDeuxFenetres() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreStatistiques* un = b.f().ouvreStatistiques();
-    FenetreStatistiques* deux = b.f().ouvreStatistiques();
+    FenetreStatistiques* un = ouvreStatistiques(b.f());
+    FenetreStatistiques* deux = ouvreStatistiques(b.f());
     QVERIFY(un && deux && un != deux);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
     QCOMPARE(b.serveur.requetesCommencantPar(QStringLiteral("aff=cpt&complet=1")).size(), 2);
@@ -543,7 +544,7 @@ void TestNotesComms::statsDeuxFenetres() {
 void TestNotesComms::statsRedimensionnee() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    FenetreStatistiques* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = ouvreStatistiques(b.f());
     auto* sw = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     sw->resize(px(6000), px(3000));
     QTRY_COMPARE(zoneStatistiques(f)->geometry(), f->rect());
@@ -567,7 +568,7 @@ void TestNotesComms::statsEchec() {
     Banc b;
     QVERIFY(QDir(b.dossier()).mkdir(QStringLiteral("Galeries.log")));
     b.repondeur.repond();
-    FenetreStatistiques* f = b.f().ouvreStatistiques();
+    FenetreStatistiques* f = ouvreStatistiques(b.f());
     QCOMPARE(b.repondeur.vues().size(), 1);
     QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
     QVERIFY(b.repondeur.derniere().titre.startsWith(QStringLiteral("Erreur n°")));
@@ -576,7 +577,7 @@ void TestNotesComms::statsEchec() {
     // The program goes on: the next command works once the log can be written.
     QVERIFY(QDir(b.dossier()).rmdir(QStringLiteral("Galeries.log")));
     b.serveur.definitReponse(QStringLiteral("aff=cpt&complet=1"), "Stats");
-    QCOMPARE(zoneStatistiques(b.f().ouvreStatistiques())->toPlainText(), QStringLiteral("Stats"));
+    QCOMPARE(zoneStatistiques(ouvreStatistiques(b.f()))->toPlainText(), QStringLiteral("Stats"));
 }
 
 LUMENAR_TEST_MAIN(TestNotesComms)

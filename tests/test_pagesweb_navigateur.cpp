@@ -419,9 +419,8 @@ void TestPagesWebNavigateur::lienZaq() {
         QCOMPARE(QUrl::fromPercentEncoding(href.toUtf8()), d.lien());
 
         // The same drawing in Lumenar ASCII: its own link for it is the page's.
-        FenetreDessin* g =
-            b.f().ouvreDessin(d.categorie + '/' + d.sousCategorie,
-                              QStringLiteral("%1").arg(d.numero, 3, 10, QLatin1Char('0')));
+        FenetreDessin* g = ouvreDessin(b.f(), d.categorie + '/' + d.sousCategorie,
+                                       QStringLiteral("%1").arg(d.numero, 3, 10, QLatin1Char('0')));
         QVERIFY(g);
         QCOMPARE(g->lienDessin(), d.lien());
         g->parentWidget()->close();

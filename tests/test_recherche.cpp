@@ -15,9 +15,9 @@
 namespace {
 // A search window of a connected browser.
 FenetreRecherche* nouvelleRecherche(Banc& b) {
-    b.f().connecte();
+    connecte(b.f());
     auto* r = new FenetreRecherche;
-    b.f().ajouteEnfant(r);
+    hote(b.f()).ajouteEnfant(r);
     return r;
 }
 
@@ -411,11 +411,11 @@ void TestRecherche::entree() {
 void TestRecherche::depuisLaFenetrePrincipale() {
     Banc b;
     b.serveur.definitReponse(QStringLiteral("aff=rech"), "A,0\nA/B,1\n");
-    b.f().connecte();
+    connecte(b.f());
     controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral(" chat "));
-    b.f().cherche();
+    cherche(b.f());
     controle<QLineEdit>(&b.f(), "champRecherche")->setText(QStringLiteral("chien"));
-    b.f().cherche();
+    cherche(b.f());
     QList<FenetreRecherche*> fenetres;
     for (QMdiSubWindow* s :
          controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList(QMdiArea::CreationOrder))

@@ -6,10 +6,10 @@
 #include "gallery/catalogue.h"
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
-#include "gallery/telechargement.h"
 #include "platform/vuegrandtexte.h"
 #include "serveurhostile.h"
 #include "testmain.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +40,7 @@ void configure(ServeurHostile& s, const QString& cas) {
     else if (cas == QLatin1String("goutte")) {
         // Well inside the idle limit, far beyond the whole-request limit.
         s.definitGoutte("_Animaux\n |_Chats:Animaux/Chats\n3.7|12|4|[F]\n", kDelai / 5);
-        telechargement::definitDelaiTotal(kDelai * 2);
+        serveur::telechargeur().definitDelaiTotal(kDelai * 2);
     }
 }
 
@@ -62,12 +62,12 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
     void init() {
         serveur::remplaceHorloge([] { return 4242; });
-        telechargement::definitDelaiInactivite(kDelai);
+        serveur::telechargeur().definitDelaiInactivite(kDelai);
     }
     void cleanup() {
         serveur::remplaceHorloge({});
-        telechargement::definitDelaiInactivite(60000);
-        telechargement::definitDelaiTotal(120000);
+        serveur::telechargeur().definitDelaiInactivite(60000);
+        serveur::telechargeur().definitDelaiTotal(120000);
     }
 
     void connexionSansReponseUtile_data();
@@ -111,9 +111,9 @@ void TestServeurHostile::connexionSansReponseUtile() {
     configure(hostile, cas);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    b.f().connecte();
+    connecte(b.f());
 
-    QCOMPARE(b.f().nombreNoeuds(), 1L); // "Galeries ZAQ" alone
+    QCOMPARE(nombreNoeuds(b.f()), 1L); // "Galeries ZAQ" alone
     const QString journal = b.f().texteJournal();
     const QString erreur =
         QStringLiteral(">Erreur : ") + raison.replace(QStringLiteral("%1"), hostile.hote());
@@ -123,11 +123,11 @@ void TestServeurHostile::connexionSansReponseUtile() {
                                              ">Obtention des infos...\r\n") +
                               erreur + QStringLiteral("\r\n>Infos reçues.\r\n")),
              qPrintable(journal));
-    QVERIFY(b.f().connectee());
+    QVERIFY(connectee(b.f()));
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
     QCOMPARE(fichiersDl(b), QStringList());
     QVERIFY(b.repondeur.vues().isEmpty());
-    QVERIFY(!telechargement::enCours());
+    QVERIFY(!serveur::telechargeur().enCours());
     QVERIFY(hostile.requetes().value(0).startsWith(QStringLiteral("aff=cat&tm=4242")));
 }
 
@@ -144,7 +144,7 @@ void TestServeurHostile::dessinSansReponseUtile() {
     configure(hostile, cas);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("007"));
 
     QVERIFY(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QString());
@@ -181,7 +181,7 @@ void TestServeurHostile::silenceRepeintEtContinue() {
         if (QGuiApplication::overrideCursor() &&
             QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
             ++ticsOccupes;
-        if (telechargement::enCours())
+        if (serveur::telechargeur().enCours())
             ++ticsEnAttente;
         controle<QPlainTextEdit>(&b.f(), "zoneJournal")->viewport()->update();
     });
@@ -205,9 +205,9 @@ void TestServeurHostile::silenceRepeintEtContinue() {
     qputenv("LUMENAR_SERVEUR", b.serveur.hote().toLatin1());
     b.serveur.definitReponse(QStringLiteral("aff=cat"), "_Animaux\n |_Chats:Animaux/Chats\n");
     b.serveur.definitReponse(QStringLiteral("aff=cpt"), "1\n1\n0\n");
-    b.f().connecte();
-    QCOMPARE(b.f().nombreNoeuds(), 3L);
-    QCOMPARE(texteNoeud(b.f().noeud(3)), QStringLiteral("Chats"));
+    connecte(b.f());
+    QCOMPARE(nombreNoeuds(b.f()), 3L);
+    QCOMPARE(texteNoeud(noeud(b.f(), 3)), QStringLiteral("Chats"));
 }
 
 void TestServeurHostile::redirectionSansFin() {
@@ -232,7 +232,7 @@ void TestServeurHostile::reponseDe50Mo() {
     hostile.definitEnorme(kTaille, motif);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Gros/Fichiers"), QStringLiteral("1"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Gros/Fichiers"), QStringLiteral("1"));
 
     QVERIFY(g);
     QCOMPARE(hostile.octetsEnvoyes(), kTaille);
@@ -264,7 +264,7 @@ void TestServeurHostile::octetsBinairesEtNuls() {
 
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cpt")), texte::depuisAnsi(corps));
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
     QVERIFY(g);
     const QString attendu = catalogue::normaliseFinsDeLigne(texte::depuisAnsi(corps));
     // The box keeps every character; its plain text writes line breaks as LF.
@@ -277,8 +277,8 @@ void TestServeurHostile::octetsBinairesEtNuls() {
     QCOMPARE(controle<QLabel>(g, "etiquetteVotes")->text(), QStringLiteral("Chargement..."));
     QVERIFY(b.repondeur.vues().isEmpty());
 
-    b.f().connecte(); // the same bytes as a category list and as counters
-    QVERIFY(b.f().connectee());
+    connecte(b.f()); // the same bytes as a category list and as counters
+    QVERIFY(connectee(b.f()));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Infos reçues.\r\n")));
 }
 
@@ -291,7 +291,7 @@ void TestServeurHostile::enteteAuxNombresEnormes() {
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
     b.repondeur.repond(QMessageBox::Ok);
 
-    FenetreDessin* g = b.f().ouvreDessin(QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
+    FenetreDessin* g = ouvreDessin(b.f(), QStringLiteral("Animaux/Chats"), QStringLiteral("1"));
 
     QVERIFY(g);
     QCOMPARE(controle<QTextEdit>(g, "zoneDessin")->toPlainText(), QStringLiteral("\nX"));
@@ -318,15 +318,15 @@ void TestServeurHostile::listeDUneSeuleLongueLigne() {
     hostile.definitCorps(ligne);
     qputenv("LUMENAR_SERVEUR", hostile.hote().toLatin1());
 
-    b.f().connecte();
+    connecte(b.f());
 
-    QCOMPARE(b.f().nombreNoeuds(), 2L);
-    QCOMPARE(texteNoeud(b.f().noeud(2)).size(), ligne.size() - 1);
-    QCOMPARE(etiquetteNoeud(b.f().noeud(2)), QStringLiteral("BASE"));
+    QCOMPARE(nombreNoeuds(b.f()), 2L);
+    QCOMPARE(texteNoeud(noeud(b.f(), 2)).size(), ligne.size() - 1);
+    QCOMPARE(etiquetteNoeud(noeud(b.f(), 2)), QStringLiteral("BASE"));
     QVERIFY(b.f().texteJournal().contains(QStringLiteral(">Liste reçue (1024 Ko).\r\n")));
     // The counters are one line too: not three, so nothing is shown.
     QCOMPARE(controle<QLabel>(&b.f(), "kInfos")->text(), QStringLiteral("Déconnecté."));
-    QVERIFY(b.f().connectee());
+    QVERIFY(connectee(b.f()));
     QVERIFY(b.repondeur.vues().isEmpty());
 }
 

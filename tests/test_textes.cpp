@@ -39,15 +39,15 @@ void verifie(Vue quoi, double echelle) {
     FenetreRecherche* r = nullptr;
     switch (quoi) {
     case Vue::Cadre:
-        b.f().connecte();
+        connecte(b.f());
         vue = &b.f();
         break;
     case Vue::Statistiques:
-        vue = b.f().ouvreStatistiques();
+        vue = ouvreStatistiques(b.f());
         break;
     case Vue::Recherche:
-        b.f().connecte();
-        b.f().cherche(QStringLiteral("chat"));
+        connecte(b.f());
+        hote(b.f()).cherche(QStringLiteral("chat"));
         for (QMdiSubWindow* s : controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList())
             if (auto* w = qobject_cast<FenetreRecherche*>(s->widget()))
                 vue = r = w;
@@ -55,9 +55,9 @@ void verifie(Vue quoi, double echelle) {
     case Vue::Dessin:
     case Vue::Commentaires:
         b.repondeur.repond(); // a missing rating picture may be reported
-        vue = g = b.f().ouvreDessin(QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
+        vue = g = ouvreDessin(b.f(), QStringLiteral("Paysages/Montagnes"), QStringLiteral("007"));
         if (g && quoi == Vue::Commentaires)
-            g->basculeCommentaires();
+            controle<EtiquetteCliquable>(g, "lienCommentaires")->active();
         break;
     }
     QVERIFY(vue);
@@ -84,7 +84,8 @@ void verifie(Vue quoi, double echelle) {
     } else if (quoi == Vue::Cadre) {
         QCOMPARE(controle<QPushButton>(&b.f(), "boutonRecherche")->pos(),
                  QPoint(px(2880), px(600)));
-        QCOMPARE(controle<QPushButton>(&b.f(), "boutonHistorique")->pos(),
+        QCOMPARE(controle<QPushButton>(&b.f(), "boutonHistorique")
+                     ->mapTo(controle<QWidget>(&b.f(), "panneauJournal"), QPoint()),
                  QPoint(px(10200), px(240)));
     }
 }

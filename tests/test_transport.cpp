@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "banc.h"
 #include "exige.h"
-#include "gallery/adressehttp.h"
-#include "gallery/decompression.h"
 #include "gallery/fichiers.h"
-#include "gallery/lecturehttp.h"
 #include "gallery/serveur.h"
-#include "gallery/telechargement.h"
 #include "platform/reglages.h"
 #include "platform/verrouinstance.h"
 #include "serveurhostile.h"
 #include "serveursreseau.h"
 #include "testmain.h"
+#include "transport/adressehttp.h"
+#include "transport/decompression.h"
+#include "transport/lecturehttp.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -90,12 +90,12 @@ private slots:
     void init() {
         serveur::remplaceHorloge([] { return 45296; });
         // A failing row ends in seconds, not in the minute of the real limit.
-        telechargement::definitDelaiInactivite(3000);
+        serveur::telechargeur().definitDelaiInactivite(3000);
     }
     void cleanup() {
         serveur::remplaceHorloge({});
-        telechargement::definitDelaiInactivite(60000);
-        telechargement::definitDelaiTotal(120000);
+        serveur::telechargeur().definitDelaiInactivite(60000);
+        serveur::telechargeur().definitDelaiTotal(120000);
         for (const char* v : kVariablesProxy)
             qunsetenv(v);
         reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("TailleMaxReponse"), {});
@@ -957,8 +957,8 @@ void TestTransport::tailleMaximale() {
     s.definitReponse(octets, fermer);
     routeVers(s, parProxy);
     const QString fichier = b.dossier() + QStringLiteral("essai.dl");
-    QCOMPARE(telechargement::telechargeFichier(serveur::urlBase() + QStringLiteral("aff=dessin"),
-                                               fichier),
+    QCOMPARE(serveur::telechargeur().telechargeFichier(
+                 serveur::urlBase() + QStringLiteral("aff=dessin"), fichier),
              taille >= 0);
     QCOMPARE(QFileInfo(fichier).exists() ? QFileInfo(fichier).size() : -1, taille);
     QCOMPARE(erreursJournal(b),
@@ -992,7 +992,7 @@ void TestTransport::reponseSansFin() {
     QFETCH(QString, chemin);
     QFETCH(QString, raison);
     // Without the bounds, the request would run to this limit.
-    telechargement::definitDelaiTotal(20000);
+    serveur::telechargeur().definitDelaiTotal(20000);
     Banc b;
     ServeurHostile h;
     h.definitMode(ServeurHostile::Mode(mode));

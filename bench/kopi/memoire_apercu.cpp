@@ -44,16 +44,19 @@ int main(int argc, char** argv) {
         return 1;
     QApplication::processEvents();
     while (std::lround(f->zoom * 100) != cible) {
-        QPushButton* b = f->zoom * 100 < cible ? f->boutonZoomAvant : f->boutonZoomArriere;
+        QPushButton* b = f->zoom * 100 < cible
+                             ? f->findChild<QPushButton*>(QStringLiteral("boutonZoomAvant"))
+                             : f->findChild<QPushButton*>(QStringLiteral("boutonZoomArriere"));
         const double avant = f->zoom;
         b->click();
         QApplication::processEvents();
         if (f->zoom == avant)
             break; // the 15 % floor
     }
+    auto* page = f->findChild<FeuilleApercu*>(QStringLiteral("page"));
     // Drag the sheet across the workspace so that every part of it gets painted.
     for (int i = 0; i < 20; ++i) {
-        f->page->move(f->page->x() - f->page->width() / 20, f->page->y() - f->page->height() / 20);
+        page->move(page->x() - page->width() / 20, page->y() - page->height() / 20);
         f->repaint();
         QApplication::processEvents();
     }
@@ -61,7 +64,9 @@ int main(int argc, char** argv) {
     statut.open(QIODevice::ReadOnly);
     const QByteArray s = statut.readAll();
     std::printf("zoom %s  feuille %dx%d px  pic %ld kB  actuel %ld kB\n",
-                qPrintable(f->etiquetteZoom->text()), f->page->papier->width(),
-                f->page->papier->height(), champ(s, "VmHWM:"), champ(s, "VmRSS:"));
+                qPrintable(f->findChild<QLabel*>(QStringLiteral("etiquetteZoom"))->text()),
+                page->findChild<Papier*>(QStringLiteral("papier"))->width(),
+                page->findChild<Papier*>(QStringLiteral("papier"))->height(), champ(s, "VmHWM:"),
+                champ(s, "VmRSS:"));
     return 0;
 }

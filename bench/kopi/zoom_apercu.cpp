@@ -73,10 +73,12 @@ protected:
 
 // Clicks the button and waits until the sheet is painted again; milliseconds.
 double pas(QPushButton* bouton, FenetreApercu* f) {
+    QWidget* papier = f->findChild<FeuilleApercu*>(QStringLiteral("page"))
+                          ->findChild<Papier*>(QStringLiteral("papier"));
     QElapsedTimer chrono;
     chrono.start();
     bouton->click();
-    f->page->papier->repaint();
+    papier->repaint();
     return double(chrono.nsecsElapsed()) / 1e6;
 }
 
@@ -109,19 +111,23 @@ int main(int argc, char** argv) {
     if (!f)
         return 1;
     Peintures peintures;
-    f->page->papier->installEventFilter(&peintures);
+    f->findChild<FeuilleApercu*>(QStringLiteral("page"))
+        ->findChild<Papier*>(QStringLiteral("papier"))
+        ->installEventFilter(&peintures);
     while (!f->windowHandle() || !f->windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    f->page->papier->repaint();
+    f->findChild<FeuilleApercu*>(QStringLiteral("page"))
+        ->findChild<Papier*>(QStringLiteral("papier"))
+        ->repaint();
     const double premier = double(chrono.nsecsElapsed()) / 1e6;
     QApplication::processEvents();
     const int peinturesAvant = peintures.nombre;
 
     std::vector<double> plus, moins;
     for (int i = 0; i < nombrePas; ++i)
-        plus.push_back(pas(f->boutonZoomAvant, f));
+        plus.push_back(pas(f->findChild<QPushButton*>(QStringLiteral("boutonZoomAvant")), f));
     for (int i = 0; i < nombrePas; ++i)
-        moins.push_back(pas(f->boutonZoomArriere, f));
+        moins.push_back(pas(f->findChild<QPushButton*>(QStringLiteral("boutonZoomArriere")), f));
     const double cpu = cpuSecondes() - cpu0;
     if (peinturesAvant == 0 || peintures.nombre - peinturesAvant < 2 * nombrePas) {
         std::fprintf(stderr, "the sheet was not painted at every step\n");
@@ -135,7 +141,7 @@ int main(int argc, char** argv) {
         mesure::mediane(plus), *std::max_element(plus.begin(), plus.end()), mesure::mediane(moins),
         *std::max_element(moins.begin(), moins.end()), cpu, avant / 1024,
         mesure::champStatut("VmHWM:") / 1024, mesure::champStatut("VmRSS:") / 1024,
-        qPrintable(f->etiquetteZoom->text()),
+        qPrintable(f->findChild<QLabel*>(QStringLiteral("etiquetteZoom"))->text()),
         qPrintable(QFontInfo(kopi::policeFixe(QString::fromLocal8Bit(police), 8)).family()));
     return 0;
 }

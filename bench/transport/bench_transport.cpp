@@ -7,11 +7,11 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_transport [requests per block] [blocks] [side]
 // where side, for profiling one of them alone, is "navigateur" or "socket".
 #include "gallery/fichiers.h"
-#include "gallery/telechargement.h"
 #include "mesure.h"
 #include "serveurreel.h"
 #include "testmain.h"
 #include "texte.h"
+#include "transport/telechargement.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -140,7 +140,9 @@ int main(int argc, char** argv) {
     }
     const QByteArray cible = "/zaq/galeries/?aff=dessin&filename=Animaux/Chats/1.txt";
     const QString url = QStringLiteral("http://") + serveur.hote() + QString::fromLatin1(cible);
-    const QString attendu = telechargement::litUrl(url);
+    Telechargeur telechargeur;
+    const QString fichierNavigateur = QDir(dossier.path()).filePath(QStringLiteral("0.dl"));
+    const QString attendu = telechargeur.litUrl(url, fichierNavigateur);
     SocketNue nue;
     const QByteArray fichierNu =
         QDir(dossier.path()).filePath(QStringLiteral("nu.dl")).toLocal8Bit();
@@ -157,7 +159,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; navigateur && i < requetes; ++i)
-            if (telechargement::litUrl(url).size() != attendu.size()) {
+            if (telechargeur.litUrl(url, fichierNavigateur).size() != attendu.size()) {
                 std::fprintf(stderr, "le navigateur n'a pas eu la réponse\n");
                 return 1;
             }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawing/fenetredessin.h"
+#include "drawing/cadrecommentaires.h"
 
 #include "gallery/catalogue.h"
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
+#include "platform/boites.h"
 #include "platform/etiquettecliquable.h"
 #include "platform/hote.h"
 #include "platform/plateforme.h"
@@ -12,8 +14,11 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -111,42 +116,12 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     grandDessin->setGeometry(zoneDessin->geometry());
     grandDessin->hide();
 
-    cadreCommentaires = new QGroupBox(QStringLiteral("Commentaires"), this);
-    place(cadreCommentaires, 5520, 960, 4455, 5175);
-    cadreCommentaires->hide();
-    etiquetteNom =
-        etiquette(QStringLiteral("Nom/Email :"), cadreCommentaires, true, 240, 360, 1050, 195);
-    champNom = new QLineEdit(cadreCommentaires);
-    champNom->setAccessibleName(etiquetteNom->text());
-    place(champNom, 1440, 360, 2775, 285);
-    etiquetteCommentaire =
-        etiquette(QStringLiteral("Commentaire :"), cadreCommentaires, true, 240, 600, 1215, 195);
-    champCommentaire = new QPlainTextEdit(cadreCommentaires);
-    champCommentaire->setAccessibleName(etiquetteCommentaire->text());
-    champCommentaire->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // A comment is one short text: Tab goes on to the button, as in a form.
-    champCommentaire->setTabChangesFocus(true);
-    place(champCommentaire, 240, 840, 3975, 735);
-    limiteCommentaire();
-    boutonEnvoyer = new QPushButton(QStringLiteral("=> Ajouter"), cadreCommentaires);
-    place(boutonEnvoyer, 3000, 1680, 1215, 255);
-    connect(boutonEnvoyer, &QPushButton::clicked, this, &FenetreDessin::envoieCommentaire);
-    zoneCommentaires = new QTextEdit(cadreCommentaires);
-    zoneCommentaires->setAccessibleName(QStringLiteral("Commentaires"));
-    zoneCommentaires->setAcceptRichText(false);
-    zoneCommentaires->setReadOnly(true);
-    zoneCommentaires->setLineWrapMode(QTextEdit::WidgetWidth);
-    zoneCommentaires->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(zoneCommentaires, 120, 2160, 4215, 2295);
+    cadreCommentaires = new CadreCommentaires(this);
     plateforme::elargitAuxTextes(this);
 
     // From "Voir/Déposer" the keyboard goes on into the panel it opens, then to the drawing,
     // whose box keeps Tab for itself (it takes typing).
-    setTabOrder(lienCommentaires, champNom);
-    setTabOrder(champNom, champCommentaire);
-    setTabOrder(champCommentaire, boutonEnvoyer);
-    setTabOrder(boutonEnvoyer, zoneCommentaires);
-    setTabOrder(zoneCommentaires, zoneDessin);
+    setTabOrder(cadreCommentaires->ordreTabulation(lienCommentaires), zoneDessin);
     setTabOrder(zoneDessin, grandDessin);
     construitMenuActions();
     construitRaccourcisZoom();
@@ -176,13 +151,6 @@ void FenetreDessin::nommeControles() {
         {lienCommentaires, "lienCommentaires"},
         {zoneDessin, "zoneDessin"},
         {grandDessin, "grandDessin"},
-        {cadreCommentaires, "cadreCommentaires"},
-        {etiquetteNom, "etiquetteNom"},
-        {champNom, "champNom"},
-        {etiquetteCommentaire, "etiquetteCommentaire"},
-        {champCommentaire, "champCommentaire"},
-        {boutonEnvoyer, "boutonEnvoyer"},
-        {zoneCommentaires, "zoneCommentaires"},
     };
     for (const auto& [controle, nom] : noms)
         controle->setObjectName(QLatin1String(nom));
@@ -235,6 +203,7 @@ bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
     QPointer<FenetreDessin> moi(this);
     cheminAffiche = chemin;
     nomFichier = d.fichier;
+    cadreCommentaires->definitFichier(nomFichier);
     if (d.entete) {
         afficheNote(long(qBound(-2147483648.0, d.note, 2147483647.0)));
         if (!moi)
@@ -322,10 +291,7 @@ void FenetreDessin::disposeControles() {
     if (l - cadreCommentaires->width() - px(150) >= 0 && h - haut >= 0)
         zoneDessin->setGeometry(0, haut, l - cadreCommentaires->width() - px(150), h - haut);
     grandDessin->setGeometry(zoneDessin->geometry());
-    cadreCommentaires->resize(cadreCommentaires->width(), zoneDessin->height());
-    const int hc = cadreCommentaires->height() - zoneCommentaires->y() - px(150);
-    if (hc >= 0)
-        zoneCommentaires->resize(zoneCommentaires->width(), hc);
+    cadreCommentaires->ajusteHauteur(zoneDessin->height());
 }
 
 namespace {
@@ -355,6 +321,72 @@ void FenetreDessin::ferme() {
         sw->close();
     else
         close();
+}
+
+namespace {
+const QString kEvaluation = QStringLiteral("Evaluation");
+
+} // namespace
+
+void FenetreDessin::afficheNote(long note) {
+    try {
+        const QString n = QString::number(note);
+        const QString chemin =
+            cheminDonnees() + QStringLiteral("doigt") + n + QStringLiteral(".gif");
+        QImageReader lecteur(chemin);
+        const QImage image = lecteur.read();
+        if (image.isNull()) {
+            if (!QFileInfo::exists(chemin))
+                throw erreurs::fichier(chemin, QStringLiteral("fichier introuvable"),
+                                       erreurs::kFichierIntrouvable);
+            throw erreurs::fichier(chemin, lecteur.errorString());
+        }
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        imageNote->setPixmap(pixmap);
+        imageNote->resize(pixmap.size());
+        imageNote->setToolTip(QStringLiteral("Note : ") + n + QStringLiteral("/5"));
+        // What a screen reader says of the picture.
+        imageNote->setAccessibleName(QStringLiteral("Note : ") + n + QStringLiteral(" sur 5"));
+    } catch (const Erreur& e) {
+        boites::erreur(this, e);
+    }
+}
+
+void FenetreDessin::vote(int indice) {
+    if (indice < 0 || indice > 4)
+        return;
+    try {
+        if (dejaVote) {
+            boites::message(this, QMessageBox::Warning, kEvaluation,
+                            QStringLiteral("Vous avez déjà voté pour ce dessin !"));
+            return;
+        }
+        const int n = indice + 1;
+        journalise(QStringLiteral("Envoi de la note '") + QString::number(n) +
+                   QStringLiteral("' pour '") + nomFichier + QStringLiteral("'..."));
+        plateforme::traiteEvenements();
+        const serveur::Accord accord = serveur::vote(nomFichier, n);
+        journalise(QStringLiteral("Terminé."));
+        if (accord.accepte) {
+            // Set before the box, so nothing that runs while it shows can vote again.
+            dejaVote = true;
+            boites::message(this, QMessageBox::Information, kEvaluation,
+                            QStringLiteral("Merci d'avoir voté pour ce dessin !"));
+        } else {
+            boites::message(this, QMessageBox::Critical, kEvaluation,
+                            QStringLiteral("Erreur lors du vote : ") + accord.reponse);
+        }
+    } catch (const Erreur& e) {
+        boites::erreur(this, e);
+    }
+}
+
+void FenetreDessin::basculeCommentaires() {
+    cadreCommentaires->setVisible(cadreCommentaires->isHidden());
+    disposeControles();
+    plateforme::traiteEvenements();
+    if (!cadreCommentaires->isHidden())
+        cadreCommentaires->actualise();
 }
 
 void FenetreDessin::ajouteAuxFavoris() {

@@ -17,6 +17,7 @@
 
 #include <array>
 
+class CadreCommentaires;
 class EtiquetteCliquable;
 class QAbstractScrollArea;
 class QAction;
@@ -35,6 +36,8 @@ public:
     // Shows a drawing already read: `chemin` is its display path. False when the window was
     // closed meanwhile (while the box about a missing rating picture showed).
     bool affiche(const QString& chemin, const serveur::Dessin& d);
+    // The window's caption (the frame's title bar).
+    QString titre() const { return windowTitle(); }
     // "Catégorie > Sous-catégorie > dessin", as the history and the favourites keep it.
     QString chemin() const { return cheminAffiche; }
     // The drawing's name on the server ("Catégorie/Sous-catégorie/7.txt").
@@ -42,51 +45,14 @@ public:
     // A vote for this drawing was accepted.
     bool aVote() const { return dejaVote; }
 
-    // --- display (window, layout, zoom, favourites)
-    // Places the toolbar, the drawing and the comments panel in the window's size.
-    void disposeControles();
-    void augmenteZoom();
-    void reduitZoom();
-    void ferme();
-    void ajouteAuxFavoris();
-    // Sets the size of the whole child window, in twips.
-    void definitTailleFenetre(double largeur, double hauteur);
-    // The window's caption (the frame's title bar).
-    void definitTitre(const QString& titre);
-    QString titre() const { return windowTitle(); }
-
-    // --- rating
+    // Shows the rating picture for `note` (doigt<note>.gif) and its tooltip; the error box
+    // when the picture cannot be read.
     void afficheNote(long note);
-    void vote(int indice);
-
-    // --- comments
-    void basculeCommentaires();
-    void actualiseCommentaires();
-    void envoieCommentaire();
-
-    // --- actions: the popup under "Actions...", one slot per item
-    void afficheMenuActions();
-    // The drawing's text, its link, its HTML anchor to the clipboard.
-    void copie();
-    void copieLien();
-    void copieLienHtml();
-    // Asks for a file and writes the drawing there.
-    void enregistre();
-    void imprimeDessin();
-    // The drawing saved to "Dessin ASCII.txt", then opened in the ZAQ editor or the text
-    // editor.
-    void ouvreAvecZaq();
-    void ouvreAvecBlocNotes();
     // Writes the drawing to `chemin`, or to "Dessin ASCII.txt" when it is empty; the path
     // written, the empty text after a failure (already reported).
     QString sauveDessin(const QString& chemin);
-    // Hands `contenu` to the print preview through a job file.
-    void imprime(const QString& contenu);
-    void ouvreBlocNotes(const QString& chemin);
     // "zaq://" + the file name less ".txt"; throws for a name shorter than four characters.
     QString lienDessin() const;
-    // The HTML anchor to the drawing, its link and display name written with entities.
-    QString lienHtml() const;
 
     // Shows a drawing: in zoneDessin, or, when it is too large for a rich-text box (a line
     // of more than kLigneMax characters, or more than kTexteMax in all), read-only in
@@ -104,6 +70,44 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // --- display (window, layout, zoom, favourites)
+    // Places the toolbar, the drawing and the comments panel in the window's size.
+    void disposeControles();
+    void augmenteZoom();
+    void reduitZoom();
+    void ferme();
+    void ajouteAuxFavoris();
+    // Sets the size of the whole child window, in twips.
+    void definitTailleFenetre(double largeur, double hauteur);
+    // Sets the window's caption.
+    void definitTitre(const QString& titre);
+
+    // --- rating
+    void vote(int indice);
+
+    // --- comments
+    // Shows or hides the comments panel; shown, it fetches the comments again.
+    void basculeCommentaires();
+
+    // --- actions: the popup under "Actions...", one slot per item
+    void afficheMenuActions();
+    // The drawing's text, its link, its HTML anchor to the clipboard.
+    void copie();
+    void copieLien();
+    void copieLienHtml();
+    // Asks for a file and writes the drawing there.
+    void enregistre();
+    void imprimeDessin();
+    // The drawing saved to "Dessin ASCII.txt", then opened in the ZAQ editor or the text
+    // editor.
+    void ouvreAvecZaq();
+    void ouvreAvecBlocNotes();
+    // Hands `contenu` to the print preview through a job file.
+    void imprime(const QString& contenu);
+    void ouvreBlocNotes(const QString& chemin);
+    // The HTML anchor to the drawing, its link and display name written with entities.
+    QString lienHtml() const;
+
     QString nomFichier;
     QString cheminAffiche; // the display path
     bool dejaVote = false;
@@ -128,13 +132,7 @@ private:
     EtiquetteCliquable* lienCommentaires;
     QTextEdit* zoneDessin;
     VueGrandTexte* grandDessin; // hidden unless a large drawing shows
-    QGroupBox* cadreCommentaires;
-    QLabel* etiquetteNom;
-    QLineEdit* champNom;
-    QLabel* etiquetteCommentaire;
-    QPlainTextEdit* champCommentaire;
-    QPushButton* boutonEnvoyer;
-    QTextEdit* zoneCommentaires;
+    CadreCommentaires* cadreCommentaires;
 
     // Font, default width, icon.
     void initialise();
@@ -155,6 +153,4 @@ private:
     double largeurVoulue_ = 0; // twips
     double hauteurVoulue_ = 0; // twips; 0: the frame's default
     bool tailleAppliquee_ = false;
-    // champCommentaire takes at most 255 characters, typed or pasted.
-    void limiteCommentaire();
 };

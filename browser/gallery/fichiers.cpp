@@ -70,27 +70,6 @@ void initialiseDossiers(const QString& dossierProgramme) {
     }
 }
 
-Erreur erreurFichier(const QFileDevice& f, int e) {
-    long numero = erreurs::kAccesChemin;
-    switch (e) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        numero = erreurs::kPermissionRefusee;
-        break;
-    case ENOSPC:
-    case EDQUOT:
-        numero = erreurs::kEcritureImpossible;
-        break;
-    case ENOENT:
-        numero = erreurs::kFichierIntrouvable;
-        break;
-    default:
-        break;
-    }
-    return erreurs::fichier(QDir::toNativeSeparators(f.fileName()), f.errorString(), numero);
-}
-
 void ajouteLigne(const QString& chemin, const QString& ligne) {
     QFile f(chemin);
     errno = 0;

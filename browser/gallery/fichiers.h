@@ -2,11 +2,10 @@
 // The browser's two folders, and the file operations its modules share.
 #pragma once
 
+#include "platform/erreurfichier.h"
 #include "texte.h"
 
 #include <QString>
-
-class QFileDevice;
 
 // The folder of the browser's executable, with a trailing "/".
 QString cheminProgramme();
@@ -35,9 +34,5 @@ void supprimeTelechargementsLaisses();
 // Replaces the whole file with `texte` in Windows-1252, atomically: the old content stays
 // whole until the new one is complete. Throws Erreur.
 void remplace(const QString& chemin, const QString& texte);
-
-// The Erreur for a failed operation on `f`, numbered after errno (70 permission, 61 disk full,
-// 53 not found, 75 other).
-[[nodiscard]] Erreur erreurFichier(const QFileDevice& f, int numeroErreurSysteme);
 
 } // namespace fichiers

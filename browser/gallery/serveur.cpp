@@ -2,7 +2,6 @@
 #include "gallery/serveur.h"
 
 #include "gallery/fichiers.h"
-#include "gallery/telechargement.h"
 #include "heurelocale.h"
 #include "platform/reglages.h"
 #include "texte.h"
@@ -23,6 +22,11 @@ std::function<int()>& horloge() {
 
 QString s_nomClient;
 } // namespace
+
+Telechargeur& telechargeur() {
+    static Telechargeur t;
+    return t;
+}
 
 QString nomClient() {
     return s_nomClient;
@@ -96,7 +100,9 @@ QString interroge(const QString& requete) {
                              QStringLiteral("&protocole=1.2&client=") + encodeValeur(s_nomClient);
     fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Galeries.log"),
                           QLatin1Char('>') + complete);
-    return telechargement::litUrl(urlBase() + complete);
+    return telechargeur().litUrl(urlBase() + complete, cheminFichiers() +
+                                                           QString::number(secondesDepuisMinuit()) +
+                                                           QStringLiteral(".dl"));
 }
 
 } // namespace serveur

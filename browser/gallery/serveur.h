@@ -2,6 +2,10 @@
 // Requests to the gallery server, and the catalogue loaders.
 #pragma once
 
+#include "gallery/recherche.h"
+#include "transport/telechargement.h"
+
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -10,10 +14,14 @@
 namespace serveur {
 
 // Sends one command ("aff=..." with its values already encoded): appends the common
-// parameters, writes the request into Galeries.log and returns the whole answer, the empty
-// text when nothing could be fetched. Throws Erreur when Galeries.log or the temporary file
+// parameters, writes the request into Galeries.log and returns the whole answer, fetched
+// through the file "<seconds since midnight>.dl" of cheminFichiers(); the empty text when
+// nothing could be fetched. Throws Erreur when Galeries.log or the temporary file
 // cannot be written.
 QString interroge(const QString& requete);
+
+// The client every request to the gallery goes through.
+Telechargeur& telechargeur();
 
 // A value as it may stand in a query: Windows-1252 bytes, A-Z a-z 0-9 - . _ ~ / kept, every
 // other byte as %XX.
@@ -53,6 +61,28 @@ struct Dessin {
 QString fichierDessin(const QString& rubrique, const QString& dessin);
 Dessin chargeDessin(const QString& rubrique, const QString& dessin);
 QString supprimeZeros(const QString& texte);
+
+// The server's word on a request that changes something (a vote, a comment): accepted when
+// the answer, lower-cased, holds "ok" anywhere, a bare "OK" or a sentence; anything else, the
+// empty text included, is a refusal.
+struct Accord {
+    bool accepte = false;
+    QString reponse{}; // the whole answer as received, what a refusal shows
+};
+Accord lisAccord(const QString& reponse);
+
+// The calls the windows make, each one request through interroge (so each may throw what it
+// throws); every value is encoded on the way. The caller logs around them.
+// A rating of 1 to 5 for the drawing named `fichier` on the server.
+Accord vote(const QString& fichier, int note);
+// The drawing's comments as one text, its inline markup untouched; empty without an answer.
+QString commentaires(const QString& fichier);
+// Posts a comment under `nom`; both go as they are, spaces included.
+Accord publieCommentaire(const QString& fichier, const QString& nom, const QString& commentaire);
+// The rows found for `requete`, in the answer's order.
+QList<LigneResultat> cherche(const QString& requete);
+// The full statistics page, lines ended by CR LF, its inline markup untouched.
+QString statistiques();
 
 // Whole seconds since local midnight (0..86399). Tests replace the clock.
 int secondesDepuisMinuit();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/fenetreprincipale.h"
-#include "mainwindow/modelearbre.h"
+#include "mainwindow/historiquefavoris.h"
 
 #include "gallery/fichiers.h"
-#include "gallery/telechargement.h"
+#include "gallery/serveur.h"
 #include "links/liens.h"
 #include "links/protocole.h"
 #include "nombre.h"
@@ -14,6 +14,7 @@
 #include "platform/reglages.h"
 #include "resources/icones.h"
 #include "search/fenetrerecherche.h"
+#include "statistics/fenetrestatistiques.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +29,8 @@
 #include <QStandardPaths>
 #include <QStyle>
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 using plateforme::place;
@@ -78,17 +81,9 @@ void FenetrePrincipale::nommeControles() {
     const std::pair<QObject*, const char*> noms[] = {
         {minuterie, "minuterie"},
         {filetReglages, "filetReglages"},
-        {panneauExplorateur, "panneauExplorateur"},
-        {boutonConnexion, "boutonConnexion"},
-        {boutonStatistiques, "boutonStatistiques"},
-        {champRecherche, "champRecherche"},
-        {boutonRecherche, "boutonRecherche"},
-        {arbre, "arbre"},
         {croixExplorateur, "croixExplorateur"},
         {panneauJournal, "panneauJournal"},
         {zoneJournal, "zoneJournal"},
-        {etiquetteHistorique, "etiquetteHistorique"},
-        {etiquetteFavoris, "etiquetteFavoris"},
         {croixJournal, "croixJournal"},
         {mdi_, "zoneMdi"},
     };
@@ -105,8 +100,7 @@ void FenetrePrincipale::construitControles() {
     grille->setSpacing(0);
     setCentralWidget(centre);
 
-    panneauExplorateur = new QWidget(centre);
-    panneauExplorateur->setFixedWidth(px(3615));
+    panneauExplorateur = new Explorateur(centre);
     mdi_ = new QMdiArea(centre);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -118,42 +112,11 @@ void FenetrePrincipale::construitControles() {
     panneauExplorateur->installEventFilter(this);
     panneauJournal->installEventFilter(this);
 
-    boutonConnexion = new QPushButton(QStringLiteral("Connexion"), panneauExplorateur);
-    place(boutonConnexion, 120, 200, 1575, 315);
-    connect(boutonConnexion, &QPushButton::clicked, this, &FenetrePrincipale::connecte);
-    boutonStatistiques = new QPushButton(QStringLiteral("Stats serveur"), panneauExplorateur);
-    place(boutonStatistiques, 1920, 200, 1575, 315);
-    connect(boutonStatistiques, &QPushButton::clicked, this, &FenetrePrincipale::ouvreStatistiques);
-    champRecherche = new QLineEdit(QStringLiteral("Recherche"), panneauExplorateur);
-    champRecherche->setAccessibleName(QStringLiteral("Recherche"));
-    place(champRecherche, 120, 600, 2655, 285);
-    champRecherche->installEventFilter(this);
-    // Enter starts a search only while the box has the focus.
-    connect(champRecherche, &QLineEdit::returnPressed, this, [this] { cherche(); });
-    boutonRecherche = new QPushButton(QStringLiteral("OK"), panneauExplorateur);
-    boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
-    place(boutonRecherche, 2880, 600, 495, 255);
-    connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
-    modeleArbre_ = new ModeleArbre(this);
-    arbre = new QTreeView(panneauExplorateur);
-    arbre->setAccessibleName(QStringLiteral("Galeries"));
-    arbre->setHeaderHidden(true);
-    arbre->setIconSize(QSize(16, 16));
-    arbre->setModel(modeleArbre_);
-    place(arbre, 120, 1080, 3375, 4935);
-    // A double-click is one node click: its second half opens nothing more. Activation
-    // counts only from the keyboard (Enter); the mouse's clicks are the clicks.
-    vueArbre_ = arbre->viewport();
-    vueArbre_->installEventFilter(this);
-    arbre->installEventFilter(this);
-    connect(arbre, &QTreeView::clicked, this, [this](const QModelIndex& n) {
-        if (!doubleClicArbre_)
-            ouvreNoeud(n);
-    });
-    connect(arbre, &QTreeView::activated, this, [this](const QModelIndex& n) {
-        if (!sourisArbre_)
-            ouvreNoeud(n);
-    });
+    connect(panneauExplorateur, &Explorateur::statistiquesDemandees, this,
+            &FenetrePrincipale::ouvreStatistiques);
+    connect(panneauExplorateur, &Explorateur::rechercheDemandee, this,
+            qOverload<>(&FenetrePrincipale::cherche));
+    connect(panneauExplorateur, &Explorateur::dessinDemande, this, &FenetrePrincipale::ouvreDessin);
     croixExplorateur =
         ajouteCroix(panneauExplorateur, 3480, &FenetrePrincipale::basculeExplorateur);
 
@@ -169,36 +132,9 @@ void FenetrePrincipale::construitControles() {
         zoneJournal->setPalette(p);
     }
     place(zoneJournal, 120, 120, 6615, 975);
-    etiquetteHistorique = new QLabel(QStringLiteral("Historique :"), panneauJournal);
-    place(etiquetteHistorique, 6840, 0, 1215, 255);
-    etiquetteFavoris = new QLabel(QStringLiteral("Favoris :"), panneauJournal);
-    place(etiquetteFavoris, 6840, 600, 1215, 255);
-    // Created in this order, which is the keyboard's order too.
-    historique = new QComboBox(panneauJournal);
-    historique->setObjectName(QStringLiteral("historique"));
-    historique->setEditable(false);
-    place(historique, 6840, 240, 3255, 315);
-    historique->setAccessibleName(etiquetteHistorique->text());
-    connect(historique, &QComboBox::currentIndexChanged, this,
-            &FenetrePrincipale::ouvreSelectionHistorique);
-    boutonHistorique = new QPushButton(QStringLiteral("OK"), panneauJournal);
-    boutonHistorique->setObjectName(QStringLiteral("boutonHistorique"));
-    boutonHistorique->setAccessibleName(QStringLiteral("OK (historique)"));
-    place(boutonHistorique, 10200, 240, 375, 255);
-    connect(boutonHistorique, &QPushButton::clicked, this,
-            &FenetrePrincipale::ouvreSelectionHistorique);
-    favoris = new QComboBox(panneauJournal);
-    favoris->setObjectName(QStringLiteral("favoris"));
-    favoris->setEditable(false);
-    place(favoris, 6840, 840, 3255, 315);
-    favoris->setAccessibleName(etiquetteFavoris->text());
-    connect(favoris, &QComboBox::currentIndexChanged, this,
-            &FenetrePrincipale::ouvreSelectionFavoris);
-    boutonFavoris = new QPushButton(QStringLiteral("OK"), panneauJournal);
-    boutonFavoris->setObjectName(QStringLiteral("boutonFavoris"));
-    boutonFavoris->setAccessibleName(QStringLiteral("OK (favoris)"));
-    place(boutonFavoris, 10200, 840, 375, 255);
-    connect(boutonFavoris, &QPushButton::clicked, this, &FenetrePrincipale::ouvreSelectionFavoris);
+    listes_ = new HistoriqueFavoris([this] { return panneauExplorateur->connectee(); }, 6840,
+                                    panneauJournal);
+    connect(listes_, &HistoriqueFavoris::dessinDemande, this, &FenetrePrincipale::ouvreDessin);
     croixJournal = ajouteCroix(panneauJournal, 9600, &FenetrePrincipale::basculeJournal);
 
     const QStringList initiaux{QStringLiteral("Cliquez sur Connexion..."),
@@ -218,6 +154,7 @@ void FenetrePrincipale::construitControles() {
     statusBar()->addWidget(casesEtat[0]);
     statusBar()->addWidget(casesEtat[1], 1);
     statusBar()->addPermanentWidget(casesEtat[2]);
+    connect(panneauExplorateur, &Explorateur::infosRecues, casesEtat[1], &QLabel::setText);
     plateforme::elargitAuxTextes(this);
 }
 
@@ -241,8 +178,9 @@ void FenetrePrincipale::construitMenus() {
     };
     menuServeur = menuBar()->addMenu(QStringLiteral("&Serveur"));
     menuServeur->setObjectName(QStringLiteral("menuServeur"));
-    actionConnexion = ajoute(menuServeur, QStringLiteral("actionConnexion"),
-                             QStringLiteral("&Connexion"), &FenetrePrincipale::connecte);
+    actionConnexion =
+        ajoute(menuServeur, QStringLiteral("actionConnexion"), QStringLiteral("&Connexion"),
+               [this] { panneauExplorateur->connecte(); });
     actionConnexion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     actionStatistiques =
         ajoute(menuServeur, QStringLiteral("actionStatistiques"), QStringLiteral("&Stats serveur"),
@@ -333,7 +271,7 @@ void FenetrePrincipale::construitRaccourcis() {
 bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dossierProgramme) {
     fichiers::initialiseDossiers(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath()
                                                             : dossierProgramme);
-    chargeFavoris();
+    listes_->chargeFavoris();
     protocole::enregistre();
 
     // The lock is held for the life of the window; a dead process's lock is taken over.
@@ -404,33 +342,14 @@ bool FenetrePrincipale::event(QEvent* e) {
 }
 
 bool FenetrePrincipale::eventFilter(QObject* o, QEvent* e) {
-    if (o == vueArbre_) {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-            doubleClicArbre_ = e->type() == QEvent::MouseButtonDblClick;
-            sourisArbre_ = true;
-        }
-    } else if (o == arbre && e->type() == QEvent::KeyPress) {
-        sourisArbre_ = false;
-    } else if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize) {
+    if ((o == panneauExplorateur || o == panneauJournal) && e->type() == QEvent::Resize)
         ajustePanneaux();
-    } else if (o == champRecherche) {
-        if (e->type() == QEvent::FocusIn) {
-            // After the click that gave the focus, so the click does not undo the selection.
-            QTimer::singleShot(0, champRecherche, [this] {
-                champRecherche->setSelection(0, int(champRecherche->text().size()));
-            });
-            boutonRecherche->setDefault(true);
-        } else if (e->type() == QEvent::FocusOut) {
-            boutonRecherche->setDefault(false);
-        }
-    }
     return QMainWindow::eventFilter(o, e);
 }
 
 void FenetrePrincipale::ajustePanneaux() {
-    const int hauteur = panneauExplorateur->height() - arbre->y() - px(50);
-    if (hauteur >= 0)
-        arbre->resize(arbre->width(), hauteur);
+    panneauExplorateur->ajusteArbre();
+    listes_->resize(std::max(0, panneauJournal->width() - listes_->x()), panneauJournal->height());
     const int gauche = panneauJournal->width() - croixJournal->width() - px(50);
     if (gauche >= 0)
         croixJournal->move(gauche, croixJournal->y());
@@ -469,10 +388,10 @@ void FenetrePrincipale::reveille() {
 }
 
 void FenetrePrincipale::surveille() {
-    if (arbre->height() != panneauExplorateur->height() - arbre->y() - px(50))
+    if (!panneauExplorateur->arbreAjuste())
         ajustePanneaux();
     // A hand-off never starts a request inside a request: ticks go on until it is over.
-    if (telechargement::enCours())
+    if (serveur::telechargeur().enCours())
         return;
     const QString lien = reglages::lit(kLumenar, QStringLiteral("Ouvrir"));
     if (lien.isEmpty()) {
@@ -484,8 +403,8 @@ void FenetrePrincipale::surveille() {
 }
 
 void FenetrePrincipale::ouvreLienSaisi(const QString& lien) {
-    if (!connexionEtablie)
-        connecte();
+    if (!panneauExplorateur->connectee())
+        panneauExplorateur->connecte();
     plateforme::traiteEvenements();
     liens::ouvreLien(lien);
 }
@@ -720,8 +639,51 @@ void FenetrePrincipale::journalise(const QString& message) {
     }
 }
 
+void FenetrePrincipale::ouvreCategorie(const QString& categorie) {
+    if (!panneauExplorateur->isHidden())
+        panneauExplorateur->ouvreCategorie(categorie);
+}
+
+void FenetrePrincipale::ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) {
+    if (!panneauExplorateur->isHidden())
+        panneauExplorateur->ouvreSousCategorie(categorie, sousCategorie);
+}
+
+FenetreDessin* FenetrePrincipale::ouvreDessin(const QString& rubrique, const QString& dessin) {
+    QPointer<FenetreDessin> f;
+    try {
+        f = new FenetreDessin;
+        ajouteEnfant(f);
+        if (!f->charge(rubrique, dessin))
+            return nullptr;
+        listes_->ajouteHistorique(f->chemin());
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    }
+    return f;
+}
+
+void FenetrePrincipale::ajouteFavori(const QString& chemin) {
+    listes_->ajouteFavori(chemin);
+}
+
+FenetreStatistiques* FenetrePrincipale::ouvreStatistiques() {
+    // Null when the user closed it while it loaded.
+    QPointer<FenetreStatistiques> f;
+    try {
+        f = new FenetreStatistiques;
+        ajouteEnfant(f);
+        f->charge();
+    } catch (const Erreur& e) {
+        afficheErreur(e);
+    } catch (const std::bad_alloc&) {
+        afficheErreur({7, QStringLiteral("Mémoire insuffisante.")});
+    }
+    return f;
+}
+
 void FenetrePrincipale::cherche() {
-    if (!connexionEtablie) {
+    if (!panneauExplorateur->connectee()) {
         boites::message(this, QMessageBox::Critical, boites::titreApplication(),
                         QStringLiteral("Vous devez être connecté."));
         return;
@@ -732,13 +694,13 @@ void FenetrePrincipale::cherche() {
         plateforme::traiteEvenements();
         // The user may have closed it already.
         if (f)
-            f->cherche(champRecherche->text());
+            f->cherche(panneauExplorateur->texteRecherche());
     } catch (const Erreur& e) {
         afficheErreur(e);
     }
 }
 
 void FenetrePrincipale::cherche(const QString& texte) {
-    champRecherche->setText(texte);
+    panneauExplorateur->definitTexteRecherche(texte);
     cherche();
 }

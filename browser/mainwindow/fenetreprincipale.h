@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/fenetredessin.h"
+#include "mainwindow/explorateur.h"
 #include "platform/hote.h"
 #include "platform/verrouinstance.h"
 #include "statistics/fenetrestatistiques.h"
@@ -13,7 +14,6 @@
 #include <QFileSystemWatcher>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeView>
 
 #include <array>
 #include <functional>
@@ -29,7 +28,7 @@
 #include <vector>
 
 class EtiquetteCliquable;
-class ModeleArbre;
+class HistoriqueFavoris;
 class QMdiSubWindow;
 class FenetreRecherche;
 
@@ -44,58 +43,48 @@ public:
     // window must then not show. `dossierProgramme` empty means the executable's folder.
     bool demarre(const QString& ligneCommande, const QString& dossierProgramme = {});
 
-    // --- activity log
-    void journalise(const QString& message) override;
+    // The activity log as shown, each line ended by CR LF.
     QString texteJournal() const { return texteJournal_; }
+    // Closes the window without the "Quitter ?" question, for a program that drives it; a
+    // start that handed its link over to the running instance closes so too.
+    void fermeSansConfirmation();
+    bool demandeConfirmation() const { return !sansConfirmation; }
+    // The panes as the settings left them, once, when the window first shows or activates.
+    void initialisePanneaux();
 
-    // --- category explorer and drawings
-    void connecte();
-    void recoitCategorie(QStringView nomAffiche, QStringView identifiant);
-    void recoitDessin(QStringView nomAffiche);
-    void ouvreNoeud(const QModelIndex& n);
-    void afficheInfosGaleries();
+signals:
+    // The start's work left for after the first frame is done.
+    void demarrageAcheve();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // --- what the windows and modules below ask of the frame (Hote), called through it
+    void journalise(const QString& message) override;
     FenetreDessin* ouvreDessin(const QString& rubrique, const QString& dessin) override;
     FenetreStatistiques* ouvreStatistiques() override;
     // The first category named so, selected and expanded; only while the explorer shows.
     void ouvreCategorie(const QString& categorie) override;
     // The sub-category of that category, selected and opened; only while the explorer shows.
     void ouvreSousCategorie(const QString& categorie, const QString& sousCategorie) override;
-    // Tree nodes in the order added since the last clearing; index 1 is the first.
-    QModelIndex noeud(long indice) const;
-    long nombreNoeuds() const;
-    long indiceNoeud(const QModelIndex& n) const;
-    // Whether a Connexion was made: searches, links and the lists open drawings only then.
-    bool connectee() const { return connexionEtablie; }
-    // The node the entries being received go under: the last category of the list, or the
-    // sub-category being loaded. It outlives a new Connexion; 0 before the first.
-    long noeudDeReception() const { return noeudCourant; }
-
-    // --- search: the text of the search box, or `texte` put there first
-    void cherche();
+    // The search box's text, put there first, searched in a new search window.
     void cherche(const QString& texte) override;
-
-    // --- history and favourites
-    // Opens the drawing chosen in that list, unless the lists are being filled.
-    void ouvreSelectionHistorique();
-    void ouvreSelectionFavoris();
     void ajouteFavori(const QString& chemin) override;
-    // Runs a change of the history or favourites lists made by the program, not the user:
-    // the selections made meanwhile open nothing.
-    void remplitListes(const std::function<void()>& remplissage);
-    bool listesEnRemplissage() const { return remplissageListes; }
-    void sauveFavoris();
-    void chargeFavoris();
+    void ajouteEnfant(QWidget* enfant) override;
+    QWidget* fenetre() override { return this; }
+
+    // The search box's text, searched in a new search window.
+    void cherche();
 
     // --- menus, one slot per item
-    // Serveur: Connexion is connecte, Stats serveur ouvreStatistiques.
+    // Serveur: Connexion is the explorer's, Stats serveur ouvreStatistiques.
     void ouvreJournalNavigation();
     void ouvreJournalGaleries();
     void demandeLien();
     void quitte();
-    // Closes the window without the "Quitter ?" question, for a program that drives it; a
-    // start that handed its link over to the running instance closes so too.
-    void fermeSansConfirmation();
-    bool demandeConfirmation() const { return !sansConfirmation; }
     // Affichage, and the panes' "X".
     void basculeExplorateur();
     void basculeJournal();
@@ -113,26 +102,12 @@ public:
     void fermeFenetreActive();
 
     // --- frame
-    void initialisePanneaux();
     void ajustePanneaux();
     // Every 10 ms while awake: the explorer's height, and a link handed over by a second
     // start. Asleep once a tick finds nothing; a change of the settings file wakes it.
     void surveille();
     void reveille();
 
-    void ajouteEnfant(QWidget* enfant) override;
-    QWidget* fenetre() override { return this; }
-
-signals:
-    // The start's work left for after the first frame is done.
-    void demarrageAcheve();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
     void construitControles();
     void construitMenus();
     void construitRaccourcis();
@@ -141,7 +116,6 @@ private:
     EtiquetteCliquable* ajouteCroix(QWidget* panneau, double gauche,
                                     void (FenetrePrincipale::*bascule)());
     void basculePanneau(QWidget* panneau);
-    void ouvreSelection(const QComboBox& choix);
     void ouvreJournal(const QString& fichier);
     // The child windows that are not minimised, in the order they were opened.
     QList<QMdiSubWindow*> fenetresNormales() const;
@@ -157,33 +131,15 @@ private:
     void metAJourHorloge();
     void ouvreLienSaisi(const QString& lien);
     void afficheErreur(const Erreur& e);
-    void deplieNoeuds();
-    void donneFocusArbre();
-    // The index when it names a node; else throws Erreur.
-    long verifieNoeud(long indice) const;
-    long ajouteNoeud(long parent, QStringView texte, QStringView etiquette, int image);
-    void chargeEnLot(const std::function<void()>& chargement);
-    // Puts a drawing's display path at the top of the history.
-    void ajouteHistorique(const QString& chemin);
 
     // Controls, each named by its member's name ("arbre", "boutonConnexion").
     QTimer* minuterie;
     QTimer* filetReglages; // slow safety poll, for file systems that report no change
-    QWidget* panneauExplorateur;
-    QPushButton* boutonConnexion;
-    QPushButton* boutonStatistiques;
-    QLineEdit* champRecherche;
-    QPushButton* boutonRecherche;
-    QTreeView* arbre = nullptr;
+    Explorateur* panneauExplorateur;
     EtiquetteCliquable* croixExplorateur;
     QWidget* panneauJournal;
     QPlainTextEdit* zoneJournal;
-    QLabel* etiquetteHistorique;
-    QComboBox* historique;
-    QPushButton* boutonHistorique;
-    QLabel* etiquetteFavoris;
-    QComboBox* favoris;
-    QPushButton* boutonFavoris;
+    HistoriqueFavoris* listes_;
     EtiquetteCliquable* croixJournal;
     std::array<QLabel*, 3> casesEtat; // status bar: kEtat, kInfos, kTps
 
@@ -211,21 +167,10 @@ private:
     QTimer* horloge_;
     QFileSystemWatcher* veilleReglages_ = nullptr;
     VerrouInstance verrou_;
-    ModeleArbre* modeleArbre_ = nullptr;
-    QList<long> aDeplier_; // sub-categories to expand once their list is in
     QString texteJournal_;
     bool erreurJournalSignalee_ = false;
     bool policeJournal_ = false;
     bool achevementPrevu_ = false;
-    QObject* vueArbre_ = nullptr;
-    bool doubleClicArbre_ = false;  // from a double-click on the tree to the next press
-    bool sourisArbre_ = false;      // the tree's last input came from the mouse
-    bool remplissageListes = false; // the lists are being filled: a selection opens nothing
-    long noeudCourant = 0;
-    bool connexionEtablie = false;
     bool sansConfirmation = false;
     bool panneauxInitialises = false;
 };
-
-// A tree node's tag: "GalZAQ", "BASE", a sub-category identifier or "DESSIN".
-QString etiquetteNoeud(const QModelIndex& n);

@@ -3,7 +3,6 @@
 
 #include "gallery/serveur.h"
 #include "links/liens.h"
-#include "nombre.h"
 #include "platform/boites.h"
 #include "platform/hote.h"
 #include "platform/plateforme.h"
@@ -13,72 +12,9 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QRegularExpression>
 
 using plateforme::place;
 using plateforme::px;
-
-QString LigneResultat::lien() const {
-    return parent == QLatin1String("-") ? nom : parent + QLatin1Char('/') + nom;
-}
-
-std::optional<LigneResultat> lisLigneResultat(const QString& ligne) {
-    bool blanche = true;
-    for (QChar c : ligne)
-        if (c != QLatin1Char(' ')) {
-            blanche = false;
-            break;
-        }
-    if (blanche)
-        return std::nullopt;
-    const qsizetype virgule = ligne.indexOf(QLatin1Char(','));
-    if (virgule < 0)
-        return std::nullopt;
-    const QString chemin = ligne.left(virgule);
-    const QByteArray reste = ligne.mid(virgule + 1).toUtf8();
-    const long long genre =
-        nombre::arrondiPair(nombre::litDebut(std::string_view(reste.constData(), reste.size())));
-    const qsizetype barre = chemin.lastIndexOf(QLatin1Char('/'));
-    LigneResultat r;
-    switch (genre) {
-    case 0:
-        r.nom = chemin;
-        r.type = QStringLiteral("Catégorie");
-        r.parent = QStringLiteral("-");
-        r.icone = 1;
-        return r;
-    case 1:
-        if (barre < 0)
-            return std::nullopt;
-        r.nom = chemin.mid(barre + 1);
-        r.type = QStringLiteral("Sous-catégorie");
-        r.parent = chemin.left(barre);
-        r.icone = 1;
-        return r;
-    case 2: {
-        if (barre < 0)
-            return std::nullopt;
-        const QString fichier = chemin.mid(barre + 1);
-        if (fichier.size() < 4)
-            return std::nullopt;
-        r.nom = fichier.chopped(4);
-        r.type = QStringLiteral("Dessin");
-        r.parent = chemin.left(barre);
-        r.icone = 2;
-        return r;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-QList<LigneResultat> lisResultats(const QString& reponse) {
-    QList<LigneResultat> lignes;
-    for (const QString& l : reponse.split(QLatin1Char('\n')))
-        if (const auto r = lisLigneResultat(l))
-            lignes.append(*r);
-    return lignes;
-}
 
 FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Recherche"));
@@ -169,11 +105,10 @@ void FenetreRecherche::cherche() {
         plateforme::traiteEvenements();
         if (!moi)
             return;
-        const QString reponse =
-            serveur::interroge(QStringLiteral("aff=rech&req=") + serveur::encodeValeur(requete));
+        const QList<LigneResultat> lignes = serveur::cherche(requete);
         if (!moi)
             return;
-        afficheResultats(lisResultats(reponse));
+        afficheResultats(lignes);
         const qsizetype n = listeResultats->topLevelItemCount();
         const QString nombre = QString::number(n);
         journalise(QStringLiteral("Recherche terminée (") + nombre +

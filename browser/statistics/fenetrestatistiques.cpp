@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statistics/fenetrestatistiques.h"
 
-#include "gallery/catalogue.h"
 #include "gallery/serveur.h"
 #include "links/balises.h"
 #include "platform/plateforme.h"
@@ -52,8 +51,7 @@ void FenetreStatistiques::charge() {
     plateforme::traiteEvenements();
     if (!moi)
         return;
-    const QString page =
-        catalogue::normaliseFinsDeLigne(serveur::interroge(QStringLiteral("aff=cpt&complet=1")));
+    const QString page = serveur::statistiques();
     // The user may have closed the window while it loaded.
     if (moi)
         balises::affiche(zoneStatistiques_, page);

@@ -2,7 +2,7 @@
 // A compressed body from an unknown server, decoded by the transport: whatever the bytes,
 // decoding them whole or in pieces gives the same text and the same verdict, and a stream
 // refused once stays refused.
-#include "gallery/decompression.h"
+#include "transport/decompression.h"
 #include "verifie.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // An HTTP answer from an unknown server, read by the browser's own client: whatever the
 // bytes, reading them whole or in pieces gives the same answer, and the body is never more
 // than what came.
-#include "gallery/lecturehttp.h"
+#include "transport/lecturehttp.h"
 #include "verifie.h"
 
 #include <cstddef>

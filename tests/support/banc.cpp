@@ -3,9 +3,9 @@
 
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
-#include "gallery/telechargement.h"
 #include "platform/demarreur.h"
 #include "traduction.h"
+#include "transport/telechargement.h"
 
 #include "testmain.h"
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "controles.h"
+#include "mainwindow/explorateur.h"
 #include "mainwindow/fenetreprincipale.h"
+#include "mainwindow/historiquefavoris.h"
+#include "mainwindow/modelearbre.h"
 #include "repondeur.h"
 #include "serveurbouchon.h"
 
@@ -48,6 +51,59 @@ public:
     std::unique_ptr<FenetrePrincipale> fenetre;
     bool chargee = false; // what demarre answered
 };
+
+// The explorer pane as the tests drive it: found by name, Connexion through its menu item, a
+// node opened as a click on it opens it, the nodes by index (1 the first, in the order
+// added) through the tree's model.
+inline Explorateur& explorateur(FenetrePrincipale& f) {
+    return *controle<Explorateur>(&f, "panneauExplorateur");
+}
+inline void connecte(FenetrePrincipale& f) {
+    controle<QAction>(&f, "actionConnexion")->trigger();
+}
+inline bool connectee(FenetrePrincipale& f) {
+    return explorateur(f).connectee();
+}
+inline long noeudDeReception(FenetrePrincipale& f) {
+    return explorateur(f).noeudDeReception();
+}
+inline const ModeleArbre& modeleArbre(FenetrePrincipale& f) {
+    return *qobject_cast<const ModeleArbre*>(controle<QTreeView>(&f, "arbre")->model());
+}
+inline long nombreNoeuds(FenetrePrincipale& f) {
+    return modeleArbre(f).nombre();
+}
+inline QModelIndex noeud(FenetrePrincipale& f, long indice) {
+    return modeleArbre(f).indexNoeud(indice);
+}
+inline long indiceNoeud(FenetrePrincipale& f, const QModelIndex& n) {
+    return modeleArbre(f).indice(n);
+}
+inline void ouvreNoeud(FenetrePrincipale& f, const QModelIndex& n) {
+    emit controle<QTreeView>(&f, "arbre")->clicked(n);
+}
+
+// What the windows and modules below ask of the frame, asked as they ask it; the drawing or
+// statistics window opened, null when it closed meanwhile.
+inline Hote& hote(FenetrePrincipale& f) {
+    return f;
+}
+inline FenetreDessin* ouvreDessin(FenetrePrincipale& f, const QString& rubrique,
+                                  const QString& dessin) {
+    return qobject_cast<FenetreDessin*>(hote(f).ouvreDessin(rubrique, dessin));
+}
+inline FenetreStatistiques* ouvreStatistiques(FenetrePrincipale& f) {
+    return qobject_cast<FenetreStatistiques*>(hote(f).ouvreStatistiques());
+}
+// The search box's text searched, as its "OK" does it.
+inline void cherche(FenetrePrincipale& f) {
+    controle<QPushButton>(&f, "boutonRecherche")->click();
+}
+
+// The history and favourites lists of the log pane.
+inline HistoriqueFavoris& listes(FenetrePrincipale& f) {
+    return *controle<HistoriqueFavoris>(&f, "historiqueFavoris");
+}
 
 // A one-line drawing of `caracteres` characters, a cat's face over and over.
 QString dessinUneLigne(qsizetype caracteres);

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gallery/telechargement.h"
+#include "transport/telechargement.h"
 
-#include "gallery/adressehttp.h"
-#include "gallery/decompression.h"
-#include "gallery/fichiers.h"
-#include "gallery/lecturehttp.h"
-#include "gallery/serveur.h"
 #include "nombre.h"
+#include "platform/erreurfichier.h"
 #include "platform/hote.h"
 #include "platform/reglages.h"
 #include "texte.h"
+#include "transport/adressehttp.h"
+#include "transport/decompression.h"
+#include "transport/lecturehttp.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -38,12 +37,13 @@
 #include <string>
 #include <vector>
 
-namespace telechargement {
-
 namespace {
-bool s_enCours = false;
-int s_delai = 60000;
-int s_delaiTotal = 120000;
+
+// The time limits of a transfer, in milliseconds.
+struct Delais {
+    int inactivite = 60000; // with nothing received
+    int total = 120000;     // however the transfer goes
+};
 
 // Where a request goes: an address read plainly (the gallery's own), QUrl parsing it only if
 // something needs the whole of it (a proxy lookup, a redirection); or one QUrl read.
@@ -124,7 +124,34 @@ void litVariablesProxy(std::string& sortie) {
 // sets for an address. Asking costs about as much as a whole request to the gallery, so the
 // answer is kept per scheme, host and port: asked again when those variables change, and
 // after a while for the desktop's settings.
-QList<QNetworkProxy> proxysPour(Destination& destination) {
+class ProxysConnus {
+public:
+    QList<QNetworkProxy> pour(Destination& destination) {
+        // Read into a buffer kept between calls: a copy of each variable cost more than the
+        // lookup itself. Only this thread asks.
+        litVariablesProxy(environnement_);
+        const QString schema = destination.schema(), hote = destination.hote();
+        const int port = destination.portEcrit();
+        auto it = std::find_if(connues_.begin(), connues_.end(), [&](const Reponse& r) {
+            return r.port == port && r.hote == hote &&
+                   r.schema.compare(schema, Qt::CaseInsensitive) == 0;
+        });
+        if (it == connues_.end() || it->environnement != environnement_ ||
+            it->validite.hasExpired()) {
+            if (it == connues_.end()) {
+                if (connues_.size() > 64)
+                    connues_.clear();
+                it = connues_.insert(connues_.end(), {schema, hote, port, {}, {}, {}});
+            }
+            it->environnement = environnement_;
+            it->validite = QDeadlineTimer(10000);
+            it->proxys =
+                QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(destination.url()));
+        }
+        return it->proxys;
+    }
+
+private:
     struct Reponse {
         QString schema, hote;
         int port;
@@ -133,30 +160,9 @@ QList<QNetworkProxy> proxysPour(Destination& destination) {
         QList<QNetworkProxy> proxys;
     };
     // A few addresses at most: looked through in turn, with no key to build.
-    static std::vector<Reponse> connues;
-    // Read into a buffer kept between calls: a copy of each variable cost more than the
-    // lookup itself. Only this thread asks.
-    static std::string environnement;
-    litVariablesProxy(environnement);
-    const QString schema = destination.schema(), hote = destination.hote();
-    const int port = destination.portEcrit();
-    auto it = std::find_if(connues.begin(), connues.end(), [&](const Reponse& r) {
-        return r.port == port && r.hote == hote &&
-               r.schema.compare(schema, Qt::CaseInsensitive) == 0;
-    });
-    if (it == connues.end() || it->environnement != environnement || it->validite.hasExpired()) {
-        if (it == connues.end()) {
-            if (connues.size() > 64)
-                connues.clear();
-            it = connues.insert(connues.end(), {schema, hote, port, {}, {}, {}});
-        }
-        it->environnement = environnement;
-        it->validite = QDeadlineTimer(10000);
-        it->proxys =
-            QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(destination.url()));
-    }
-    return it->proxys;
-}
+    std::vector<Reponse> connues_;
+    std::string environnement_;
+};
 
 // How a request reaches its server: straight, or through the proxy the environment or the
 // desktop sets. An http proxy gets http requests in absolute form and carries https ones in a
@@ -284,31 +290,22 @@ QString statutEchoue(int statut, const QByteArray& texte) {
         .arg(t.isEmpty() ? QString() : QLatin1Char(' ') + t);
 }
 
-struct Occupe {
-    Occupe() {
-        s_enCours = true;
+class Occupe {
+public:
+    explicit Occupe(bool& enCours) : enCours_(enCours) {
+        enCours_ = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~Occupe() {
         QApplication::restoreOverrideCursor();
-        s_enCours = false;
+        enCours_ = false;
     }
+    Occupe(const Occupe&) = delete;
+    Occupe& operator=(const Occupe&) = delete;
+
+private:
+    bool& enCours_;
 };
-} // namespace
-
-bool enCours() {
-    return s_enCours;
-}
-
-void definitDelaiInactivite(int ms) {
-    s_delai = ms;
-}
-
-void definitDelaiTotal(int ms) {
-    s_delaiTotal = ms;
-}
-
-namespace {
 
 // The redirections followed, as browsers follow them.
 constexpr int kRedirectionsMax = 50;
@@ -334,9 +331,6 @@ private:
     void (*appel_)(const void*) = nullptr;
 };
 
-struct ConnexionGardee;
-ConnexionGardee& connexion();
-
 // The connection kept open between requests to the gallery, as a browser keeps it: a request
 // then costs its round trip alone, on this thread, with no hand-over to a network thread.
 struct ConnexionGardee {
@@ -349,12 +343,28 @@ struct ConnexionGardee {
     // disconnecting three handlers at each request cost more than reading its answer. The
     // exchange's time limits likewise, on a timer made once.
     Renvoi lis, termine, delai;
-    QTimer* garde = [] {
-        auto* t = new QTimer(qApp);
-        t->setSingleShot(true);
-        QObject::connect(t, &QTimer::timeout, t, [] { connexion().delai(); });
-        return t;
-    }();
+
+    ConnexionGardee() = default;
+    ConnexionGardee(const ConnexionGardee&) = delete;
+    ConnexionGardee& operator=(const ConnexionGardee&) = delete;
+    // The socket and the timer belong to the application: gone with it, or ended here, with
+    // nothing left to call this connection.
+    ~ConnexionGardee() {
+        if (socket) {
+            socket->disconnect();
+            ferme();
+        }
+        delete garde_;
+    }
+    // Made at the first exchange, when the application exists.
+    QTimer& garde() {
+        if (!garde_) {
+            garde_ = new QTimer(qApp);
+            garde_->setSingleShot(true);
+            QObject::connect(garde_, &QTimer::timeout, garde_, [this] { delai(); });
+        }
+        return *garde_;
+    }
     void ferme() {
         if (socket) {
             socket->abort();
@@ -362,18 +372,10 @@ struct ConnexionGardee {
         }
         socket = nullptr;
     }
-};
-ConnexionGardee& connexion() {
-    static ConnexionGardee c;
-    return c;
-}
 
-// The hosts that asked for the user name and password of their address: they get them from
-// the first request on, as browsers keep them.
-QSet<QString>& hotesIdentifies() {
-    static QSet<QString> h;
-    return h;
-}
+private:
+    QPointer<QTimer> garde_;
+};
 
 QString cleHote(const Destination& destination) {
     if (const AdresseHttp* simple = destination.simple())
@@ -381,10 +383,26 @@ QString cleHote(const Destination& destination) {
     return destination.hote() + QLatin1Char(':') + QString::number(destination.port());
 }
 
-Route routePour(Destination& destination) {
+} // namespace
+
+// What the transfers share: the one under way, the limits, the kept connection and what was
+// learnt of the hosts and proxies.
+struct Telechargeur::Etat {
+    bool enCours = false;
+    Delais delais;
+    ProxysConnus proxys;
+    ConnexionGardee connexion;
+    // The hosts that asked for the user name and password of their address: they get them
+    // from the first request on, as browsers keep them.
+    QSet<QString> hotesIdentifies;
+};
+
+namespace {
+
+Route routePour(ProxysConnus& connus, Destination& destination) {
     Route r;
     r.tls = destination.chiffree();
-    const QList<QNetworkProxy> proxys = proxysPour(destination);
+    const QList<QNetworkProxy> proxys = connus.pour(destination);
     if (!proxys.isEmpty()) {
         const QNetworkProxy::ProxyType type = proxys.first().type();
         if (type == QNetworkProxy::HttpProxy || type == QNetworkProxy::HttpCachingProxy ||
@@ -510,8 +528,9 @@ QString raisonLecture(const LectureHttp& lecture, const QString& hote, Reception
 
 // Through an http proxy, the tunnel to an https server on the new connection `s`: CONNECT, and
 // the proxy's answer read under the same bounds as any answer.
-bool ouvreTunnel(ConnexionGardee& c, Destination& destination, const Route& route,
-                 Reception& reception, QDeadlineTimer limiteTotale, QString& raison) {
+bool ouvreTunnel(ConnexionGardee& c, const Delais& delais, Destination& destination,
+                 const Route& route, Reception& reception, QDeadlineTimer limiteTotale,
+                 QString& raison) {
     QTcpSocket& s = *c.socket;
     QByteArray autorite = QUrl::toAce(destination.hote());
     if (autorite.isEmpty())
@@ -527,12 +546,12 @@ bool ouvreTunnel(ConnexionGardee& c, Destination& destination, const Route& rout
     qint64 corps = 0;
     const auto compte = [&](QByteArrayView b) { return reception.compte(corps += b.size()); };
     QEventLoop boucle;
-    QDeadlineTimer silence(s_delai);
+    QDeadlineTimer silence(delais.inactivite);
     bool inactif = false, abandon = false, fin = false;
     const auto lis = [&] {
         const QByteArray octets = s.isReadable() ? s.readAll() : QByteArray();
         if (!octets.isEmpty())
-            silence.setRemainingTime(s_delai);
+            silence.setRemainingTime(delais.inactivite);
         lecture.lit(octets, compte);
         if (lecture.etat() == LectureHttp::Etat::Fini ||
             lecture.etat() == LectureHttp::Etat::Erreur)
@@ -577,10 +596,10 @@ bool ouvreTunnel(ConnexionGardee& c, Destination& destination, const Route& rout
         raison = reception.raison();
     else if (inactif)
         raison = QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
-                     .arg(proxy, enSecondes(s_delai));
+                     .arg(proxy, enSecondes(delais.inactivite));
     else if (abandon)
         raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
-                     .arg(enSecondes(s_delaiTotal));
+                     .arg(enSecondes(delais.total));
     else if (lecture.etat() == LectureHttp::Etat::Fini)
         raison = QStringLiteral("Le proxy %1 a répondu %2.")
                      .arg(proxy, (QString::number(lecture.statut()) + QLatin1Char(' ') +
@@ -598,14 +617,15 @@ bool ouvreTunnel(ConnexionGardee& c, Destination& destination, const Route& rout
 // kept connection the server had closed meanwhile is tried once more on a new one. Only a 2xx
 // answer's body goes to `reception`. A redirection gives its target in `suivante`; a failure
 // its reason in `raison`.
-Issue echange(Destination& destination, Reception& reception, QDeadlineTimer limiteTotale,
-              QUrl& suivante, QString& raison) {
+Issue echange(Telechargeur::Etat& etat, Destination& destination, Reception& reception,
+              QDeadlineTimer limiteTotale, QUrl& suivante, QString& raison) {
     const QString cle = cleHote(destination);
-    const Route route = routePour(destination);
-    const bool identifie = !destination.utilisateur().isEmpty() && hotesIdentifies().contains(cle);
+    const Route route = routePour(etat.proxys, destination);
+    const bool identifie =
+        !destination.utilisateur().isEmpty() && etat.hotesIdentifies.contains(cle);
     const QByteArray requete = requeteGet(destination, route, identifie);
     for (int essai = 0; essai < 2; ++essai) {
-        ConnexionGardee& c = connexion();
+        ConnexionGardee& c = etat.connexion;
         const bool reprise = c.socket && c.socket->state() == QAbstractSocket::ConnectedState &&
                              c.cle == route.cle && c.socket->bytesAvailable() == 0 &&
                              (!c.tls || static_cast<QSslSocket*>(c.socket.data())->isEncrypted());
@@ -616,20 +636,18 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
             if (route.tls) {
                 auto* ssl = new QSslSocket(qApp);
                 QObject::connect(ssl, &QSslSocket::sslErrors, ssl,
-                                 [](const QList<QSslError>& erreurs) {
+                                 [&c](const QList<QSslError>& erreurs) {
                                      for (const QSslError& e : erreurs)
-                                         connexion().erreursSsl << e.errorString();
+                                         c.erreursSsl << e.errorString();
                                  });
                 c.socket = ssl;
             } else {
                 c.socket = new QTcpSocket(qApp);
             }
             c.cle = route.cle;
-            QObject::connect(c.socket, &QTcpSocket::readyRead, c.socket, [] { connexion().lis(); });
-            QObject::connect(c.socket, &QTcpSocket::disconnected, c.socket,
-                             [] { connexion().termine(); });
-            QObject::connect(c.socket, &QTcpSocket::errorOccurred, c.socket,
-                             [] { connexion().termine(); });
+            QObject::connect(c.socket, &QTcpSocket::readyRead, c.socket, [&c] { c.lis(); });
+            QObject::connect(c.socket, &QTcpSocket::disconnected, c.socket, [&c] { c.termine(); });
+            QObject::connect(c.socket, &QTcpSocket::errorOccurred, c.socket, [&c] { c.termine(); });
             // An http proxy is spoken to here; a SOCKS one carries the connection itself.
             c.socket->setProxy(route.parProxyHttp() ? QNetworkProxy(QNetworkProxy::NoProxy)
                                                     : route.proxy);
@@ -642,7 +660,8 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
                 c.socket->connectToHost(destination.hote(), quint16(destination.port()));
             c.socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             if (route.tls && route.parProxyHttp()) {
-                if (!ouvreTunnel(c, destination, route, reception, limiteTotale, raison)) {
+                if (!ouvreTunnel(c, etat.delais, destination, route, reception, limiteTotale,
+                                 raison)) {
                     c.ferme();
                     return Issue::Echouee;
                 }
@@ -699,8 +718,8 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         };
         // One timer for both limits, set to the nearer one: the idle limit moves with each
         // piece received, and re-arming a timer for each piece costs more than the piece.
-        QDeadlineTimer silence(s_delai);
-        QTimer& garde = *c.garde;
+        QDeadlineTimer silence(etat.delais.inactivite);
+        QTimer& garde = c.garde();
         // The first moments of the wait are handled turn by turn, outside an event loop of its
         // own: a short answer is in by then, and leaving such a loop wakes the thread once more
         // for nothing. A longer wait runs in one, which the application's end ends too.
@@ -716,7 +735,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
             // After the end of the connection, the socket may be closed already.
             const QByteArray octets = s->isReadable() ? s->readAll() : QByteArray();
             if (!octets.isEmpty())
-                silence.setRemainingTime(s_delai);
+                silence.setRemainingTime(etat.delais.inactivite);
             lecture.lit(octets, ecrit);
             // A length past the limit is refused before its first byte.
             if (lecture.etat() == LectureHttp::Etat::Corps && reussie() && !commencee &&
@@ -754,7 +773,7 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
         const struct Debranche {
             ConnexionGardee& c;
             ~Debranche() {
-                c.garde->stop();
+                c.garde().stop();
                 c.lis.coupe();
                 c.termine.coupe();
                 c.delai.coupe();
@@ -809,10 +828,10 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
                 raison = reception.raison();
             else if (inactif)
                 raison = QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
-                             .arg(hote, enSecondes(s_delai));
+                             .arg(hote, enSecondes(etat.delais.inactivite));
             else if (abandon)
                 raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
-                             .arg(enSecondes(s_delaiTotal));
+                             .arg(enSecondes(etat.delais.total));
             else if (lecture.etat() == LectureHttp::Etat::Erreur && !coupee)
                 raison = raisonLecture(lecture, hote, reception);
             else if (lecture.recu())
@@ -830,8 +849,9 @@ Issue echange(Destination& destination, Reception& reception, QDeadlineTimer lim
 
 // The answer goes to `fichier`, opened here for reading too: on success it stays open, its
 // content flushed, for the caller to read back; on any failure it is closed and removed.
-bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& taille) {
-    if (s_enCours) {
+bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QString& raison,
+                qint64& taille) {
+    if (etat.enCours) {
         raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
     }
@@ -860,9 +880,9 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& tai
         return false;
     };
 
-    Occupe occupe;
+    Occupe occupe(etat.enCours);
     // Windows repaint meanwhile; the user cannot act until the answer is in.
-    const QDeadlineTimer limiteTotale(s_delaiTotal);
+    const QDeadlineTimer limiteTotale(etat.delais.total);
     Reception reception(fichier);
     bool reussi = false;
     for (int redirections = 0;; ++redirections) {
@@ -873,13 +893,13 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& tai
             break;
         }
         QUrl suivante;
-        Issue issue = echange(*destination, reception, limiteTotale, suivante, raison);
+        Issue issue = echange(etat, *destination, reception, limiteTotale, suivante, raison);
         if (issue == Issue::Identification) {
             const QString cle = cleHote(*destination);
-            hotesIdentifies().insert(cle);
-            issue = echange(*destination, reception, limiteTotale, suivante, raison);
+            etat.hotesIdentifies.insert(cle);
+            issue = echange(etat, *destination, reception, limiteTotale, suivante, raison);
             if (issue != Issue::Reussie && issue != Issue::Redirigee)
-                hotesIdentifies().remove(cle);
+                etat.hotesIdentifies.remove(cle);
         }
         if (issue == Issue::Redirigee && redirections == kRedirectionsMax)
             raison = QStringLiteral("Trop de redirections (plus de %1).").arg(kRedirectionsMax);
@@ -910,23 +930,38 @@ bool telecharge(const QString& url, QFile& fichier, QString& raison, qint64& tai
 
 } // namespace
 
-bool telechargeFichier(const QString& url, const QString& chemin) {
+Telechargeur::Telechargeur() : etat_(std::make_unique<Etat>()) {}
+
+Telechargeur::~Telechargeur() = default;
+
+bool Telechargeur::enCours() const {
+    return etat_->enCours;
+}
+
+void Telechargeur::definitDelaiInactivite(int ms) {
+    etat_->delais.inactivite = ms;
+}
+
+void Telechargeur::definitDelaiTotal(int ms) {
+    etat_->delais.total = ms;
+}
+
+bool Telechargeur::telechargeFichier(const QString& url, const QString& chemin) {
     QString raison;
     QFile fichier(chemin);
     qint64 taille = 0;
-    const bool reussi = telecharge(url, fichier, raison, taille);
+    const bool reussi = telecharge(*etat_, url, fichier, raison, taille);
     if (!reussi)
         journalise(QStringLiteral("Erreur : ") + raison);
     return reussi;
 }
 
-QString litUrl(const QString& url) {
-    QFile f(cheminFichiers() + QString::number(serveur::secondesDepuisMinuit()) +
-            QStringLiteral(".dl"));
+QString Telechargeur::litUrl(const QString& url, const QString& fichierTemporaire) {
+    QFile f(fichierTemporaire);
     QString raison;
     QByteArray octets;
     qint64 taille = 0;
-    if (telecharge(url, f, raison, taille)) {
+    if (telecharge(*etat_, url, f, raison, taille)) {
         // Read back through the handle that wrote it, as many bytes as it wrote.
         octets.resize(taille);
 #ifdef Q_OS_UNIX
@@ -956,5 +991,3 @@ QString litUrl(const QString& url) {
     f.remove();
     return texte::depuisAnsi(octets);
 }
-
-} // namespace telechargement

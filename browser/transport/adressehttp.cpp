@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gallery/adressehttp.h"
+#include "transport/adressehttp.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gallery/decompression.h"
+#include "transport/decompression.h"
 
 #include <QList>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gallery/lecturehttp.h"
+#include "transport/lecturehttp.h"
 
 #include <QList>
 

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drawing/cadrecommentaires.h"
+
+#include "gallery/serveur.h"
+#include "links/balises.h"
+#include "platform/boites.h"
+#include "platform/hote.h"
+#include "platform/plateforme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <utility>
+
+namespace {
+constexpr int kLongueurCommentaire = 255;
+
+QLabel* etiquetteGrasse(const QString& texte, QWidget* parent, double g, double h, double l,
+                        double ht) {
+    auto* e = new QLabel(texte, parent);
+    e->setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true));
+    e->setAttribute(Qt::WA_TranslucentBackground);
+    plateforme::place(e, g, h, l, ht);
+    return e;
+}
+} // namespace
+
+CadreCommentaires::CadreCommentaires(QWidget* fenetre)
+    : QGroupBox(QStringLiteral("Commentaires"), fenetre) {
+    using plateforme::place;
+    place(this, 5520, 960, 4455, 5175);
+    hide();
+    etiquetteNom = etiquetteGrasse(QStringLiteral("Nom/Email :"), this, 240, 360, 1050, 195);
+    champNom = new QLineEdit(this);
+    champNom->setAccessibleName(etiquetteNom->text());
+    place(champNom, 1440, 360, 2775, 285);
+    etiquetteCommentaire =
+        etiquetteGrasse(QStringLiteral("Commentaire :"), this, 240, 600, 1215, 195);
+    champCommentaire = new QPlainTextEdit(this);
+    champCommentaire->setAccessibleName(etiquetteCommentaire->text());
+    champCommentaire->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A comment is one short text: Tab goes on to the button, as in a form.
+    champCommentaire->setTabChangesFocus(true);
+    place(champCommentaire, 240, 840, 3975, 735);
+    limiteCommentaire();
+    boutonEnvoyer = new QPushButton(QStringLiteral("=> Ajouter"), this);
+    place(boutonEnvoyer, 3000, 1680, 1215, 255);
+    connect(boutonEnvoyer, &QPushButton::clicked, this, &CadreCommentaires::envoie);
+    zoneCommentaires = new QTextEdit(this);
+    zoneCommentaires->setAccessibleName(QStringLiteral("Commentaires"));
+    zoneCommentaires->setAcceptRichText(false);
+    zoneCommentaires->setReadOnly(true);
+    zoneCommentaires->setLineWrapMode(QTextEdit::WidgetWidth);
+    zoneCommentaires->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(zoneCommentaires, 120, 2160, 4215, 2295);
+    const std::pair<QObject*, const char*> noms[] = {
+        {this, "cadreCommentaires"},
+        {etiquetteNom, "etiquetteNom"},
+        {champNom, "champNom"},
+        {etiquetteCommentaire, "etiquetteCommentaire"},
+        {champCommentaire, "champCommentaire"},
+        {boutonEnvoyer, "boutonEnvoyer"},
+        {zoneCommentaires, "zoneCommentaires"},
+    };
+    for (const auto& [controle, nom] : noms)
+        controle->setObjectName(QLatin1String(nom));
+}
+
+QWidget* CadreCommentaires::ordreTabulation(QWidget* avant) {
+    setTabOrder(avant, champNom);
+    setTabOrder(champNom, champCommentaire);
+    setTabOrder(champCommentaire, boutonEnvoyer);
+    setTabOrder(boutonEnvoyer, zoneCommentaires);
+    return zoneCommentaires;
+}
+
+void CadreCommentaires::ajusteHauteur(int hauteur) {
+    resize(width(), hauteur);
+    const int hc = height() - zoneCommentaires->y() - plateforme::px(150);
+    if (hc >= 0)
+        zoneCommentaires->resize(zoneCommentaires->width(), hc);
+}
+
+void CadreCommentaires::limiteCommentaire() {
+    // A plain-text box has no length limit of its own: whatever an edit adds past the limit
+    // (typing, pasting, dropping) is cut back at once, from the end of what was added.
+    connect(champCommentaire->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int ajoutes) {
+                QTextDocument* doc = champCommentaire->document();
+                const int exces = doc->characterCount() - 1 - kLongueurCommentaire;
+                if (exces <= 0 || ajoutes <= 0)
+                    return;
+                const int finAjout = qMin(position + ajoutes, doc->characterCount() - 1);
+                const int coupe = qMin(exces, finAjout);
+                QTextCursor c(doc);
+                c.setPosition(finAjout - coupe);
+                c.setPosition(finAjout, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            });
+}
+
+void CadreCommentaires::actualise() {
+    try {
+        // Every text goes in through the markup: only tagged characters are ever formatted,
+        // whatever the caret rested on.
+        balises::affiche(zoneCommentaires, QStringLiteral("Chargement..."));
+        journalise(QStringLiteral("Chargement des commentaires pour '") + nomFichier_ +
+                   QStringLiteral("'..."));
+        plateforme::traiteEvenements();
+        const QString reponse = serveur::commentaires(nomFichier_);
+        journalise(QStringLiteral("Terminé."));
+        balises::affiche(zoneCommentaires, reponse);
+        QTextCursor fin(zoneCommentaires->document());
+        fin.movePosition(QTextCursor::End);
+        zoneCommentaires->setTextCursor(fin);
+    } catch (const Erreur& e) {
+        boites::erreur(parentWidget(), e);
+    }
+}
+
+void CadreCommentaires::envoie() {
+    try {
+        const QString nom = champNom->text();
+        QString commentaire = champCommentaire->toPlainText();
+        if (commentaire.trimmed().isEmpty() || nom.trimmed().isEmpty()) {
+            boites::message(parentWidget(), QMessageBox::Critical, QStringLiteral("Erreur"),
+                            QStringLiteral("Tous les champs sont obligatoires !"));
+            return;
+        }
+        // The comment goes out as one line; "#" would cut the server's record.
+        const QString avant = commentaire;
+        commentaire.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        commentaire.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        commentaire.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        commentaire.replace(QLatin1Char('#'), QLatin1Char(' '));
+        if (commentaire != avant)
+            champCommentaire->setPlainText(commentaire);
+        journalise(QStringLiteral("Envoi d'un commentaire pour '") + nomFichier_ +
+                   QStringLiteral("'..."));
+        plateforme::traiteEvenements();
+        const serveur::Accord accord = serveur::publieCommentaire(nomFichier_, nom, commentaire);
+        journalise(QStringLiteral("Terminé."));
+        if (accord.accepte) {
+            boites::message(parentWidget(), QMessageBox::Information, QStringLiteral("Commentaire"),
+                            QStringLiteral("Commentaire ajouté"));
+            actualise();
+            champCommentaire->clear();
+            champCommentaire->setFocus();
+        } else {
+            boites::message(parentWidget(), QMessageBox::Critical, QStringLiteral("Evaluation"),
+                            QStringLiteral("Erreur : ") + accord.reponse);
+        }
+    } catch (const Erreur& e) {
+        boites::erreur(parentWidget(), e);
+    }
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The drawing window's comments panel ("Commentaires"): the comments the gallery holds for
+// the drawing, fetched each time the panel shows, and the form that posts a new one.
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+
+class CadreCommentaires : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit CadreCommentaires(QWidget* fenetre);
+
+    // The drawing's name on the server, which both requests name.
+    void definitFichier(const QString& fichier) { nomFichier_ = fichier; }
+    // Fetches and shows the comments again.
+    void actualise();
+    // The panel at `hauteur` pixels, the comments box filling it less a margin.
+    void ajusteHauteur(int hauteur);
+
+    // The keyboard's order through the form, after `avant`; the last control of the panel.
+    QWidget* ordreTabulation(QWidget* avant);
+
+private:
+    void envoie();
+    // champCommentaire takes at most 255 characters, typed or pasted.
+    void limiteCommentaire();
+
+    QString nomFichier_;
+    // Controls, each named by its member's name ("champNom", "zoneCommentaires").
+    QLabel* etiquetteNom;
+    QLineEdit* champNom;
+    QLabel* etiquetteCommentaire;
+    QPlainTextEdit* champCommentaire;
+    QPushButton* boutonEnvoyer;
+    QTextEdit* zoneCommentaires;
+};
