@@ -8,6 +8,8 @@
 #include "protocole/balises.h"
 #include "protocole/reponses.h"
 #include "stockage/recherche.h"
+#include "web/adresses.h"
+#include "web/champs.h"
 #include "web/imagesfavicon.h"
 
 #include <algorithm>
@@ -16,8 +18,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include <zlib.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,6 +25,7 @@
 namespace galeries {
 
 using namespace std::string_view_literals;
+using champs::estChiffres;
 
 namespace {
 
@@ -146,26 +147,12 @@ constexpr std::size_t kDessinsParPage = 48;
 
 using Fil = std::vector<std::pair<std::string, std::string>>; // caption, address (empty: here)
 
-std::string fichierSansExtension(const Dessin& d) {
-    return d.fichier.substr(0, d.fichier.size() - 4);
-}
-
 std::string pluriel(std::int64_t n, std::string_view un, std::string_view plusieurs) {
     return std::to_string(n) + " " + std::string(n > 1 ? plusieurs : un);
 }
 
 // The pieces of a page, appended to the one text it is made in: a drawing's page is made
 // without a temporary text of its own.
-
-void ajouteNombre(std::string& s, std::uint64_t n) {
-    char chiffres[20];
-    std::size_t k = sizeof chiffres;
-    do {
-        chiffres[--k] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    s.append(chiffres + k, sizeof chiffres - k);
-}
 
 // nomDessin(), appended.
 void ajouteNomDessin(std::string& s, long numero) {
@@ -263,7 +250,6 @@ void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
 }
 
 // encodePourcent(), appended. Its bytes are none that echappeHtml() changes.
-void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres = false);
 
 // The start of every page, up to the trail.
 void ajouteDebutPage(std::string& s, std::string_view titreEchappe, std::string_view recherche) {
@@ -554,37 +540,6 @@ std::pair<const Categorie*, const SousCategorie*> placeDans(const Catalogue& cat
             cat.sousCategorie(fichier.substr(0, fichier.rfind('/')))};
 }
 
-void ajouteAdresseCategorie(std::string& s, const Categorie& c) {
-    s += "/categorie/"sv;
-    ajouteEncodePourcent(s, c.nom);
-    s += '/';
-}
-
-void ajouteAdresseSousCategorie(std::string& s, const SousCategorie& sc) {
-    const std::string_view id = sc.id;
-    const std::size_t barre = id.find('/');
-    s += "/categorie/"sv;
-    ajouteEncodePourcent(s, id.substr(0, barre));
-    s += '/';
-    ajouteEncodePourcent(s, id.substr(barre + 1));
-    s += '/';
-}
-
-void ajouteAdresseDessin(std::string& s, const Dessin& d) {
-    const std::string_view fichier = d.fichier;
-    const std::size_t premiere = fichier.find('/');
-    const std::size_t derniere = fichier.rfind('/');
-    s += "/dessin/"sv;
-    ajouteEncodePourcent(s, fichier.substr(0, premiere));
-    s += '/';
-    ajouteEncodePourcent(s, fichier.substr(premiere + 1, derniere - premiere - 1));
-    s += '/';
-    if (d.numero >= 0)
-        ajouteNombre(s, static_cast<std::uint64_t>(d.numero));
-    else
-        s += std::to_string(d.numero);
-}
-
 // echappeHtml(neutraliseBalises(texte)) appended, in one pass: a "<" that starts a tag is
 // "‹", any other "&lt;".
 void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
@@ -824,11 +779,6 @@ std::optional<std::string> nomDeSegment(std::string_view segment) {
     return nom;
 }
 
-bool estChiffres(std::string_view s) {
-    return !s.empty() && s.size() <= 9 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 } // namespace
 
 namespace {
@@ -884,20 +834,6 @@ void ajouteEchappe(std::string& s, std::string_view utf8) {
     }
 }
 
-void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres) {
-    static constexpr char kHexa[] = "0123456789ABCDEF";
-    for (char c : octets) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-            c == '-' || c == '.' || c == '_' || c == '~' || (garderBarres && c == '/')) {
-            s += c;
-        } else {
-            s += '%';
-            s += kHexa[u >> 4];
-            s += kHexa[u & 0x0F];
-        }
-    }
-}
 } // namespace
 
 std::string echappeHtml(std::string_view utf8) {
@@ -933,36 +869,6 @@ std::string htmlDesBalises(std::string_view utf8) {
     }
     ajouteDe(fait, static_cast<int>(t.size()));
     return s;
-}
-
-std::string encodePourcent(std::string_view octets, bool garderBarres) {
-    std::string s;
-    s.reserve(octets.size());
-    ajouteEncodePourcent(s, octets, garderBarres);
-    return s;
-}
-
-std::string adresseCategorie(const Categorie& c) {
-    std::string s;
-    ajouteAdresseCategorie(s, c);
-    return s;
-}
-
-std::string adresseSousCategorie(const SousCategorie& sc) {
-    std::string s;
-    ajouteAdresseSousCategorie(s, sc);
-    return s;
-}
-
-std::string adresseDessin(const Dessin& d) {
-    std::string s;
-    ajouteAdresseDessin(s, d);
-    return s;
-}
-
-std::string lienZaq(const Dessin& d, bool pourHref) {
-    return "zaq://" +
-           (pourHref ? encodePourcent(fichierSansExtension(d), true) : fichierSansExtension(d));
 }
 
 namespace {
@@ -1080,371 +986,6 @@ const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible)
 
 PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche) {
     return pageDessinLue(catalogue, d, fiche);
-}
-
-// --- where the pages are
-
-namespace {
-
-void ajouteDateW3c(std::string& s, std::int64_t secondes) {
-    // Days to the civil date (proleptic Gregorian), without the C library's locale or lock.
-    std::int64_t jours = secondes / 86400, reste = secondes % 86400;
-    if (reste < 0) {
-        reste += 86400;
-        --jours;
-    }
-    const std::int64_t z = jours + 719468;
-    const std::int64_t ere = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t jourEre = z - ere * 146097;
-    const std::int64_t anEre =
-        (jourEre - jourEre / 1460 + jourEre / 36524 - jourEre / 146096) / 365;
-    const std::int64_t jourAn = jourEre - (365 * anEre + anEre / 4 - anEre / 100);
-    const std::int64_t mp = (5 * jourAn + 2) / 153;
-    const std::int64_t jour = jourAn - (153 * mp + 2) / 5 + 1;
-    const std::int64_t mois = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t an = anEre + ere * 400 + (mois <= 2 ? 1 : 0);
-    char t[32];
-    const auto deux = [&](std::size_t i, std::int64_t v) {
-        t[i] = static_cast<char>('0' + v / 10);
-        t[i + 1] = static_cast<char>('0' + v % 10);
-    };
-    const std::int64_t a = std::clamp<std::int64_t>(an, 0, 9999);
-    deux(0, a / 100);
-    deux(2, a % 100);
-    t[4] = '-';
-    deux(5, mois);
-    t[7] = '-';
-    deux(8, jour);
-    t[10] = 'T';
-    deux(11, reste / 3600);
-    t[13] = ':';
-    deux(14, reste / 60 % 60);
-    t[16] = ':';
-    deux(17, reste % 60);
-    t[19] = 'Z';
-    s.append(t, 20);
-}
-
-constexpr std::string_view kDebutPlan = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-constexpr std::string_view kEspacePlan = "http://www.sitemaps.org/schemas/sitemap/0.9";
-
-PageWeb texteXml(std::string corps) {
-    PageWeb p;
-    p.type = "application/xml; charset=utf-8";
-    p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "max-age=3600"}};
-    p.corps = std::move(corps);
-    p.portee = Portee::Galerie;
-    return p;
-}
-
-PageWeb pasDePlan() {
-    PageWeb p;
-    p.statut = 404;
-    p.type = "text/plain; charset=utf-8";
-    p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-cache"}};
-    p.corps = "Introuvable.\n";
-    return p;
-}
-
-void ajouteUrl(std::string& s, std::string_view origine, std::string_view adresse,
-               std::int64_t modifie) {
-    s += "<url><loc>"sv;
-    s += origine;
-    s += adresse; // percent-encoded: nothing XML would read
-    s += "</loc>"sv;
-    if (modifie > 0) {
-        s += "<lastmod>"sv;
-        ajouteDateW3c(s, modifie);
-        s += "</lastmod>"sv;
-    }
-    s += "</url>\n"sv;
-}
-
-// Addresses [debut, fin) of the list, appended.
-void ajouteAdressesPlan(std::string& s, const Catalogue& cat, std::string_view origine,
-                        std::size_t debut, std::size_t fin) {
-    const std::size_t pages = 1 + cat.categories.size() + cat.nbSousCategories();
-    std::size_t i = 0;
-    if (debut < pages) {
-        // A list changes when one of its drawings does.
-        std::int64_t tout = 0;
-        for (const auto& c : cat.categories)
-            for (const auto& sc : c.sous)
-                tout = std::max(tout, sc.modifie);
-        std::string adresse;
-        if (i >= debut && i < fin)
-            ajouteUrl(s, origine, "/", tout);
-        ++i;
-        for (const Categorie& c : cat.categories) {
-            if (i >= debut && i < fin) {
-                std::int64_t m = 0;
-                for (const auto& sc : c.sous)
-                    m = std::max(m, sc.modifie);
-                adresse.clear();
-                ajouteAdresseCategorie(adresse, c);
-                ajouteUrl(s, origine, adresse, m);
-            }
-            ++i;
-            for (const auto& sc : c.sous) {
-                if (i >= debut && i < fin) {
-                    adresse.clear();
-                    ajouteAdresseSousCategorie(adresse, sc);
-                    ajouteUrl(s, origine, adresse, sc.modifie);
-                }
-                ++i;
-            }
-        }
-    }
-    i = pages;
-    std::string prefixe;
-    for (const auto& c : cat.categories) {
-        for (const auto& sc : c.sous) {
-            const std::size_t n = sc.dessins.size();
-            if (i + n <= debut) {
-                i += n;
-                continue;
-            }
-            if (i >= fin)
-                return;
-            // The drawings of a sub-category share all of their address but the number.
-            prefixe.assign(origine);
-            const std::size_t avant = prefixe.size();
-            ajouteAdresseSousCategorie(prefixe, sc);
-            prefixe.replace(avant, "/categorie/"sv.size(), "/dessin/"sv);
-            for (std::size_t j = debut > i ? debut - i : 0; j < n && i + j < fin; ++j) {
-                const Dessin& d = sc.dessins[j];
-                s += "<url><loc>"sv;
-                s += prefixe;
-                ajouteNombre(s, static_cast<std::uint64_t>(std::max(0L, d.numero)));
-                s += "</loc>"sv;
-                if (d.modifie > 0) {
-                    s += "<lastmod>"sv;
-                    ajouteDateW3c(s, d.modifie);
-                    s += "</lastmod>"sv;
-                }
-                s += "</url>\n"sv;
-            }
-            i += n;
-        }
-    }
-}
-
-// A DNS name or an IP literal, with an optional port; lower-cased in place.
-bool hoteValide(std::string& h) {
-    std::transform(h.begin(), h.end(), h.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    if (h.empty() || h.size() > 260)
-        return false;
-    std::string_view nom = h, port;
-    if (nom.front() == '[') {
-        const std::size_t fin = nom.find(']');
-        if (fin == std::string_view::npos || fin < 3)
-            return false;
-        for (const char c : nom.substr(1, fin - 1))
-            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '.'))
-                return false;
-        port = nom.substr(fin + 1);
-        if (!port.empty() && port.front() != ':')
-            return false;
-    } else {
-        const std::size_t deuxPoints = nom.find(':');
-        if (deuxPoints != std::string_view::npos) {
-            port = nom.substr(deuxPoints);
-            nom = nom.substr(0, deuxPoints);
-        }
-        if (nom.empty() || nom.size() > 253)
-            return false;
-        std::size_t etiquette = 0;
-        for (std::size_t k = 0; k < nom.size(); ++k) {
-            const char c = nom[k];
-            if (c == '.') {
-                if (etiquette == 0 || nom[k - 1] == '-')
-                    return false;
-                etiquette = 0;
-            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       (c == '-' && etiquette > 0)) {
-                if (++etiquette > 63)
-                    return false;
-            } else {
-                return false;
-            }
-        }
-        if (etiquette == 0 && nom.back() != '.')
-            return false;
-        if (nom.back() == '-')
-            return false;
-    }
-    if (!port.empty()) {
-        port.remove_prefix(1);
-        if (port.empty() || port.size() > 5 ||
-            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-            std::stoul(std::string(port)) > 65535)
-            return false;
-    }
-    return true;
-}
-
-std::string_view derniereValeur(std::string_view liste) {
-    const std::size_t virgule = liste.rfind(',');
-    std::string_view v = virgule == std::string_view::npos ? liste : liste.substr(virgule + 1);
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
-        v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
-        v.remove_suffix(1);
-    return v;
-}
-
-bool egauxSansCasse(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto bas = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return bas(x) == bas(y);
-           });
-}
-
-} // namespace
-
-std::string dateW3c(std::int64_t secondes) {
-    std::string s;
-    ajouteDateW3c(s, secondes);
-    return s;
-}
-
-std::string origineDemandee(std::string_view hote, std::string_view hoteTransmis,
-                            std::string_view protocoleTransmis) {
-    std::string h(hoteTransmis.empty() ? hote : derniereValeur(hoteTransmis));
-    if (!hoteValide(h))
-        return {};
-    const bool https = egauxSansCasse(derniereValeur(protocoleTransmis), "https");
-    return (https ? "https://" : "http://") + h;
-}
-
-std::string origineConfiguree(std::string_view adresse) {
-    std::string_view schema;
-    for (std::string_view s : {"http://"sv, "https://"sv})
-        if (adresse.size() > s.size() && egauxSansCasse(adresse.substr(0, s.size()), s))
-            schema = s;
-    if (schema.empty())
-        return {};
-    std::string_view reste = adresse.substr(schema.size());
-    if (reste.ends_with('/'))
-        reste.remove_suffix(1);
-    std::string h(reste);
-    if (!hoteValide(h))
-        return {};
-    return std::string(schema) + h;
-}
-
-bool estPagePlan(std::string_view chemin) {
-    if (chemin == "/robots.txt" || chemin == "/sitemap.xml")
-        return true;
-    if (!chemin.starts_with("/sitemap-") || !chemin.ends_with(".xml"))
-        return false;
-    const std::string_view n = chemin.substr(9, chemin.size() - 13);
-    return estChiffres(n) && n.front() != '0';
-}
-
-PageWeb pagePlan(const Catalogue& catalogue, std::string_view chemin, std::string_view origine,
-                 std::size_t parFichier) {
-    parFichier = std::clamp<std::size_t>(parFichier, 1, kAdressesParPlanMax);
-    if (chemin == "/robots.txt") {
-        PageWeb p;
-        p.type = "text/plain; charset=utf-8";
-        p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "max-age=3600"}};
-        // The browser's protocol and the operators' addresses are no pages.
-        p.corps = "User-agent: *\nDisallow: /zaq/\nDisallow: /sante\nDisallow: /metriques\n";
-        if (!origine.empty()) {
-            p.corps += "\nSitemap: ";
-            p.corps += origine;
-            p.corps += "/sitemap.xml\n";
-        }
-        p.portee = Portee::Galerie;
-        return p;
-    }
-    if (origine.empty() || !estPagePlan(chemin))
-        return pasDePlan();
-    const std::size_t total =
-        1 + catalogue.categories.size() + catalogue.nbSousCategories() + catalogue.nbDessins();
-    const std::size_t fichiers = (total + parFichier - 1) / parFichier;
-    std::string s;
-    if (chemin == "/sitemap.xml") {
-        s.reserve(128 + fichiers * (origine.size() + 48));
-        s += kDebutPlan;
-        s += "<sitemapindex xmlns=\""sv;
-        s += kEspacePlan;
-        s += "\">\n"sv;
-        for (std::size_t k = 1; k <= fichiers; ++k) {
-            s += "<sitemap><loc>"sv;
-            s += origine;
-            s += "/sitemap-"sv;
-            ajouteNombre(s, k);
-            s += ".xml</loc></sitemap>\n"sv;
-        }
-        s += "</sitemapindex>\n"sv;
-        return texteXml(std::move(s));
-    }
-    const std::size_t k = std::stoul(std::string(chemin.substr(9, chemin.size() - 13)));
-    if (k > fichiers)
-        return pasDePlan();
-    const std::size_t debut = (k - 1) * parFichier, fin = std::min(total, k * parFichier);
-    s.reserve(128 + (fin - debut) * (origine.size() + 110));
-    s += kDebutPlan;
-    s += "<urlset xmlns=\""sv;
-    s += kEspacePlan;
-    s += "\">\n"sv;
-    ajouteAdressesPlan(s, catalogue, origine, debut, fin);
-    s += "</urlset>\n"sv;
-    return texteXml(std::move(s));
-}
-
-// --- compression
-
-bool accepteGzip(std::string_view codages) {
-    std::optional<bool> gzip, tous;
-    while (!codages.empty()) {
-        const std::size_t virgule = codages.find(',');
-        std::string_view element = codages.substr(0, virgule);
-        codages =
-            virgule == std::string_view::npos ? std::string_view() : codages.substr(virgule + 1);
-        const std::size_t pointVirgule = element.find(';');
-        std::string_view nom = derniereValeur(element.substr(0, pointVirgule));
-        bool poids = true;
-        if (pointVirgule != std::string_view::npos) {
-            std::string_view q = derniereValeur(element.substr(pointVirgule + 1));
-            if (q.size() > 2 && (q[0] == 'q' || q[0] == 'Q') && q[1] == '=') {
-                q.remove_prefix(2);
-                // Zero is "0", "0.", "0.0", "0.00", "0.000".
-                poids = !(q.front() == '0' && std::all_of(q.begin() + 1, q.end(), [](char c) {
-                              return c == '.' || c == '0';
-                          }));
-            }
-        }
-        if (egauxSansCasse(nom, "gzip") || egauxSansCasse(nom, "x-gzip"))
-            gzip = gzip.value_or(false) || poids;
-        else if (nom == "*")
-            tous = poids;
-    }
-    return gzip ? *gzip : tous.value_or(false);
-}
-
-std::string compresseGzip(std::string_view octets) {
-    z_stream z{};
-    // 16 + 15: the gzip wrapper around a full window.
-    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("zlib : compression impossible");
-    std::string s(deflateBound(&z, static_cast<uLong>(octets.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(octets.data()));
-    z.avail_in = static_cast<uInt>(octets.size());
-    z.next_out = reinterpret_cast<Bytef*>(s.data());
-    z.avail_out = static_cast<uInt>(s.size());
-    const int r = deflate(&z, Z_FINISH);
-    s.resize(z.total_out);
-    deflateEnd(&z);
-    if (r != Z_STREAM_END)
-        throw std::runtime_error("zlib : compression impossible");
-    return s;
 }
 
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
