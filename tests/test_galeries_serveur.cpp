@@ -731,7 +731,9 @@ void TestGaleriesServeur::entetesDeChaqueReponse() {
     QDateTime quand = QLocale::c().toDateTime(QString::fromLatin1(date.left(25)),
                                               QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
     quand.setTimeZone(QTimeZone::utc());
-    QVERIFY2(quand.isValid() && quand.toSecsSinceEpoch() >= avant &&
+    // The server reads the coarse clock (a few milliseconds behind): across a second's
+    // turn it may still say the second before.
+    QVERIFY2(quand.isValid() && quand.toSecsSinceEpoch() >= avant - 1 &&
                  quand.toSecsSinceEpoch() <= apres,
              date.constData());
 }
