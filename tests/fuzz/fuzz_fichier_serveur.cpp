@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
     // The whole command: an answer or a clear refusal of the query. 503 means the base
     // failed, which a base in memory never should.
-    const Reponse r = monde.service->traite(nom, "127.0.0.1", 1700000000);
+    const Reponse r = monde.service->traite(Requete(nom), "127.0.0.1", 1700000000);
     VERIFIE(r.statut == 200 || r.statut == 400 || r.statut == 404);
     return 0;
 }
