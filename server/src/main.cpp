@@ -64,6 +64,7 @@ struct Options {
     int delaiArret = 5;
     galeries::LimitesCommentaires limites;
     int cacheReponses = 64; // MiB
+    int pagesParSeconde = 20;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
     std::vector<std::string> metriquesPour;
@@ -81,6 +82,7 @@ void aide() {
            "                         [--commentaires-par-jour N]\n"
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
+           "                         [--pages-par-seconde N]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -123,6 +125,10 @@ void aide() {
            "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
            "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
            "                     64) ; 0 n'en garde aucune\n"
+           "  --pages-par-seconde N  pages web servies à un même visiteur (une adresse\n"
+           "                     IPv4, un réseau IPv6 /64) par seconde, dix secondes\n"
+           "                     d'avance permises (défaut : 20 ; 0 : sans limite) ;\n"
+           "                     au-delà, réponse 429 avec Retry-After\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -152,6 +158,7 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--commentaires-par-minute", &o.limites.parMinute, 0, 1000000},
         {"--commentaires-par-jour", &o.limites.parJour, 0, 1000000},
         {"--cache-reponses", &o.cacheReponses, 0, 1 << 20},
+        {"--pages-par-seconde", &o.pagesParSeconde, 0, 1000000},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -419,6 +426,7 @@ int main(int argc, char** argv) {
         }
     });
     galeries::Aiguillage aiguillage(*service, true, o.journalComplet);
+    aiguillage.limiteLesPages(o.pagesParSeconde);
     serveur->tourne(aiguillage);
     fini = true;
     gardien.join();

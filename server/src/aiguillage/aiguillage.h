@@ -6,8 +6,11 @@
 #include "cache/cachereponses.h"
 #include "http/traitant.h"
 #include "protocole/service.h"
+#include "visiteur/debit.h"
 #include "web/pagesweb.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +33,12 @@ public:
     // service's answer cache, sent again from there on the network thread. `journalComplet`:
     // the log shows each target whole, what visitors typed included (to debug).
     Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet);
+    ~Aiguillage() override;
+
+    // Each visitor (visiteurDe()) gets `parSeconde` web pages a second, ten seconds' worth
+    // at once; past it, 429 with Retry-After. Neither the protocol nor the constant pages
+    // count. 0: no limit (as until called).
+    void limiteLesPages(int parSeconde);
 
     bool estBreve(std::string_view methode, std::string_view cible) const override;
     // The searches, of the protocol and of the pages.
@@ -67,8 +76,13 @@ private:
                                  std::uint64_t generation, Portee portee,
                                  const std::string& fichier);
 
+    // 429 when the visitor asked for pages too fast, nothing otherwise.
+    std::optional<ReponseHttp> ralentit(const Demande& d);
+
     Service& service_;
     const bool brevesSurFilReseau_, journalComplet_;
+    std::unique_ptr<DebitParVisiteur> debit_;
+    std::atomic<std::uint64_t> pagesRalenties_{0};
 };
 
 } // namespace galeries
