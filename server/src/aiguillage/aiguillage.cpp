@@ -194,7 +194,7 @@ std::optional<ReponseHttp> Aiguillage::ralentit(const Demande& d) {
                   "Retry-After: " + std::to_string(attente) + "\r\nCache-Control: no-store\r\n"};
     r.commande = kCommandePage;
     r.signalement = Signalement::Abus;
-    r.motif = "pages trop rapprochées";
+    r.motif = "page refusée : limite de pages par seconde du visiteur atteinte";
     return r;
 }
 
