@@ -11,7 +11,7 @@ PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev l
     qt6-translations-l10n)
 PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
     imagemagick xdg-utils libglib2.0-bin chromium chromium-driver postgresql-15
-    nginx openssl python3-prometheus-client prometheus)
+    nginx openssl python3-prometheus-client prometheus pgbouncer)
 # CI also builds the sanitizer suite (g++) and the fuzz targets, which need clang.
 PAQUETS_CI=(clang-14 libclang-rt-14-dev)
 # Fonts a desktop commonly has besides ours: fontconfig then resolves "monospace" to Noto Sans
@@ -48,6 +48,14 @@ installe_paquets() {
     echo "Installez-les avec :" >&2
     echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${manquants[*]}" >&2
     exit 1
+}
+
+# axe-core, for the accessibility check of the web pages (test_pagesweb_navigateur), from the
+# npm registry at the version tests/axe/package-lock.json pins; npm itself from Debian when
+# the machine has none.
+installe_axe() {
+    command -v npm >/dev/null || installe_paquets npm
+    npm ci --prefix "$RACINE/tests/axe" --no-audit --no-fund >/dev/null
 }
 
 construit() {

@@ -8,6 +8,10 @@
 #   postgresql.sh restart   stop it (fast: sessions cut) and start it again
 #   postgresql.sh pause     stop it, keeping its data ("start" starts it again)
 #   postgresql.sh stop      stop it and remove the folder
+#   postgresql.sh standby DOSSIER  a streaming standby of it in DOSSIER (pg_basebackup -R),
+#                           started, its URI printed; the commands above then take
+#                           LUMENAR_PG_DOSSIER=DOSSIER for it
+#   postgresql.sh promote   make the standby of this folder a primary (pg_ctl promote)
 # As root the cluster belongs to LUMENAR_PG_UTILISATEUR (default nobody): postgres refuses
 # to run as root.
 set -euo pipefail
@@ -74,8 +78,30 @@ arrete() {
     return 0
 }
 
+secours() {
+    local cible="${1:?postgresql.sh standby DOSSIER}"
+    mkdir -p "$cible"
+    [ "$(id -u)" -eq 0 ] && chown "$UTILISATEUR" "$cible"
+    chmod 0755 "$cible"
+    # The primary's own settings come with the copy; the socket is the standby's own.
+    en_proprietaire "$BIN/pg_basebackup" -h "$DOSSIER" -U lumenar -D "$cible/donnees" -R \
+        -X stream -c fast >"$cible/basebackup.log" 2>&1 || {
+        cat "$cible/basebackup.log" >&2
+        exit 1
+    }
+    cat >>"$cible/donnees/postgresql.conf" <<CONF
+unix_socket_directories = '$cible'
+CONF
+    DOSSIER="$cible"
+    DONNEES="$cible/donnees"
+    lance
+    uri
+}
+
 case "${1:-}" in
 start) demarre ;;
+standby) secours "${2:-}" ;;
+promote) en_proprietaire "$BIN/pg_ctl" -D "$DONNEES" -w -t 60 promote >/dev/null ;;
 restart)
     arrete
     lance
@@ -86,7 +112,7 @@ stop)
     rm -rf "$DOSSIER"
     ;;
 *)
-    echo "usage : $0 start|restart|pause|stop" >&2
+    echo "usage : $0 start|restart|pause|stop|standby DOSSIER|promote" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 // (LUMENAR_TEST_POSTGRESQL, LUMENAR_PG_DOSSIER) and the script itself
 // (LUMENAR_SCRIPT_POSTGRESQL) to restart it.
 #include "basedetest.h"
+#include "exige.h"
 #include "galerie/catalogue.h"
 #include "serveurreel.h"
 #include "stockage/postgresql/basepostgresql.h"
@@ -15,8 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QtTest>
+
+#include <libpq-fe.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,8 +33,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -139,19 +147,20 @@ public:
 
     // Starts `n` servers at once on the same database, each on its own copy of `galerie`.
     bool demarre(const QString& galerie, const QString& base, QTemporaryDir& dossier, int n,
-                 QString* erreur) {
+                 QString* erreur, const QStringList& autres = {}) {
         for (int i = 0; i < n; ++i) {
             const QString copie = dossier.filePath(QStringLiteral("galerie-%1").arg(i));
             QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), galerie, copie});
             galeries_.append(copie);
             processus_.push_back(std::make_unique<QProcess>());
-            demarreGaleriesServeur(*processus_.back(),
-                                   {QStringLiteral("--galerie"), copie, QStringLiteral("--base"),
-                                    base, QStringLiteral("--fils"), QStringLiteral("8"),
-                                    // Each visitor posts a hundred comments.
-                                    QStringLiteral("--commentaires-par-minute"),
-                                    QStringLiteral("0"), QStringLiteral("--commentaires-par-jour"),
-                                    QStringLiteral("0")});
+            demarreGaleriesServeur(
+                *processus_.back(),
+                QStringList{QStringLiteral("--galerie"), copie, QStringLiteral("--base"), base,
+                            QStringLiteral("--fils"), QStringLiteral("8"),
+                            // Each visitor posts a hundred comments.
+                            QStringLiteral("--commentaires-par-minute"), QStringLiteral("0"),
+                            QStringLiteral("--commentaires-par-jour"), QStringLiteral("0")} +
+                    autres);
         }
         journaux_.resize(processus_.size());
         for (size_t i = 0; i < processus_.size(); ++i) {
@@ -192,6 +201,91 @@ private:
     QStringList galeries_;
 };
 
+// Runs scripts/pgbouncer.sh (LUMENAR_SCRIPT_PGBOUNCER) with `arguments` for the folder
+// `dossier`; its exit code, what it printed in `sortie`.
+int pilotePgbouncer(const QString& dossier, const QStringList& arguments, QByteArray* sortie) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LUMENAR_PGB_DOSSIER"), dossier);
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("LUMENAR_SCRIPT_PGBOUNCER"), arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (sortie)
+        *sortie = p.readAllStandardOutput() + p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Why pgbouncer cannot be started here, or empty when it can.
+QString pgbouncerAbsent() {
+    if (qEnvironmentVariable("LUMENAR_SCRIPT_PGBOUNCER").isEmpty())
+        return QStringLiteral("LUMENAR_SCRIPT_PGBOUNCER est requis pour lancer pgbouncer");
+    if (QStandardPaths::findExecutable(QStringLiteral("pgbouncer")).isEmpty() &&
+        QStandardPaths::findExecutable(QStringLiteral("pgbouncer"), {QStringLiteral("/usr/sbin")})
+            .isEmpty())
+        return QStringLiteral("pgbouncer manque (apt-get install pgbouncer)");
+    return {};
+}
+
+// A private pgbouncer with its own defaults in front of the cluster, in one pool mode.
+class Pgbouncer {
+public:
+    ~Pgbouncer() {
+        if (!dossier_.isEmpty())
+            pilotePgbouncer(dossier_, {QStringLiteral("stop")}, nullptr);
+    }
+    // The URI of the database `uri` names (a URI of the cluster) through it; empty, `erreur`
+    // set, when it did not start.
+    QString demarre(const QString& mode, const QString& uri, QString* erreur) {
+        // Its own folder, which the script gives to the user pgbouncer runs as.
+        dossier_ = racine_.path();
+        QByteArray sortie;
+        if (pilotePgbouncer(dossier_, {QStringLiteral("start"), mode}, &sortie) != 0) {
+            *erreur = QString::fromUtf8(sortie);
+            return {};
+        }
+        const QUrl base(uri);
+        QUrlQuery parametres(base);
+        parametres.removeAllQueryItems(QStringLiteral("host"));
+        parametres.removeAllQueryItems(QStringLiteral("port"));
+        parametres.addQueryItem(QStringLiteral("host"), dossier_);
+        parametres.addQueryItem(QStringLiteral("port"), QStringLiteral("6432"));
+        QUrl par(QStringLiteral("postgresql://"));
+        par.setPath(base.path());
+        par.setQuery(parametres);
+        return par.toString();
+    }
+
+private:
+    QTemporaryDir racine_;
+    QString dossier_;
+};
+
+// Threads joined when they go: a failed check leaves a test early, after the lock they wait on
+// (declared later) is released.
+struct Fils {
+    std::vector<std::thread> liste;
+    ~Fils() {
+        for (auto& t : liste)
+            if (t.joinable())
+                t.join();
+    }
+};
+
+// What /metriques says of `serie` (a line "serie valeur"); -1 when absent.
+qint64 metrique(quint16 port, const QByteArray& serie) {
+    const QByteArray texte = demande(port, "127.0.0.1", "/metriques").corps;
+    const QByteArray cle = "\n" + serie + " ";
+    const qsizetype i = texte.indexOf(cle);
+    if (i < 0)
+        return -1;
+    const qsizetype debut = i + cle.size();
+    return texte.mid(debut, texte.indexOf('\n', debut) - debut).toLongLong();
+}
+
 } // namespace
 
 class TestGaleriesInstances : public QObject {
@@ -208,8 +302,15 @@ private slots:
     void indexAbandonneReconstruit();
     void limitesDansLaBase();
     void ecrituresVuesDesAutresInstances();
+    void parPgbouncer_data();
+    void parPgbouncer();
+    void poolDuPoolerEpuise();
+    void poolDuPoolerPrisParLeServeur();
+    void votesApresRedemarrage();
+    void basculeSurLeSecours();
 
 private:
+    bool pgbouncerPret();
     void visite(Visiteur& v, std::atomic<int>& faites);
 
     std::unique_ptr<QTemporaryDir> dossier_;
@@ -219,12 +320,7 @@ private:
 };
 
 void TestGaleriesInstances::initTestCase() {
-    const QString absent = lumenar::test::clusterPilotableAbsent();
-    if (absent.isEmpty())
-        return;
-    if (lumenar::test::exigeTout())
-        QFAIL(qPrintable(absent));
-    QSKIP(qPrintable(absent));
+    LUMENAR_EXIGE(lumenar::test::clusterPilotableAbsent());
 }
 
 void TestGaleriesInstances::init() {
@@ -607,7 +703,9 @@ void TestGaleriesInstances::memesResultatsQueSqlite() {
 // Straight on the storage: a search finds its index dropped meanwhile (another server's
 // cleaning of indexes unused for a day) and builds it again.
 void TestGaleriesInstances::indexAbandonneReconstruit() {
-    galeries::BasePostgresql base(base_->uri().toStdString(), 2, std::chrono::seconds(0));
+    galeries::BasePostgresql base(base_->uri().toStdString(), 2,
+                                  galeries::BasePostgresql::kAttenteDefaut,
+                                  std::chrono::seconds(0));
     base.indexe(galeries::lisGalerie(galerie_.toStdString()));
     const std::string chat = galeries::expressionRecherche("chat");
     QCOMPARE(base.cherche(chat, 50).size(), std::size_t(9));
@@ -699,6 +797,497 @@ void TestGaleriesInstances::ecrituresVuesDesAutresInstances() {
     qInfo("vote vu de l'autre instance après %lld ms (page %lld ms), commentaire après %lld ms",
           static_cast<long long>(delaiVote), static_cast<long long>(delaiPage),
           static_cast<long long>(delaiComm));
+}
+
+bool TestGaleriesInstances::pgbouncerPret() {
+    const QString absent = pgbouncerAbsent();
+    if (absent.isEmpty())
+        return true;
+    if (lumenar::test::sousCi()) {
+        QTest::qFail(qPrintable(absent), __FILE__, __LINE__);
+        return false;
+    }
+    QTest::qSkip(qPrintable(absent), __FILE__, __LINE__);
+    return false;
+}
+
+// Two servers through pgbouncer with its own defaults, in either mode: they start, take
+// votes, comments and searches at once without a failure, store each of them once, share one
+// search index, and each soon shows the other's writes (the time printed; the bound of the
+// wait is only there so that a write never heard of fails rather than hangs).
+void TestGaleriesInstances::parPgbouncer_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("session") << QStringLiteral("session");
+    QTest::newRow("transaction") << QStringLiteral("transaction");
+}
+
+void TestGaleriesInstances::parPgbouncer() {
+    if (!pgbouncerPret())
+        return;
+    QFETCH(QString, mode);
+    Pgbouncer pgbouncer;
+    QString erreur;
+    const QString uri = pgbouncer.demarre(mode, base_->uri(), &erreur);
+    QVERIFY2(!uri.isEmpty(), qPrintable(erreur));
+    // The database's own defaults are not the server's: its writes are flushed, its
+    // statements bounded, whatever connection of pgbouncer's they run on.
+    lumenar::test::SessionDeTest session(base_->uri());
+    QVERIFY2(session.execute("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET"
+                             " synchronous_commit = off', current_database());"
+                             " EXECUTE format('ALTER DATABASE %I SET statement_timeout = ''1h''',"
+                             " current_database()); END $$",
+                             &erreur),
+             qPrintable(erreur));
+    Instances instances;
+    // Few enough connections for pgbouncer's pool of 20 in session mode, where each keeps one
+    // of the pooler's own.
+    QVERIFY2(instances.demarre(galerie_, uri, *dossier_, 2, &erreur,
+                               {QStringLiteral("--fils-reseau"), QStringLiteral("2"),
+                                QStringLiteral("--fils-recherche"), QStringLiteral("2")}),
+             qPrintable(erreur));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(demande(instances.port(i), "127.0.0.1", "/sante").statut, 200);
+    // What each write sees of the settings.
+    QVERIFY2(session.execute(
+                 "CREATE TABLE reglages_vus(sc text, st text);"
+                 " CREATE FUNCTION note_reglages() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                 " INSERT INTO reglages_vus VALUES (current_setting('synchronous_commit'),"
+                 " current_setting('statement_timeout')); RETURN NULL; END $$;"
+                 " CREATE TRIGGER note_reglages AFTER INSERT ON votes"
+                 " FOR EACH ROW EXECUTE FUNCTION note_reglages();"
+                 " CREATE TRIGGER note_reglages AFTER INSERT ON commentaires"
+                 " FOR EACH ROW EXECUTE FUNCTION note_reglages()",
+                 &erreur),
+             qPrintable(erreur));
+
+    // Many at once over both: every answer a success.
+    constexpr int kFils = 8, kParFil = 30;
+    std::atomic<int> votesOk{0}, commentairesOk{0};
+    std::vector<QStringList> fautes(kFils);
+    std::vector<std::thread> fils;
+    for (int f = 0; f < kFils; ++f)
+        fils.emplace_back([&, f] {
+            for (int k = 0; k < kParFil; ++k) {
+                const quint16 port = instances.port((f + k) % 2);
+                const QByteArray adresse = "127.0.4." + QByteArray::number(f * kParFil + k + 1);
+                const QByteArray dessin = QByteArray::number(k % kDessins + 1);
+                QByteArray cible;
+                switch (k % 3) {
+                case 0:
+                    cible = requete("aff=vote&note=4&filename=Animaux/Chats/" + dessin + ".txt");
+                    break;
+                case 1:
+                    cible = requete("aff=pcomm&filename=Animaux/Chats/" + dessin + ".txt&nom=v" +
+                                    QByteArray::number(f) + "&mess=m" + QByteArray::number(k));
+                    break;
+                default:
+                    // Words each asked once: no answer kept.
+                    cible = requete("aff=rech&req=chat%20" + QByteArray::number(f * 100 + k));
+                    break;
+                }
+                const Reponse r = demande(port, adresse, cible);
+                if (r.statut != 200 || (k % 3 != 2 && r.corps != kOk)) {
+                    fautes[f] << QStringLiteral("%1 : %2 %3").arg(cible).arg(r.statut).arg(r.corps);
+                    continue;
+                }
+                if (k % 3 == 0)
+                    ++votesOk;
+                else if (k % 3 == 1)
+                    ++commentairesOk;
+            }
+        });
+    for (auto& f : fils)
+        f.join();
+    QStringList toutes;
+    for (const auto& f : fautes)
+        toutes += f;
+    QVERIFY2(toutes.isEmpty(), qPrintable(toutes.mid(0, 10).join(u'\n')));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM votes", &erreur), QString::number(votesOk));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM commentaires", &erreur),
+             QString::number(commentairesOk));
+    QCOMPARE(base_->valeur("SELECT count(*) FROM reglages_vus", &erreur),
+             QString::number(votesOk + commentairesOk));
+    QCOMPARE(base_->valeur("SELECT string_agg(DISTINCT sc || ' ' || st, ',') FROM reglages_vus",
+                           &erreur),
+             QStringLiteral("on 30s"));
+
+    // One index, which both search.
+    QCOMPARE(base_->valeur("SELECT count(*) FROM index_recherche", &erreur), QStringLiteral("1"));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(demande(instances.port(i), "127.0.0.1", requete("aff=rech&req=chat"))
+                    .corps.startsWith("Animaux/Chats,1\nAnimaux/Chats/00"));
+
+    // A kept answer forgotten on the other server after a write.
+    const QByteArray dessin = requete("aff=dessin&filename=Paysages/Mer/1.txt");
+    // Another drawing's comments: not forgotten with the vote's.
+    const QByteArray comm = requete("aff=comm&filename=Paysages/%7BNULL%7D/1.txt");
+    for (int i = 0; i < 2; ++i)
+        for (int fois = 0; fois < 2; ++fois) {
+            QVERIFY(demande(instances.port(i), "127.0.0.1", dessin).corps.startsWith("0|0|0|[F]"));
+            QVERIFY(!demande(instances.port(i), "127.0.0.1", comm).corps.contains("Vu"));
+        }
+    auto attendsQue = [&](int instance, const QByteArray& cible, const QByteArray& debut) {
+        QElapsedTimer t;
+        t.start();
+        bool vu = false;
+        while (
+            !(vu = demande(instances.port(instance), "127.0.0.1", cible).corps.contains(debut)) &&
+            t.elapsed() < 20000)
+            QThread::msleep(1);
+        return std::make_pair(vu, t.elapsed());
+    };
+    QCOMPARE(demande(instances.port(0), "127.0.0.9",
+                     requete("aff=vote&note=2&filename=Paysages/Mer/1.txt"))
+                 .corps,
+             kOk);
+    const auto [voteVu, delaiVote] = attendsQue(1, dessin, "2|1|0|[F]");
+    QVERIFY(voteVu);
+    QCOMPARE(demande(instances.port(1), "127.0.0.9",
+                     requete("aff=pcomm&filename=Paysages/%7BNULL%7D/1.txt&nom=Lu&mess=Vu"))
+                 .corps,
+             kOk);
+    const auto [commVu, delaiComm] = attendsQue(0, comm, "Vu");
+    QVERIFY(commVu);
+    qInfo("pgbouncer en mode %s : vote vu de l'autre serveur après %lld ms, commentaire après "
+          "%lld ms",
+          qPrintable(mode), static_cast<long long>(delaiVote), static_cast<long long>(delaiComm));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(demande(instances.port(i), "127.0.0.1", "/sante").statut, 200);
+}
+
+// pgbouncer in session mode gives each client one of its 20 connections for good: once they
+// are all taken, a server's new connection waits. It waits --attente-base at most: the
+// request is answered with a refusal, /sante says 503 meanwhile, /metriques counts it, the
+// log says why.
+void TestGaleriesInstances::poolDuPoolerEpuise() {
+    if (!pgbouncerPret())
+        return;
+    Pgbouncer pgbouncer;
+    QString erreur;
+    const QString uri = pgbouncer.demarre(QStringLiteral("session"), base_->uri(), &erreur);
+    QVERIFY2(!uri.isEmpty(), qPrintable(erreur));
+    Instances instances;
+    QVERIFY2(instances.demarre(galerie_, uri, *dossier_, 1, &erreur,
+                               {QStringLiteral("--fils-reseau"), QStringLiteral("1"),
+                                QStringLiteral("--attente-base"), QStringLiteral("2"),
+                                QStringLiteral("--cache-reponses"), QStringLiteral("0")}),
+             qPrintable(erreur));
+    const quint16 port = instances.port(0);
+    QCOMPARE(demande(port, "127.0.0.1", requete("aff=cpt&complet=1")).statut, 200);
+    QCOMPARE(demande(port, "127.0.0.1", "/sante").statut, 200);
+
+    // Every other connection of pgbouncer's pool taken by clients that keep them.
+    std::vector<std::unique_ptr<PGconn, decltype(&PQfinish)>> occupants;
+    for (int i = 0; i < 20; ++i) {
+        occupants.emplace_back(PQconnectdb(uri.toUtf8().constData()), &PQfinish);
+        QCOMPARE(PQstatus(occupants.back().get()), CONNECTION_OK);
+        QVERIFY(PQsendQuery(occupants.back().get(), "SELECT 1"));
+    }
+    // The server's one connection to the database held by a read that waits for a lock.
+    Reponse bloquee;
+    Fils lecture;
+    lumenar::test::SessionDeTest verrou(base_->uri());
+    QVERIFY2(verrou.execute("BEGIN", &erreur), qPrintable(erreur));
+    QVERIFY2(verrou.execute("LOCK TABLE commentaires IN ACCESS EXCLUSIVE MODE", &erreur),
+             qPrintable(erreur));
+    lecture.liste.emplace_back([&] {
+        bloquee = demande(port, "127.0.0.1", requete("aff=comm&filename=Animaux/Chats/1.txt"));
+    });
+    QString enAttente;
+    QElapsedTimer attente;
+    attente.start();
+    while ((enAttente = base_->valeur("SELECT count(*) FROM pg_stat_activity"
+                                      " WHERE datname = current_database()"
+                                      " AND wait_event_type = 'Lock'",
+                                      &erreur)) == "0" &&
+           attente.elapsed() < 10000)
+        QThread::msleep(20);
+    QCOMPARE(enAttente, QStringLiteral("1"));
+
+    // Another read and a vote need another connection, which pgbouncer does not give.
+    const Reponse lue = demande(port, "127.0.0.2", requete("aff=cpt&complet=1"));
+    QCOMPARE(lue.statut, 503);
+    QCOMPARE(lue.corps, kNonRepondu);
+    const Reponse vote =
+        demande(port, "127.0.0.2", requete("aff=vote&note=3&filename=Animaux/Chats/2.txt"));
+    QCOMPARE(vote.statut, 200);
+    QCOMPARE(vote.corps, kIndisponible);
+    // The network thread's own connection waits for pgbouncer too: its reads are answered
+    // all the same, one way or the other.
+    for (int i = 0; i < 3; ++i) {
+        const Reponse dessin =
+            demande(port, "127.0.0.2", requete("aff=dessin&filename=Animaux/Chats/3.txt"));
+        QVERIFY2(dessin.statut == 200 || (dessin.statut == 503 && dessin.corps == kNonRepondu),
+                 qPrintable(QString::number(dessin.statut)));
+    }
+    QCOMPARE(demande(port, "127.0.0.1", "/sante").statut, 503);
+    QVERIFY(metrique(port, "galeries_attentes_base_depassees_total") >= 2);
+    QVERIFY(metrique(port, "galeries_erreurs_stockage_total") >= 2);
+    QTRY_VERIFY2(instances.journal(0).contains("Base : pas de réponse à « cpt » (PostgreSQL : "
+                                               "aucune connexion donnée par la base ou son "
+                                               "pooler après 2 s)"),
+                 instances.journal(0).right(2000).constData());
+
+    // Once pgbouncer has connections to give again, all is well.
+    QVERIFY2(verrou.execute("ROLLBACK", &erreur), qPrintable(erreur));
+    lecture.liste.front().join();
+    QCOMPARE(bloquee.statut, 200);
+    occupants.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(demande(port, "127.0.0.1", "/sante").statut, 200, 20000);
+    QCOMPARE(
+        demande(port, "127.0.0.3", requete("aff=vote&note=3&filename=Animaux/Chats/2.txt")).corps,
+        kOk);
+    QCOMPARE(base_->valeur("SELECT count(*) FROM votes", &erreur), QStringLiteral("1"));
+}
+
+// The server's own connections fill pgbouncer's pool in session mode (many reads at once,
+// held by a lock), the ones beyond it wait and are refused: afterwards the server goes on with
+// the connections it has, rather than wait again and again for one more that pgbouncer
+// cannot give while the server's idle ones hold all of its own.
+void TestGaleriesInstances::poolDuPoolerPrisParLeServeur() {
+    if (!pgbouncerPret())
+        return;
+    Pgbouncer pgbouncer;
+    QString erreur;
+    const QString uri = pgbouncer.demarre(QStringLiteral("session"), base_->uri(), &erreur);
+    QVERIFY2(!uri.isEmpty(), qPrintable(erreur));
+    Instances instances;
+    QVERIFY2(instances.demarre(galerie_, uri, *dossier_, 1, &erreur,
+                               {QStringLiteral("--fils"), QStringLiteral("32"),
+                                QStringLiteral("--fils-reseau"), QStringLiteral("1"),
+                                QStringLiteral("--attente-base"), QStringLiteral("2"),
+                                QStringLiteral("--cache-reponses"), QStringLiteral("0")}),
+             qPrintable(erreur));
+    const quint16 port = instances.port(0);
+    constexpr int kLectures = 30;
+    std::vector<Reponse> reponses(kLectures);
+    Fils fils;
+    lumenar::test::SessionDeTest verrou(base_->uri());
+    QVERIFY2(verrou.execute("BEGIN", &erreur), qPrintable(erreur));
+    QVERIFY2(verrou.execute("LOCK TABLE commentaires IN ACCESS EXCLUSIVE MODE", &erreur),
+             qPrintable(erreur));
+    for (int i = 0; i < kLectures; ++i)
+        fils.liste.emplace_back([&, i] {
+            reponses[size_t(i)] = demande(port, "127.0.6." + QByteArray::number(i + 1),
+                                          requete("aff=comm&filename=Animaux/Chats/" +
+                                                  QByteArray::number(i % kDessins + 1) + ".txt"));
+        });
+    // Once most of pgbouncer's connections are the server's, waiting for the lock, the lock
+    // goes: those reads end, their connections stay the server's, idle, and the reads that
+    // wait for one of pgbouncer's are refused afterwards.
+    QString enAttente;
+    QElapsedTimer attente;
+    attente.start();
+    while ((enAttente = base_->valeur("SELECT count(*) FROM pg_stat_activity"
+                                      " WHERE datname = current_database()"
+                                      " AND wait_event_type = 'Lock'",
+                                      &erreur))
+                   .toInt() < 15 &&
+           attente.elapsed() < 20000)
+        QThread::msleep(20);
+    QVERIFY2(enAttente.toInt() >= 15, qPrintable(enAttente));
+    QVERIFY2(verrou.execute("ROLLBACK", &erreur), qPrintable(erreur));
+    for (auto& f : fils.liste)
+        f.join();
+    QVERIFY(metrique(port, "galeries_attentes_base_depassees_total") > 0);
+    int servies = 0;
+    for (const Reponse& r : reponses) {
+        QVERIFY2(r.statut == 200 || (r.statut == 503 && r.corps == kNonRepondu),
+                 qPrintable(QString::number(r.statut)));
+        servies += r.statut == 200;
+    }
+    QVERIFY(servies > 0);
+    QVERIFY(servies < kLectures);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(demande(port, "127.0.0.1",
+                         requete("aff=comm&filename=Animaux/Chats/" +
+                                 QByteArray::number(i % kDessins + 1) + ".txt"))
+                     .statut,
+                 200);
+    QTRY_COMPARE_WITH_TIMEOUT(demande(port, "127.0.0.1", "/sante").statut, 200, 20000);
+}
+
+// After PostgreSQL restarted, the server's idle connections are dead: each is opened again
+// before a statement is sent on it, so that no visitor's vote is refused for it, and none
+// is stored twice.
+void TestGaleriesInstances::votesApresRedemarrage() {
+    Instances instances;
+    QString erreur;
+    QVERIFY2(instances.demarre(galerie_, base_->uri(), *dossier_, 1, &erreur,
+                               {QStringLiteral("--fils"), QStringLiteral("16"),
+                                QStringLiteral("--cache-reponses"), QStringLiteral("0")}),
+             qPrintable(erreur));
+    const quint16 port = instances.port(0);
+    constexpr int kVotes = 60;
+    // Many reads at once: the pool opens many connections.
+    auto ensemble = [&](int n, const auto& cible) {
+        std::vector<Reponse> reponses(static_cast<size_t>(n));
+        std::vector<std::thread> fils;
+        for (int i = 0; i < n; ++i)
+            fils.emplace_back([&, i] {
+                reponses[size_t(i)] =
+                    demande(port, "127.0.5." + QByteArray::number(i + 1), cible(i));
+            });
+        for (auto& f : fils)
+            f.join();
+        return reponses;
+    };
+    for (const Reponse& r :
+         ensemble(kVotes, [](int i) { return requete("aff=rech&req=" + QByteArray::number(i)); }))
+        QCOMPARE(r.statut, 200);
+    QCOMPARE(lumenar::test::piloteCluster(QStringLiteral("restart")), 0);
+    // The database is back; the server has not used its connections since.
+    QTest::qWait(4000);
+    const auto votes = ensemble(kVotes, [](int i) {
+        return requete("aff=vote&note=5&filename=Animaux/Chats/" + QByteArray::number(i % 8 + 1) +
+                       ".txt");
+    });
+    int ok = 0;
+    QStringList refus;
+    for (const Reponse& r : votes) {
+        if (r.statut == 200 && r.corps == kOk)
+            ++ok;
+        else
+            refus << QStringLiteral("%1 %2").arg(r.statut).arg(QString::fromLatin1(r.corps));
+    }
+    QCOMPARE(base_->valeur("SELECT count(*) FROM votes", &erreur), QString::number(ok));
+    QVERIFY2(refus.isEmpty(), qPrintable(refus.join(u'\n')));
+}
+
+// A primary and its streaming standby named together (host=primary,standby with
+// target_session_attrs=read-write): the primary stopped (fast, as a planned switch does) and
+// the standby promoted while visitors vote, the server carries on on the new primary, and
+// every vote it acknowledged is there.
+void TestGaleriesInstances::basculeSurLeSecours() {
+    QTemporaryDir secours;
+    auto piloteSecours = [&](const QStringList& arguments, QByteArray* sortie) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMENAR_PG_DOSSIER"), secours.path());
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL"), arguments);
+        p.waitForFinished(120000);
+        if (sortie)
+            *sortie = p.readAllStandardOutput() + p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    struct Arret {
+        std::function<void()> f;
+        ~Arret() { f(); }
+    } arret{[&] { piloteSecours({QStringLiteral("stop")}, nullptr); }};
+    // The standby is made from the primary itself: the test's database included.
+    QProcess copie;
+    copie.start(qEnvironmentVariable("LUMENAR_SCRIPT_POSTGRESQL"),
+                {QStringLiteral("standby"), secours.path()});
+    QVERIFY(copie.waitForFinished(120000));
+    QVERIFY2(copie.exitCode() == 0, copie.readAllStandardError().constData());
+    const QUrl primaire(base_->uri());
+    QUrlQuery parametres(primaire);
+    const QString hote = parametres.queryItemValue(QStringLiteral("host"));
+    parametres.removeAllQueryItems(QStringLiteral("host"));
+    parametres.addQueryItem(QStringLiteral("host"), hote + u',' + secours.path());
+    parametres.addQueryItem(QStringLiteral("target_session_attrs"), QStringLiteral("read-write"));
+    QUrl deux(QStringLiteral("postgresql://"));
+    deux.setPath(primaire.path());
+    deux.setQuery(parametres);
+    QUrlQuery seulSecours(primaire);
+    seulSecours.removeAllQueryItems(QStringLiteral("host"));
+    seulSecours.addQueryItem(QStringLiteral("host"), secours.path());
+    QUrl surLeSecours(QStringLiteral("postgresql://"));
+    surLeSecours.setPath(primaire.path());
+    surLeSecours.setQuery(seulSecours);
+
+    Instances instances;
+    QString erreur;
+    QVERIFY2(instances.demarre(galerie_, deux.toString(), *dossier_, 1, &erreur),
+             qPrintable(erreur));
+    const quint16 port = instances.port(0);
+
+    // Four visitors' threads, 120 votes each on their own addresses, one after the other.
+    constexpr int kFils = 4, kParFil = 120;
+    std::atomic<int> faits{0};
+    std::vector<std::vector<QByteArray>> acquittes(kFils);
+    std::vector<int> refuses(kFils, 0);
+    std::vector<QStringList> fautes(kFils);
+    std::vector<std::thread> fils;
+    for (int f = 0; f < kFils; ++f)
+        fils.emplace_back([&, f] {
+            for (int k = 0; k < kParFil; ++k) {
+                const QByteArray adresse = "127.0." + QByteArray::number(10 + f) + "." +
+                                           QByteArray::number(k / kDessins + 1);
+                const QByteArray fichier =
+                    "Animaux/Chats/" + QByteArray::number(k % kDessins + 1) + ".txt";
+                const Reponse r =
+                    demande(port, adresse, requete("aff=vote&note=2&filename=" + fichier));
+                if (r.statut == 200 && r.corps == kOk)
+                    acquittes[size_t(f)].push_back(adresse + " " + fichier);
+                else if (incertaine(r))
+                    ++refuses[size_t(f)];
+                else
+                    fautes[size_t(f)] << QString::fromLatin1(r.corps);
+                ++faits;
+                // A steady load, not a flood: the switch happens among the votes.
+                QThread::msleep(10);
+            }
+        });
+    while (faits < kFils * kParFil / 4)
+        QTest::qWait(5);
+    QElapsedTimer bascule;
+    bascule.start();
+    const int arretPrimaire = lumenar::test::piloteCluster(QStringLiteral("pause"));
+    const int promotion = piloteSecours({QStringLiteral("promote")}, nullptr);
+    const qint64 dureeBascule = bascule.elapsed();
+    const int faitsALaBascule = faits;
+    for (auto& t : fils)
+        t.join();
+    QCOMPARE(arretPrimaire, 0);
+    QCOMPARE(promotion, 0);
+    QVERIFY2(faitsALaBascule < kFils * kParFil, "every vote was over before the switch");
+    QStringList toutesFautes;
+    int acquittesEnTout = 0, refusesEnTout = 0;
+    for (int f = 0; f < kFils; ++f) {
+        toutesFautes += fautes[size_t(f)];
+        acquittesEnTout += int(acquittes[size_t(f)].size());
+        refusesEnTout += refuses[size_t(f)];
+    }
+    QVERIFY2(toutesFautes.isEmpty(), qPrintable(toutesFautes.mid(0, 10).join(u'\n')));
+    // The server takes votes again by itself.
+    QElapsedTimer attente;
+    attente.start();
+    Reponse apres;
+    do {
+        apres =
+            demande(port, "127.0.0.20", requete("aff=vote&note=5&filename=Animaux/Chats/1.txt"));
+    } while (incertaine(apres) && attente.elapsed() < 20000 && (QThread::msleep(50), true));
+    QCOMPARE(apres.corps, kOk);
+    acquittes[0].push_back("127.0.0.20 Animaux/Chats/1.txt");
+    ++acquittesEnTout;
+
+    // Every acknowledged vote is on the new primary; the server reads them there.
+    PGconn* c = PQconnectdb(surLeSecours.toString().toUtf8().constData());
+    std::unique_ptr<PGconn, decltype(&PQfinish)> connexion(c, &PQfinish);
+    QCOMPARE(PQstatus(c), CONNECTION_OK);
+    std::unique_ptr<PGresult, decltype(&PQclear)> lignes(
+        PQexec(c, "SELECT adresse || ' ' || fichier FROM votes"), &PQclear);
+    QCOMPARE(PQresultStatus(lignes.get()), PGRES_TUPLES_OK);
+    std::set<QByteArray> stockes;
+    for (int i = 0; i < PQntuples(lignes.get()); ++i)
+        stockes.insert(QByteArray(PQgetvalue(lignes.get(), i, 0)));
+    int perdus = 0;
+    for (const auto& liste : acquittes)
+        for (const auto& v : liste)
+            perdus += stockes.count(v) == 0;
+    qInfo("bascule en %lld ms : %d votes acquittés, %d refusés pendant la bascule, %zu enregistrés"
+          " sur le secours promu, %d acquittés perdus",
+          static_cast<long long>(dureeBascule), acquittesEnTout, refusesEnTout, stockes.size(),
+          perdus);
+    QCOMPARE(perdus, 0);
+    QVERIFY(int(stockes.size()) <= acquittesEnTout + refusesEnTout);
+    QVERIFY(acquittesEnTout > faitsALaBascule / 2);
+    const QByteArray stats = demande(port, "127.0.0.1", requete("aff=cpt&complet=1")).corps;
+    QVERIFY2(stats.contains("\n  Votes : " + QByteArray::number(stockes.size()) + "\n"),
+             stats.constData());
+    QCOMPARE(demande(port, "127.0.0.1", "/sante").statut, 200);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesInstances)

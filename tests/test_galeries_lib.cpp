@@ -15,6 +15,7 @@
 #include "protocole/requete.h"
 #include "protocole/service.h"
 #include "stockage/recherche.h"
+#include "stockage/reserve.h"
 #include "stockage/sqlite/basesqlite.h"
 #include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
@@ -65,6 +66,7 @@ const QRegularExpression kBalise(QStringLiteral("</?[gis]>"),
 class TestGaleriesLib : public QObject {
     Q_OBJECT
 private slots:
+    void reserveAttenteBornee();
     void decodeOctets_data();
     void decodeOctets();
     void analyseRequete_data();
@@ -75,6 +77,8 @@ private slots:
     void resolution();
     void lectureGalerie();
     void omissionsDeLaLecture();
+    void reseaux_data();
+    void reseaux();
     void masqueAdresses_data();
     void masqueAdresses();
     void ouvertureSansLien_data();
@@ -484,6 +488,71 @@ void TestGaleriesLib::neutralisation() {
     const QString r = QString::fromStdString(neutraliseBalises(texte.toStdString()));
     QCOMPARE(r, attendu);
     QVERIFY(!r.contains(kBalise));
+}
+
+void TestGaleriesLib::reseaux_data() {
+    QTest::addColumn<QString>("reseau");
+    QTest::addColumn<QString>("ecrit"); // empty: refused
+    QTest::addColumn<QStringList>("dedans");
+    QTest::addColumn<QStringList>("dehors");
+    QTest::newRow("ipv4 /24") << "192.0.2.77/24"
+                              << "192.0.2.0/24" << QStringList{"192.0.2.1", "::ffff:192.0.2.200"}
+                              << QStringList{"192.0.3.1", "2001:db8::1"};
+    QTest::newRow("ipv4 /0") << "10.1.2.3/0"
+                             << "0.0.0.0/0" << QStringList{"1.2.3.4", "255.255.255.255"}
+                             << QStringList{"::1"};
+    QTest::newRow("ipv4 /32") << "192.0.2.5/32"
+                              << "192.0.2.5/32" << QStringList{"192.0.2.5"}
+                              << QStringList{"192.0.2.4"};
+    QTest::newRow("ipv4 /21") << "198.51.100.1/21"
+                              << "198.51.96.0/21" << QStringList{"198.51.103.255"}
+                              << QStringList{"198.51.104.0"};
+    QTest::newRow("ipv6 /64") << "2001:DB8:0:1::9/64"
+                              << "2001:db8:0:1::/64"
+                              << QStringList{"2001:db8:0:1:ffff::1", "2001:db8:0:1::1%eth0"}
+                              << QStringList{"2001:db8:0:2::1", "192.0.2.1"};
+    QTest::newRow("ipv6 /48") << "2001:db8:1::/48"
+                              << "2001:db8:1::/48"
+                              << QStringList{"2001:db8:1:ffff::1", "2001:db8:1::"}
+                              << QStringList{"2001:db8:2::1"};
+    QTest::newRow("ipv6 /57") << "2001:db8:0:ff::/57"
+                              << "2001:db8:0:80::/57" << QStringList{"2001:db8:0:80::1"}
+                              << QStringList{"2001:db8:0:7f::1"};
+    QTest::newRow("ipv4 écrit en ipv6")
+        << "::ffff:192.0.2.0/120"
+        << "192.0.2.0/24" << QStringList{"192.0.2.9"} << QStringList{"192.0.3.9"};
+    QTest::newRow("ipv4 trop long") << "192.0.2.0/33"
+                                    << "" << QStringList{} << QStringList{};
+    QTest::newRow("ipv6 trop long") << "2001:db8::/129"
+                                    << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur vide") << "192.0.2.0/"
+                                   << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur négative") << "192.0.2.0/-1"
+                                       << "" << QStringList{} << QStringList{};
+    QTest::newRow("longueur et plus") << "192.0.2.0/24x"
+                                      << "" << QStringList{} << QStringList{};
+    QTest::newRow("zone") << "fe80::1%eth0/64"
+                          << "" << QStringList{} << QStringList{};
+    QTest::newRow("pas une adresse") << "chat/24"
+                                     << "" << QStringList{} << QStringList{};
+    QTest::newRow("sans longueur") << "192.0.2.0"
+                                   << "" << QStringList{} << QStringList{};
+}
+
+void TestGaleriesLib::reseaux() {
+    QFETCH(QString, reseau);
+    QFETCH(QString, ecrit);
+    QFETCH(QStringList, dedans);
+    QFETCH(QStringList, dehors);
+    const auto r = galeries::reseauLu(reseau.toStdString());
+    QCOMPARE(r.has_value(), !ecrit.isEmpty());
+    if (!r)
+        return;
+    QCOMPARE(QString::fromStdString(r->texte), ecrit);
+    for (const QString& a : dedans)
+        QVERIFY2(galeries::dansReseau(*r, a.toStdString()), qPrintable(a));
+    for (const QString& a : dehors)
+        QVERIFY2(!galeries::dansReseau(*r, a.toStdString()), qPrintable(a));
 }
 
 void TestGaleriesLib::masqueAdresses_data() {
@@ -1252,9 +1321,12 @@ void TestGaleriesLib::dessinEtAdresseStockes_data() {
     QTest::newRow("pas un numéro") << "A/B/un.txt"
                                    << ""
                                    << "";
-    QTest::newRow("sans .txt") << "A/B/1"
-                               << ""
-                               << "";
+    QTest::newRow("sans .txt, comme les pages") << "A/B/01"
+                                                << "A/B/1.txt"
+                                                << "";
+    QTest::newRow("sans numéro ni .txt") << "A/B/"
+                                         << ""
+                                         << "";
     QTest::newRow("catégorie vide") << "/B/1.txt"
                                     << ""
                                     << "";
@@ -1527,6 +1599,25 @@ void TestGaleriesLib::dateLocale() {
     QVERIFY2(ecarts.isEmpty(), qPrintable(ecarts.join(QStringLiteral(" ; "))));
     // Two changes a year in the two years swept.
     QCOMPARE(changements, changeante ? 4 : 0);
+}
+
+// A borrower that finds every connection lent waits a bounded time, then goes without; one
+// given back meanwhile is lent to it.
+void TestGaleriesLib::reserveAttenteBornee() {
+    galeries::Reserve<int> reserve(1);
+    reserve.ajoute(7);
+    auto premier = reserve.emprunte(std::chrono::milliseconds(0));
+    QVERIFY(premier.has_value());
+    QCOMPARE(**premier, 7);
+    QVERIFY(!reserve.emprunte(std::chrono::milliseconds(50)).has_value());
+    std::thread rendu([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        premier.reset();
+    });
+    auto second = reserve.emprunte(std::chrono::seconds(60));
+    rendu.join();
+    QVERIFY(second.has_value());
+    QCOMPARE(**second, 7);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesLib)

@@ -4,6 +4,7 @@
 // file; with LUMENAR_TEST_STOCKAGE=postgresql the same tests run on a PostgreSQL database of
 // their own, made in the cluster LUMENAR_TEST_POSTGRESQL names.
 #include "basedetest.h"
+#include "exige.h"
 #include "serveurreel.h"
 #include "testmain.h"
 
@@ -19,11 +20,15 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <QRegularExpression>
+
 #include <atomic>
 #include <csignal>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -53,6 +58,25 @@ ReponseHttp envoieBrut(quint16 port, const QByteArray& demande) {
     while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
         brut += s.readAll();
     return decoupeHttp(brut + s.readAll());
+}
+
+QByteArray decompresseGzip(const QByteArray& gz) {
+    z_stream z{};
+    if (inflateInit2(&z, 16 + 15) != Z_OK)
+        return "<inflateInit2>";
+    QByteArray s;
+    char tampon[16384];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+    z.avail_in = static_cast<uInt>(gz.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(tampon);
+        z.avail_out = sizeof tampon;
+        r = inflate(&z, Z_NO_FLUSH);
+        s.append(tampon, qsizetype(sizeof tampon - z.avail_out));
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END && z.avail_in == 0 ? s : "<flux gzip invalide>";
 }
 const QByteArray kSecret = "SECRET-HORS-GALERIE";
 
@@ -94,6 +118,10 @@ private slots:
     void etiquettesEtReponsesGardees();
     void lecturesSansBloquerLeFilReseau_data();
     void lecturesSansBloquerLeFilReseau();
+    void compressionDesPages_data();
+    void compressionDesPages();
+    void planDuSite_data();
+    void planDuSite();
 
 private:
     void demarre(const QStringList& autres = {});
@@ -109,14 +137,8 @@ private:
 };
 
 void TestGaleriesServeur::initTestCase() {
-    if (!lumenar::test::surPostgresql())
-        return;
-    const QString absent = lumenar::test::postgresqlAbsent();
-    if (absent.isEmpty())
-        return;
-    if (lumenar::test::exigeTout())
-        QFAIL(qPrintable(absent));
-    QSKIP(qPrintable(absent));
+    if (lumenar::test::surPostgresql())
+        LUMENAR_EXIGE(lumenar::test::postgresqlAbsent());
 }
 
 void TestGaleriesServeur::init() {
@@ -860,6 +882,153 @@ void TestGaleriesServeur::etiquettesEtReponsesGardees() {
     } else if (cible.contains("aff=comm")) {
         QVERIFY(apresCommentaire.corps.contains("Tr\xe8s beau"));
     }
+}
+
+void TestGaleriesServeur::compressionDesPages_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<bool>("compressible");
+    QTest::newRow("page du dessin") << QByteArray("/dessin/Animaux/Chats/1") << true;
+    QTest::newRow("accueil") << QByteArray("/") << true;
+    QTest::newRow("sous-catégorie") << QByteArray("/categorie/Animaux/Chats/") << true;
+    QTest::newRow("recherche") << QByteArray("/recherche?q=chat") << true;
+    QTest::newRow("feuille de style") << QByteArray("/style.css") << true;
+    // An image is sent as it is; so is the browser's protocol.
+    QTest::newRow("favicon") << QByteArray("/favicon.ico") << false;
+    QTest::newRow("aff=dessin") << requete("aff=dessin&filename=Animaux/Chats/1.txt") << false;
+    QTest::newRow("aff=cat") << requete("aff=cat") << false;
+}
+
+// A page asked with gzip comes compressed, the same bytes once decoded, under a tag of its
+// own, made once and then sent from memory; asked without, as before. Both say they vary
+// with Accept-Encoding, so a front cache keeps them apart.
+void TestGaleriesServeur::compressionDesPages() {
+    QFETCH(QByteArray, cible);
+    QFETCH(bool, compressible);
+    const auto avec = [&](const QByteArray& entetes) {
+        return getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000, entetes);
+    };
+    const QByteArray gzip = "Accept-Encoding: gzip, deflate, br\r\n";
+    // Asked compressed first (made then), again (from memory), and after the plain one.
+    for (int tour = 0; tour < 3; ++tour) {
+        const Reponse z = avec(gzip);
+        const Reponse simple =
+            tour == 1 ? avec("Accept-Encoding: gzip;q=0, identity\r\n") : get(cible);
+        QCOMPARE(z.statut, 200);
+        QCOMPARE(simple.statut, 200);
+        QCOMPARE(champHttp(simple, "Content-Encoding"), QByteArray());
+        QCOMPARE(champHttp(z, "Cache-Control"), champHttp(simple, "Cache-Control"));
+        if (!compressible) {
+            QCOMPARE(champHttp(z, "Content-Encoding"), QByteArray());
+            QCOMPARE(champHttp(z, "Vary"), QByteArray());
+            QCOMPARE(z.corps, simple.corps);
+            continue;
+        }
+        QCOMPARE(champHttp(z, "Content-Encoding"), QByteArray("gzip"));
+        QCOMPARE(champHttp(z, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(champHttp(simple, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(champHttp(z, "Content-Length").toLongLong(), z.corps.size());
+        QVERIFY(z.corps.size() < simple.corps.size());
+        QCOMPARE(decompresseGzip(z.corps), simple.corps);
+        const QByteArray etiquette = champHttp(z, "ETag");
+        QVERIFY(!etiquette.isEmpty());
+        QVERIFY(etiquette != champHttp(simple, "ETag"));
+        // Each tag revalidates its own representation only.
+        const Reponse connue = avec(gzip + "If-None-Match: " + etiquette + "\r\n");
+        QCOMPARE(connue.statut, 304);
+        QCOMPARE(champHttp(connue, "ETag"), etiquette);
+        QCOMPARE(champHttp(connue, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000,
+                         "If-None-Match: " + etiquette + "\r\n")
+                     .statut,
+                 200);
+    }
+    if (!compressible)
+        return;
+    // A vote changes both.
+    const Reponse avant = avec(gzip);
+    QCOMPARE(get(requete("aff=vote&note=5&filename=Animaux/Chats/1.txt")).corps,
+             QByteArray("OK\n"));
+    const Reponse apres = avec(gzip);
+    QCOMPARE(decompresseGzip(apres.corps), get(cible).corps);
+    QCOMPARE(champHttp(apres, "ETag") == champHttp(avant, "ETag"), !cible.startsWith("/dessin/"));
+}
+
+void TestGaleriesServeur::planDuSite_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("entetes");
+    QTest::addColumn<QByteArray>("origine");
+    QTest::addColumn<int>("fichiers");
+    QTest::newRow("l'hôte demandé")
+        << QStringList() << QByteArray() << QByteArray("http://127.0.0.1") << 1;
+    QTest::newRow("hôte transmis sans mandataire")
+        << QStringList()
+        << QByteArray("X-Forwarded-Host: ailleurs.example\r\n"
+                      "X-Forwarded-Proto: https\r\n")
+        << QByteArray("http://127.0.0.1") << 1;
+    QTest::newRow("hôte transmis par le mandataire")
+        << QStringList{"--mandataire", "127.0.0.1"}
+        << QByteArray("X-Forwarded-For: 192.0.2.1\r\nX-Forwarded-Host: Galerie.Example.org\r\n"
+                      "X-Forwarded-Proto: https\r\n")
+        << QByteArray("https://galerie.example.org") << 1;
+    QTest::newRow("hôte douteux du mandataire")
+        << QStringList{"--mandataire", "127.0.0.1"}
+        << QByteArray("X-Forwarded-Host: <a>.example\r\n") << QByteArray() << 0;
+    QTest::newRow("adresse publique")
+        << QStringList{"--adresse-publique", "https://galerie.example.org:8443/", "--mandataire",
+                       "127.0.0.1"}
+        << QByteArray("X-Forwarded-Host: ailleurs.example\r\n")
+        << QByteArray("https://galerie.example.org:8443") << 1;
+    QTest::newRow("deux adresses par fichier")
+        << QStringList{"--adresses-par-plan", "2"} << QByteArray() << QByteArray("http://127.0.0.1")
+        << 5;
+}
+
+// robots.txt names the sitemap at the site's own origin, never one a visitor made up; the
+// index's files hold the ten pages of the gallery.
+void TestGaleriesServeur::planDuSite() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, entetes);
+    QFETCH(QByteArray, origine);
+    QFETCH(int, fichiers);
+    if (!options.isEmpty()) {
+        arrete();
+        demarre(options);
+    }
+    const auto avec = [&](const QByteArray& cible) {
+        return getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000, entetes);
+    };
+    const Reponse robots = avec("/robots.txt");
+    QCOMPARE(robots.statut, 200);
+    QCOMPARE(champHttp(robots, "Content-Type"), QByteArray("text/plain; charset=utf-8"));
+    QCOMPARE(robots.corps.contains("\nSitemap: " + origine + "/sitemap.xml\n"), !origine.isEmpty());
+    QCOMPARE(robots.corps.contains("Sitemap:"), !origine.isEmpty());
+    const Reponse index = avec("/sitemap.xml");
+    if (origine.isEmpty()) {
+        QCOMPARE(index.statut, 404);
+        return;
+    }
+    QCOMPARE(index.statut, 200);
+    QCOMPARE(champHttp(index, "Content-Type"), QByteArray("application/xml; charset=utf-8"));
+    static const QRegularExpression kLoc(QStringLiteral("<loc>([^<]*)</loc>"));
+    QStringList noms;
+    for (const auto& m : kLoc.globalMatch(QString::fromUtf8(index.corps)))
+        noms.append(m.captured(1));
+    QCOMPARE(noms.size(), fichiers);
+    QStringList adresses;
+    for (int k = 0; k < noms.size(); ++k) {
+        QCOMPARE(noms[k],
+                 QString::fromUtf8(origine) + QStringLiteral("/sitemap-%1.xml").arg(k + 1));
+        const Reponse f = avec(noms[k].mid(origine.size()).toUtf8());
+        QCOMPARE(f.statut, 200);
+        for (const auto& m : kLoc.globalMatch(QString::fromUtf8(f.corps)))
+            adresses.append(m.captured(1));
+    }
+    QCOMPARE(adresses.size(), 10);
+    QVERIFY(adresses.contains(QString::fromUtf8(origine) + "/dessin/Animaux/Chiens/3"));
+    QVERIFY(adresses.contains(QString::fromUtf8(origine) + "/categorie/Animaux/Chats/"));
+    // Every address is one of the server's pages.
+    for (const QString& a : adresses)
+        QCOMPARE(get(a.mid(origine.size()).toUtf8()).statut, 200);
 }
 
 LUMENAR_TEST_MAIN(TestGaleriesServeur)

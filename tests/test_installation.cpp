@@ -4,6 +4,7 @@
 // package's desktop entry, and Qt's own texts in French.
 #include "banc.h"
 #include "drawing/fenetredessin.h"
+#include "exige.h"
 #include "gallery/fichiers.h"
 #include "links/protocole.h"
 #include "testmain.h"
@@ -188,12 +189,8 @@ void TestInstallation::entreeDuPaquet() {
 }
 
 void TestInstallation::boutonsEnFrancais() {
-    if (!traduction::installeQtFrancais(*QCoreApplication::instance())) {
-        const QString pourquoi = QStringLiteral("qtbase_fr.qm missing (qt6-translations-l10n)");
-        if (qEnvironmentVariable("CI") == QStringLiteral("true"))
-            QFAIL(qPrintable(pourquoi));
-        QSKIP(qPrintable(pourquoi));
-    }
+    if (!traduction::installeQtFrancais(*QCoreApplication::instance()))
+        LUMENAR_EXIGE(QStringLiteral("qtbase_fr.qm missing (qt6-translations-l10n)"));
     QMessageBox boite(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(boite.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')),

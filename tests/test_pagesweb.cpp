@@ -14,18 +14,43 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
+#include <set>
+
+#include <zlib.h>
 
 using namespace galeries;
 
 namespace {
 QByteArray b(const std::string& t) {
     return QByteArray(t.data(), qsizetype(t.size()));
+}
+
+std::string decompresseGzip(const std::string& gz) {
+    z_stream z{};
+    if (inflateInit2(&z, 16 + 15) != Z_OK)
+        return "<inflateInit2>";
+    std::string s;
+    char tampon[16384];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+    z.avail_in = static_cast<uInt>(gz.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(tampon);
+        z.avail_out = sizeof tampon;
+        r = inflate(&z, Z_NO_FLUSH);
+        s.append(tampon, sizeof tampon - z.avail_out);
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END && z.avail_in == 0 ? s : "<flux gzip invalide>";
 }
 
 QString entete(const PageWeb& p, const std::string& nom) {
@@ -122,6 +147,20 @@ private slots:
     void recherche_data();
     void recherche();
     void baseEnPanne();
+    void favicon();
+    void feuilleDeStyleVersionnee();
+    void descriptions_data();
+    void descriptions();
+    void robots();
+    void planDuSite_data();
+    void planDuSite();
+    void origines_data();
+    void origines();
+    void datesW3c_data();
+    void datesW3c();
+    void codagesAcceptes_data();
+    void codagesAcceptes();
+    void compression();
 
 private:
     PageWeb page(const char* cible) { return pageWeb(catalogue_, *base_, cible); }
@@ -134,6 +173,12 @@ private:
 void TestPagesWeb::initTestCase() {
     const QString g = dossier_.filePath("galerie");
     ecrit(g + "/Animaux/Chats/1.txt", " /\\_/\\\n( o.o )\n");
+    {
+        QFile f(g + "/Animaux/Chats/1.txt");
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), QTimeZone::utc()),
+                              QFileDevice::FileModificationTime));
+    }
     ecrit(g + "/Animaux/Chats/12.txt", "<b>chat noir</b> & \"co\"\r\n</pre><script>x</script>\n");
     ecrit(g + "/Animaux/Chats/13.txt", "\n\ndébut blanc\rCR seul");
     ecrit(g + QStringLiteral("/Fêtes et saisons/Noël/3.txt"), "No\xEBl en Windows-1252\n");
@@ -196,7 +241,8 @@ void TestPagesWeb::echappementDeLongsTextes() {
     QVERIFY(d);
     QVERIFY(d->texte.size() > 700);
     const std::string corps = galeries::pageDessin(catalogue, *d, FicheDessin{}).corps;
-    const std::string attendu = "<pre class=\"dessin\" id=\"dessin\">\n" +
+    const std::string attendu = "<pre class=\"dessin\" id=\"dessin\" tabindex=\"0\" "
+                                "role=\"region\" aria-label=\"Dessin 001\">\n" +
                                 echappeHtml(cp1252::versUtf8(d->texte)) + "</pre>";
     QVERIFY(corps.find(attendu) != std::string::npos);
 }
@@ -470,7 +516,9 @@ void TestPagesWeb::pageDessin() {
     const PageWeb p = page("/dessin/Animaux/Chats/12");
     QCOMPARE(p.statut, 200);
     // The drawing is text, whatever it holds, and right after the break the parser drops.
-    QVERIFY(p.corps.find("<pre class=\"dessin\" id=\"dessin\">\n&lt;b&gt;chat noir&lt;/b&gt; "
+    // It takes the keyboard's focus, named, so a wide one scrolls without a mouse.
+    QVERIFY(p.corps.find("<pre class=\"dessin\" id=\"dessin\" tabindex=\"0\" role=\"region\" "
+                         "aria-label=\"Dessin 012\">\n&lt;b&gt;chat noir&lt;/b&gt; "
                          "&amp; &quot;co&quot;\n&lt;/pre&gt;&lt;script&gt;x&lt;/script&gt;\n"
                          "</pre>") != std::string::npos);
     QVERIFY(p.corps.find("href=\"zaq://Animaux/Chats/12\">Ouvrir dans Lumenar ASCII</a>") !=
@@ -479,11 +527,12 @@ void TestPagesWeb::pageDessin() {
 
     // Leading line breaks and a lone CR are kept.
     const PageWeb blanc = page("/dessin/Animaux/Chats/13");
-    QVERIFY(blanc.corps.find("id=\"dessin\">\n\n\ndébut blanc&#13;CR seul</pre>") !=
+    QVERIFY(blanc.corps.find("aria-label=\"Dessin 013\">\n\n\ndébut blanc&#13;CR seul</pre>") !=
             std::string::npos);
     // A Windows-1252 file is shown in UTF-8.
     const PageWeb noel = page("/dessin/F%C3%AAtes%20et%20saisons/No%C3%ABl/3");
-    QVERIFY(noel.corps.find("id=\"dessin\">\nNoël en Windows-1252\n</pre>") != std::string::npos);
+    QVERIFY(noel.corps.find("aria-label=\"Dessin 003\">\nNoël en Windows-1252\n</pre>") !=
+            std::string::npos);
     QVERIFY(noel.corps.find("href=\"zaq://F%C3%AAtes%20et%20saisons/No%C3%ABl/3\"") !=
             std::string::npos);
 
@@ -612,6 +661,404 @@ void TestPagesWeb::baseEnPanne() {
     }
     QCOMPARE(pageWeb(catalogue_, panne, "/").statut, 200);
     QCOMPARE(pageWeb(catalogue_, panne, "/categorie/Animaux/Chats/").statut, 200);
+}
+
+// The program's icon at the address every browser asks for: an ICO of PNG images.
+void TestPagesWeb::favicon() {
+    const PageWeb p = page("/favicon.ico");
+    QCOMPARE(p.statut, 200);
+    QCOMPARE(b(p.type), QByteArray("image/x-icon"));
+    QVERIFY(estPageConstante("/favicon.ico"));
+    const QByteArray ico = b(p.corps);
+    QVERIFY(ico.size() > 6);
+    QCOMPARE(ico.left(4), QByteArray("\0\0\1\0", 4));
+    const auto mot = [&](qsizetype i, int n) {
+        quint32 v = 0;
+        for (int k = n - 1; k >= 0; --k)
+            v = (v << 8) | static_cast<unsigned char>(ico[i + k]);
+        return v;
+    };
+    const quint32 images = mot(4, 2);
+    QVERIFY(images >= 1);
+    QSet<int> cotes;
+    for (quint32 k = 0; k < images; ++k) {
+        const qsizetype entree = 6 + 16 * qsizetype(k);
+        const int cote = static_cast<unsigned char>(ico[entree]);
+        const quint32 taille = mot(entree + 8, 4), position = mot(entree + 12, 4);
+        QVERIFY(position + taille <= quint32(ico.size()));
+        QImage image;
+        QVERIFY(image.loadFromData(ico.mid(position, taille), "PNG"));
+        QCOMPARE(image.width(), cote);
+        QCOMPARE(image.height(), cote);
+        cotes.insert(cote);
+    }
+    QVERIFY(cotes.contains(16));
+    QVERIFY(cotes.contains(32));
+}
+
+// The pages link the stylesheet at an address of its text, kept a year; the old address
+// still answers, kept an hour.
+void TestPagesWeb::feuilleDeStyleVersionnee() {
+    const std::string adresse(adresseStyle());
+    QVERIFY2(QRegularExpression(QStringLiteral("^/style\\.[0-9a-f]{16}\\.css$"))
+                 .match(QString::fromStdString(adresse))
+                 .hasMatch(),
+             adresse.c_str());
+    const PageWeb versionnee = page(adresse.c_str());
+    const PageWeb ancienne = page("/style.css");
+    QCOMPARE(versionnee.statut, 200);
+    QCOMPARE(ancienne.statut, 200);
+    QCOMPARE(versionnee.corps, ancienne.corps);
+    QCOMPARE(b(versionnee.type), QByteArray("text/css; charset=utf-8"));
+    QCOMPARE(entete(versionnee, "Cache-Control"), QStringLiteral("max-age=31536000, immutable"));
+    QCOMPARE(entete(ancienne, "Cache-Control"), QStringLiteral("max-age=3600"));
+    QVERIFY(estPageConstante(adresse));
+    QCOMPARE(page("/style.0123456789abcdef.css").statut, 404);
+    for (const char* cible : {"/", "/dessin/Animaux/Chats/1", "/categorie/Animaux/Chats/"})
+        QVERIFY(page(cible).corps.find("<link rel=\"stylesheet\" href=\"" + adresse + "\">") !=
+                std::string::npos);
+}
+
+void TestPagesWeb::descriptions_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<QString>("debut"); // the title the description starts with
+    QTest::newRow("accueil") << QByteArray("/") << QStringLiteral("Accueil");
+    QTest::newRow("catégorie") << QByteArray("/categorie/Animaux/") << QStringLiteral("Animaux");
+    QTest::newRow("sous-catégorie")
+        << QByteArray("/categorie/Animaux/Chats/") << QStringLiteral("Animaux &gt; Chats");
+    QTest::newRow("dessin") << QByteArray("/dessin/Animaux/Chats/12")
+                            << QStringLiteral("Animaux &gt; Chats &gt; 012");
+    QTest::newRow("recherche") << QByteArray("/recherche?q=%3Cchat%3E")
+                               << QStringLiteral("Recherche : &lt;chat&gt;");
+    QTest::newRow("introuvable") << QByteArray("/nulle/part") << QStringLiteral("Page introuvable");
+}
+
+// Every page describes itself to search engines, in one meta element of the head.
+void TestPagesWeb::descriptions() {
+    QFETCH(QByteArray, cible);
+    QFETCH(QString, debut);
+    const QString corps = QString::fromStdString(page(cible.constData()).corps);
+    static const QRegularExpression kDescription(
+        QStringLiteral("<meta name=\"description\" content=\"([^\"<>]+)\">"));
+    const QRegularExpressionMatch m = kDescription.match(corps);
+    QVERIFY2(m.hasMatch(), qPrintable(corps.left(600)));
+    QVERIFY2(m.captured(1).startsWith(debut + " : "), qPrintable(m.captured(1)));
+    QVERIFY(m.capturedStart() < corps.indexOf(QStringLiteral("</head>")));
+    QCOMPARE(corps.count(QStringLiteral("name=\"description\"")), 1);
+}
+
+void TestPagesWeb::robots() {
+    const PageWeb avec = pagePlan(catalogue_, "/robots.txt", "https://galerie.example.org");
+    QCOMPARE(avec.statut, 200);
+    QCOMPARE(b(avec.type), QByteArray("text/plain; charset=utf-8"));
+    const QByteArray texte = b(avec.corps);
+    QVERIFY2(texte.startsWith("User-agent: *\n"), texte.constData());
+    QVERIFY(texte.contains("\nDisallow: /zaq/\n"));
+    QVERIFY(texte.endsWith("\nSitemap: https://galerie.example.org/sitemap.xml\n"));
+    // The pages themselves are open to crawlers.
+    for (const char* ferme :
+         {"Disallow: /\n", "Disallow: /dessin", "Disallow: /categorie", "Disallow: /recherche"})
+        QVERIFY(!texte.contains(ferme));
+    // Without a known origin, no sitemap is named, and there is none.
+    const PageWeb sans = pagePlan(catalogue_, "/robots.txt", "");
+    QCOMPARE(sans.statut, 200);
+    QVERIFY(!b(sans.corps).contains("Sitemap"));
+    QCOMPARE(pagePlan(catalogue_, "/sitemap.xml", "").statut, 404);
+    QVERIFY(estPagePlan("/robots.txt"));
+}
+
+void TestPagesWeb::planDuSite_data() {
+    QTest::addColumn<int>("parFichier");
+    QTest::newRow("le maximum du protocole") << int(kAdressesParPlanMax);
+    QTest::newRow("un fichier juste plein") << 0; // as many as there are addresses
+    QTest::newRow("sept par fichier") << 7;
+    QTest::newRow("une par fichier") << 1;
+}
+
+// The index names files of at most the limit each; together they hold every page of a list
+// or a drawing once, absolute, and a drawing's date is its file's.
+void TestPagesWeb::planDuSite() {
+    QFETCH(int, parFichier);
+    const std::string origine = "https://galerie.example.org";
+    const QString o = QString::fromStdString(origine);
+    const QString espace = QStringLiteral("http://www.sitemaps.org/schemas/sitemap/0.9");
+    std::set<QString> attendues{o + "/"};
+    for (const auto& c : catalogue_.categories) {
+        attendues.insert(o + QString::fromStdString(adresseCategorie(c)));
+        for (const auto& sc : c.sous) {
+            attendues.insert(o + QString::fromStdString(adresseSousCategorie(sc)));
+            for (const auto& d : sc.dessins)
+                attendues.insert(o + QString::fromStdString(adresseDessin(d)));
+        }
+    }
+    QCOMPARE(attendues.size(), std::size_t(1 + 3 + 3 + 104));
+    if (parFichier == 0)
+        parFichier = int(attendues.size());
+    const int fichiersAttendus = (int(attendues.size()) + parFichier - 1) / parFichier;
+
+    // Reads one file: the root's name, what the listed elements hold.
+    struct Lu {
+        QString racine;
+        QList<std::pair<QString, QString>> elements; // loc, lastmod
+        QString erreur;
+    };
+    const auto lis = [&](const PageWeb& p, const QString& element) {
+        Lu l;
+        if (p.statut != 200 || b(p.type) != "application/xml; charset=utf-8") {
+            l.erreur = QStringLiteral("statut %1, type %2").arg(p.statut).arg(b(p.type));
+            return l;
+        }
+        QXmlStreamReader x(b(p.corps));
+        int profondeur = 0;
+        std::pair<QString, QString> courant;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartDocument() && x.documentEncoding() != QStringLiteral("UTF-8"))
+                l.erreur = QStringLiteral("encodage ") + x.documentEncoding().toString();
+            if (x.isStartElement()) {
+                ++profondeur;
+                if (x.namespaceUri() != espace)
+                    l.erreur = QStringLiteral("espace de noms ") + x.namespaceUri().toString();
+                const QString nom = x.name().toString();
+                if (profondeur == 1)
+                    l.racine = nom;
+                else if (profondeur == 2 && nom != element)
+                    l.erreur = QStringLiteral("élément inattendu ") + nom;
+                else if (profondeur == 3 && nom == QStringLiteral("loc"))
+                    courant.first = x.readElementText(), --profondeur;
+                else if (profondeur == 3 && nom == QStringLiteral("lastmod"))
+                    courant.second = x.readElementText(), --profondeur;
+                else if (profondeur == 3)
+                    l.erreur = QStringLiteral("élément inattendu ") + nom;
+            } else if (x.isEndElement()) {
+                if (profondeur == 2) {
+                    l.elements.append(courant);
+                    courant = {};
+                }
+                --profondeur;
+            }
+        }
+        if (x.hasError())
+            l.erreur = x.errorString();
+        return l;
+    };
+
+    const Lu index =
+        lis(pagePlan(catalogue_, "/sitemap.xml", origine, parFichier), QStringLiteral("sitemap"));
+    QVERIFY2(index.erreur.isEmpty(), qPrintable(index.erreur));
+    QCOMPARE(index.racine, QStringLiteral("sitemapindex"));
+    QCOMPARE(index.elements.size(), fichiersAttendus);
+    std::set<QString> vues;
+    std::size_t total = 0;
+    static const QRegularExpression kDate(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+    for (int k = 0; k < index.elements.size(); ++k) {
+        const QString loc = index.elements[k].first;
+        QCOMPARE(loc, o + QStringLiteral("/sitemap-%1.xml").arg(k + 1));
+        const Lu f = lis(pagePlan(catalogue_, loc.mid(o.size()).toStdString(), origine, parFichier),
+                         QStringLiteral("url"));
+        QVERIFY2(f.erreur.isEmpty(), qPrintable(f.erreur));
+        QCOMPARE(f.racine, QStringLiteral("urlset"));
+        QVERIFY(!f.elements.isEmpty());
+        QVERIFY(f.elements.size() <= parFichier);
+        // All files full but the last.
+        if (k + 1 < index.elements.size())
+            QCOMPARE(f.elements.size(), parFichier);
+        for (const auto& [adresse, date] : f.elements) {
+            QVERIFY2(vues.insert(adresse).second, qPrintable(adresse));
+            QVERIFY2(kDate.match(date).hasMatch(), qPrintable(adresse + " " + date));
+            ++total;
+        }
+        if (const auto i = std::find_if(
+                f.elements.begin(), f.elements.end(),
+                [&](const auto& e) { return e.first == o + "/dessin/Animaux/Chats/1"; });
+            i != f.elements.end())
+            QCOMPARE(i->second, QStringLiteral("2021-03-04T05:06:07Z"));
+    }
+    QCOMPARE(total, attendues.size());
+    QVERIFY(vues == attendues);
+    // Past the last file, and names that are none.
+    for (const std::string& cible : {"/sitemap-" + std::to_string(fichiersAttendus + 1) + ".xml",
+                                     std::string("/sitemap-0.xml")})
+        QCOMPARE(pagePlan(catalogue_, cible, origine, parFichier).statut, 404);
+    for (const char* autre : {"/sitemap-01.xml", "/sitemap-.xml", "/sitemap-1.xml.gz", "/sitemap"})
+        QVERIFY2(!estPagePlan(autre), autre);
+}
+
+void TestPagesWeb::origines_data() {
+    QTest::addColumn<QString>("hote");
+    QTest::addColumn<QString>("hoteTransmis");
+    QTest::addColumn<QString>("protocole");
+    QTest::addColumn<QString>("origine");
+    QTest::newRow("nom") << "galerie.example.org"
+                         << ""
+                         << ""
+                         << "http://galerie.example.org";
+    QTest::newRow("casse et port") << "Galerie.Example.ORG:8080"
+                                   << ""
+                                   << ""
+                                   << "http://galerie.example.org:8080";
+    QTest::newRow("IPv4") << "192.0.2.7:8642"
+                          << ""
+                          << ""
+                          << "http://192.0.2.7:8642";
+    QTest::newRow("IPv6") << "[2001:db8::1]:8642"
+                          << ""
+                          << ""
+                          << "http://[2001:db8::1]:8642";
+    QTest::newRow("point final") << "galerie.example.org."
+                                 << ""
+                                 << ""
+                                 << "http://galerie.example.org.";
+    QTest::newRow("mandataire") << "127.0.0.1:8642"
+                                << "galerie.example.org"
+                                << "https"
+                                << "https://galerie.example.org";
+    QTest::newRow("plusieurs mandataires") << "127.0.0.1:8642"
+                                           << "ailleurs.example, galerie.example.org"
+                                           << "http, HTTPS"
+                                           << "https://galerie.example.org";
+    QTest::newRow("protocole inconnu") << "127.0.0.1"
+                                       << "galerie.example.org"
+                                       << "gopher"
+                                       << "http://galerie.example.org";
+    QTest::newRow("balise") << "<script>"
+                            << ""
+                            << ""
+                            << "";
+    QTest::newRow("chemin") << "galerie.example.org/autre"
+                            << ""
+                            << ""
+                            << "";
+    QTest::newRow("guillemet") << "galerie.example.org\""
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("esperluette") << "a&b.example"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("identifiants") << "moi@galerie.example.org"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("espace") << "galerie example"
+                            << ""
+                            << ""
+                            << "";
+    QTest::newRow("vide") << ""
+                          << ""
+                          << ""
+                          << "";
+    QTest::newRow("port trop grand") << "galerie.example.org:65536"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("port vide") << "galerie.example.org:"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("tiret au bord") << "-galerie.example.org"
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("étiquette vide") << "galerie..example.org"
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("IPv6 ouverte") << "[2001:db8::1"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("mandataire douteux") << "galerie.example.org"
+                                        << "x\r\nSet-Cookie: a"
+                                        << ""
+                                        << "";
+}
+
+// The origin the sitemaps are written with: a DNS name or an IP literal, nothing a request
+// could slip markup or another address into.
+void TestPagesWeb::origines() {
+    QFETCH(QString, hote);
+    QFETCH(QString, hoteTransmis);
+    QFETCH(QString, protocole);
+    QFETCH(QString, origine);
+    QCOMPARE(QString::fromStdString(origineDemandee(hote.toStdString(), hoteTransmis.toStdString(),
+                                                    protocole.toStdString())),
+             origine);
+    if (!hoteTransmis.isEmpty())
+        return;
+    // The operator's address, the same way, with its scheme and an optional "/".
+    for (const QString& schema : {QStringLiteral("http://"), QStringLiteral("https://")}) {
+        const QString attendue = origine.isEmpty() ? QString() : schema + origine.mid(7);
+        QCOMPARE(QString::fromStdString(origineConfiguree((schema + hote).toStdString())),
+                 attendue);
+        QCOMPARE(QString::fromStdString(origineConfiguree((schema + hote + "/").toStdString())),
+                 attendue);
+    }
+    QCOMPARE(QString::fromStdString(origineConfiguree(("ftp://" + hote).toStdString())), QString());
+    QCOMPARE(QString::fromStdString(origineConfiguree(hote.toStdString())), QString());
+}
+
+void TestPagesWeb::datesW3c_data() {
+    QTest::addColumn<qint64>("secondes");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("origine") << qint64(0) << "1970-01-01T00:00:00Z";
+    QTest::newRow("fichier du test") << qint64(1614834367) << "2021-03-04T05:06:07Z";
+    QTest::newRow("29 février") << qint64(951868799) << "2000-02-29T23:59:59Z";
+    QTest::newRow("avant 1970") << qint64(-1) << "1969-12-31T23:59:59Z";
+    QTest::newRow("2100, sans 29 février") << qint64(4107542400) << "2100-03-01T00:00:00Z";
+}
+
+void TestPagesWeb::datesW3c() {
+    QFETCH(qint64, secondes);
+    QFETCH(QString, date);
+    QCOMPARE(QString::fromStdString(dateW3c(secondes)), date);
+    // A reader of the format finds the same instant.
+    QCOMPARE(QDateTime::fromString(date, Qt::ISODate).toSecsSinceEpoch(), secondes);
+}
+
+void TestPagesWeb::codagesAcceptes_data() {
+    QTest::addColumn<QByteArray>("champ");
+    QTest::addColumn<bool>("gzip");
+    QTest::newRow("absent") << QByteArray() << false;
+    QTest::newRow("gzip") << QByteArray("gzip") << true;
+    QTest::newRow("navigateur") << QByteArray("gzip, deflate, br, zstd") << true;
+    QTest::newRow("casse et blancs") << QByteArray("deflate ,  GZip ;q=0.5") << true;
+    QTest::newRow("x-gzip") << QByteArray("x-gzip") << true;
+    QTest::newRow("refusé") << QByteArray("gzip;q=0, deflate") << false;
+    QTest::newRow("refusé en décimales") << QByteArray("gzip; q=0.000") << false;
+    QTest::newRow("poids faible") << QByteArray("gzip;q=0.001") << true;
+    QTest::newRow("identité seule") << QByteArray("identity") << false;
+    QTest::newRow("autre seul") << QByteArray("br") << false;
+    QTest::newRow("tout") << QByteArray("*") << true;
+    QTest::newRow("tout sauf gzip") << QByteArray("*, gzip;q=0") << false;
+    QTest::newRow("tout refusé") << QByteArray("*;q=0") << false;
+    QTest::newRow("nom plus long") << QByteArray("gzipped") << false;
+}
+
+void TestPagesWeb::codagesAcceptes() {
+    QFETCH(QByteArray, champ);
+    QFETCH(bool, gzip);
+    QCOMPARE(accepteGzip(champ.toStdString()), gzip);
+}
+
+// What is sent compressed decodes to the same bytes, for a page as for a long drawing's.
+void TestPagesWeb::compression() {
+    std::string grand;
+    auto* hasard = QRandomGenerator::global();
+    for (int i = 0; i < 300000; ++i)
+        grand += static_cast<char>(' ' + hasard->bounded(95));
+    const std::vector<std::string> corps{page("/").corps, page("/style.css").corps, grand, {}};
+    for (std::size_t i = 0; i < corps.size(); ++i) {
+        const std::string gz = compresseGzip(corps[i]);
+        QVERIFY(gz.size() >= 18);
+        QCOMPARE(gz.substr(0, 2), std::string("\x1f\x8b"));
+        QCOMPARE(decompresseGzip(gz), corps[i]);
+        // Text and markup shrink.
+        if (i < 2)
+            QVERIFY(gz.size() < corps[i].size() / 2);
+    }
 }
 
 LUMENAR_TEST_MAIN(TestPagesWeb)

@@ -4,6 +4,7 @@
 // of a page is then opened in the real Lumenar ASCII window.
 #include "banc.h"
 #include "drawing/fenetredessin.h"
+#include "exige.h"
 #include "links/liens.h"
 #include "serveurreel.h"
 #include "testmain.h"
@@ -185,6 +186,12 @@ public:
     void clique(const QString& id) {
         commande("POST", session("/element/" + id + "/click"), QJsonObject{});
     }
+    // A script run in the page (WebDriver's execute/sync or, with `asynchrone`, execute/async:
+    // it then calls its last argument with the result).
+    QJsonValue execute(const QString& script, bool asynchrone = false) {
+        return commande("POST", session(asynchrone ? "/execute/async" : "/execute/sync"),
+                        QJsonObject{{"script", script}, {"args", QJsonArray()}});
+    }
     QByteArray capture() {
         return QByteArray::fromBase64(
             commande("GET", session("/screenshot")).toString().toLatin1());
@@ -248,6 +255,7 @@ private slots:
     void rechercheParLeFormulaire();
     void lienZaq();
     void surUnTelephone();
+    void axeSurChaquePage();
 
 private:
     QString adresse(const QString& chemin) const {
@@ -264,13 +272,9 @@ private:
 void TestPagesWebNavigateur::initTestCase() {
     chromium_ = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     chromedriver_ = QStandardPaths::findExecutable(QStringLiteral("chromedriver"));
-    if (chromium_.isEmpty() || chromedriver_.isEmpty()) {
-        const char* raison = "chromium ou chromedriver introuvable dans le PATH "
-                             "(apt-get install chromium chromium-driver)";
-        if (qgetenv("CI") == "true")
-            QFAIL(raison);
-        QSKIP(raison);
-    }
+    if (chromium_.isEmpty() || chromedriver_.isEmpty())
+        LUMENAR_EXIGE(QStringLiteral("chromium ou chromedriver introuvable dans le PATH "
+                                     "(apt-get install chromium chromium-driver)"));
     QString erreur;
     port_ = lanceGaleriesServeur(
         serveur_, {"--galerie", kGalerie, "--base", dossier_.filePath("base.sqlite")}, &erreur);
@@ -458,6 +462,58 @@ void TestPagesWebNavigateur::surUnTelephone() {
                     QString::number(pages.indexOf(chemin)) + ".png");
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(telephone.capture());
+        }
+    }
+}
+
+// axe-core (npm ci in tests/axe) on every page of the sample gallery, searches and a 404, on
+// a desktop's screen and a phone's: no violation of any rule.
+void TestPagesWebNavigateur::axeSurChaquePage() {
+    QFile fichierAxe(QStringLiteral(LUMENAR_AXE));
+    if (!fichierAxe.open(QIODevice::ReadOnly))
+        LUMENAR_EXIGE(
+            QStringLiteral("axe-core absent : npm ci --prefix tests/axe (" LUMENAR_AXE ")"));
+    const QString axe = QString::fromUtf8(fichierAxe.readAll());
+    // Every page of the sample gallery, its lists and its drawings.
+    QStringList pages{QStringLiteral("/")};
+    const auto encode = [](const QString& nom) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(nom));
+    };
+    for (const QString& c : dossiers(kGalerie)) {
+        pages.append("/categorie/" + encode(c) + '/');
+        for (const QString& sc : dossiers(kGalerie + '/' + c))
+            pages.append("/categorie/" + encode(c) + '/' + encode(sc) + '/');
+    }
+    for (const DessinExemple& d : dessinsExemple())
+        pages.append(d.adresse());
+    QCOMPARE(pages.size(), 1 + 5 + 12 + 42);
+    pages << "/recherche?q=chat"
+          << "/recherche?q=zzzz"
+          << "/recherche"
+          << "/nulle/part";
+    Pilote telephone(chromium_, chromedriver_,
+                     QJsonObject{{"deviceMetrics", QJsonObject{{"width", 390},
+                                                               {"height", 844},
+                                                               {"pixelRatio", 3},
+                                                               {"mobile", true},
+                                                               {"touch", true}}}});
+    const QString lance =
+        QStringLiteral("const fin = arguments[arguments.length - 1];"
+                       "axe.run(document).then(r => fin(r.violations.map(v => v.id + ' (' + "
+                       "v.nodes.map(n => n.target.join(' ')).join(', ') + ')')))"
+                       ".catch(e => fin(['erreur : ' + e]));");
+    for (Pilote* p : {pilote_.get(), &telephone}) {
+        for (const QString& chemin : pages) {
+            p->va(adresse(chemin));
+            QCOMPARE(p->execute(axe + QStringLiteral("\nreturn typeof axe;")).toString(),
+                     QStringLiteral("object"));
+            const QJsonValue violations = p->execute(lance, true);
+            QVERIFY2(violations.isArray(), qPrintable(chemin));
+            QStringList liste;
+            for (const auto& v : violations.toArray())
+                liste.append(v.toString());
+            QVERIFY2(liste.isEmpty(),
+                     qPrintable(chemin + " : " + liste.join(QStringLiteral("; "))));
         }
     }
 }

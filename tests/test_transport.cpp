@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "banc.h"
+#include "exige.h"
 #include "gallery/adressehttp.h"
 #include "gallery/decompression.h"
 #include "gallery/fichiers.h"
@@ -662,11 +663,8 @@ void TestTransport::nginxSansAmont() {
     const QString amont = QStringLiteral("127.0.0.1:%1").arg(ferme.serverPort());
     ferme.close();
     Nginx nginx;
-    if (!nginx.demarre(amont)) {
-        if (qgetenv("CI") == "true")
-            QFAIL(qPrintable(nginx.erreur));
-        QSKIP(qPrintable(nginx.erreur));
-    }
+    if (!nginx.demarre(amont))
+        LUMENAR_EXIGE(nginx.erreur);
     qputenv("LUMENAR_SERVEUR", nginx.hote().toLatin1());
     QCOMPARE(serveur::interroge(QStringLiteral("aff=cat")), QString());
     QCOMPARE(erreursJournal(b),

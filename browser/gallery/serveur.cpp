@@ -3,12 +3,14 @@
 
 #include "gallery/fichiers.h"
 #include "gallery/telechargement.h"
+#include "heurelocale.h"
 #include "platform/reglages.h"
 #include "texte.h"
 
 #include <QTime>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 namespace serveur {
@@ -35,16 +37,15 @@ int secondesDepuisMinuit() {
         return horloge()();
 #ifdef Q_OS_UNIX
     // QTime reads the system's time zone again at each call (a stat of its file, at each
-    // request); localtime_r keeps what it read. Read again once a minute, a change of zone
-    // shows within that minute.
-    static time_t relecture = 0;
-    const time_t maintenant = std::time(nullptr);
-    if (maintenant >= relecture) {
-        tzset();
-        relecture = maintenant + 60;
+    // request); the kept offset is read again once a minute.
+    const std::int64_t maintenant = std::time(nullptr);
+    if (const auto decalage = heurelocale::decalage(maintenant)) {
+        const std::int64_t jour = 86400;
+        return int(((maintenant + *decalage) % jour + jour) % jour);
     }
     tm local{};
-    if (localtime_r(&maintenant, &local))
+    const time_t t = time_t(maintenant);
+    if (localtime_r(&t, &local))
         return std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 #endif
     return QTime(0, 0).secsTo(QTime::currentTime());

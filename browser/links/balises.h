@@ -3,6 +3,8 @@
 // pairs turned into bold, italic and underline.
 #pragma once
 
+#include "balisage.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,29 +14,20 @@ class QTextEdit;
 
 namespace balises {
 
-enum FormatBalise : std::uint8_t {
-    kGras = 1,
-    kItalique = 2,
-    kSouligne = 4,
-};
-
-// A run of the final text with the same formatting (a combination of FormatBalise bits).
-struct PlageFormat {
-    int debut = 0;
-    int longueur = 0;
-    std::uint8_t format = 0;
-};
+// The grammar is common/balisage.h's; these are its names here.
+using FormatBalise = balisage::Format;
+using balisage::kGras;
+using balisage::kItalique;
+using balisage::kSouligne;
+using PlageFormat = balisage::Plage;
 
 struct TexteFormate {
     QString texte;
     std::vector<PlageFormat> plages; // in text order, never empty-length, never format 0
 };
 
-// The text without its tags and the runs to format, as the three passes (g, i, s) would
-// leave the box. Each turn of a pass takes the first opening tag of its letter (either case)
-// while a lower-case one remains, then the first closing tag from the start of the text.
-// A closing tag found before the opening one is left in the text and that turn formats
-// nothing. Linear in the text's length, plus a logarithm per tag.
+// The text without its tags and the runs to format (balisage::calcule()), as the three
+// passes (g, i, s) would leave the box.
 TexteFormate calcule(const QString& texte);
 
 // Puts `texte` in the box without its tags, the passages formatted and every other character

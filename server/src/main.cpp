@@ -9,7 +9,6 @@
 #include "moderation/moderation.h"
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
-#include "systeme/insistance.h"
 #include "systeme/nomfil.h"
 #include "systeme/notification.h"
 
@@ -19,35 +18,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <pthread.h>
-#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// SQLite's own locks, but a thread that finds one taken tries again a moment before it
-// sleeps. In WAL mode every read takes and leaves the lock of the file's shared index, one for
-// the whole process and held for a system call: under 15 network threads, sleeping on it cost
-// a futex call every other uncached page.
-sqlite3_mutex_methods sqliteParDefaut;
-void entreSqlite(sqlite3_mutex* m) {
-    galeries::prendsEnInsistant([m] { return sqliteParDefaut.xMutexTry(m) == SQLITE_OK; },
-                                [m] { sqliteParDefaut.xMutexEnter(m); });
-}
-void essaieAvantDAttendre() {
-    // SQLite gives its default locks once it has been started: started and stopped here,
-    // before any connection, so that they can still be replaced.
-    if (sqlite3_initialize() != SQLITE_OK || sqlite3_shutdown() != SQLITE_OK)
-        return;
-    if (sqlite3_config(SQLITE_CONFIG_GETMUTEX, &sqliteParDefaut) != SQLITE_OK ||
-        !sqliteParDefaut.xMutexTry || !sqliteParDefaut.xMutexEnter)
-        return;
-    sqlite3_mutex_methods methodes = sqliteParDefaut;
-    methodes.xMutexEnter = entreSqlite;
-    sqlite3_config(SQLITE_CONFIG_MUTEX, &methodes);
-}
 
 struct Options {
     std::string galerie = "galerie";
@@ -63,7 +39,10 @@ struct Options {
     int delaiInactif = 5;
     int delaiArret = 5;
     galeries::LimitesCommentaires limites;
-    int cacheReponses = 64; // MiB
+    int cacheReponses = 64;      // MiB
+    std::string adressePublique; // the origin, as origineConfiguree() gives it
+    int adressesParPlan = static_cast<int>(galeries::kAdressesParPlanMax);
+    int attenteBase = 5;
     int pagesParSeconde = 20;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
@@ -82,7 +61,8 @@ void aide() {
            "                         [--commentaires-par-jour N]\n"
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
-           "                         [--pages-par-seconde N]\n"
+           "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
+           "                         [--attente-base S] [--pages-par-seconde N]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -125,6 +105,15 @@ void aide() {
            "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
            "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
            "                     64) ; 0 n'en garde aucune\n"
+           "  --adresse-publique URL  adresse publique du site (https://HÔTE[:PORT]),\n"
+           "                     dont partent les adresses de /robots.txt et de\n"
+           "                     /sitemap.xml (défaut : l'hôte que nomme la requête,\n"
+           "                     ou X-Forwarded-Host et X-Forwarded-Proto d'un mandataire)\n"
+           "  --adresses-par-plan N  adresses par fichier du plan du site (défaut et\n"
+           "                     maximum : 50000)\n"
+           "  --attente-base S   sur PostgreSQL, secondes qu'une requête attend au plus\n"
+           "                     une connexion à la base (défaut : 5) ; au-delà, refus\n"
+           "                     poli ou 503, et /sante répond 503\n"
            "  --pages-par-seconde N  pages web servies à un même visiteur (une adresse\n"
            "                     IPv4, un réseau IPv6 /64) par seconde, dix secondes\n"
            "                     d'avance permises (défaut : 20 ; 0 : sans limite) ;\n"
@@ -158,6 +147,9 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--commentaires-par-minute", &o.limites.parMinute, 0, 1000000},
         {"--commentaires-par-jour", &o.limites.parJour, 0, 1000000},
         {"--cache-reponses", &o.cacheReponses, 0, 1 << 20},
+        {"--adresses-par-plan", &o.adressesParPlan, 1,
+         static_cast<int>(galeries::kAdressesParPlanMax)},
+        {"--attente-base", &o.attenteBase, 1, 3600},
         {"--pages-par-seconde", &o.pagesParSeconde, 0, 1000000},
     };
     for (int i = 1; i < argc; ++i) {
@@ -185,14 +177,15 @@ bool litOptions(int argc, char** argv, Options& o) {
         for (const auto& n : nombres)
             if (arg == n.nom)
                 nombre = &n;
-        std::string mandataire, lecteur;
-        std::string* cible = arg == "--galerie"          ? &o.galerie
-                             : arg == "--base"           ? &o.base
-                             : arg == "--ecoute"         ? &o.ecoute
-                             : arg == "--mandataire"     ? &mandataire
-                             : arg == "--metriques-pour" ? &lecteur
-                             : nombre                    ? &valeur
-                                                         : nullptr;
+        std::string mandataire, lecteur, publique;
+        std::string* cible = arg == "--galerie"            ? &o.galerie
+                             : arg == "--base"             ? &o.base
+                             : arg == "--ecoute"           ? &o.ecoute
+                             : arg == "--mandataire"       ? &mandataire
+                             : arg == "--metriques-pour"   ? &lecteur
+                             : arg == "--adresse-publique" ? &publique
+                             : nombre                      ? &valeur
+                                                           : nullptr;
         if (!cible) {
             std::cerr << "Option inconnue : " << arg << " (voir --help)\n";
             return false;
@@ -232,6 +225,12 @@ bool litOptions(int argc, char** argv, Options& o) {
                 return false;
             }
             o.metriquesPour.push_back(a);
+        } else if (cible == &publique) {
+            o.adressePublique = galeries::origineConfiguree(valeur);
+            if (o.adressePublique.empty()) {
+                std::cerr << "--adresse-publique attend http(s)://HÔTE[:PORT] : " << valeur << "\n";
+                return false;
+            }
         } else {
             *cible = valeur;
         }
@@ -308,11 +307,7 @@ int main(int argc, char** argv) {
     const int coeurs = galeries::coeursDuProcessus();
     const int fils = o.fils > 0 ? o.fils : std::clamp(2 * coeurs, 4, 64);
     agranditLimiteFichiers();
-    // Each database connection is lent to one thread at a time, and no one reads SQLite's
-    // memory statistics: without these, every query takes locks shared by all threads.
-    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    essaieAvantDAttendre();
+    galeries::prepareStockages();
 
     // Signals are taken by one thread of ours (sigwait), never in the middle of a request.
     sigset_t signaux;
@@ -356,7 +351,8 @@ int main(int argc, char** argv) {
         // One connection for each thread that may query at once, the rescans included: a
         // network thread never waits for a connection held by a long search.
         base = galeries::ouvreStockage(
-            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1);
+            o.base, static_cast<std::size_t>(fils + filsRecherche + filsReseau) + 1,
+            galeries::Usage::Serveur, std::chrono::seconds(o.attenteBase));
     } catch (const std::exception& e) {
         std::cerr << "galeries-serveur : " << e.what() << "\n";
         return 1;
@@ -426,6 +422,7 @@ int main(int argc, char** argv) {
         }
     });
     galeries::Aiguillage aiguillage(*service, true, o.journalComplet);
+    aiguillage.reglePlan(o.adressePublique, static_cast<std::size_t>(o.adressesParPlan));
     aiguillage.limiteLesPages(o.pagesParSeconde);
     serveur->tourne(aiguillage);
     fini = true;

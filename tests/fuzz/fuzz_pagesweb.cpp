@@ -87,11 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
     const PageWeb p = pageWeb(galerie.catalogue, *galerie.base, entree);
     VERIFIE(p.statut == 200 || p.statut == 301 || p.statut == 404);
-    VERIFIE(cp1252::estUtf8(p.corps));
+    // Text is UTF-8; the favicon is an image.
+    VERIFIE(!p.type.starts_with("text/") || cp1252::estUtf8(p.corps));
     if (p.type.starts_with("text/html")) {
         // Whatever the address, nothing of it becomes a script or an attribute of ours.
         VERIFIE(p.corps.find("<script") == std::string::npos);
-        VERIFIE(p.corps.find("<pre class=\"dessin\" id=\"dessin\">\n") == std::string::npos ||
+        VERIFIE(p.corps.find("<pre class=\"dessin\" id=\"dessin\"") == std::string::npos ||
                 p.corps.find("&lt;/pre&gt;&lt;script&gt;") != std::string::npos ||
                 p.corps.find("&lt;&#129;&amp;&#13;</pre>") != std::string::npos);
     }

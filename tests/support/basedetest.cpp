@@ -79,10 +79,6 @@ QString postgresqlAbsent() {
     return {};
 }
 
-bool exigeTout() {
-    return qEnvironmentVariable("CI") == QLatin1String("true");
-}
-
 QString clusterPilotableAbsent() {
     const QString absent = postgresqlAbsent();
     if (!absent.isEmpty())

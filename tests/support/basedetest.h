@@ -16,8 +16,6 @@ namespace lumenar::test {
 bool surPostgresql();
 // Why PostgreSQL tests cannot run here (no cluster given), or empty when they can.
 QString postgresqlAbsent();
-// Under CI a missing cluster fails the test instead of skipping it.
-bool exigeTout();
 // Why a test cannot stop and start the cluster of scripts/postgresql.sh (no cluster, or the
 // script or its folder not given), or empty when it can.
 QString clusterPilotableAbsent();

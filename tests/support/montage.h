@@ -5,6 +5,8 @@
 // run.
 #pragma once
 
+#include "exige.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,13 +32,8 @@ private:
 };
 
 #define EXIGE_MONTAGE(montage)                                                                     \
-    do {                                                                                           \
-        if (!(montage).ok()) {                                                                     \
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
-                QFAIL("mount refusé : en CI ce test doit tourner (root)");                         \
-            QSKIP("mount n'est pas permis ici (il faut root)");                                    \
-        }                                                                                          \
-    } while (0)
+    LUMENAR_EXIGE((montage).ok() ? QString()                                                       \
+                                 : QStringLiteral("mount n'est pas permis ici (il faut root)"))
 
 // Fills the file system of `dossier` (ending with "/"), keeping `laisser` bytes free (0: full
 // to the last byte), with a file "remplissage" there.

@@ -2,6 +2,8 @@
 // The CUPS queue "PDF" (cups-pdf) of the printing tests, and reading its PDFs back.
 #pragma once
 
+#include "exige.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,12 +28,4 @@ bool nouveau(const QString& dossier, const QStringList& avant, double pas, QStri
 } // namespace pdfcups
 
 // In CI the queue must exist: a missing one fails instead of skipping.
-#define PDFCUPS_EXIGE_FILE()                                                                       \
-    do {                                                                                           \
-        const QString pourquoi = pdfcups::absence();                                               \
-        if (!pourquoi.isEmpty()) {                                                                 \
-            if (qEnvironmentVariable("CI") == QStringLiteral("true"))                              \
-                QFAIL(qPrintable(pourquoi));                                                       \
-            QSKIP(qPrintable(pourquoi));                                                           \
-        }                                                                                          \
-    } while (false)
+#define PDFCUPS_EXIGE_FILE() LUMENAR_EXIGE(pdfcups::absence())

@@ -60,6 +60,23 @@ std::string cleDeCache(std::string_view cible) {
     });
     return cle;
 }
+
+constexpr std::string_view kTypeHtml = "text/html; charset=utf-8";
+constexpr std::string_view kTypeCss = "text/css; charset=utf-8";
+constexpr std::string_view kVary = "Vary: Accept-Encoding\r\n";
+
+bool veutGzip(const Demande& d) {
+    return d.champs && accepteGzip(d.champs->codagesAcceptes);
+}
+
+// The key of a page's compressed answer: its own key, "P" made "G".
+std::string cleCompressee(const std::string& cle) {
+    if (cle.empty() || cle.front() != 'P')
+        return {};
+    std::string g = cle;
+    g.front() = 'G';
+    return g;
+}
 } // namespace
 
 Aiguillage::Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet)
@@ -161,6 +178,9 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
         {"galeries_lectures_renvoyees_total", "counter",
          "Lectures confiées aux fils de travail faute de pouvoir les faire sans attendre.",
          l.renvoyees},
+        {"galeries_attentes_base_depassees_total", "counter",
+         "Requêtes refusées faute de connexion à la base dans le délai permis.",
+         service_.stockage().attentesDepassees()},
     };
     for (const auto& l : lignes) {
         texte += "# HELP ";
@@ -180,9 +200,11 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
 }
 
 // The web pages are what a crawler walks through; the protocol is the browser's, whose
-// connection asks for many answers at once, and has limits of its own where it writes.
+// connection asks for many answers at once, and has limits of its own where it writes. A
+// crawler slowed down may still read robots.txt.
 std::optional<ReponseHttp> Aiguillage::ralentit(const Demande& d) {
-    if (!debit_ || d.chemin.starts_with(kCheminGaleries) || estPageConstante(d.cible))
+    if (!debit_ || d.chemin.starts_with(kCheminGaleries) || estPageConstante(d.cible) ||
+        d.chemin == "/robots.txt")
         return std::nullopt;
     const int attente = debit_->prend(visiteurDe(d.adresse), std::chrono::steady_clock::now());
     if (attente == 0)
@@ -198,6 +220,17 @@ std::optional<ReponseHttp> Aiguillage::ralentit(const Demande& d) {
     return r;
 }
 
+void Aiguillage::reglePlan(std::string origine, std::size_t adressesParFichier) {
+    origine_ = std::move(origine);
+    adressesParPlan_ = adressesParFichier;
+}
+
+std::string Aiguillage::origine(const Demande& d) const {
+    if (!origine_.empty() || !d.champs)
+        return origine_;
+    return origineDemandee(d.champs->hote, d.champs->hoteTransmis, d.champs->protocoleTransmis);
+}
+
 std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin == kCheminSante)
         return std::nullopt;
@@ -206,8 +239,15 @@ std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
     const std::string cle = cleDeCache(d.cible);
     if (cle.empty())
         return std::nullopt;
-    const auto e = service_.cache().cherche(cle);
+    // A page asked compressed goes from memory once compressed; what is never compressed
+    // (the favicon) as it is.
+    std::shared_ptr<const EntreeCache> e;
+    if (const std::string cleG = veutGzip(d) ? cleCompressee(cle) : std::string(); !cleG.empty())
+        e = service_.cache().cherche(cleG);
     if (!e)
+        e = service_.cache().cherche(cle);
+    if (!e || (veutGzip(d) && e->entetes.find(kVary) != std::string::npos &&
+               e->entetes.find("Content-Encoding: gzip\r\n") == std::string::npos))
         return std::nullopt;
     ReponseHttp r{e->statut, e->corps};
     r.type = e->type;
@@ -223,7 +263,8 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
     if (d.chemin == kCheminSante)
         return sante();
     const bool lecture = d.methode == "GET" || d.methode == "HEAD";
-    const std::string cle = lecture ? cleDeCache(d.cible) : std::string();
+    // What the sitemaps hold depends on the origin asked for: made each time.
+    const std::string cle = lecture && !estPagePlan(d.chemin) ? cleDeCache(d.cible) : std::string();
     const std::uint64_t generation = service_.cache().generation();
     Portee portee = Portee::Aucune;
     std::string fichier;
@@ -242,7 +283,36 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
                                .count();
         h = duProtocole(service_.traite(d.requete, d.adresse, quand), d.requete, portee, fichier);
     }
-    return etiquetteEtGarde(std::move(h), lecture, cle, generation, portee, fichier);
+    h = etiquetteEtGarde(std::move(h), lecture, cle, generation, portee, fichier);
+    return compressee(std::move(h), veutGzip(d), cle, generation, portee, fichier);
+}
+
+ReponseHttp Aiguillage::compressee(ReponseHttp h, bool gzip, const std::string& cle,
+                                   std::uint64_t generation, Portee portee,
+                                   const std::string& fichier) {
+    if (!gzip || h.etiquette.empty() || h.entetes.find(kVary) == std::string::npos)
+        return h;
+    ReponseHttp g{h.statut, compresseGzip(h.corps), h.type};
+    g.entetes.reserve(h.entetes.size() + 26);
+    g.entetes = "Content-Encoding: gzip\r\n";
+    g.entetes += h.entetes;
+    g.commande = h.commande;
+    // The same bytes once decoded, yet another representation: a tag of its own.
+    g.etiquette = h.etiquette;
+    g.etiquette.insert(g.etiquette.size() - 1, "-gz");
+    const std::string cleG = cleCompressee(cle);
+    CacheReponses& cache = service_.cache();
+    if (!cleG.empty() && cache.octetsMax() > 0) {
+        auto e = std::make_shared<EntreeCache>();
+        e->statut = g.statut;
+        e->type = g.type;
+        e->corps = g.corps;
+        e->etiquette = g.etiquette;
+        e->entetes = g.entetes;
+        e->commande = g.commande;
+        cache.range(cleG, std::move(e), portee, fichier, generation);
+    }
+    return g;
 }
 
 bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
@@ -282,7 +352,7 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
     const std::uint64_t generation = service_.cache().generation();
     return service_.stockage().ficheSansAttendre(
         boucle, dessin->fichier,
-        [this, cat = std::move(cat), dessin, cle = std::move(cle), generation,
+        [this, cat = std::move(cat), dessin, cle = std::move(cle), generation, gzip = veutGzip(d),
          suite = std::move(suite)](std::optional<FicheDessin> f) {
             if (!f) {
                 suite(std::nullopt);
@@ -291,7 +361,8 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
             Portee portee = Portee::Aucune;
             std::string fichier;
             ReponseHttp h = dePage(pageDessin(*cat, *dessin, *f), portee, fichier);
-            suite(etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier));
+            h = etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier);
+            suite(compressee(std::move(h), gzip, cle, generation, portee, fichier));
         });
 }
 
@@ -320,6 +391,9 @@ ReponseHttp Aiguillage::etiquetteEtGarde(ReponseHttp h, bool lecture, const std:
     if (h.statut != 200 || portee == Portee::Aucune || !lecture)
         return h;
     h.etiquette = etiquettePour(h.corps);
+    // Pages and stylesheet go compressed to whoever asks: a front cache keeps both.
+    if (h.commande == kCommandePage && (h.type == kTypeHtml || h.type == kTypeCss))
+        h.entetes += kVary;
     CacheReponses& cache = service_.cache();
     if (!cle.empty() && cache.octetsMax() > 0) {
         auto e = std::make_shared<EntreeCache>();
@@ -348,12 +422,16 @@ ReponseHttp Aiguillage::sante() {
 ReponseHttp Aiguillage::autreChemin(const Demande& d, Portee& portee, std::string& fichier) {
     if (d.chemin.starts_with(kCheminGaleries))
         return {404, "Introuvable.\n"};
+    if (estPagePlan(d.chemin))
+        return dePage(pagePlan(*service_.catalogue(), d.chemin, origine(d), adressesParPlan_),
+                      portee, fichier);
     return dePage(pageWeb(*service_.catalogue(), service_.stockage(), d.cible), portee, fichier);
 }
 
 ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichier) {
-    static constexpr std::string_view kTypes[] = {"text/html; charset=utf-8",
-                                                  "text/css; charset=utf-8"};
+    static constexpr std::string_view kTypes[] = {kTypeHtml, kTypeCss, "image/x-icon",
+                                                  "application/xml; charset=utf-8",
+                                                  "text/plain; charset=utf-8"};
     ReponseHttp r{page.statut, std::move(page.corps)};
     r.commande = kCommandePage;
     if (page.baseEnPanne) {
@@ -366,7 +444,7 @@ ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichie
     std::size_t taille = 0;
     for (const auto& [nom, valeur] : page.entetes)
         taille += nom.size() + valeur.size() + 4;
-    r.entetes.reserve(taille);
+    r.entetes.reserve(taille + kVary.size()); // etiquetteEtGarde() may add it
     for (const auto& [nom, valeur] : page.entetes) {
         r.entetes += nom;
         r.entetes += ": ";

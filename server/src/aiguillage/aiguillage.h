@@ -36,8 +36,8 @@ public:
     ~Aiguillage() override;
 
     // Each visitor (visiteurDe()) gets `parSeconde` web pages a second, ten seconds' worth
-    // at once; past it, 429 with Retry-After. Neither the protocol nor the constant pages
-    // count. 0: no limit (as until called).
+    // at once; past it, 429 with Retry-After. Neither the protocol, the constant pages nor
+    // robots.txt count. 0: no limit (as until called).
     void limiteLesPages(int parSeconde);
 
     bool estBreve(std::string_view methode, std::string_view cible) const override;
@@ -52,6 +52,11 @@ public:
     // reponse() does.
     bool repondSansAttendre(const Demande& d, boost::asio::io_context& boucle,
                             SuiteHttp suite) override;
+    // For /robots.txt and the sitemaps: the site's public origin as origineConfiguree()
+    // gives it (empty: the one each request names, from its Host or a trusted proxy's
+    // X-Forwarded-Host), and the addresses of one sitemap file. Before the first request.
+    void reglePlan(std::string origine, std::size_t adressesParFichier);
+
     // The answer cache's hits, misses and memory.
     void ajouteMetriques(std::string& texte) const override;
     // Unless `journalComplet`, the values visitors type (names, e-mail addresses, comments,
@@ -78,9 +83,16 @@ private:
 
     // 429 when the visitor asked for pages too fast, nothing otherwise.
     std::optional<ReponseHttp> ralentit(const Demande& d);
+    // With `gzip` (the request takes it), a compressible page's answer compressed, kept beside
+    // `h` (kept under `cle`) under a key of its own. Anything else unchanged.
+    ReponseHttp compressee(ReponseHttp h, bool gzip, const std::string& cle,
+                           std::uint64_t generation, Portee portee, const std::string& fichier);
+    std::string origine(const Demande& d) const;
 
     Service& service_;
     const bool brevesSurFilReseau_, journalComplet_;
+    std::string origine_;
+    std::size_t adressesParPlan_ = kAdressesParPlanMax;
     std::unique_ptr<DebitParVisiteur> debit_;
     std::atomic<std::uint64_t> pagesRalenties_{0};
 };

@@ -111,7 +111,7 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
 // `racine`. What was listed a moment ago may have been swapped for a link since: the open
 // follows none, and what it gives is checked to be a regular file before it is read.
 bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, std::string& octets,
-                std::vector<std::string>& avert) {
+                std::int64_t& modifie, std::vector<std::string>& avert) {
     const int fd = ouvreDessous(racine, relatif);
     if (fd < 0) {
         const int e = errno;
@@ -158,6 +158,7 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
         lus += static_cast<std::size_t>(n);
     }
     octets.resize(lus);
+    modifie = static_cast<std::int64_t>(etat.st_mtim.tv_sec);
     return true;
 }
 
@@ -220,10 +221,13 @@ const Dessin* Catalogue::dessin(std::string_view fichier) const {
 void Catalogue::indexe() {
     parId_.clear();
     nbDessins_ = 0;
-    for (const auto& c : categories)
-        for (const auto& sc : c.sous) {
+    for (auto& c : categories)
+        for (auto& sc : c.sous) {
             parId_.emplace(sc.id, &sc);
             nbDessins_ += sc.dessins.size();
+            sc.modifie = 0;
+            for (const Dessin& d : sc.dessins)
+                sc.modifie = std::max(sc.modifie, d.modifie);
         }
 }
 
@@ -318,13 +322,15 @@ Catalogue lisGalerie(const fs::path& dossier) {
                     continue;
                 }
                 std::string octets;
+                std::int64_t modifie = 0;
                 const std::string relatif = ec1.path().filename().native() + "/" +
                                             ec2.path().filename().native() + "/" +
                                             ef.path().filename().native();
-                if (!litFichier(racine, ef.path(), relatif, octets, avert))
+                if (!litFichier(racine, ef.path(), relatif, octets, modifie, avert))
                     continue;
                 Lu lu;
                 lu.dessin.numero = numero;
+                lu.dessin.modifie = modifie;
                 bool remplaces = false;
                 lu.dessin.texte = texteDessin(octets, &remplaces);
                 if (remplaces) {

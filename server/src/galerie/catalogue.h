@@ -16,14 +16,16 @@ namespace galeries {
 
 struct Dessin {
     long numero = 0;
-    std::string fichier; // public file name, "catégorie/sous-catégorie/7.txt"
-    std::string texte;   // Windows-1252, LF line ends
+    std::string fichier;      // public file name, "catégorie/sous-catégorie/7.txt"
+    std::string texte;        // Windows-1252, LF line ends
+    std::int64_t modifie = 0; // the file's last change, seconds since 1970 (UTC)
 };
 
 struct SousCategorie {
     std::string nom;             // public name
     std::string id;              // "catégorie/sous-catégorie"
     std::vector<Dessin> dessins; // by number
+    std::int64_t modifie = 0;    // the latest of its drawings' (Catalogue::indexe())
 };
 
 struct Categorie {
@@ -66,7 +68,7 @@ public:
         textesUnicode_.insert_or_assign(fichier, std::move(texte));
     }
 
-    // Builds the lookup tables; call once the vectors are final.
+    // Builds the lookup tables and each sub-category's date; call once the vectors are final.
     void indexe();
 
 private:

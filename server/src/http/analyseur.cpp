@@ -60,9 +60,9 @@ std::string_view dernierCodage(std::string_view codages) {
 } // namespace
 
 AnalyseurHttp::AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                             std::string& siAucun, std::string* siCorrespond)
+                             std::string& siAucun, ChampsPages& champs, std::string* siCorrespond)
     : methode_(methode), cible_(cible), transmis_(transmis), siAucun_(siAucun),
-      siCorrespond_(siCorrespond) {
+      siCorrespond_(siCorrespond), champs_(champs) {
     header_limit(kMaxEntetes);
     body_limit(kMaxCorps);
     eager(true);
@@ -105,6 +105,15 @@ void AnalyseurHttp::on_field_impl(http::field champ, string_view nom, string_vie
     if (champ == http::field::host) {
         ++hotes_;
         hoteIllisible_ = hoteIllisible_ || !hoteLisible(v);
+        champs_.hote.assign(v);
+    } else if (champ == http::field::accept_encoding) {
+        if (!champs_.codagesAcceptes.empty())
+            champs_.codagesAcceptes += ',';
+        champs_.codagesAcceptes += v;
+    } else if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-Host")) {
+        champs_.hoteTransmis.assign(v);
+    } else if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-Proto")) {
+        champs_.protocoleTransmis.assign(v);
     } else if (champ == http::field::transfer_encoding) {
         if (!codages_.empty())
             codages_ += ',';

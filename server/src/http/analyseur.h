@@ -6,6 +6,8 @@
 // Boost 1.74's Asio uses std::exchange without including <utility> in C++20 mode.
 #include <utility>
 
+#include "http/traitant.h"
+
 #include <boost/beast/http/basic_parser.hpp>
 
 #include <cstddef>
@@ -22,9 +24,10 @@ inline constexpr std::size_t kMaxCorps = 64 * 1024;
 class AnalyseurHttp : public boost::beast::http::basic_parser<true> {
 public:
     // `transmis`, when given, receives the X-Forwarded-For fields (a trusted proxy's);
-    // `siAucun` the If-None-Match fields, `siCorrespond` (when given) the If-Match ones.
+    // `siAucun` the If-None-Match fields, `champs` those of the pages, `siCorrespond` (when
+    // given) the If-Match ones.
     AnalyseurHttp(std::string& methode, std::string& cible, std::string* transmis,
-                  std::string& siAucun, std::string* siCorrespond = nullptr);
+                  std::string& siAucun, ChampsPages& champs, std::string* siCorrespond = nullptr);
     // put() with the header block held to kMaxEntetes over all the calls that read it:
     // Beast's own limit holds for the bytes of one call only, and the fields each call
     // reads whole are let go.
@@ -62,6 +65,7 @@ private:
     std::string& siAucun_;
     std::size_t entetesLus_ = 0; // by the calls before, all of them header
     std::string* siCorrespond_;
+    ChampsPages& champs_;
 };
 
 } // namespace galeries

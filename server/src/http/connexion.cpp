@@ -199,8 +199,9 @@ void ConnexionHttp::avance() {
             transmis_.clear();
             siAucun_.clear();
             siCorrespond_.clear();
+            champs_.clear();
             analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_,
-                               &siCorrespond_);
+                               champs_, &siCorrespond_);
         }
         error_code ec;
         const std::size_t pris =
@@ -329,8 +330,8 @@ bool ConnexionHttp::sansAttendre() {
         return false;
     try {
         return partage_.traitant->repondSansAttendre(
-            Demande{methode_, chemin, requete, visiteur_, cible, siCorrespond_}, fil_.contexte,
-            [self = shared_from_this()](std::optional<ReponseHttp> r) {
+            Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_},
+            fil_.contexte, [self = shared_from_this()](std::optional<ReponseHttp> r) {
                 if (r || self->ferme_)
                     self->termine(r ? std::move(*r) : ReponseHttp{});
                 else
@@ -402,7 +403,7 @@ ReponseHttp ConnexionHttp::transmet() {
     if (chemin == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD"))
         return metriques();
     return partage_.traitant->reponse(
-        Demande{methode_, chemin, requete, visiteur_, cible, siCorrespond_});
+        Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_});
 }
 
 std::optional<ReponseHttp> ConnexionHttp::immediate() {
@@ -411,7 +412,7 @@ std::optional<ReponseHttp> ConnexionHttp::immediate() {
     if (!methodePermise(methode_) || !decoupe(chemin, requete, cible) || chemin == kCheminMetriques)
         return std::nullopt;
     return partage_.traitant->reponseImmediate(
-        Demande{methode_, chemin, requete, visiteur_, cible, siCorrespond_});
+        Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_});
 }
 
 void ConnexionHttp::termine(ReponseHttp r) {

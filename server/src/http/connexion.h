@@ -118,6 +118,7 @@ private:
     FilReseau& fil_;
     PartageHttp& partage_;
     std::string transmis_, visiteur_, siAucun_, siCorrespond_;
+    ChampsPages champs_;
 
     std::vector<char> entree_;
     std::size_t debut_ = 0, fin_ = 0;

@@ -35,7 +35,10 @@ void entete(std::string& s, std::string_view nom, std::string_view type, std::st
 
 } // namespace
 
-Metriques::Metriques(std::vector<std::string_view> commandes) {
+Metriques::Metriques(std::vector<std::string_view> commandes)
+    : demarrage_(std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count()) {
     for (std::string_view c : commandes)
         commandes_.emplace_back(c);
     commandes_.emplace_back("autre");
@@ -112,6 +115,15 @@ std::string Metriques::texte() const {
            "Requêtes auxquelles la base n'a pas pu répondre.");
     s += "galeries_erreurs_stockage_total ";
     ajouteEntier(s, erreursStockage_.load(std::memory_order_relaxed));
+    s += '\n';
+
+    // What operators' dashboards join on to tell versions and restarts apart.
+    entete(s, "galeries_construction_info", "gauge", "Version du serveur qui répond (toujours 1).");
+    s += "galeries_construction_info{version=\"" LUMENAR_VERSION "\"} 1\n";
+    entete(s, "galeries_demarrage_secondes", "gauge",
+           "Heure du démarrage du serveur, en secondes depuis 1970.");
+    s += "galeries_demarrage_secondes ";
+    ajouteEntier(s, static_cast<std::uint64_t>(demarrage_));
     s += '\n';
     return s;
 }

@@ -62,6 +62,7 @@ private:
     std::atomic<std::int64_t> connexions_{0};
     std::array<Compteur, static_cast<std::size_t>(MotifRefus::Nombre)> refus_{};
     Compteur erreursStockage_{0};
+    std::int64_t demarrage_; // seconds since 1970, when the server began to serve
 };
 
 } // namespace galeries

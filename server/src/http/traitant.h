@@ -16,6 +16,18 @@ class io_context;
 
 namespace galeries {
 
+// The fields a page's answer may depend on, as sent: X-Forwarded-Host and X-Forwarded-Proto
+// only from a trusted proxy.
+struct ChampsPages {
+    std::string hote, hoteTransmis, protocoleTransmis, codagesAcceptes;
+    void clear() {
+        hote.clear();
+        hoteTransmis.clear();
+        protocoleTransmis.clear();
+        codagesAcceptes.clear();
+    }
+};
+
 inline constexpr std::string_view kTypeTexte = "text/plain; charset=windows-1252";
 
 // What an answer does not tell the client but the log and the counters do.
@@ -31,6 +43,9 @@ struct Demande {
     std::string_view requete; // as sent, after the "?"
     const std::string& adresse;
     std::string_view cible; // as sent: path and query, still percent-encoded
+    // Host, Accept-Encoding, and a trusted proxy's X-Forwarded-Host and X-Forwarded-Proto;
+    // null: none known.
+    const ChampsPages* champs = nullptr;
     // The If-Match fields, as one list; empty without any. An answer of 2xx whose tag it
     // does not name is sent as 412 by the HTTP layer, but a request that writes must not
     // be carried out at all then: the Traitant sees to it.

@@ -30,6 +30,15 @@ void ajouteTexte(std::string& s, std::string_view texte) {
     }
 }
 
+// Whether a row of `adresse` is one the command names: every row without --adresse, those of
+// the address's visitor (an IPv6 address's whole /64, as the one-vote rule and the limits
+// count it), or those of the network.
+bool concerne(const CommandeModeration& c, const std::string& adresse) {
+    if (c.reseau)
+        return dansReseau(*c.reseau, adresse);
+    return c.adresse.empty() || visiteurDe(adresse) == visiteurDe(c.adresse);
+}
+
 bool litIdentifiant(std::string_view texte, std::int64_t& id) {
     if (texte.empty() || texte.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
@@ -45,10 +54,12 @@ bool estModeration(std::string_view premier) {
 
 std::string dessinStocke(std::string_view dessin) {
     const std::size_t barre = dessin.rfind('/');
-    if (barre == std::string_view::npos || !dessin.ends_with(".txt"))
+    if (barre == std::string_view::npos)
         return {};
     const std::string_view dossier = dessin.substr(0, barre);
-    std::string_view numero = dessin.substr(barre + 1, dessin.size() - barre - 1 - 4);
+    std::string_view numero = dessin.substr(barre + 1);
+    if (numero.ends_with(".txt"))
+        numero.remove_suffix(4);
     const std::size_t autreBarre = dossier.find('/');
     if (autreBarre == std::string_view::npos || autreBarre == 0 ||
         autreBarre + 1 >= dossier.size() ||
@@ -65,15 +76,33 @@ std::string adresseStockee(std::string_view adresse) {
     return adresseLue(adresse);
 }
 
-std::string ligneCommentaire(const CommentaireStocke& c) {
-    std::string s = std::to_string(c.id);
-    s += '\t';
-    const std::time_t t = static_cast<std::time_t>(c.quand);
+namespace {
+void ajouteDate(std::string& s, std::int64_t quand) {
+    const std::time_t t = static_cast<std::time_t>(quand);
     std::tm tm{};
     char date[32] = "?";
     if (localtime_r(&t, &tm))
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &tm);
     s += date;
+}
+} // namespace
+
+std::string ligneVote(const VoteStocke& v) {
+    std::string s;
+    ajouteDate(s, v.quand);
+    for (const std::string* champ : {&v.adresse, &v.fichier}) {
+        s += '\t';
+        ajouteTexte(s, *champ);
+    }
+    s += '\t';
+    s += std::to_string(v.note);
+    return s;
+}
+
+std::string ligneCommentaire(const CommentaireStocke& c) {
+    std::string s = std::to_string(c.id);
+    s += '\t';
+    ajouteDate(s, c.quand);
     for (const std::string* champ : {&c.adresse, &c.fichier, &c.nom, &c.message}) {
         s += '\t';
         ajouteTexte(s, *champ);
@@ -95,6 +124,8 @@ std::optional<CommandeModeration> litModeration(const std::vector<std::string>& 
         c.genre = Genre::ListeCommentaires;
     } else if (objet == "commentaires" && action == "supprime") {
         c.genre = Genre::SupprimeCommentaires;
+    } else if (objet == "votes" && action == "liste") {
+        c.genre = Genre::ListeVotes;
     } else if (objet == "votes" && action == "supprime") {
         c.genre = Genre::SupprimeVotes;
     } else {
@@ -112,7 +143,7 @@ std::optional<CommandeModeration> litModeration(const std::vector<std::string>& 
             aValeur = true;
         }
         const bool option = arg == "--base" ||
-                            (arg == "--dessin" && c.genre == Genre::ListeCommentaires) ||
+                            (arg == "--dessin" && c.genre != Genre::SupprimeCommentaires) ||
                             (arg == "--adresse" && c.genre != Genre::SupprimeCommentaires);
         if (!option) {
             std::int64_t id = 0;
@@ -151,10 +182,18 @@ std::optional<CommandeModeration> litModeration(const std::vector<std::string>& 
                 erreur = "--dessin attend CATÉGORIE/SOUS-CATÉGORIE/N.txt : " + valeur;
                 return std::nullopt;
             }
+        } else if (valeur.find('/') != std::string::npos) {
+            c.reseau = reseauLu(valeur);
+            if (!c.reseau) {
+                erreur =
+                    "--adresse attend une adresse IP ou un réseau ADRESSE/LONGUEUR : " + valeur;
+                return std::nullopt;
+            }
         } else {
             c.adresse = adresseStockee(valeur);
             if (c.adresse.empty()) {
-                erreur = "--adresse attend une adresse IP : " + valeur;
+                erreur =
+                    "--adresse attend une adresse IP ou un réseau ADRESSE/LONGUEUR : " + valeur;
                 return std::nullopt;
             }
         }
@@ -167,8 +206,8 @@ std::optional<CommandeModeration> litModeration(const std::vector<std::string>& 
         erreur = "aucun identifiant de commentaire";
         return std::nullopt;
     }
-    if (c.genre == Genre::SupprimeVotes && !aAdresse) {
-        erreur = "--adresse manquant";
+    if (c.genre == Genre::SupprimeVotes && !aAdresse && !aDessin) {
+        erreur = "--adresse ou --dessin manquant";
         return std::nullopt;
     }
     return c;
@@ -189,11 +228,15 @@ int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream&
     try {
         switch (c.genre) {
         case Genre::ListeCommentaires: {
-            // Those of the visitor: an IPv6 address's whole /64, as the limits count it.
-            const std::string visiteur = c.adresse.empty() ? std::string() : visiteurDe(c.adresse);
             for (const auto& commentaire : base.commentairesStockes(c.dessin, {}))
-                if (visiteur.empty() || visiteurDe(commentaire.adresse) == visiteur)
+                if (concerne(c, commentaire.adresse))
                     sortie << ligneCommentaire(commentaire) << '\n';
+            return 0;
+        }
+        case Genre::ListeVotes: {
+            for (const auto& vote : base.votesStockes(c.dessin))
+                if (concerne(c, vote.adresse))
+                    sortie << ligneVote(vote) << '\n';
             return 0;
         }
         case Genre::SupprimeCommentaires: {
@@ -218,11 +261,20 @@ int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream&
             return code;
         }
         case Genre::SupprimeVotes: {
-            const auto dessins = base.supprimeVotes(c.adresse);
-            for (const auto& d : dessins)
+            std::vector<VoteStocke> votes;
+            for (auto& vote : base.votesStockes(c.dessin))
+                if (concerne(c, vote.adresse))
+                    votes.push_back(std::move(vote));
+            const auto dessins = base.supprimeVotes(votes);
+            // The running servers forget what they kept of these drawings.
+            for (const auto& d : std::set<std::string>(dessins.begin(), dessins.end()))
                 previent(d);
+            const std::string qui = c.reseau             ? c.reseau->texte
+                                    : !c.adresse.empty() ? visiteurDe(c.adresse)
+                                                         : std::string();
             sortie << dessins.size() << (dessins.size() > 1 ? " votes supprimés" : " vote supprimé")
-                   << " pour " << visiteurDe(c.adresse) << '\n';
+                   << " pour " << (qui.empty() ? c.dessin : qui)
+                   << (qui.empty() || c.dessin.empty() ? "" : " sur " + c.dessin) << '\n';
             return 0;
         }
         }
@@ -240,10 +292,17 @@ void aideModeration(std::ostream& sortie) {
               "      un commentaire par ligne : identifiant, date, adresse, dessin, nom et\n"
               "      texte, séparés par des tabulations\n"
               "  galeries-serveur commentaires supprime --base BASE ID…\n"
-              "  galeries-serveur votes supprime --base BASE --adresse ADRESSE\n"
+              "  galeries-serveur votes liste --base BASE [--dessin CAT/SOUS/N.txt]\n"
+              "                   [--adresse ADRESSE]\n"
+              "      un vote par ligne : date, adresse, dessin et note, séparés par des\n"
+              "      tabulations\n"
+              "  galeries-serveur votes supprime --base BASE [--dessin CAT/SOUS/N.txt]\n"
+              "                   [--adresse ADRESSE]\n"
               "BASE est celle que prend --base : fichier SQLite ou postgresql://…\n"
+              "Le dessin s'écrit CAT/SOUS/N.txt ou CAT/SOUS/N, comme les pages web.\n"
               "ADRESSE désigne un visiteur : une adresse IPv4, ou tout le réseau /64 d'une\n"
-              "adresse IPv6, comme le comptent le vote unique et les limites.\n";
+              "adresse IPv6, comme le comptent le vote unique et les limites ; ou un réseau\n"
+              "écrit ADRESSE/LONGUEUR (2001:db8::/48, 192.0.2.0/24), toutes ses adresses.\n";
 }
 
 } // namespace galeries

@@ -3,11 +3,14 @@
 // servers, on the same storage:
 //   galeries-serveur commentaires liste --base B [--dessin CAT/SOUS/N.txt] [--adresse A]
 //   galeries-serveur commentaires supprime --base B ID…
-//   galeries-serveur votes supprime --base B --adresse A
+//   galeries-serveur votes liste --base B [--dessin CAT/SOUS/N.txt] [--adresse A]
+//   galeries-serveur votes supprime --base B [--dessin CAT/SOUS/N.txt] [--adresse A]
+// A is an address (its visitor: itself for IPv4, its /64 for IPv6) or a network ("/n").
 // The servers read the storage at each request: they show the change at their next answer.
 #pragma once
 
 #include "stockage/stockage.h"
+#include "visiteur/visiteur.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,11 +22,12 @@
 namespace galeries {
 
 struct CommandeModeration {
-    enum class Genre { ListeCommentaires, SupprimeCommentaires, SupprimeVotes };
+    enum class Genre { ListeCommentaires, SupprimeCommentaires, ListeVotes, SupprimeVotes };
     Genre genre = Genre::ListeCommentaires;
-    std::string base;    // as the server's --base takes it
-    std::string dessin;  // as stored ("Animaux/Chats/7.txt"), empty for all
-    std::string adresse; // as stored, empty for all; its visitor (visiteurDe()) is meant
+    std::string base;             // as the server's --base takes it
+    std::string dessin;           // as stored ("Animaux/Chats/7.txt"), empty for all
+    std::string adresse;          // as stored, empty for all; its visitor (visiteurDe()) is meant
+    std::optional<Reseau> reseau; // given instead of an address: every address in it
     std::vector<std::int64_t> ids;
 };
 
@@ -41,8 +45,8 @@ void aideModeration(std::ostream& sortie);
 
 // --- the pieces, for the tests
 
-// "CAT/SOUS/N.txt" as the server stores it (N without leading zeros); empty when the text
-// is not of that form.
+// "CAT/SOUS/N.txt" as the server stores it (N without leading zeros), from that or from
+// "CAT/SOUS/N" as the web pages and zaq: links write it; empty when the text is neither.
 std::string dessinStocke(std::string_view dessin);
 // An IPv4 or IPv6 address written as the server writes it (adresseLue()); empty when not one.
 std::string adresseStockee(std::string_view adresse);
@@ -50,5 +54,7 @@ std::string adresseStockee(std::string_view adresse);
 // by tabs; controls (tabs included) shown as "?", so that a visitor's text can neither
 // split the line nor drive the terminal.
 std::string ligneCommentaire(const CommentaireStocke& c);
+// One vote a line: date (local time), address, drawing, rating, separated by tabs.
+std::string ligneVote(const VoteStocke& v);
 
 } // namespace galeries

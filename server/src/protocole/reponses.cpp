@@ -2,6 +2,7 @@
 #include "protocole/reponses.h"
 
 #include "cp1252.h"
+#include "heurelocale.h"
 #include "protocole/balises.h"
 
 #include <algorithm>
@@ -62,36 +63,6 @@ std::string reponseDessin(const Dessin& d, const NoteDessin& n, std::int64_t com
            std::to_string(commentaires) + "|[F]" + d.texte;
 }
 
-namespace {
-// The local zone's offset from UTC at `t`, when it is the same over the whole quarter of an
-// hour around it. localtime_r takes glibc's one time-zone lock, which every page's comments
-// then waited on under load: the offset is asked once per quarter of an hour and thread (the
-// zone is read at the program's start), and the date computed from it here.
-std::optional<long> decalageLocal(std::int64_t t) {
-    struct Quart {
-        std::int64_t numero = INT64_MIN;
-        long decalage = 0;
-        bool uniforme = false;
-    };
-    constexpr std::int64_t kQuart = 900;
-    thread_local std::array<Quart, 64> quarts;
-    const std::int64_t numero = t >= 0 ? t / kQuart : (t + 1) / kQuart - 1;
-    Quart& q = quarts[static_cast<std::size_t>(numero & 63)];
-    if (q.numero != numero) {
-        const std::time_t debut = static_cast<std::time_t>(numero * kQuart);
-        const std::time_t fin = debut + kQuart - 1;
-        std::tm a{}, b{};
-        if (!localtime_r(&debut, &a) || !localtime_r(&fin, &b))
-            return std::nullopt;
-        // A change of offset inside it (none in any zone in use today): asked each time.
-        q = {numero, a.tm_gmtoff, a.tm_gmtoff == b.tm_gmtoff};
-    }
-    if (!q.uniforme)
-        return std::nullopt;
-    return q.decalage;
-}
-} // namespace
-
 std::string dateAffichee(std::int64_t quand) {
     std::string s;
     ajouteDateAffichee(s, quand);
@@ -99,7 +70,7 @@ std::string dateAffichee(std::int64_t quand) {
 }
 
 void ajouteDateAffichee(std::string& s, std::int64_t quand) {
-    if (const auto decalage = decalageLocal(quand)) {
+    if (const auto decalage = heurelocale::decalage(quand)) {
         using namespace std::chrono;
         const sys_seconds local{seconds{quand + *decalage}};
         const auto jour = floor<days>(local);

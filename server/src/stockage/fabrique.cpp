@@ -3,6 +3,7 @@
 
 #include "stockage/postgresql/basepostgresql.h"
 #include "stockage/sqlite/basesqlite.h"
+#include "stockage/sqlite/connexion.h"
 
 namespace galeries {
 
@@ -10,10 +11,14 @@ bool estAdressePostgresql(std::string_view base) {
     return base.starts_with("postgresql://") || base.starts_with("postgres://");
 }
 
+void prepareStockages() {
+    sqlite::prepareLeServeur();
+}
+
 std::unique_ptr<Stockage> ouvreStockage(const std::string& base, std::size_t connexions,
-                                        Usage usage) {
+                                        Usage usage, std::chrono::seconds attente) {
     if (estAdressePostgresql(base))
-        return std::make_unique<BasePostgresql>(base, connexions);
+        return std::make_unique<BasePostgresql>(base, connexions, attente);
     return std::make_unique<BaseSqlite>(base, connexions, usage);
 }
 

@@ -58,14 +58,17 @@ public:
     Bail emprunte() {
         prends();
         std::unique_lock v(verrou_, std::adopt_lock);
-        libre_.wait(v, [this] { return !libres_.empty() || existants_ < maximum_; });
-        if (libres_.empty()) {
-            ++existants_;
-            return Bail(*this, Lien());
-        }
-        Lien l = std::move(libres_.back());
-        libres_.pop_back();
-        return Bail(*this, std::move(l));
+        libre_.wait(v, [this] { return disponible(); });
+        return prete();
+    }
+
+    // The same, waiting `attente` at most: nothing when none came back by then.
+    std::optional<Bail> emprunte(std::chrono::steady_clock::duration attente) {
+        prends();
+        std::unique_lock v(verrou_, std::adopt_lock);
+        if (!libre_.wait_for(v, attente, [this] { return disponible(); }))
+            return std::nullopt;
+        return prete();
     }
 
     void rend(Lien l) {
@@ -104,6 +107,18 @@ public:
     }
 
 private:
+    bool disponible() const { return !libres_.empty() || existants_ < maximum_; }
+    // Under the lock, once disponible().
+    Bail prete() {
+        if (libres_.empty()) {
+            ++existants_;
+            return Bail(*this, Lien());
+        }
+        Lien l = std::move(libres_.back());
+        libres_.pop_back();
+        return Bail(*this, std::move(l));
+    }
+
     // The lock is held for a push or a pop: a thread that finds it taken tries again a moment
     // before sleeping: under load, sleeping on it cost a futex call every third request.
     void prends() {

@@ -37,6 +37,15 @@ struct CommentaireStocke {
     std::int64_t quand = 0; // seconds since 1970
 };
 
+// A vote as its moderator sees it: its row, keyed by drawing, visitor and rank.
+struct VoteStocke {
+    std::string fichier, visiteur;
+    std::int64_t rang = 0;
+    std::string adresse;
+    std::int64_t note = 0;
+    std::int64_t quand = 0; // seconds since 1970
+};
+
 struct NoteDessin {
     std::string fichier;
     std::int64_t votes = 0, somme = 0;
@@ -108,6 +117,8 @@ public:
         std::uint64_t sansAttente = 0, renvoyees = 0;
     };
     virtual CompteursLectures compteursLectures() const { return {}; }
+    // Requests that failed for having waited too long for a connection to the database.
+    virtual std::uint64_t attentesDepassees() const { return 0; }
 
     // Votes and comments cannot be kept: the base could only be opened to read.
     virtual bool enLectureSeule() const { return false; }
@@ -133,8 +144,11 @@ public:
     // about their drawings knows which to forget.
     virtual std::vector<CommentaireStocke>
     supprimeCommentaires(const std::vector<std::int64_t>& ids) = 0;
-    // Removes every vote of the visitor of `adresse` (visiteurDe()); the drawings that had one.
-    virtual std::vector<std::string> supprimeVotes(const std::string& adresse) = 0;
+    // Every vote, oldest first; `fichier`, when not empty, narrows the list.
+    virtual std::vector<VoteStocke> votesStockes(const std::string& fichier) = 0;
+    // Removes these votes (found by drawing, visitor and rank), all in one transaction; the
+    // drawing of each one removed.
+    virtual std::vector<std::string> supprimeVotes(const std::vector<VoteStocke>& votes) = 0;
 
     // A read, and a write unless read-only, each bounded to a couple of seconds; throws
     // when the storage does not answer.

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace galeries {
@@ -49,6 +50,50 @@ std::string ecrit(const unsigned char (&octets)[16]) {
 std::string adresseLue(std::string_view texte) {
     unsigned char octets[16];
     return litOctets(texte, octets) ? ecrit(octets) : std::string();
+}
+
+std::optional<Reseau> reseauLu(std::string_view texte) {
+    const std::size_t barre = texte.find('/');
+    if (barre == std::string_view::npos || texte.find('%') != std::string_view::npos)
+        return std::nullopt;
+    const std::string_view longueur = texte.substr(barre + 1);
+    int bits = 0;
+    const auto [fin, ec] =
+        std::from_chars(longueur.data(), longueur.data() + longueur.size(), bits);
+    if (longueur.empty() || longueur.size() > 3 || ec != std::errc() ||
+        fin != longueur.data() + longueur.size())
+        return std::nullopt;
+    Reseau r;
+    if (!litOctets(texte.substr(0, barre), r.octets))
+        return std::nullopt;
+    const bool v4 = std::memcmp(r.octets, kPrefixeV4, sizeof kPrefixeV4) == 0 &&
+                    texte.substr(0, barre).find(':') == std::string_view::npos;
+    if (bits < 0 || bits > (v4 ? 32 : 128))
+        return std::nullopt;
+    r.bits = v4 ? 96 + bits : bits;
+    for (int i = 0; i < 16; ++i) {
+        const int garde = std::clamp(r.bits - 8 * i, 0, 8);
+        r.octets[i] &= static_cast<unsigned char>(0xFF00 >> garde);
+    }
+    // An IPv4 network written as IPv6 ("::ffff:192.0.2.0/120") is written as IPv4, as its
+    // addresses are.
+    const bool ecritEnV4 =
+        r.bits >= 96 && std::memcmp(r.octets, kPrefixeV4, sizeof kPrefixeV4) == 0;
+    r.texte = ecrit(r.octets) + "/" + std::to_string(ecritEnV4 ? r.bits - 96 : r.bits);
+    return r;
+}
+
+bool dansReseau(const Reseau& reseau, std::string_view adresse) {
+    unsigned char octets[16];
+    if (!litOctets(adresse, octets))
+        return false;
+    for (int i = 0; i < 16; ++i) {
+        const int garde = std::clamp(reseau.bits - 8 * i, 0, 8);
+        const auto masque = static_cast<unsigned char>(0xFF00 >> garde);
+        if ((octets[i] & masque) != reseau.octets[i])
+            return false;
+    }
+    return true;
 }
 
 std::string visiteurDe(std::string_view adresse) {

@@ -4,6 +4,7 @@
 // one-vote rule, the limits, the log and the moderator all know a visitor by the same text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,17 @@ std::string adresseLue(std::string_view texte);
 // ("2001:db8:1:2::/64"), the block one subscriber gets, else each of its addresses would
 // vote and comment apart. A text that is no address is its own visitor.
 std::string visiteurDe(std::string_view adresse);
+
+// A network written "2001:db8::/48" or "192.0.2.0/24", as a moderator names many visitors at
+// once.
+struct Reseau {
+    unsigned char octets[16]{}; // an IPv4 network mapped into IPv6
+    int bits = 0;               // of the 128
+    std::string texte;          // as the server writes it, host bits cleared
+};
+// Nothing when the text is not an address, "/" and a length that fits it.
+std::optional<Reseau> reseauLu(std::string_view texte);
+// Whether the address (any form adresseLue() takes) lies in the network.
+bool dansReseau(const Reseau& reseau, std::string_view adresse);
 
 } // namespace galeries

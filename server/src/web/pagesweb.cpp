@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/pagesweb.h"
 
+#include "balisage.h"
 #include "cible/decodage.h"
 #include "cp1252.h"
 #include "journal/journal.h"
 #include "protocole/balises.h"
 #include "protocole/reponses.h"
 #include "stockage/recherche.h"
+#include "web/imagesfavicon.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+
+#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,9 +28,11 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// No script anywhere, one stylesheet of our own, the search form posts back here.
-constexpr const char* kPolitique = "default-src 'none'; style-src 'self'; img-src 'self'; "
-                                   "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+// No script anywhere, one stylesheet of our own, the search form posts back here. The pages
+// fetch nothing, but auditing tools read robots.txt from the page itself.
+constexpr const char* kPolitique =
+    "default-src 'none'; style-src 'self'; img-src 'self'; connect-src 'self'; "
+    "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
 constexpr const char* kStyle = R"(:root {
   color-scheme: light dark;
@@ -83,10 +90,10 @@ h2 { font-size: 1.15rem; margin: 1.5rem 0 .5rem; }
 a.carte { display: block; height: 100%; color: inherit; text-decoration: none; }
 a.carte:hover, a.carte:focus { border-color: var(--accent); }
 pre, code { font-family: "DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace; }
-.apercu { margin: .4rem 0 0; font-size: .72rem; line-height: 1.2; overflow: hidden; }
+.apercu { margin: .4rem 0 0; font-size: .75rem; line-height: 1.2; overflow: hidden; }
 .dessin {
   margin: 0 0 1rem; padding: 1rem; overflow-x: auto; line-height: 1.2; tab-size: 8;
-  font-size: clamp(.7rem, 2.4vw, 1rem);
+  font-size: clamp(.75rem, 2.4vw, 1rem);
   background: var(--carte); border: 1px solid var(--cadre); border-radius: .6rem;
 }
 .note { font-size: 1.05rem; }
@@ -105,6 +112,31 @@ footer {
   max-width: 62rem; margin: 2rem auto 1rem; padding: 0 1rem; font-size: .9rem; color: var(--doux);
 }
 )";
+
+// FNV-1a, 64 bits: the stylesheet's address changes with its text.
+constexpr std::uint64_t empreinteStyle(std::string_view t) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : t)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return h;
+}
+
+constexpr std::array<char, 28> adresseDuStyle() {
+    constexpr std::string_view kHexa = "0123456789abcdef";
+    std::array<char, 28> a{'/', 's', 't', 'y', 'l', 'e', '.'};
+    const std::uint64_t h = empreinteStyle(kStyle);
+    for (std::size_t k = 0; k < 16; ++k)
+        a[7 + k] = kHexa[(h >> (60 - 4 * k)) & 0xF];
+    a[23] = '.';
+    a[24] = 'c';
+    a[25] = 's';
+    a[26] = 's';
+    return a;
+}
+
+constexpr std::array<char, 28> kAdresseStyleOctets = adresseDuStyle();
+// "/style.<16 hexadecimal digits>.css": cached for a year, a new text has a new address.
+constexpr std::string_view kAdresseStyle(kAdresseStyleOctets.data(), 27);
 
 // A drawing's preview in a list: its first lines, cut to a card's width.
 constexpr std::size_t kLignesApercu = 8;
@@ -238,13 +270,17 @@ void ajouteDebutPage(std::string& s, std::string_view titreEchappe, std::string_
     s += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"sv;
     s += titreEchappe;
-    s +=
-        " — Galerie ASCII</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n</head>\n<body>\n"
-        "<header class=\"bandeau\">\n<a class=\"marque\" href=\"/\">Galerie ASCII</a>\n"
-        "<form class=\"recherche\" role=\"search\" action=\"/recherche\" method=\"get\">\n"
-        "<label class=\"invisible\" for=\"q\">Rechercher dans la galerie</label>\n"
-        "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
-        "placeholder=\"Un mot, un nom…\" value=\""sv;
+    s += " — Galerie ASCII</title>\n<meta name=\"description\" content=\""sv;
+    s += titreEchappe;
+    s += " : des dessins faits de caractères, à regarder ici et à ouvrir dans Lumenar ASCII pour "
+         "les noter, les commenter et les imprimer.\">\n<link rel=\"stylesheet\" href=\""sv;
+    s += kAdresseStyle;
+    s += "\">\n</head>\n<body>\n"
+         "<header class=\"bandeau\">\n<a class=\"marque\" href=\"/\">Galerie ASCII</a>\n"
+         "<form class=\"recherche\" role=\"search\" action=\"/recherche\" method=\"get\">\n"
+         "<label class=\"invisible\" for=\"q\">Rechercher dans la galerie</label>\n"
+         "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
+         "placeholder=\"Un mot, un nom…\" value=\""sv;
     ajouteEchappe(s, recherche);
     s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n"sv;
 }
@@ -326,11 +362,61 @@ PageWeb redirige(const std::string& adresse) {
     return p;
 }
 
-PageWeb feuilleDeStyle() {
+// At its versioned address the text never changes: kept a year without asking again. The
+// old address stays for pages kept elsewhere.
+PageWeb feuilleDeStyle(bool versionnee) {
     PageWeb p;
     p.type = "text/css; charset=utf-8";
-    p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "max-age=3600"}};
+    p.entetes = {{"X-Content-Type-Options", "nosniff"},
+                 {"Cache-Control", versionnee ? "max-age=31536000, immutable" : "max-age=3600"}};
     p.corps = kStyle;
+    return p;
+}
+
+// The program's own icon, as the file browsers ask for without being told: its PNG images
+// in an ICO container.
+const std::string& octetsFavicon() {
+    static const std::string ico = [] {
+        struct Image {
+            const unsigned char* octets;
+            std::size_t taille;
+            unsigned cote;
+        };
+        const Image images[] = {{favicon::kPng16, sizeof favicon::kPng16, 16},
+                                {favicon::kPng32, sizeof favicon::kPng32, 32},
+                                {favicon::kPng48, sizeof favicon::kPng48, 48}};
+        std::string s;
+        const auto mot = [&](std::uint32_t v, int octets) {
+            for (int k = 0; k < octets; ++k)
+                s += static_cast<char>((v >> (8 * k)) & 0xFF);
+        };
+        mot(0, 2); // reserved
+        mot(1, 2); // an icon
+        mot(std::size(images), 2);
+        std::uint32_t position = 6 + 16 * static_cast<std::uint32_t>(std::size(images));
+        for (const Image& i : images) {
+            mot(i.cote, 1);
+            mot(i.cote, 1);
+            mot(0, 1);  // no palette
+            mot(0, 1);  // reserved
+            mot(1, 2);  // planes
+            mot(32, 2); // bits a pixel
+            mot(static_cast<std::uint32_t>(i.taille), 4);
+            mot(position, 4);
+            position += static_cast<std::uint32_t>(i.taille);
+        }
+        for (const Image& i : images)
+            s.append(reinterpret_cast<const char*>(i.octets), i.taille);
+        return s;
+    }();
+    return ico;
+}
+
+PageWeb favicon() {
+    PageWeb p;
+    p.type = "image/x-icon";
+    p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "max-age=604800"}};
+    p.corps = octetsFavicon();
     return p;
 }
 
@@ -575,7 +661,11 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     s += titre;
     s += "</h1>\n"sv;
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
-    s += "<pre class=\"dessin\" id=\"dessin\">\n"sv;
+    // Focusable and named: a wide drawing scrolls sideways, with the keyboard too.
+    s += "<pre class=\"dessin\" id=\"dessin\" tabindex=\"0\" role=\"region\" "
+         "aria-label=\"Dessin "sv;
+    ajouteNomDessin(s, d.numero);
+    s += "\">\n"sv;
     // A drawing the code page could not hold is shown as its file has it.
     if (const std::string* unicode = cat.texteUnicode(d))
         ajouteEchappe(s, *unicode);
@@ -794,21 +884,6 @@ void ajouteEchappe(std::string& s, std::string_view utf8) {
     }
 }
 
-// Where `balise` (lower case) first is in `t`, in any case; npos when nowhere.
-std::size_t trouveBalise(std::string_view t, std::string_view balise) {
-    for (std::size_t i = t.find('<'); i != std::string_view::npos && i + balise.size() <= t.size();
-         i = t.find('<', i + 1)) {
-        std::size_t k = 1;
-        while (k < balise.size() &&
-               (t[i + k] == balise[k] ||
-                (balise[k] >= 'a' && balise[k] <= 'z' && t[i + k] == balise[k] - ('a' - 'A'))))
-            ++k;
-        if (k == balise.size())
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 void ajouteEncodePourcent(std::string& s, std::string_view octets, bool garderBarres) {
     static constexpr char kHexa[] = "0123456789ABCDEF";
     for (char c : octets) {
@@ -833,51 +908,30 @@ std::string echappeHtml(std::string_view utf8) {
 }
 
 std::string htmlDesBalises(std::string_view utf8) {
-    static constexpr std::array<char, 3> kLettres{'g', 'i', 's'};
-    std::string t(utf8);
-    std::string format(t.size(), '\0'); // the bits of each byte of t
-    const auto retire = [&](std::size_t p, std::size_t n) {
-        t.erase(p, n);
-        format.erase(p, n);
-    };
-    for (std::size_t k = 0; k < kLettres.size(); ++k) {
-        const char ouvrante[] = {'<', kLettres[k], '>'};
-        const char fermante[] = {'<', '/', kLettres[k], '>'};
-        const std::string_view o(ouvrante, sizeof ouvrante), f(fermante, sizeof fermante);
-        const auto bit = static_cast<char>(1u << k);
-        while (t.find(o) != std::string::npos) {
-            const std::size_t p = trouveBalise(t, o);
-            retire(p, o.size());
-            std::size_t q = trouveBalise(t, f);
-            if (q != std::string::npos && q < p)
-                continue; // a closing tag before its opening one stays as text
-            if (q != std::string::npos)
-                retire(q, f.size());
-            else
-                q = t.size();
-            for (std::size_t i = p; i < q; ++i)
-                format[i] = static_cast<char>(format[i] | bit);
-        }
-    }
+    const balisage::Balisage b = balisage::calcule(utf8);
+    const std::string t = b.texte<std::string>(utf8);
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kElements{
         {{"<b>", "</b>"}, {"<i>", "</i>"}, {"<u>", "</u>"}}};
     std::string s;
     s.reserve(t.size() + t.size() / 4 + 16);
-    std::size_t debut = 0;
-    while (debut < t.size()) {
-        std::size_t fin = debut;
-        while (fin < t.size() && format[fin] == format[debut])
-            ++fin;
-        const auto f = static_cast<unsigned char>(format[debut]);
+    const std::string_view vue = t;
+    const auto ajouteDe = [&](int de, int a) {
+        ajouteEchappe(s,
+                      vue.substr(static_cast<std::size_t>(de), static_cast<std::size_t>(a - de)));
+    };
+    int fait = 0;
+    for (const balisage::Plage& p : b.plages) {
+        ajouteDe(fait, p.debut);
         for (std::size_t k = 0; k < kElements.size(); ++k)
-            if (f & (1u << k))
+            if (p.format & (1u << k))
                 s += kElements[k].first;
-        ajouteEchappe(s, std::string_view(t).substr(debut, fin - debut));
+        ajouteDe(p.debut, p.debut + p.longueur);
         for (std::size_t k = kElements.size(); k-- > 0;)
-            if (f & (1u << k))
+            if (p.format & (1u << k))
                 s += kElements[k].second;
-        debut = fin;
+        fait = p.debut + p.longueur;
     }
+    ajouteDe(fait, static_cast<int>(t.size()));
     return s;
 }
 
@@ -947,8 +1001,10 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
         point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
     if (chemin == "/")
         return accueil(catalogue);
-    if (estPageConstante(chemin))
-        return feuilleDeStyle();
+    if (chemin == kAdresseStyle || chemin == "/style.css")
+        return feuilleDeStyle(chemin == kAdresseStyle);
+    if (chemin == "/favicon.ico")
+        return favicon();
     if (chemin == "/recherche")
         return pageRecherche(catalogue, base, requete);
 
@@ -996,7 +1052,11 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
 } // namespace
 
 bool estPageConstante(std::string_view cible) {
-    return cible == "/style.css";
+    return cible == "/style.css" || cible == kAdresseStyle || cible == "/favicon.ico";
+}
+
+std::string_view adresseStyle() {
+    return kAdresseStyle;
 }
 
 bool estPageRecherche(std::string_view cible) {
@@ -1020,6 +1080,371 @@ const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible)
 
 PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche) {
     return pageDessinLue(catalogue, d, fiche);
+}
+
+// --- where the pages are
+
+namespace {
+
+void ajouteDateW3c(std::string& s, std::int64_t secondes) {
+    // Days to the civil date (proleptic Gregorian), without the C library's locale or lock.
+    std::int64_t jours = secondes / 86400, reste = secondes % 86400;
+    if (reste < 0) {
+        reste += 86400;
+        --jours;
+    }
+    const std::int64_t z = jours + 719468;
+    const std::int64_t ere = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t jourEre = z - ere * 146097;
+    const std::int64_t anEre =
+        (jourEre - jourEre / 1460 + jourEre / 36524 - jourEre / 146096) / 365;
+    const std::int64_t jourAn = jourEre - (365 * anEre + anEre / 4 - anEre / 100);
+    const std::int64_t mp = (5 * jourAn + 2) / 153;
+    const std::int64_t jour = jourAn - (153 * mp + 2) / 5 + 1;
+    const std::int64_t mois = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t an = anEre + ere * 400 + (mois <= 2 ? 1 : 0);
+    char t[32];
+    const auto deux = [&](std::size_t i, std::int64_t v) {
+        t[i] = static_cast<char>('0' + v / 10);
+        t[i + 1] = static_cast<char>('0' + v % 10);
+    };
+    const std::int64_t a = std::clamp<std::int64_t>(an, 0, 9999);
+    deux(0, a / 100);
+    deux(2, a % 100);
+    t[4] = '-';
+    deux(5, mois);
+    t[7] = '-';
+    deux(8, jour);
+    t[10] = 'T';
+    deux(11, reste / 3600);
+    t[13] = ':';
+    deux(14, reste / 60 % 60);
+    t[16] = ':';
+    deux(17, reste % 60);
+    t[19] = 'Z';
+    s.append(t, 20);
+}
+
+constexpr std::string_view kDebutPlan = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kEspacePlan = "http://www.sitemaps.org/schemas/sitemap/0.9";
+
+PageWeb texteXml(std::string corps) {
+    PageWeb p;
+    p.type = "application/xml; charset=utf-8";
+    p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "max-age=3600"}};
+    p.corps = std::move(corps);
+    p.portee = Portee::Galerie;
+    return p;
+}
+
+PageWeb pasDePlan() {
+    PageWeb p;
+    p.statut = 404;
+    p.type = "text/plain; charset=utf-8";
+    p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-cache"}};
+    p.corps = "Introuvable.\n";
+    return p;
+}
+
+void ajouteUrl(std::string& s, std::string_view origine, std::string_view adresse,
+               std::int64_t modifie) {
+    s += "<url><loc>"sv;
+    s += origine;
+    s += adresse; // percent-encoded: nothing XML would read
+    s += "</loc>"sv;
+    if (modifie > 0) {
+        s += "<lastmod>"sv;
+        ajouteDateW3c(s, modifie);
+        s += "</lastmod>"sv;
+    }
+    s += "</url>\n"sv;
+}
+
+// Addresses [debut, fin) of the list, appended.
+void ajouteAdressesPlan(std::string& s, const Catalogue& cat, std::string_view origine,
+                        std::size_t debut, std::size_t fin) {
+    const std::size_t pages = 1 + cat.categories.size() + cat.nbSousCategories();
+    std::size_t i = 0;
+    if (debut < pages) {
+        // A list changes when one of its drawings does.
+        std::int64_t tout = 0;
+        for (const auto& c : cat.categories)
+            for (const auto& sc : c.sous)
+                tout = std::max(tout, sc.modifie);
+        std::string adresse;
+        if (i >= debut && i < fin)
+            ajouteUrl(s, origine, "/", tout);
+        ++i;
+        for (const Categorie& c : cat.categories) {
+            if (i >= debut && i < fin) {
+                std::int64_t m = 0;
+                for (const auto& sc : c.sous)
+                    m = std::max(m, sc.modifie);
+                adresse.clear();
+                ajouteAdresseCategorie(adresse, c);
+                ajouteUrl(s, origine, adresse, m);
+            }
+            ++i;
+            for (const auto& sc : c.sous) {
+                if (i >= debut && i < fin) {
+                    adresse.clear();
+                    ajouteAdresseSousCategorie(adresse, sc);
+                    ajouteUrl(s, origine, adresse, sc.modifie);
+                }
+                ++i;
+            }
+        }
+    }
+    i = pages;
+    std::string prefixe;
+    for (const auto& c : cat.categories) {
+        for (const auto& sc : c.sous) {
+            const std::size_t n = sc.dessins.size();
+            if (i + n <= debut) {
+                i += n;
+                continue;
+            }
+            if (i >= fin)
+                return;
+            // The drawings of a sub-category share all of their address but the number.
+            prefixe.assign(origine);
+            const std::size_t avant = prefixe.size();
+            ajouteAdresseSousCategorie(prefixe, sc);
+            prefixe.replace(avant, "/categorie/"sv.size(), "/dessin/"sv);
+            for (std::size_t j = debut > i ? debut - i : 0; j < n && i + j < fin; ++j) {
+                const Dessin& d = sc.dessins[j];
+                s += "<url><loc>"sv;
+                s += prefixe;
+                ajouteNombre(s, static_cast<std::uint64_t>(std::max(0L, d.numero)));
+                s += "</loc>"sv;
+                if (d.modifie > 0) {
+                    s += "<lastmod>"sv;
+                    ajouteDateW3c(s, d.modifie);
+                    s += "</lastmod>"sv;
+                }
+                s += "</url>\n"sv;
+            }
+            i += n;
+        }
+    }
+}
+
+// A DNS name or an IP literal, with an optional port; lower-cased in place.
+bool hoteValide(std::string& h) {
+    std::transform(h.begin(), h.end(), h.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (h.empty() || h.size() > 260)
+        return false;
+    std::string_view nom = h, port;
+    if (nom.front() == '[') {
+        const std::size_t fin = nom.find(']');
+        if (fin == std::string_view::npos || fin < 3)
+            return false;
+        for (const char c : nom.substr(1, fin - 1))
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == ':' || c == '.'))
+                return false;
+        port = nom.substr(fin + 1);
+        if (!port.empty() && port.front() != ':')
+            return false;
+    } else {
+        const std::size_t deuxPoints = nom.find(':');
+        if (deuxPoints != std::string_view::npos) {
+            port = nom.substr(deuxPoints);
+            nom = nom.substr(0, deuxPoints);
+        }
+        if (nom.empty() || nom.size() > 253)
+            return false;
+        std::size_t etiquette = 0;
+        for (std::size_t k = 0; k < nom.size(); ++k) {
+            const char c = nom[k];
+            if (c == '.') {
+                if (etiquette == 0 || nom[k - 1] == '-')
+                    return false;
+                etiquette = 0;
+            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       (c == '-' && etiquette > 0)) {
+                if (++etiquette > 63)
+                    return false;
+            } else {
+                return false;
+            }
+        }
+        if (etiquette == 0 && nom.back() != '.')
+            return false;
+        if (nom.back() == '-')
+            return false;
+    }
+    if (!port.empty()) {
+        port.remove_prefix(1);
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::stoul(std::string(port)) > 65535)
+            return false;
+    }
+    return true;
+}
+
+std::string_view derniereValeur(std::string_view liste) {
+    const std::size_t virgule = liste.rfind(',');
+    std::string_view v = virgule == std::string_view::npos ? liste : liste.substr(virgule + 1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
+        v.remove_suffix(1);
+    return v;
+}
+
+bool egauxSansCasse(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto bas = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
+               return bas(x) == bas(y);
+           });
+}
+
+} // namespace
+
+std::string dateW3c(std::int64_t secondes) {
+    std::string s;
+    ajouteDateW3c(s, secondes);
+    return s;
+}
+
+std::string origineDemandee(std::string_view hote, std::string_view hoteTransmis,
+                            std::string_view protocoleTransmis) {
+    std::string h(hoteTransmis.empty() ? hote : derniereValeur(hoteTransmis));
+    if (!hoteValide(h))
+        return {};
+    const bool https = egauxSansCasse(derniereValeur(protocoleTransmis), "https");
+    return (https ? "https://" : "http://") + h;
+}
+
+std::string origineConfiguree(std::string_view adresse) {
+    std::string_view schema;
+    for (std::string_view s : {"http://"sv, "https://"sv})
+        if (adresse.size() > s.size() && egauxSansCasse(adresse.substr(0, s.size()), s))
+            schema = s;
+    if (schema.empty())
+        return {};
+    std::string_view reste = adresse.substr(schema.size());
+    if (reste.ends_with('/'))
+        reste.remove_suffix(1);
+    std::string h(reste);
+    if (!hoteValide(h))
+        return {};
+    return std::string(schema) + h;
+}
+
+bool estPagePlan(std::string_view chemin) {
+    if (chemin == "/robots.txt" || chemin == "/sitemap.xml")
+        return true;
+    if (!chemin.starts_with("/sitemap-") || !chemin.ends_with(".xml"))
+        return false;
+    const std::string_view n = chemin.substr(9, chemin.size() - 13);
+    return estChiffres(n) && n.front() != '0';
+}
+
+PageWeb pagePlan(const Catalogue& catalogue, std::string_view chemin, std::string_view origine,
+                 std::size_t parFichier) {
+    parFichier = std::clamp<std::size_t>(parFichier, 1, kAdressesParPlanMax);
+    if (chemin == "/robots.txt") {
+        PageWeb p;
+        p.type = "text/plain; charset=utf-8";
+        p.entetes = {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "max-age=3600"}};
+        // The browser's protocol and the operators' addresses are no pages.
+        p.corps = "User-agent: *\nDisallow: /zaq/\nDisallow: /sante\nDisallow: /metriques\n";
+        if (!origine.empty()) {
+            p.corps += "\nSitemap: ";
+            p.corps += origine;
+            p.corps += "/sitemap.xml\n";
+        }
+        p.portee = Portee::Galerie;
+        return p;
+    }
+    if (origine.empty() || !estPagePlan(chemin))
+        return pasDePlan();
+    const std::size_t total =
+        1 + catalogue.categories.size() + catalogue.nbSousCategories() + catalogue.nbDessins();
+    const std::size_t fichiers = (total + parFichier - 1) / parFichier;
+    std::string s;
+    if (chemin == "/sitemap.xml") {
+        s.reserve(128 + fichiers * (origine.size() + 48));
+        s += kDebutPlan;
+        s += "<sitemapindex xmlns=\""sv;
+        s += kEspacePlan;
+        s += "\">\n"sv;
+        for (std::size_t k = 1; k <= fichiers; ++k) {
+            s += "<sitemap><loc>"sv;
+            s += origine;
+            s += "/sitemap-"sv;
+            ajouteNombre(s, k);
+            s += ".xml</loc></sitemap>\n"sv;
+        }
+        s += "</sitemapindex>\n"sv;
+        return texteXml(std::move(s));
+    }
+    const std::size_t k = std::stoul(std::string(chemin.substr(9, chemin.size() - 13)));
+    if (k > fichiers)
+        return pasDePlan();
+    const std::size_t debut = (k - 1) * parFichier, fin = std::min(total, k * parFichier);
+    s.reserve(128 + (fin - debut) * (origine.size() + 110));
+    s += kDebutPlan;
+    s += "<urlset xmlns=\""sv;
+    s += kEspacePlan;
+    s += "\">\n"sv;
+    ajouteAdressesPlan(s, catalogue, origine, debut, fin);
+    s += "</urlset>\n"sv;
+    return texteXml(std::move(s));
+}
+
+// --- compression
+
+bool accepteGzip(std::string_view codages) {
+    std::optional<bool> gzip, tous;
+    while (!codages.empty()) {
+        const std::size_t virgule = codages.find(',');
+        std::string_view element = codages.substr(0, virgule);
+        codages =
+            virgule == std::string_view::npos ? std::string_view() : codages.substr(virgule + 1);
+        const std::size_t pointVirgule = element.find(';');
+        std::string_view nom = derniereValeur(element.substr(0, pointVirgule));
+        bool poids = true;
+        if (pointVirgule != std::string_view::npos) {
+            std::string_view q = derniereValeur(element.substr(pointVirgule + 1));
+            if (q.size() > 2 && (q[0] == 'q' || q[0] == 'Q') && q[1] == '=') {
+                q.remove_prefix(2);
+                // Zero is "0", "0.", "0.0", "0.00", "0.000".
+                poids = !(q.front() == '0' && std::all_of(q.begin() + 1, q.end(), [](char c) {
+                              return c == '.' || c == '0';
+                          }));
+            }
+        }
+        if (egauxSansCasse(nom, "gzip") || egauxSansCasse(nom, "x-gzip"))
+            gzip = gzip.value_or(false) || poids;
+        else if (nom == "*")
+            tous = poids;
+    }
+    return gzip ? *gzip : tous.value_or(false);
+}
+
+std::string compresseGzip(std::string_view octets) {
+    z_stream z{};
+    // 16 + 15: the gzip wrapper around a full window.
+    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib : compression impossible");
+    std::string s(deflateBound(&z, static_cast<uLong>(octets.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(octets.data()));
+    z.avail_in = static_cast<uInt>(octets.size());
+    z.next_out = reinterpret_cast<Bytef*>(s.data());
+    z.avail_out = static_cast<uInt>(s.size());
+    const int r = deflate(&z, Z_FINISH);
+    s.resize(z.total_out);
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw std::runtime_error("zlib : compression impossible");
+    return s;
 }
 
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {

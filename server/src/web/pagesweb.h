@@ -9,6 +9,8 @@
 #include "galerie/catalogue.h"
 #include "stockage/stockage.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +37,8 @@ struct PageWeb {
 //   /categorie/<cat>/<sous-cat>/        a sub-category's drawings
 //   /dessin/<cat>/<sous-cat>/<n>        one drawing, its rating and comments
 //   /recherche?q=…                      the search of the browser
-//   /style.css                          the one stylesheet
+//   /style.css, adresseStyle()          the one stylesheet
+//   /favicon.ico                        the program's icon
 // Names are percent-encoded UTF-8. Anything else is a 404 page.
 PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible);
 // The drawing whose page `cible` asks for, when that page is made of the catalogue and the
@@ -43,8 +46,43 @@ PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cib
 const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible);
 // That page, as pageWeb() makes it from the same FicheDessin.
 PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche);
-// True when the page at `cible` is a constant (the stylesheet): no gallery, no storage.
+// True when the page at `cible` is a constant (the stylesheet, the favicon): no gallery, no
+// storage.
 bool estPageConstante(std::string_view cible);
+// The stylesheet's address in the pages, "/style.<hash>.css": cached a year, immutable.
+std::string_view adresseStyle();
+
+// --- where the pages are, for search engines
+
+// The protocol's limit of addresses in one sitemap file.
+inline constexpr std::size_t kAdressesParPlanMax = 50000;
+// True for /robots.txt, /sitemap.xml and /sitemap-<n>.xml: answered by pagePlan().
+bool estPagePlan(std::string_view chemin);
+// Those answers. `origine`: the site's public origin ("https://galerie.example.org", no
+// trailing "/"), which the addresses start with; empty when unknown (robots.txt names no
+// sitemap, the sitemaps are 404). /sitemap.xml is the index of the files /sitemap-1.xml…,
+// each of at most `parFichier` addresses: the home page, every category and sub-category,
+// then every drawing, in the catalogue's order; a drawing's lastmod is its file's.
+PageWeb pagePlan(const Catalogue& catalogue, std::string_view chemin, std::string_view origine,
+                 std::size_t parFichier = kAdressesParPlanMax);
+// "scheme://host[:port]" from a Host field, or from a trusted proxy's X-Forwarded-Host and
+// X-Forwarded-Proto (the last value of each, as the nearest proxy wrote it), lower case;
+// empty when the host is no DNS name or IP literal with an optional port.
+std::string origineDemandee(std::string_view hote, std::string_view hoteTransmis = {},
+                            std::string_view protocoleTransmis = {});
+// An operator's public address ("https://galerie.example.org/") as an origin, the same way;
+// empty when it is not http(s)://host[:port] with at most a "/" after.
+std::string origineConfiguree(std::string_view adresse);
+// "2027-01-04T23:43:32Z" (W3C datetime, UTC).
+std::string dateW3c(std::int64_t secondes);
+
+// --- compression
+
+// True when an Accept-Encoding value (the fields joined by ",") takes gzip: "gzip" or
+// "x-gzip", or "*" without gzip refused, at a weight above 0.
+bool accepteGzip(std::string_view codages);
+// `octets` in the gzip format (RFC 1952).
+std::string compresseGzip(std::string_view octets);
 // True when `cible` asks for the search page.
 bool estPageRecherche(std::string_view cible);
 

@@ -6,7 +6,6 @@
 #include "stockage/postgresql/connexion.h"
 #include "stockage/postgresql/lecturesenvol.h"
 #include "stockage/votesanciens.h"
-#include "systeme/nomfil.h"
 #include "visiteur/visiteur.h"
 
 #include <boost/asio/post.hpp>
@@ -35,7 +34,7 @@ using postgresql::texte;
 using postgresql::toutes;
 using postgresql::Transaction;
 
-// Every statement that carries a value, prepared once per connection.
+// Every statement that carries a value.
 enum Requete {
     kNote,
     kNoteEtCommentaires,
@@ -60,6 +59,7 @@ enum Requete {
     kCommentairesStockes,
     kSupprimeCommentaires,
     kSupprimeVotes,
+    kVotesStockes,
     kNbRequetes
 };
 
@@ -76,7 +76,9 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
     "SELECT 0, count(*), coalesce(sum(note), 0), '', '', 0::bigint FROM votes WHERE fichier = $1"
     " UNION ALL SELECT 1, id, 0, nom, message, quand FROM commentaires WHERE fichier = $1"
     " ORDER BY 1, 2",
-    "SELECT pg_notify('galeries_ecritures', $1)",
+    // Heard at once by the servers that listen, and soon by those that read the journal.
+    "WITH j AS (INSERT INTO galeries_journal(fichier) VALUES ($1))"
+    " SELECT pg_notify('galeries_ecritures', $1)",
     "SELECT count(*) FROM commentaires WHERE fichier = $1",
     // The other servers hear of a vote or comment once it is committed, with it.
     "WITH v AS (INSERT INTO votes(fichier, visiteur, rang, adresse, note, quand)"
@@ -132,7 +134,11 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
     " WHERE ($1 = '' OR fichier = $1) AND ($2 = '' OR adresse = $2) ORDER BY id",
     "DELETE FROM commentaires WHERE id = ANY($1::bigint[])"
     " RETURNING id, fichier, adresse, nom, message, quand",
-    "DELETE FROM votes WHERE visiteur = $1 RETURNING fichier",
+    "DELETE FROM votes USING unnest($1::text[], $2::text[], $3::integer[]) AS v(fichier, visiteur,"
+    " rang) WHERE votes.fichier = v.fichier AND votes.visiteur = v.visiteur AND votes.rang = v.rang"
+    " RETURNING votes.fichier",
+    "SELECT fichier, visiteur, rang, adresse, note, quand FROM votes"
+    " WHERE $1 = '' OR fichier = $1 ORDER BY quand, fichier, adresse",
 };
 #undef MOTS
 
@@ -182,7 +188,7 @@ void visiteursDesVotesAnciens(PGconn* c) {
     }
 }
 
-constexpr std::array<Migration, 2> kMigrations = {
+constexpr std::array<Migration, 3> kMigrations = {
     Migration{R"(
 CREATE EXTENSION IF NOT EXISTS unaccent;
 CREATE TABLE votes(
@@ -227,7 +233,41 @@ SELECT setval(pg_get_serial_sequence('commentaires', 'id'), t.m)
 ALTER TABLE votes ALTER COLUMN visiteur SET NOT NULL, DROP CONSTRAINT votes_pkey,
     ADD PRIMARY KEY (fichier, visiteur, rang);
 )"},
+    // Every change of votes and comments, whoever makes it, by the transaction that made
+    // it: a server whose connections go through a pooler cannot LISTEN, and reads this.
+    Migration{R"(
+CREATE TABLE galeries_journal(
+    tx xid8 NOT NULL DEFAULT pg_current_xact_id(),
+    fichier text NOT NULL,
+    quand timestamptz NOT NULL DEFAULT now());
+CREATE INDEX galeries_journal_tx ON galeries_journal(tx);
+CREATE FUNCTION galeries_journalise() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP <> 'DELETE' THEN
+        INSERT INTO galeries_journal(fichier) VALUES (NEW.fichier);
+    END IF;
+    IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND OLD.fichier IS DISTINCT FROM NEW.fichier) THEN
+        INSERT INTO galeries_journal(fichier) VALUES (OLD.fichier);
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE TRIGGER votes_journal AFTER INSERT OR UPDATE OR DELETE ON votes
+    FOR EACH ROW EXECUTE FUNCTION galeries_journalise();
+CREATE TRIGGER commentaires_journal AFTER INSERT OR UPDATE OR DELETE ON commentaires
+    FOR EACH ROW EXECUTE FUNCTION galeries_journalise();
+)"},
 };
+
+// The journal since the oldest transaction that was still running at the last reading
+// (any later commit has a greater identifier), and the oldest one running now.
+constexpr const char* kReleveJournal =
+    "SELECT s.x::text, j.fichier FROM (SELECT pg_snapshot_xmin(pg_current_snapshot()) AS x) s"
+    " LEFT JOIN LATERAL (SELECT DISTINCT fichier FROM galeries_journal WHERE tx >= $1::xid8) j"
+    " ON true";
+constexpr const char* kDebutJournal = "SELECT pg_snapshot_xmin(pg_current_snapshot())::text";
+// What no server can still need: each reads it several times a second.
+constexpr const char* kNettoieJournal =
+    "DELETE FROM galeries_journal WHERE quand < now() - interval '1 minute'";
 
 // Rows sent per statement while an index is built.
 constexpr std::size_t kLignesParEnvoi = 200;
@@ -305,10 +345,9 @@ std::string empreinteDe(const std::vector<BasePostgresql::LigneIndex>& lignes) {
 // A connection that knows the storage's statements by their number.
 struct BasePostgresql::Lien : postgresql::Connexion {
     postgresql::Lignes execute(Requete r, const std::vector<std::string>& valeurs) {
-        return Connexion::execute(r, kSql[r], valeurs);
+        return Connexion::execute(kSql[r], valeurs);
     }
 };
-static_assert(kNbRequetes <= postgresql::Connexion::kMaxPreparees);
 
 namespace {
 std::uint64_t prochainNumero() {
@@ -318,64 +357,76 @@ std::uint64_t prochainNumero() {
 } // namespace
 
 BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
-                               std::chrono::seconds signalIndex)
-    : uri_(uri), signalIndex_(signalIndex), numero_(prochainNumero()),
+                               std::chrono::seconds attente, std::chrono::seconds signalIndex)
+    : uri_(uri), attente_(attente), signalIndex_(signalIndex), numero_(prochainNumero()),
       reserve_(connexions, &BasePostgresql::remetEnEtat) {
     auto b = emprunte();
+    parPooler_ = b->parPooler();
     migre(*b);
 }
 
 BasePostgresql::~BasePostgresql() {
-    arreteEcoute();
+    veilleur_.arrete();
 }
 
 void BasePostgresql::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
-    arreteEcoute();
+    veilleur_.arrete();
     const bool ecouter = static_cast<bool>(quandEcrit);
     Stockage::ecouteEcritures(std::move(quandEcrit), std::move(entendu));
     if (!ecouter)
         return;
     signaleEntendu(false);
-    arretEcoute_ = false;
-    ecouteur_ = std::thread([this] {
-        nommeFil("ecoute-base");
-        ecoute();
-    });
-}
-
-void BasePostgresql::arreteEcoute() {
-    arretEcoute_ = true;
-    if (ecouteur_.joinable())
-        ecouteur_.join();
+    veilleur_.lance("ecoute-base", [this] { ecoute(); });
 }
 
 void BasePostgresql::ecoute() {
     using Horloge = std::chrono::steady_clock;
-    constexpr auto kBattement = std::chrono::milliseconds(1000);
-    auto attend = [this](std::chrono::milliseconds duree) {
-        for (auto fin = Horloge::now() + duree; !arretEcoute_ && Horloge::now() < fin;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    };
-    while (!arretEcoute_) {
+    const auto attend = [this](std::chrono::milliseconds duree) { veilleur_.attend(duree); };
+    while (!veilleur_.arretDemande()) {
         postgresql::Connexion c;
+        // Through a pooler a LISTEN would stay on whichever of its connections took it, and
+        // the notifications go to that connection's next clients: the journal is read instead.
+        bool journal = false;
+        std::string depuis;
         try {
-            c.ouvre(uri_);
-            c.executeSql("LISTEN galeries_ecritures");
+            c.ouvre(uri_, attente_);
+            journal = c.parPooler();
+            if (journal)
+                depuis = texte(c.execute(kDebutJournal, {}).get(), 0, 0);
+            else
+                c.executeSql("LISTEN galeries_ecritures");
         } catch (const std::exception&) {
             attend(std::chrono::milliseconds(500));
             continue;
         }
+        const auto battement = journal ? kReleveJournalToutes : std::chrono::milliseconds(1000);
         // From here on every commit is heard: what was kept before may be stale, and is
         // forgotten.
         signaleEntendu(true);
         entendue_ = true;
         bool enAttente = false; // a beat sent, its answer not read yet
         auto dernierSigne = Horloge::now(), dernierEnvoi = Horloge::now();
+        auto dernierNettoyage = Horloge::now() - std::chrono::minutes(1);
+        bool releve = false; // the beat sent reads the journal
         bool perdu = false;
-        while (!arretEcoute_ && !perdu) {
+        while (!veilleur_.arretDemande() && !perdu) {
             const auto maintenant = Horloge::now();
-            if (!enAttente && maintenant - dernierEnvoi >= kBattement) {
-                if (!PQsendQuery(c.c, "SELECT 1")) {
+            if (!enAttente && maintenant - dernierEnvoi >= battement) {
+                // Once a minute the beat cleans the journal instead.
+                bool envoye = false;
+                releve = false;
+                if (maintenant - dernierNettoyage >= std::chrono::minutes(1)) {
+                    dernierNettoyage = maintenant;
+                    envoye = PQsendQuery(c.c, kNettoieJournal);
+                } else if (journal) {
+                    const char* valeur = depuis.c_str();
+                    envoye = PQsendQueryParams(c.c, kReleveJournal, 1, nullptr, &valeur, nullptr,
+                                               nullptr, 0);
+                    releve = true;
+                } else {
+                    envoye = PQsendQuery(c.c, "SELECT 1");
+                }
+                if (!envoye) {
                     perdu = true;
                     break;
                 }
@@ -387,7 +438,7 @@ void BasePostgresql::ecoute() {
                 break;
             }
             pollfd p{PQsocket(c.c), POLLIN, 0};
-            if (p.fd < 0 || ::poll(&p, 1, 100) < 0) {
+            if (p.fd < 0 || ::poll(&p, 1, journal ? 20 : 100) < 0) {
                 perdu = p.fd < 0;
                 continue;
             }
@@ -404,8 +455,15 @@ void BasePostgresql::ecoute() {
                     enAttente = false;
                     break;
                 }
-                if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                const auto statut = PQresultStatus(r);
+                if (statut != PGRES_TUPLES_OK && statut != PGRES_COMMAND_OK)
                     perdu = true;
+                else if (releve && statut == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+                    for (int i = 0; i < PQntuples(r); ++i)
+                        if (!PQgetisnull(r, i, 1))
+                            signaleEcriture(texte(r, i, 1));
+                    depuis = texte(r, 0, 0);
+                }
                 PQclear(r);
             }
             while (PGnotify* n = PQnotifies(c.c)) {
@@ -432,17 +490,48 @@ void BasePostgresql::ecritureFaite(const std::string& fichier) {
 }
 
 Reserve<BasePostgresql::Lien>::Bail BasePostgresql::emprunte() {
-    auto b = reserve_.emprunte();
-    // A connection the database dropped (restart, network), or not opened yet, is opened
-    // here; one that cannot be goes back all the same.
-    if (b->perdu())
-        b->ouvre(uri_);
-    return b;
+    auto b = reserve_.emprunte(attente_);
+    if (!b) {
+        noteAttenteDepassee();
+        throw postgresql::AttenteDepassee("PostgreSQL : aucune connexion libre après " +
+                                          std::to_string(attente_.count()) + " s");
+    }
+    // One that is not open is opened only when none open is idle: through a pooler in session
+    // mode, the idle ones hold the pooler's connections, which a new one would wait for.
+    if (!(*b)->c || PQstatus((*b)->c) != CONNECTION_OK) {
+        if (auto ouverte = reserve_.retire(
+                [](const Lien& l) { return l.c && PQstatus(l.c) == CONNECTION_OK; })) {
+            std::swap(**b, *ouverte);
+            reserve_.rend(std::move(*ouverte));
+        }
+    }
+    // A connection the database dropped (restart, network), even while it was idle here, or
+    // not opened yet, is opened here, before anything is sent on it; one that cannot be goes
+    // back all the same.
+    if ((*b)->perdu()) {
+        try {
+            (*b)->ouvre(uri_, attente_);
+        } catch (const postgresql::AttenteDepassee&) {
+            noteAttenteDepassee();
+            throw postgresql::AttenteDepassee("PostgreSQL : aucune connexion donnée par la base "
+                                              "ou son pooler après " +
+                                              std::to_string(attente_.count()) + " s");
+        }
+    }
+    return std::move(*b);
+}
+
+void BasePostgresql::noteAttenteDepassee() {
+    attentesDepassees_.fetch_add(1, std::memory_order_relaxed);
+    derniereAttenteDepassee_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                   std::memory_order_relaxed);
 }
 
 void BasePostgresql::remetEnEtat(Lien& l) {
+    l.delai(postgresql::kDelaiRequete);
     // One left inside a transaction (its end failed) is not handed to anyone else.
-    if (l.c && PQtransactionStatus(l.c) != PQTRANS_IDLE) {
+    if (l.c &&
+        (PQtransactionStatus(l.c) != PQTRANS_IDLE || PQpipelineStatus(l.c) != PQ_PIPELINE_OFF)) {
         PQfinish(l.c);
         l.c = nullptr;
     }
@@ -454,6 +543,9 @@ void BasePostgresql::lit(const std::function<void(Lien&)>& lecture) {
         try {
             lecture(*b);
             return;
+        } catch (const postgresql::AttenteDepassee&) {
+            // Waited long enough already.
+            throw;
         } catch (const std::exception&) {
             if (essai > 0 || !b->perdu())
                 throw;
@@ -462,13 +554,11 @@ void BasePostgresql::lit(const std::function<void(Lien&)>& lecture) {
 }
 
 void BasePostgresql::migre(Lien& l) {
-    Transaction t(l.c);
+    Transaction t(l);
     // Servers started together: one migrates, the others wait and then find it done.
     l.executeSql("SELECT pg_advisory_xact_lock(7451937166252860001)");
     l.executeSql("CREATE TABLE IF NOT EXISTS galeries_schema(version integer NOT NULL)");
-    Lignes r(PQexec(l.c, "SELECT max(version) FROM galeries_schema"), &PQclear);
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        throw erreur("lecture du schéma impossible", l.c);
+    const Lignes r = l.Connexion::execute("SELECT max(version) FROM galeries_schema", {});
     const int version = PQgetisnull(r.get(), 0, 0) ? 0 : std::stoi(PQgetvalue(r.get(), 0, 0));
     if (version > static_cast<int>(kMigrations.size()))
         throw std::runtime_error("PostgreSQL : la base est au schéma " + std::to_string(version) +
@@ -553,20 +643,21 @@ FicheDessin ficheDe(const PGresult* r, const std::string& fichier) {
 }
 
 // The loop's connection is made once per storage with the statements it is first given:
-// every read sent on it is prepared from this one list.
-const std::vector<postgresql::Preparee>& prepareesEnVol() {
-    static const std::vector<postgresql::Preparee> preparees = {
+// every read sent on it is one of this list.
+const std::vector<postgresql::RequeteNommee>& requetesEnVol() {
+    static const std::vector<postgresql::RequeteNommee> requetes = {
         {kNoteEtCommentairesEnVol, kSql[kNoteEtCommentaires], 1}, {kFicheEnVol, kSql[kFiche], 1}};
-    return preparees;
+    return requetes;
 }
 
 // Sends `nom` on `boucle`'s connection; `fin` gets its rows, or null to be read through
 // the pool.
 void envoieEnVol(boost::asio::io_context& boucle, std::uint64_t stockage, const std::string& uri,
-                 const char* nom, const std::string& fichier, postgresql::LecturesEnVol::Fin fin) {
+                 bool parPooler, std::chrono::seconds attente, const char* nom,
+                 const std::string& fichier, postgresql::LecturesEnVol::Fin fin) {
     auto& lectures = boost::asio::use_service<postgresql::LecturesParBoucle>(
                          static_cast<boost::asio::execution_context&>(boucle))
-                         .pour(stockage, uri, prepareesEnVol());
+                         .pour(stockage, uri, requetesEnVol(), parPooler, attente);
     if (!lectures.envoie(nom, {fichier}, std::move(fin)))
         // The loop's connection is not ready (being opened, or again) or has too many reads
         // waiting: to the pool meanwhile, so that this thread never waits for a connection.
@@ -578,7 +669,7 @@ bool BasePostgresql::noteEtCommentairesSansAttendre(boost::asio::io_context& bou
                                                     const std::string& fichier, SuiteNote suite) {
     if (!litSansAttendre())
         return false;
-    envoieEnVol(boucle, numero_, uri_, kNoteEtCommentairesEnVol, fichier,
+    envoieEnVol(boucle, numero_, uri_, parPooler_, attente_, kNoteEtCommentairesEnVol, fichier,
                 [this, fichier, suite = std::move(suite)](const PGresult* r) {
                     if (r && PQntuples(r) == 1 && PQnfields(r) == 3) {
                         lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
@@ -595,7 +686,7 @@ bool BasePostgresql::ficheSansAttendre(boost::asio::io_context& boucle, const st
                                        SuiteFiche suite) {
     if (!litSansAttendre())
         return false;
-    envoieEnVol(boucle, numero_, uri_, kFicheEnVol, fichier,
+    envoieEnVol(boucle, numero_, uri_, parPooler_, attente_, kFicheEnVol, fichier,
                 [this, fichier, suite = std::move(suite)](const PGresult* r) {
                     if (r && PQnfields(r) == 6) {
                         lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
@@ -694,10 +785,12 @@ void BasePostgresql::indexe(const Catalogue& catalogue) {
 void BasePostgresql::construitIndex(const std::string& empreinte,
                                     const std::vector<LigneIndex>& lignes) {
     auto b = emprunte();
+    // Another server building the same large index may hold its lock for long.
+    b->delai(std::chrono::hours(1));
     {
         // Only this fingerprint's rows are written: searches of other galleries, votes and
         // comments go on meanwhile; a server building the same index waits, then finds it.
-        Transaction t(b->c);
+        Transaction t(*b);
         // A large gallery may take longer than a request is allowed to.
         b->executeSql("SET LOCAL statement_timeout = 0");
         b->execute(kVerrouIndex, {"galeries index " + empreinte});
@@ -722,6 +815,7 @@ void BasePostgresql::construitIndex(const std::string& empreinte,
         }
         t.valide();
     }
+    b->delai(postgresql::kDelaiRequete);
     // Apart, so that the index just built does not wait on another server's cleaning.
     b->execute(kOublieIndex, {empreinte});
 }
@@ -755,7 +849,7 @@ std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int
     std::vector<Resultat> liste;
     try {
         lit([&](Lien& l) {
-            Transaction t(l.c);
+            Transaction t(l);
             l.executeSql(kDelaiRecherche);
             liste = toutes(l.execute(kCherche, {empreinte, mots, std::to_string(limite)}),
                            [](const PGresult* r, int i) {
@@ -793,15 +887,44 @@ BasePostgresql::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
     return liste;
 }
 
-std::vector<std::string> BasePostgresql::supprimeVotes(const std::string& adresse) {
+std::vector<VoteStocke> BasePostgresql::votesStockes(const std::string& fichier) {
+    std::vector<VoteStocke> liste;
+    lit([&](Lien& l) {
+        liste = toutes(l.execute(kVotesStockes, {fichier}), [](const PGresult* r, int i) {
+            return VoteStocke{texte(r, i, 0), texte(r, i, 1),  entier(r, i, 2),
+                              texte(r, i, 3), entier(r, i, 4), entier(r, i, 5)};
+        });
+    });
+    return liste;
+}
+
+std::vector<std::string> BasePostgresql::supprimeVotes(const std::vector<VoteStocke>& votes) {
+    std::string fichiers, visiteurs, rangs;
+    for (const auto& v : votes) {
+        ajouteElement(fichiers, v.fichier);
+        ajouteElement(visiteurs, v.visiteur);
+        ajouteElement(rangs, std::to_string(v.rang));
+    }
     auto b = emprunte();
-    return toutes(b->execute(kSupprimeVotes, {visiteurDe(adresse)}),
+    // One statement: all of them or none.
+    return toutes(b->execute(kSupprimeVotes,
+                             {fermeTableau(std::move(fichiers)), fermeTableau(std::move(visiteurs)),
+                              fermeTableau(std::move(rangs))}),
                   [](const PGresult* r, int i) { return texte(r, i, 0); });
 }
 
 void BasePostgresql::sonde() {
+    // Requests refused for want of a connection a moment ago: this one may have found one,
+    // the others do not.
+    const auto depassee = std::chrono::steady_clock::duration(
+        derniereAttenteDepassee_.load(std::memory_order_relaxed));
+    if (depassee.count() != 0 && std::chrono::steady_clock::now().time_since_epoch() - depassee <
+                                     attente_ + std::chrono::seconds(2))
+        throw postgresql::AttenteDepassee(
+            "PostgreSQL : des requêtes attendent une connexion plus de " +
+            std::to_string(attente_.count()) + " s");
     lit([](Lien& l) {
-        Transaction t(l.c);
+        Transaction t(l);
         l.executeSql("SET LOCAL statement_timeout = 2000");
         l.executeSql("SELECT 1 FROM votes LIMIT 1");
         l.executeSql("SELECT txid_current()");

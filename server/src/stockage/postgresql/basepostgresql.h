@@ -7,6 +7,7 @@
 
 #include "stockage/reserve.h"
 #include "stockage/stockage.h"
+#include "systeme/veilleur.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,12 +23,17 @@ namespace galeries {
 
 class BasePostgresql : public Stockage {
 public:
-    // `uri`: a libpq connection URI. Creates or updates the tables; throws when the
+    // `uri`: a libpq connection URI, straight to the database or through a pooler such as
+    // pgbouncer (session or transaction mode). Creates or updates the tables; throws when the
     // database cannot be reached or is not fit (std::runtime_error, French text).
+    // `attente`: the longest a request waits for a connection (one of ours free, then one
+    // opened and given by the database or its pooler); past it, it fails.
     // `signalIndex`: how often a search tells the other servers its index is still in use
     // (and builds it again if it was dropped meanwhile).
     BasePostgresql(const std::string& uri, std::size_t connexions,
+                   std::chrono::seconds attente = kAttenteDefaut,
                    std::chrono::seconds signalIndex = std::chrono::minutes(10));
+    static constexpr std::chrono::seconds kAttenteDefaut{5};
     ~BasePostgresql() override;
 
     NoteDessin note(const std::string& fichier) override;
@@ -65,8 +71,10 @@ public:
 
     // Every server's votes and comments are heard through the database (LISTEN): a thread
     // of its own keeps a connection that listens, and makes sure every second that the
-    // database still answers on it. While it does not, the others' writes are not heard of:
-    // `entendu(false)` until it does again.
+    // database still answers on it. Through a pooler, which keeps no session, that thread
+    // reads instead the journal of changes every kReleveJournalToutes. While the database
+    // does not answer on it, the others' writes are not heard of: `entendu(false)` until it
+    // does again.
     void ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) override;
     // The other servers are told too (NOTIFY).
     void ecritureFaite(const std::string& fichier) override;
@@ -77,14 +85,21 @@ public:
     // Longest time without an answer on the listening connection before the others' writes
     // count as not heard.
     static constexpr std::chrono::milliseconds kSilenceMax{2000};
+    static constexpr std::chrono::milliseconds kReleveJournalToutes{250};
+    // Requests that waited for a connection past `attente`.
+    std::uint64_t attentesDepassees() const override {
+        return attentesDepassees_.load(std::memory_order_relaxed);
+    }
 
     std::vector<CommentaireStocke> commentairesStockes(const std::string& fichier,
                                                        const std::string& adresse) override;
     std::vector<CommentaireStocke>
     supprimeCommentaires(const std::vector<std::int64_t>& ids) override;
-    std::vector<std::string> supprimeVotes(const std::string& adresse) override;
+    std::vector<VoteStocke> votesStockes(const std::string& fichier) override;
+    std::vector<std::string> supprimeVotes(const std::vector<VoteStocke>& votes) override;
     // A read, and a transaction given an identifier (refused by a standby or a database
-    // that cannot write), its commit flushed; two seconds at most.
+    // that cannot write), its commit flushed; two seconds at most. Fails too while requests
+    // are refused for want of a connection.
     void sonde() override;
 
     struct LigneIndex {
@@ -96,6 +111,7 @@ public:
 private:
     struct Lien;
     Reserve<Lien>::Bail emprunte();
+    void noteAttenteDepassee();
     static void remetEnEtat(Lien& l);
     // Runs a read; when the connection turns out to have been dropped, once more on a
     // fresh one (a write is never sent twice: it might have been committed).
@@ -104,18 +120,22 @@ private:
     void construitIndex(const std::string& empreinte, const std::vector<LigneIndex>& lignes);
 
     const std::string uri_;
+    const std::chrono::seconds attente_;
     const std::chrono::seconds signalIndex_;
     // Tells this storage's connections from another's on the same event loop.
     const std::uint64_t numero_;
     Reserve<Lien> reserve_;
+    // Known from the first connection.
+    bool parPooler_ = false;
+    std::atomic<std::uint64_t> attentesDepassees_{0};
+    // steady_clock ticks; 0: never.
+    std::atomic<std::int64_t> derniereAttenteDepassee_{0};
 
     void ecoute();
-    void arreteEcoute();
 
     std::atomic<std::uint64_t> lecturesSansAttente_{0}, lecturesRenvoyees_{0};
-    std::atomic<bool> arretEcoute_{false};
     std::atomic<bool> entendue_{false};
-    std::thread ecouteur_;
+    Veilleur veilleur_; // stopped first by the destructor, before what it reads goes
 
     std::mutex verrouIndex_;
     std::string empreinte_;

@@ -26,8 +26,10 @@ void appelle(const LecturesEnVol::Fin& fin, const PGresult* lignes) {
 } // namespace
 
 LecturesEnVol::LecturesEnVol(boost::asio::io_context& boucle, std::string uri,
-                             std::vector<Preparee> preparees)
-    : boucle_(boucle), uri_(std::move(uri)), preparees_(std::move(preparees)), socket_(boucle) {}
+                             std::vector<RequeteNommee> requetes, bool parPooler,
+                             std::chrono::seconds attente)
+    : boucle_(boucle), uri_(std::move(uri)), requetes_(std::move(requetes)), parPooler_(parPooler),
+      attente_(attente), socket_(boucle), minuteur_(boucle) {}
 
 LecturesEnVol::~LecturesEnVol() {
     // With the loop: what still waits is dropped, never called.
@@ -44,14 +46,32 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
     if (etat_ == Etat::Fermee ||
         (etat_ == Etat::Perdue && std::chrono::steady_clock::now() - perdueA_ >= kAvantReouverture))
         ouvre();
-    if (etat_ != Etat::Pret || enVol_.size() >= kMaxEnVol)
+    if (etat_ != Etat::Pret || enVol_.size() >= kMaxEnVol || (parPooler_ && synchrosEnVol_ > 0))
         return false;
+    const RequeteNommee* requete = nullptr;
+    for (const auto& r : requetes_)
+        if (r.nom == nom)
+            requete = &r;
+    if (!requete)
+        return false;
+    // The first of the round: the round is one transaction, which gets the settings first.
+    if (!synchroPrevue_ && parPooler_) {
+        if (!PQsendQueryParams(c_, kReglages, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+            perd();
+            return false;
+        }
+        enVol_.push_back({Genre::Reglages, {}});
+    }
     std::vector<const char*> pointeurs;
     pointeurs.reserve(valeurs.size());
     for (const auto& v : valeurs)
         pointeurs.push_back(v.c_str());
-    if (!PQsendQueryPrepared(c_, nom, static_cast<int>(valeurs.size()), pointeurs.data(), nullptr,
-                             nullptr, 0)) {
+    const bool envoyee = parPooler_
+                             ? PQsendQueryParams(c_, requete->sql.c_str(), requete->parametres,
+                                                 nullptr, pointeurs.data(), nullptr, nullptr, 0)
+                             : PQsendQueryPrepared(c_, nom, static_cast<int>(valeurs.size()),
+                                                   pointeurs.data(), nullptr, nullptr, 0);
+    if (!envoyee) {
         perd();
         return false;
     }
@@ -70,12 +90,13 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
 
 void LecturesEnVol::ouvre() {
     ++generation_;
-    c_ = commenceConnexion(uri_);
+    c_ = commenceConnexion(uri_, attente_);
     if (!c_ || PQstatus(c_) == CONNECTION_BAD) {
         perd();
         return;
     }
     etat_ = Etat::Ouverture;
+    surveille();
     suitOuverture(PGRES_POLLING_WRITING);
 }
 
@@ -106,12 +127,22 @@ void LecturesEnVol::prete() {
         perd();
         return;
     }
-    for (const auto& p : preparees_) {
-        if (!PQsendPrepare(c_, p.nom.c_str(), p.sql.c_str(), p.parametres, nullptr)) {
+    // Straight to the database, the session keeps the settings and the statements, prepared
+    // once.
+    if (!parPooler_) {
+        if (!PQsendQueryParams(c_, "SELECT set_config('statement_timeout', '30000', false)", 0,
+                               nullptr, nullptr, nullptr, nullptr, 0)) {
             perd();
             return;
         }
-        enVol_.push_back({Genre::Preparation, {}});
+        enVol_.push_back({Genre::Reglages, {}});
+        for (const auto& r : requetes_) {
+            if (!PQsendPrepare(c_, r.nom.c_str(), r.sql.c_str(), r.parametres, nullptr)) {
+                perd();
+                return;
+            }
+            enVol_.push_back({Genre::Reglages, {}});
+        }
     }
     etat_ = Etat::Pret;
     synchronise();
@@ -162,6 +193,9 @@ void LecturesEnVol::synchronise() {
         return;
     }
     enVol_.push_back({Genre::Synchro, {}});
+    ++synchrosEnVol_;
+    if (!surveillee_)
+        surveille();
     vide();
     if (etat_ == Etat::Pret && !lectureArmee_)
         attends(true, [this] { lit(); });
@@ -200,6 +234,8 @@ void LecturesEnVol::lit() {
                 return;
             }
             enVol_.pop_front();
+            ++rondes_;
+            --synchrosEnVol_;
             continue;
         }
         if (r) {
@@ -218,7 +254,7 @@ void LecturesEnVol::lit() {
         // The end of this statement's results.
         EnVol fini = std::move(e);
         enVol_.pop_front();
-        if (fini.genre == Genre::Preparation) {
+        if (fini.genre == Genre::Reglages) {
             PQclear(fini.lignes);
             if (fini.echec) {
                 perd();
@@ -240,12 +276,39 @@ void LecturesEnVol::lit() {
         attends(true, [this] { lit(); });
 }
 
+void LecturesEnVol::surveille() {
+    surveillee_ = true;
+    minuteur_.expires_after(attente_);
+    minuteur_.async_wait([this, g = generation_, r = rondes_](const boost::system::error_code& ec) {
+        // Cancelled, or gone with the loop: nothing of this object is touched.
+        if (ec)
+            return;
+        if (g != generation_)
+            return;
+        surveillee_ = false;
+        if (etat_ == Etat::Ouverture || (!enVol_.empty() && rondes_ == r)) {
+            galeries::journal("PostgreSQL : pas de réponse sur la connexion d'un fil réseau "
+                              "après " +
+                              std::to_string(attente_.count()) +
+                              " s, ses lectures passent "
+                              "par les autres connexions");
+            perd();
+            return;
+        }
+        if (!enVol_.empty())
+            surveille();
+    });
+}
+
 void LecturesEnVol::perd() {
     ++generation_;
+    surveillee_ = false;
+    minuteur_.cancel();
     if (socket_.is_open())
         socket_.release();
     descripteur_ = -1;
     lectureArmee_ = ecritureArmee_ = synchroPrevue_ = false;
+    synchrosEnVol_ = 0;
     if (c_)
         PQfinish(c_);
     c_ = nullptr;
@@ -263,10 +326,11 @@ void LecturesEnVol::perd() {
 }
 
 LecturesEnVol& LecturesParBoucle::pour(std::uint64_t stockage, const std::string& uri,
-                                       const std::vector<Preparee>& preparees) {
+                                       const std::vector<RequeteNommee>& requetes, bool parPooler,
+                                       std::chrono::seconds attente) {
     auto& l = liens_[stockage];
     if (!l)
-        l = std::make_unique<LecturesEnVol>(boucle_, uri, preparees);
+        l = std::make_unique<LecturesEnVol>(boucle_, uri, requetes, parPooler, attente);
     return *l;
 }
 

@@ -9,6 +9,7 @@
 #include <boost/asio/execution_context.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -21,8 +22,10 @@
 
 namespace postgresql {
 
-// Named statements each connection prepares once open.
-struct Preparee {
+// The statements such a connection is asked for, by name: prepared once straight to the
+// database, sent unnamed each time through a pooler (in transaction mode it may hand each
+// round to another of its connections).
+struct RequeteNommee {
     std::string nom, sql;
     int parametres = 0;
 };
@@ -36,8 +39,10 @@ public:
     // Past this many reads waiting for their rows, envoie() refuses more.
     static constexpr std::size_t kMaxEnVol = 256;
 
+    // `parPooler`: the server's settings go with each round (a pooler keeps no session).
     LecturesEnVol(boost::asio::io_context& boucle, std::string uri,
-                  std::vector<Preparee> preparees);
+                  std::vector<RequeteNommee> requetes, bool parPooler,
+                  std::chrono::seconds attente);
     ~LecturesEnVol();
     LecturesEnVol(const LecturesEnVol&) = delete;
     LecturesEnVol& operator=(const LecturesEnVol&) = delete;
@@ -45,12 +50,14 @@ public:
     // Sends the statement `nom` with its values (text form); `fin` is called later on the
     // loop, never from here. False, `fin` left as it was, while the connection is not ready
     // (it is then being opened, or opened again a second after it was lost) or too many reads
-    // wait already.
+    // wait already; through a pooler, also while a round sent waits for its answer (a pooler
+    // in transaction mode may give the connection to another client at the end of a round,
+    // with what was sent after it).
     bool envoie(const char* nom, const std::vector<std::string>& valeurs, Fin&& fin);
 
 private:
     enum class Etat { Fermee, Ouverture, Pret, Perdue };
-    enum class Genre { Preparation, Lecture, Synchro };
+    enum class Genre { Reglages, Lecture, Synchro };
     struct EnVol {
         Genre genre;
         Fin fin;
@@ -66,10 +73,16 @@ private:
     void vide();
     void lit();
     void perd();
+    // Past `attente` without the connection opened, or without a round answered while some
+    // wait (a pooler with none of its connections free), it counts as lost: its reads go to
+    // the pool.
+    void surveille();
 
     boost::asio::io_context& boucle_;
     const std::string uri_;
-    const std::vector<Preparee> preparees_;
+    const std::vector<RequeteNommee> requetes_;
+    const bool parPooler_;
+    const std::chrono::seconds attente_;
     PGconn* c_ = nullptr;
     Etat etat_ = Etat::Fermee;
     boost::asio::posix::stream_descriptor socket_;
@@ -77,6 +90,10 @@ private:
     // Changes whenever the connection is dropped: a wait of an older one is ignored.
     std::uint64_t generation_ = 0;
     bool lectureArmee_ = false, ecritureArmee_ = false, synchroPrevue_ = false;
+    boost::asio::steady_timer minuteur_;
+    bool surveillee_ = false;
+    std::uint64_t rondes_ = 0; // synchronisations answered
+    int synchrosEnVol_ = 0;
     std::deque<EnVol> enVol_;
     std::chrono::steady_clock::time_point perdueA_{};
 };
@@ -93,7 +110,8 @@ public:
 
     // The one of storage `stockage` on this loop, made when first asked.
     LecturesEnVol& pour(std::uint64_t stockage, const std::string& uri,
-                        const std::vector<Preparee>& preparees);
+                        const std::vector<RequeteNommee>& requetes, bool parPooler,
+                        std::chrono::seconds attente);
 
 private:
     void shutdown() override { liens_.clear(); }

@@ -5,7 +5,6 @@
 #include "galerie/catalogue.h"
 #include "journal/journal.h"
 #include "stockage/votesanciens.h"
-#include "systeme/nomfil.h"
 #include "visiteur/visiteur.h"
 
 #include <algorithm>
@@ -389,34 +388,24 @@ std::shared_ptr<const BaseSqlite::MemoireIndex> BaseSqlite::memoire(Lien& l,
 }
 
 BaseSqlite::~BaseSqlite() {
-    arreteSurveillance();
+    veilleur_.arrete();
 }
 
 void BaseSqlite::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
-    arreteSurveillance();
+    veilleur_.arrete();
     const bool ecouter = static_cast<bool>(quandEcrit);
     Stockage::ecouteEcritures(std::move(quandEcrit), std::move(entendu));
     // A base read as it stands (full disk, read-only folder) changes under no one.
     if (!ecouter || lectureSeule_)
         return;
-    arretSurveillance_ = false;
-    surveillant_ = std::thread([this] {
-        nommeFil("veille-base");
-        surveille();
-    });
-}
-
-void BaseSqlite::arreteSurveillance() {
-    arretSurveillance_ = true;
-    if (surveillant_.joinable())
-        surveillant_.join();
+    veilleur_.lance("veille-base", [this] { surveille(); });
 }
 
 void BaseSqlite::surveille() {
     bool vue = false; // `version` holds the last one read
     std::int64_t version = 0;
     std::unique_ptr<sqlite::Connexion> c;
-    while (!arretSurveillance_) {
+    while (!veilleur_.arretDemande()) {
         try {
             if (!c)
                 c = std::make_unique<sqlite::Connexion>(chemin_, sqlite::Acces::Ecriture);
@@ -436,8 +425,7 @@ void BaseSqlite::surveille() {
             vue = false;
             signaleEcriture({});
         }
-        for (int i = 0; i < 5 && !arretSurveillance_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        veilleur_.attend(std::chrono::milliseconds(250));
     }
 }
 
@@ -629,13 +617,27 @@ BaseSqlite::supprimeCommentaires(const std::vector<std::int64_t>& ids) {
     return supprimes;
 }
 
-std::vector<std::string> BaseSqlite::supprimeVotes(const std::string& adresse) {
+std::vector<VoteStocke> BaseSqlite::votesStockes(const std::string& fichier) {
+    auto b = reserve_.emprunte();
+    auto q =
+        b->connexion->prepare("SELECT fichier, visiteur, rang, adresse, note, quand FROM votes"
+                              " WHERE ?1 = '' OR fichier = ?1 ORDER BY quand, fichier, adresse");
+    q.lie(1, fichier);
+    std::vector<VoteStocke> liste;
+    while (q.ligne())
+        liste.push_back(
+            {q.texte(0), q.texte(1), q.entier(2), q.texte(3), q.entier(4), q.entier(5)});
+    return liste;
+}
+
+std::vector<std::string> BaseSqlite::supprimeVotes(const std::vector<VoteStocke>& votes) {
     auto b = reserve_.emprunte();
     std::vector<std::string> dessins;
     sqlite::Transaction t(*b->connexion);
-    {
-        auto q = b->connexion->prepare("DELETE FROM votes WHERE visiteur = ?1 RETURNING fichier");
-        q.lie(1, visiteurDe(adresse));
+    for (const auto& v : votes) {
+        auto q = b->connexion->prepare("DELETE FROM votes WHERE fichier = ?1 AND visiteur = ?2"
+                                       " AND rang = ?3 RETURNING fichier");
+        q.lie(1, v.fichier).lie(2, v.visiteur).lie(3, v.rang);
         while (q.ligne())
             dessins.push_back(q.texte(0));
     }

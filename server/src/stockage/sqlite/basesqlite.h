@@ -13,6 +13,7 @@
 #include "stockage/sqlite/classement.h"
 #include "stockage/sqlite/connexion.h"
 #include "stockage/stockage.h"
+#include "systeme/veilleur.h"
 
 #include <atomic>
 #include <cstdint>
@@ -70,7 +71,8 @@ public:
                                                        const std::string& adresse) override;
     std::vector<CommentaireStocke>
     supprimeCommentaires(const std::vector<std::int64_t>& ids) override;
-    std::vector<std::string> supprimeVotes(const std::string& adresse) override;
+    std::vector<VoteStocke> votesStockes(const std::string& fichier) override;
+    std::vector<std::string> supprimeVotes(const std::vector<VoteStocke>& votes) override;
     // The write waits a second at most for another writer (the others wait ten).
     void sonde() override;
 
@@ -115,11 +117,9 @@ private:
     void libere(int fichier, bool personne);
 
     void surveille();
-    void arreteSurveillance();
 
     const std::string chemin_, cheminIndex_;
-    std::atomic<bool> arretSurveillance_{false};
-    std::thread surveillant_;
+    Veilleur veilleur_; // stopped first by the destructor, before what it reads goes
     bool lectureSeule_ = false;
     std::atomic<std::uint64_t> generation_{1}; // bumped each time a new index is in place
     Reserve<Lien> reserve_;

@@ -2,12 +2,45 @@
 #include "stockage/sqlite/connexion.h"
 
 #include "journal/journal.h"
+#include "systeme/insistance.h"
 
 #include <sqlite3.h>
 
 #include <ctime>
 
 namespace sqlite {
+
+namespace {
+// SQLite's own locks, but a thread that finds one taken tries again a moment before it
+// sleeps. In WAL mode every read takes and leaves the lock of the file's shared index, one for
+// the whole process and held for a system call: under 15 network threads, sleeping on it cost
+// a futex call every other uncached page.
+sqlite3_mutex_methods sqliteParDefaut;
+void entreSqlite(sqlite3_mutex* m) {
+    galeries::prendsEnInsistant([m] { return sqliteParDefaut.xMutexTry(m) == SQLITE_OK; },
+                                [m] { sqliteParDefaut.xMutexEnter(m); });
+}
+void essaieAvantDAttendre() {
+    // SQLite gives its default locks once it has been started: started and stopped here,
+    // before any connection, so that they can still be replaced.
+    if (sqlite3_initialize() != SQLITE_OK || sqlite3_shutdown() != SQLITE_OK)
+        return;
+    if (sqlite3_config(SQLITE_CONFIG_GETMUTEX, &sqliteParDefaut) != SQLITE_OK ||
+        !sqliteParDefaut.xMutexTry || !sqliteParDefaut.xMutexEnter)
+        return;
+    sqlite3_mutex_methods methodes = sqliteParDefaut;
+    methodes.xMutexEnter = entreSqlite;
+    sqlite3_config(SQLITE_CONFIG_MUTEX, &methodes);
+}
+} // namespace
+
+void prepareLeServeur() {
+    // Each database connection is lent to one thread at a time, and no one reads SQLite's
+    // memory statistics: without these, every query takes locks shared by all threads.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    essaieAvantDAttendre();
+}
 
 Curseur::~Curseur() {
     if (stmt_) {

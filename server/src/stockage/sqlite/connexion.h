@@ -97,6 +97,9 @@ private:
 // `chemin` as a "file:" URI with the given query ("immutable=1"), for Acces::Lecture.
 std::string uri(const std::string& chemin, const char* requete);
 
+// Sets SQLite up for a server's many threads; once, before any connection opens.
+void prepareLeServeur();
+
 // BEGIN IMMEDIATE … COMMIT, rolled back when left without valide().
 class Transaction {
 public:
