@@ -31,6 +31,8 @@ CPU_SERVI="0-$((N_SERVI - 1))"
 CPU_PARCOURS="$N_SERVI-$((N_SERVI + N_PARCOURS - 1))"
 CPU_VISITEURS="$((N_SERVI + N_PARCOURS))-$((N - 1))"
 N_VISITEURS=$((N - N_SERVI - N_PARCOURS))
+# wrk wants a connection a thread at least.
+FILS_PARCOURS=$((CONNEXIONS_PARCOURS < N_PARCOURS ? CONNEXIONS_PARCOURS : N_PARCOURS))
 [ "$N_VISITEURS" -gt 0 ] || {
     echo "il faut au moins 3 cœurs" >&2
     exit 1
@@ -53,7 +55,7 @@ local fils = 0
 function setup(thread)
     thread:set("rang", fils)
     fils = fils + 1
-    thread:set("nombre", $N_PARCOURS)
+    thread:set("nombre", $FILS_PARCOURS)
 end
 function init()
     suivante = rang
@@ -128,7 +130,7 @@ parcours() { # url fichier
     local debut fin manques0 n pid
     manques0=$(demandees "$1")
     debut=$(date +%s.%N)
-    taskset -c "$CPU_PARCOURS" wrk -t"$N_PARCOURS" -c"$CONNEXIONS_PARCOURS" -d300s \
+    taskset -c "$CPU_PARCOURS" wrk -t"$FILS_PARCOURS" -c"$CONNEXIONS_PARCOURS" -d300s \
         -s "$TRAVAIL/parcours.lua" "$1" >"$2" &
     pid=$!
     while :; do
@@ -143,7 +145,7 @@ parcours() { # url fichier
     DUREE_PARCOURS=$(awk -v a="$debut" -v b="$fin" 'BEGIN {printf "%.2f", b - a}')
 }
 
-echo "Machine : $N cœurs ; serveur sur $CPU_SERVI, parcours (wrk -t$N_PARCOURS" \
+echo "Machine : $N cœurs ; serveur sur $CPU_SERVI, parcours (wrk -t$FILS_PARCOURS" \
     "-c$CONNEXIONS_PARCOURS) sur $CPU_PARCOURS, visiteurs (wrk -t$N_VISITEURS -c$VISITEURS," \
     "$PAUSE ms entre deux requêtes) sur $CPU_VISITEURS ; charge $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-18s %12s %12s %14s %14s %10s %12s %12s\n' "cache" "parcours s" "pages/s" \
