@@ -84,6 +84,8 @@ private slots:
     void cacheCompteCeQuIlTient_data();
     void cacheCompteCeQuIlTient();
     void cacheEteintNeGardeRien();
+    void cacheGardeCeQuiSertSouvent();
+    void cacheAdmetCeQuiRevient();
 
     void etiquettes();
     void correspondance_data();
@@ -327,6 +329,80 @@ void TestGaleriesEchelle::cacheEteintNeGardeRien() {
     QVERIFY(!cache.cherche("cat"));
     cache.range("cat", entree("4"), Portee::Galerie, {}, cache.generation());
     QVERIFY(cache.cherche("cat"));
+}
+
+namespace {
+// A request the way the server makes one: looked up, made and put in place when missing.
+bool demande(CacheReponses& cache, const std::string& cle, const std::string& fichier) {
+    if (cache.cherche(cle))
+        return true;
+    cache.range(cle, entree(std::string(3000, 'p')), Portee::Dessin, fichier, cache.generation());
+    return false;
+}
+} // namespace
+
+void TestGaleriesEchelle::cacheGardeCeQuiSertSouvent() {
+    // About 18 pages a shard: the walk goes through many times what it holds.
+    CacheReponses cache(1 << 20);
+    const auto populaire = [](int i) { return "P/dessin/Pop/" + std::to_string(i); };
+    for (int tour = 0; tour < 4; ++tour)
+        for (int i = 0; i < 20; ++i)
+            demande(cache, populaire(i), "Pop/" + std::to_string(i) + ".txt");
+    // A walk through 20,000 pages asked once each; the visitors keep reading meanwhile.
+    int succes = 0, lus = 0;
+    for (int i = 0; i < 20000; ++i) {
+        demande(cache, "P/dessin/Vu/" + std::to_string(i), "Vu/" + std::to_string(i) + ".txt");
+        if (i % 1000 == 999)
+            for (int j = 0; j < 20; ++j, ++lus)
+                succes += demande(cache, populaire(j), "Pop/" + std::to_string(j) + ".txt");
+    }
+    const CompteursCache c = cache.compteurs();
+    const QString etat = QStringLiteral("%1 sur %2 ; %3 admises, %4 refusées, %5 entrées")
+                             .arg(succes)
+                             .arg(lus)
+                             .arg(c.ajouts)
+                             .arg(c.refus)
+                             .arg(c.entrees);
+    QVERIFY2(succes == lus, qPrintable(etat));
+    QVERIFY2(c.refus > 0, qPrintable(etat));
+    // The walk still gets its share: the pages it asked for last are there.
+    int derniers = 0;
+    for (int i = 19990; i < 20000; ++i)
+        derniers += cache.cherche("P/dessin/Vu/" + std::to_string(i)) != nullptr;
+    QVERIFY2(derniers > 0, qPrintable(etat));
+    QVERIFY(c.octets <= c.octetsMax);
+    // A vote still makes the page go, however often it was read.
+    cache.oublieDessin("Pop/3.txt");
+    QVERIFY(!cache.cherche(populaire(3)));
+    QVERIFY(cache.cherche(populaire(4)));
+    // Asked again, it is back at once.
+    QVERIFY(!demande(cache, populaire(3), "Pop/3.txt"));
+    QVERIFY(cache.cherche(populaire(3)));
+    cache.oublieTout();
+    QVERIFY(!cache.cherche(populaire(4)));
+    QCOMPARE(cache.compteurs().octets, std::size_t(0));
+}
+
+void TestGaleriesEchelle::cacheAdmetCeQuiRevient() {
+    CacheReponses cache(1 << 20);
+    // Full of pages asked for twice each.
+    for (int i = 0; i < 600; ++i) {
+        const std::string cle = "P/dessin/Lu/" + std::to_string(i);
+        demande(cache, cle, "Lu.txt");
+        demande(cache, cle, "Lu.txt");
+    }
+    const CompteursCache avant = cache.compteurs();
+    QVERIFY(avant.evictions > 0);
+    // Asked once: it would push out pages asked for more often.
+    QVERIFY(!demande(cache, "P/dessin/Nouveau", "Nouveau.txt"));
+    QVERIFY(!cache.cherche("P/dessin/Nouveau")); // the second request
+    QCOMPARE(cache.compteurs().refus, avant.refus + 1);
+    QCOMPARE(cache.compteurs().entrees, avant.entrees);
+    // Asked twice, it is kept.
+    cache.range("P/dessin/Nouveau", entree(std::string(3000, 'n')), Portee::Dessin, "Nouveau.txt",
+                cache.generation());
+    QVERIFY(cache.cherche("P/dessin/Nouveau"));
+    QCOMPARE(cache.compteurs().ajouts, avant.ajouts + 1);
 }
 
 void TestGaleriesEchelle::etiquettes() {

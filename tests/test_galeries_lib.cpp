@@ -21,6 +21,7 @@
 #include "stockage/sqlite/connexion.h"
 #include "stockage/votesanciens.h"
 #include "testmain.h"
+#include "visiteur/debit.h"
 #include "visiteur/visiteur.h"
 
 #include <QDir>
@@ -108,6 +109,8 @@ private slots:
     void limiteurCommentaires_data();
     void limiteurCommentaires();
     void limiteurOublieLesAdresses();
+    void debitParVisiteur();
+    void debitBorneSaTable();
     void adressesEtVisiteurs_data();
     void adressesEtVisiteurs();
     void adressesDuPairEtDuMandataire();
@@ -1071,6 +1074,48 @@ void TestGaleriesLib::borneCpu() {
     auto q = c.prepare("SELECT 6 * 7");
     QVERIFY(q.ligne());
     QCOMPARE(q.entier(0), 42);
+}
+
+void TestGaleriesLib::debitParVisiteur() {
+    using namespace std::chrono_literals;
+    // Two pages a second, four at once.
+    DebitParVisiteur d(2, 4);
+    const auto t0 = DebitParVisiteur::Horloge::time_point{} + 1000s;
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(d.prend("203.0.113.5", t0), 0);
+    QCOMPARE(d.prend("203.0.113.5", t0), 1); // half a second, in whole seconds
+    QCOMPARE(d.prend("203.0.113.6", t0), 0); // another visitor
+    // Refilled with time: one page every half second, never more than the burst.
+    QCOMPARE(d.prend("203.0.113.5", t0 + 500ms), 0);
+    QCOMPARE(d.prend("203.0.113.5", t0 + 500ms), 1);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(d.prend("203.0.113.5", t0 + 1h), 0);
+    QVERIFY(d.prend("203.0.113.5", t0 + 1h) > 0);
+    // A refused page is not counted: it may come as soon as it is told.
+    DebitParVisiteur lent(0.1, 1);
+    QCOMPARE(lent.prend("v", t0), 0);
+    QCOMPARE(lent.prend("v", t0), 10);
+    QCOMPARE(lent.prend("v", t0 + 5s), 5);
+    QCOMPARE(lent.prend("v", t0 + 10s), 0);
+}
+
+void TestGaleriesLib::debitBorneSaTable() {
+    using namespace std::chrono_literals;
+    DebitParVisiteur d(1, 2, 160);
+    const auto t0 = DebitParVisiteur::Horloge::time_point{} + 1000s;
+    // A flood of addresses: the table stays within its bound, and a new one is let through.
+    for (int i = 0; i < 5000; ++i)
+        QCOMPARE(d.prend("v" + std::to_string(i), t0), 0);
+    QVERIFY2(d.suivis() <= 160, qPrintable(QString::number(d.suivis())));
+    // Those seen were kept to their rate meanwhile.
+    QCOMPARE(d.prend("v1", t0), 0);
+    QVERIFY(d.prend("v1", t0) > 0);
+    // Once their buckets are full again, they are forgotten and new visitors are counted.
+    for (int i = 0; i < 5000; ++i)
+        d.prend("w" + std::to_string(i), t0 + 10s);
+    QVERIFY(d.suivis() <= 160);
+    QCOMPARE(d.prend("w0", t0 + 10s), 0);
+    QVERIFY(d.prend("w0", t0 + 10s) > 0);
 }
 
 void TestGaleriesLib::limiteurCommentaires_data() {

@@ -43,6 +43,7 @@ struct Options {
     std::string adressePublique; // the origin, as origineConfiguree() gives it
     int adressesParPlan = static_cast<int>(galeries::kAdressesParPlanMax);
     int attenteBase = 5;
+    int pagesParSeconde = 20;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
     std::vector<std::string> metriquesPour;
@@ -61,7 +62,7 @@ void aide() {
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
            "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
-           "                         [--attente-base S]\n"
+           "                         [--attente-base S] [--pages-par-seconde N]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -113,6 +114,10 @@ void aide() {
            "  --attente-base S   sur PostgreSQL, secondes qu'une requête attend au plus\n"
            "                     une connexion à la base (défaut : 5) ; au-delà, refus\n"
            "                     poli ou 503, et /sante répond 503\n"
+           "  --pages-par-seconde N  pages web servies à un même visiteur (une adresse\n"
+           "                     IPv4, un réseau IPv6 /64) par seconde, dix secondes\n"
+           "                     d'avance permises (défaut : 20 ; 0 : sans limite) ;\n"
+           "                     au-delà, réponse 429 avec Retry-After\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -145,6 +150,7 @@ bool litOptions(int argc, char** argv, Options& o) {
         {"--adresses-par-plan", &o.adressesParPlan, 1,
          static_cast<int>(galeries::kAdressesParPlanMax)},
         {"--attente-base", &o.attenteBase, 1, 3600},
+        {"--pages-par-seconde", &o.pagesParSeconde, 0, 1000000},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -417,6 +423,7 @@ int main(int argc, char** argv) {
     });
     galeries::Aiguillage aiguillage(*service, true, o.journalComplet);
     aiguillage.reglePlan(o.adressePublique, static_cast<std::size_t>(o.adressesParPlan));
+    aiguillage.limiteLesPages(o.pagesParSeconde);
     serveur->tourne(aiguillage);
     fini = true;
     gardien.join();

@@ -7,6 +7,7 @@
 #include "journal/journal.h"
 #include "protocole/requete.h"
 #include "protocole/service.h"
+#include "visiteur/visiteur.h"
 #include "web/pagesweb.h"
 
 #include <chrono>
@@ -88,6 +89,13 @@ std::string cleCompressee(const std::string& cle) {
 
 Aiguillage::Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet)
     : service_(service), brevesSurFilReseau_(brevesSurFilReseau), journalComplet_(journalComplet) {}
+
+Aiguillage::~Aiguillage() = default;
+
+void Aiguillage::limiteLesPages(int parSeconde) {
+    debit_ = parSeconde > 0 ? std::make_unique<DebitParVisiteur>(parSeconde, 10.0 * parSeconde)
+                            : nullptr;
+}
 
 bool Aiguillage::estBreve(std::string_view methode, std::string_view cible) const {
     if (methode != "GET" && methode != "HEAD")
@@ -171,6 +179,9 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
         {"galeries_cache_succes_total", "counter", "Réponses envoyées depuis le cache.", c.succes},
         {"galeries_cache_echecs_total", "counter", "Réponses cherchées au cache sans y être.",
          c.echecs},
+        {"galeries_cache_admissions_total", "counter", "Réponses mises au cache.", c.ajouts},
+        {"galeries_cache_refus_total", "counter",
+         "Réponses laissées hors du cache, plein de réponses plus demandées qu'elles.", c.refus},
         {"galeries_cache_evictions_total", "counter",
          "Réponses sorties du cache pour tenir dans sa mémoire.", c.evictions},
         {"galeries_cache_oublis_total", "counter",
@@ -178,6 +189,9 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
         {"galeries_cache_entrees", "gauge", "Réponses gardées.", c.entrees},
         {"galeries_cache_octets", "gauge", "Mémoire des réponses gardées, en octets.", c.octets},
         {"galeries_cache_octets_max", "gauge", "Mémoire permise au cache, en octets.", c.octetsMax},
+        {"galeries_pages_ralenties_total", "counter",
+         "Pages refusées (429) à un visiteur qui en demandait trop vite.",
+         pagesRalenties_.load(std::memory_order_relaxed)},
         {"galeries_lectures_sans_attente_total", "counter",
          "Lectures de la base faites sans bloquer un fil réseau.", l.sansAttente},
         {"galeries_lectures_renvoyees_total", "counter",
@@ -204,6 +218,27 @@ void Aiguillage::ajouteMetriques(std::string& texte) const {
     }
 }
 
+// The web pages are what a crawler walks through; the protocol is the browser's, whose
+// connection asks for many answers at once, and has limits of its own where it writes. A
+// crawler slowed down may still read robots.txt.
+std::optional<ReponseHttp> Aiguillage::ralentit(const Demande& d) {
+    if (!debit_ || d.chemin.starts_with(kCheminGaleries) || estPageConstante(d.cible) ||
+        d.chemin == "/robots.txt")
+        return std::nullopt;
+    const int attente = debit_->prend(visiteurDe(d.adresse), std::chrono::steady_clock::now());
+    if (attente == 0)
+        return std::nullopt;
+    pagesRalenties_.fetch_add(1, std::memory_order_relaxed);
+    static const std::string texte =
+        cp1252::depuisUtf8("Trop de pages demandées à la fois, réessayez dans un moment.\n");
+    ReponseHttp r{429, texte, kTypeTexte,
+                  "Retry-After: " + std::to_string(attente) + "\r\nCache-Control: no-store\r\n"};
+    r.commande = kCommandePage;
+    r.signalement = Signalement::Abus;
+    r.motif = "page refusée : limite de pages par seconde du visiteur atteinte";
+    return r;
+}
+
 void Aiguillage::reglePlan(std::string origine, std::size_t adressesParFichier) {
     origine_ = std::move(origine);
     adressesParPlan_ = adressesParFichier;
@@ -218,6 +253,8 @@ std::string Aiguillage::origine(const Demande& d) const {
 std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
     if ((d.methode != "GET" && d.methode != "HEAD") || d.chemin == kCheminSante)
         return std::nullopt;
+    if (auto r = ralentit(d))
+        return r;
     const std::string cle = cleDeCache(d.cible, ou(requeteDe(d)));
     if (cle.empty())
         return std::nullopt;

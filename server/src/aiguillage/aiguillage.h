@@ -6,8 +6,11 @@
 #include "cache/cachereponses.h"
 #include "http/traitant.h"
 #include "protocole/service.h"
+#include "visiteur/debit.h"
 #include "web/pagesweb.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +33,12 @@ public:
     // service's answer cache, sent again from there on the network thread. `journalComplet`:
     // the log shows each target whole, what visitors typed included (to debug).
     Aiguillage(Service& service, bool brevesSurFilReseau, bool journalComplet);
+    ~Aiguillage() override;
+
+    // Each visitor (visiteurDe()) gets `parSeconde` web pages a second, ten seconds' worth
+    // at once; past it, 429 with Retry-After. Neither the protocol, the constant pages nor
+    // robots.txt count. 0: no limit (as until called).
+    void limiteLesPages(int parSeconde);
 
     bool estBreve(std::string_view methode, std::string_view cible) const override;
     // The searches, of the protocol and of the pages.
@@ -71,6 +80,8 @@ private:
                                  std::uint64_t generation, Portee portee,
                                  const std::string& fichier);
 
+    // 429 when the visitor asked for pages too fast, nothing otherwise.
+    std::optional<ReponseHttp> ralentit(const Demande& d);
     // With `gzip` (the request takes it), a compressible page's answer compressed, kept beside
     // `h` (kept under `cle`) under a key of its own. Anything else unchanged.
     ReponseHttp compressee(ReponseHttp h, bool gzip, const std::string& cle,
@@ -81,6 +92,8 @@ private:
     const bool brevesSurFilReseau_, journalComplet_;
     std::string origine_;
     std::size_t adressesParPlan_ = kAdressesParPlanMax;
+    std::unique_ptr<DebitParVisiteur> debit_;
+    std::atomic<std::uint64_t> pagesRalenties_{0};
 };
 
 } // namespace galeries

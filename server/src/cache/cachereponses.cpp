@@ -40,16 +40,72 @@ std::size_t CacheReponses::octetsTables(const Tranche& t) {
     return seaux(t.parCle.bucket_count()) + seaux(t.parDessin.bucket_count());
 }
 
-CacheReponses::CacheReponses(std::size_t octetsMax)
-    : octetsMax_(octetsMax), octetsParTranche_(octetsMax / kTranches), tranches_(kTranches) {}
+void CacheReponses::Frequences::dimensionne(std::size_t compteurs) {
+    std::size_t n = 64;
+    while (n < compteurs)
+        n *= 2;
+    compteurs_.assign(4 * n, 0);
+    masque_ = n - 1;
+    depuisDemi_ = 0;
+}
 
-CacheReponses::Tranche& CacheReponses::tranche(std::string_view cle) {
-    return tranches_[std::hash<std::string_view>{}(cle) % kTranches];
+std::size_t CacheReponses::Frequences::place(std::uint64_t empreinte, int rang) const {
+    // Each row its own mix of the key's hash (splitmix64's finalizer).
+    std::uint64_t x = empreinte + static_cast<std::uint64_t>(rang + 1) * 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    x ^= x >> 31;
+    return static_cast<std::size_t>(rang) * (masque_ + 1) + (static_cast<std::size_t>(x) & masque_);
+}
+
+void CacheReponses::Frequences::compte(std::uint64_t empreinte) {
+    if (compteurs_.empty())
+        return;
+    for (int rang = 0; rang < 4; ++rang) {
+        std::uint8_t& c = compteurs_[place(empreinte, rang)];
+        if (c < 255)
+            ++c;
+    }
+    // What was asked for long ago weighs half as much as what is asked for now: halved after
+    // half as many requests as a row has counters, few keys share all four of theirs.
+    if (++depuisDemi_ >= (masque_ + 1) / 2) {
+        depuisDemi_ = 0;
+        for (std::uint8_t& c : compteurs_)
+            c = static_cast<std::uint8_t>(c >> 1);
+    }
+}
+
+unsigned CacheReponses::Frequences::estime(std::uint64_t empreinte) const {
+    if (compteurs_.empty())
+        return 0;
+    unsigned moins = 255;
+    for (int rang = 0; rang < 4; ++rang)
+        moins = std::min<unsigned>(moins, compteurs_[place(empreinte, rang)]);
+    return moins;
+}
+
+CacheReponses::CacheReponses(std::size_t octetsMax)
+    : octetsMax_(octetsMax), octetsParTranche_(octetsMax / kTranches), tranches_(kTranches) {
+    // A row of counters for every 128 bytes of the shard: its requests over the last many
+    // times what it holds.
+    if (octetsParTranche_ > 0)
+        for (Tranche& t : tranches_)
+            t.frequences.dimensionne(std::min<std::size_t>(octetsParTranche_ / 128, 1 << 20));
+}
+
+std::uint64_t CacheReponses::empreinte(std::string_view cle) {
+    return std::hash<std::string_view>{}(cle);
+}
+
+CacheReponses::Tranche& CacheReponses::tranche(std::uint64_t empreinte) {
+    return tranches_[empreinte % kTranches];
 }
 
 std::shared_ptr<const EntreeCache> CacheReponses::cherche(std::string_view cle) {
-    Tranche& t = tranche(cle);
+    const std::uint64_t h = empreinte(cle);
+    Tranche& t = tranche(h);
     std::lock_guard l(t.verrou);
+    t.frequences.compte(h);
     if (!actif_.load(std::memory_order_relaxed)) {
         ++t.echecs;
         return nullptr;
@@ -97,15 +153,21 @@ void CacheReponses::range(std::string cle, std::shared_ptr<const EntreeCache> en
     // all the rest.
     if (e.octets > octetsParTranche_ / 4)
         return;
-    Tranche& t = tranche(e.cle);
+    const std::uint64_t h = empreinte(e.cle);
+    Tranche& t = tranche(h);
     std::lock_guard l(t.verrou);
     // Checked under the shard's lock, which every forgetting takes too: a forgetting either
     // came before (and this stale answer is not kept) or comes after and finds it.
     if (!actif_.load(std::memory_order_relaxed) ||
         generation_.load(std::memory_order_acquire) != generation)
         return;
-    if (const auto it = t.parCle.find(e.cle); it != t.parCle.end())
+    if (const auto it = t.parCle.find(e.cle); it != t.parCle.end()) {
+        // Already admitted: its newer answer takes its place.
         retire(t, it->second);
+    } else if (!admet(t, e.octets, t.frequences.estime(h), octetsParTranche_)) {
+        ++t.refus;
+        return;
+    }
     t.octets += e.octets;
     tientDansSaPart(t, nullptr);
     t.elements.push_front(std::move(e));
@@ -116,6 +178,21 @@ void CacheReponses::range(std::string cle, std::shared_ptr<const EntreeCache> en
     ++t.ajouts;
     // The tables may have grown their buckets.
     tientDansSaPart(t, &*it);
+}
+
+bool CacheReponses::admet(const Tranche& t, std::size_t octets, unsigned frequence,
+                          std::size_t octetsMax) {
+    std::size_t libre = t.octets + octetsTables(t);
+    libre = libre < octetsMax ? octetsMax - libre : 0;
+    // The oldest first, as many as it takes; a tie goes to the newer answer, so that among
+    // answers asked for as often the least recently used still goes first.
+    for (auto it = t.elements.rbegin(); it != t.elements.rend() && libre < octets; ++it) {
+        const unsigned sienne = t.frequences.estime(empreinte(it->cle));
+        if (sienne > frequence)
+            return false;
+        libre += it->octets;
+    }
+    return true;
 }
 
 void CacheReponses::tientDansSaPart(Tranche& t, const Element* garde) {
@@ -185,6 +262,7 @@ CompteursCache CacheReponses::compteurs() const {
         c.ajouts += t.ajouts;
         c.evictions += t.evictions;
         c.oublis += t.oublis;
+        c.refus += t.refus;
         c.entrees += t.elements.size();
         c.octets += t.octets + octetsTables(t);
     }
