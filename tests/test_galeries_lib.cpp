@@ -3,9 +3,9 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
-#include "http/mandataire.h"
 #include "http/datehttp.h"
 #include "http/etiquette.h"
+#include "http/mandataire.h"
 #include "http/metriques.h"
 #include "moderation/moderation.h"
 #include "protocole/balises.h"
@@ -30,12 +30,14 @@
 #include <QtTest>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <tuple>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -74,6 +76,8 @@ private slots:
     void resolution();
     void lectureGalerie();
     void omissionsDeLaLecture();
+    void relectureDesChangements();
+    void relectureSansDatesSures();
     void masqueAdresses_data();
     void masqueAdresses();
     void ouvertureSansLien_data();
@@ -365,6 +369,93 @@ void TestGaleriesLib::lectureGalerie() {
     QVERIFY(dit("Lien"));
     QVERIFY(dit("en double"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, lisGalerie(dir.filePath("absent").toStdString()));
+}
+
+namespace {
+// Every drawing of a catalogue as "id/n: text", unchanged state or not.
+QStringList contenu(const Catalogue& c) {
+    QStringList l;
+    for (const auto& cat : c.categories)
+        for (const auto& sc : cat.sous)
+            for (const auto& d : sc.dessins)
+                l << QString::fromStdString(d.fichier) + ": " + QString::fromLatin1(b(d.texte));
+    return l;
+}
+} // namespace
+
+// A rescan given the catalogue before reads only the files that moved, and sees every change:
+// a drawing changed (in size, or only in its time), added, removed, renamed, a folder renamed.
+void TestGaleriesLib::relectureDesChangements() {
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(g + "/Animaux/Chats/2.txt", "deux\n");
+    ecrit(g + "/Animaux/Chats/3.txt", "trois\n");
+    ecrit(g + "/Animaux/Chats/4.txt", "quatre\n");
+    ecrit(g + "/Animaux/Chats/5.txt", "cinq\n");
+    ecrit(g + "/Animaux/Chiens/1.txt", "wouf\n");
+    ecrit(g + "/Animaux/Chiens/2.txt", "wif\n");
+    ecrit(g + "/Cadres/Unicode/1.txt", "┌┐\n");
+    const Catalogue c1 = lisGalerie(g.toStdString(), nullptr, std::chrono::nanoseconds(0));
+    QCOMPARE(c1.fichiersLus, std::size_t(8));
+    QCOMPARE(c1.fichiersRepris, std::size_t(0));
+    QVERIFY(c1.dessin("Animaux/Chats/1.txt")->etat.modification > 0);
+
+    // Nothing changed: nothing is read, the same catalogue comes out, warnings included.
+    const Catalogue c2 = lisGalerie(g.toStdString(), &c1, std::chrono::nanoseconds(0));
+    QCOMPARE(c2.fichiersLus, std::size_t(0));
+    QCOMPARE(c2.fichiersRepris, std::size_t(8));
+    QCOMPARE(contenu(c2), contenu(c1));
+    QCOMPARE(empreinte(c2), empreinte(c1));
+    QCOMPARE(c2.avertissements, c1.avertissements);
+    QVERIFY(c2.texteUnicode(*c2.dessin("Cadres/Unicode/1.txt")));
+    QCOMPARE(*c2.texteUnicode(*c2.dessin("Cadres/Unicode/1.txt")), std::string("┌┐\n"));
+
+    ecrit(g + "/Animaux/Chats/1.txt", "un, plus long\n");
+    // The same size, and a time of its own.
+    ecrit(g + "/Animaux/Chats/2.txt", "DEUX\n");
+    const timespec temps[2] = {{1000000000, 0}, {1000000000, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(g + "/Animaux/Chats/2.txt").constData(), temps,
+                        0) == 0);
+    QVERIFY(QFile::remove(g + "/Animaux/Chats/3.txt"));
+    QVERIFY(QFile::rename(g + "/Animaux/Chats/4.txt", g + "/Animaux/Chats/40.txt"));
+    ecrit(g + "/Animaux/Chats/6.txt", "six\n");
+    QVERIFY(QDir().rename(g + "/Animaux/Chiens", g + "/Animaux/Loups"));
+    const Catalogue c3 = lisGalerie(g.toStdString(), &c2, std::chrono::nanoseconds(0));
+    // 1, 2, 6, 40 and both wolves read; 5 and the frame taken as they were.
+    QCOMPARE(c3.fichiersLus, std::size_t(6));
+    QCOMPARE(c3.fichiersRepris, std::size_t(2));
+    const QStringList attendu{"Animaux/Chats/1.txt: un, plus long\n", "Animaux/Chats/2.txt: DEUX\n",
+                              "Animaux/Chats/5.txt: cinq\n",          "Animaux/Chats/6.txt: six\n",
+                              "Animaux/Chats/40.txt: quatre\n",       "Animaux/Loups/1.txt: wouf\n",
+                              "Animaux/Loups/2.txt: wif\n",           "Cadres/Unicode/1.txt: ++\n"};
+    QCOMPARE(contenu(c3), attendu);
+    // What a scan from nothing finds, to the fingerprint.
+    const Catalogue entier = lisGalerie(g.toStdString());
+    QCOMPARE(contenu(entier), attendu);
+    QCOMPARE(empreinte(c3), empreinte(entier));
+    QCOMPARE(c3.avertissements, entier.avertissements);
+    QVERIFY(!c3.dessin("Animaux/Chats/3.txt"));
+    QVERIFY(!c3.sousCategorie("Animaux/Chiens"));
+    QCOMPARE(c3.dessin("Animaux/Chats/2.txt")->etat.modification,
+             std::int64_t(1000000000) * 1000000000);
+}
+
+// Times just before the earlier scan began may not have moved for a write made right after it
+// (coarse timestamps): such files are read again, and so is everything without a catalogue
+// before.
+void TestGaleriesLib::relectureSansDatesSures() {
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(g + "/Animaux/Chats/2.txt", "deux\n");
+    const Catalogue c1 = lisGalerie(g.toStdString());
+    const Catalogue c2 = lisGalerie(g.toStdString(), &c1, std::chrono::hours(1));
+    QCOMPARE(c2.fichiersLus, std::size_t(2));
+    QCOMPARE(c2.fichiersRepris, std::size_t(0));
+    QCOMPARE(contenu(c2), contenu(c1));
+    const Catalogue c3 = lisGalerie(g.toStdString(), nullptr, std::chrono::nanoseconds(0));
+    QCOMPARE(c3.fichiersLus, std::size_t(2));
 }
 
 void TestGaleriesLib::texteDessin_data() {

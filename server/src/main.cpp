@@ -66,6 +66,7 @@ struct Options {
     int cacheReponses = 64; // MiB
     std::vector<std::string> mandataires;
     bool journalComplet = false;
+    bool relectureComplete = false;
     std::vector<std::string> metriquesPour;
 };
 
@@ -81,6 +82,7 @@ void aide() {
            "                         [--commentaires-par-jour N]\n"
            "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
            "                         [--journal-complet] [--cache-reponses MIO]\n"
+           "                         [--relecture-complete]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -123,6 +125,10 @@ void aide() {
            "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
            "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
            "                     64) ; 0 n'en garde aucune\n"
+           "  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,\n"
+           "                     un fichier dont la taille, l'inode et les dates n'ont\n"
+           "                     pas changé n'est pas relu (pour les systèmes de\n"
+           "                     fichiers aux dates peu fiables)\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -166,12 +172,12 @@ bool litOptions(int argc, char** argv, Options& o) {
             aide();
             std::exit(0);
         }
-        if (arg == "--journal-complet") {
+        if (arg == "--journal-complet" || arg == "--relecture-complete") {
             if (aValeur) {
-                std::cerr << "--journal-complet ne prend pas de valeur\n";
+                std::cerr << arg << " ne prend pas de valeur\n";
                 return false;
             }
-            o.journalComplet = true;
+            (arg == "--journal-complet" ? o.journalComplet : o.relectureComplete) = true;
             continue;
         }
         const Nombre* nombre = nullptr;
@@ -407,8 +413,19 @@ int main(int argc, char** argv) {
             }
             galeries::notifieSystemd("RELOADING=1");
             try {
-                const std::string index = service->remplace(galeries::lisGalerie(o.galerie));
+                galeries::Catalogue relu = [&] {
+                    // The one in service, to take unchanged files' texts from; let go before
+                    // the swap so that it is freed there.
+                    const auto avant = service->catalogue();
+                    return galeries::lisGalerie(o.galerie,
+                                                o.relectureComplete ? nullptr : avant.get());
+                }();
+                const std::string lus = "Fichiers de dessin : " + std::to_string(relu.fichiersLus) +
+                                        " lus, " + std::to_string(relu.fichiersRepris) +
+                                        " repris tels quels.";
+                const std::string index = service->remplace(std::move(relu));
                 galeries::journal("Galerie relue.");
+                galeries::journal(lus);
                 signaleAvertissements(*service->catalogue());
                 galeries::journal(index);
             } catch (const std::exception& e) {
