@@ -98,6 +98,7 @@ private slots:
     void empreinteGalerie();
     void indexSeulementSiChange();
     void indexDAvantReconstruit();
+    void indexEnPlaceCommeReconstruit();
     void classementCommeBm25_data();
     void classementCommeBm25();
     void classementDeLIndexEnPlace();
@@ -817,12 +818,127 @@ void TestGaleriesLib::indexSeulementSiChange() {
              std::string("Index de recherche à jour : pas de reconstruction."));
     QCOMPARE(service.remplace(deuxDessins("chat noir", "z\xe8"
                                                        "bre")),
-             std::string("Index de recherche reconstruit."));
+             std::string("Index de recherche mis à jour : 1 ligne changée."));
     QCOMPARE(cherche(base, "zebre"), QStringLiteral("Animaux/Chats/002.txt,2\n"));
     QCOMPARE(cherche(base, "chien"), QString());
     // The file built aside is gone once in place.
     QVERIFY(QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche"))));
     QVERIFY(!QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche-neuf"))));
+}
+
+namespace {
+// A gallery given as its sub-categories in order ("Animaux/Chats"), each with its drawings by
+// number: what a scan gives.
+using Dessins = std::vector<std::pair<long, std::string>>;
+Catalogue galerie(const std::vector<std::pair<std::string, Dessins>>& sous) {
+    Catalogue c;
+    for (const auto& [id, dessins] : sous) {
+        const std::string categorie = id.substr(0, id.find('/'));
+        if (c.categories.empty() || c.categories.back().nom != categorie)
+            c.categories.push_back(Categorie{categorie, {}});
+        SousCategorie sc{id.substr(id.find('/') + 1), id, {}};
+        for (const auto& [n, texte] : dessins)
+            sc.dessins.push_back(Dessin{n, id + "/" + std::to_string(n) + ".txt", texte});
+        c.categories.back().sous.push_back(std::move(sc));
+    }
+    c.indexe();
+    return c;
+}
+
+Dessins serie(long premier, long dernier, const std::string& texte) {
+    Dessins d;
+    for (long n = premier; n <= dernier; ++n)
+        d.emplace_back(n, texte + (n % 3 == 0 ? " noir" : "") + (n % 7 == 0 ? " " + texte : "") +
+                              (n % 5 == 0 ? " xo" : "") + (n % 4 == 0 ? " k k" : ""));
+    return d;
+}
+} // namespace
+
+// Rescans that change drawings, add, remove and rename them, add and remove sub-categories and
+// categories: the index changed in place answers every search as one built anew from the same
+// gallery, to the byte (order of equal ranks included). When the rows that came find no room
+// among the others, it is built anew.
+void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
+    QTemporaryDir dossier;
+    BaseSqlite base(dossier.filePath(QStringLiteral("base.sqlite")).toStdString(), 2);
+    std::vector<std::vector<std::pair<std::string, Dessins>>> etats;
+    Dessins chats = serie(1, 600, "chat");
+    chats.erase(chats.begin() + 19); // 20
+    // Their order in a search of both words is that of the words' counts over the index.
+    chats.emplace_back(601, "xo xo zz");
+    chats.emplace_back(602, "xo zz zz");
+    etats.push_back({{"Animaux/Chats", chats},
+                     {"Animaux/Chiens", serie(1, 5, "chien")},
+                     {"Fleurs/Roses", serie(1, 3, "rose chat zz")}});
+    // A drawing changed, one added at each end and one in the middle, one removed.
+    chats[4].second = "chat tigré";
+    chats.insert(chats.begin(), {0, "chat noir"});
+    chats.emplace_back(650, "chat");
+    chats.erase(chats.begin() + 11);
+    chats.insert(
+        std::find_if(chats.begin(), chats.end(), [](const auto& d) { return d.first > 20; }),
+        {20, "chat chat noir"});
+    etats.push_back({{"Animaux/Chats", chats},
+                     {"Animaux/Chiens", serie(1, 5, "chien")},
+                     {"Fleurs/Roses", serie(1, 3, "rose chat zz")}});
+    // Renamed: 650 becomes 645; a sub-category and a category come, the first making "zz"
+    // more common than "xo", which turns their order in a search of both.
+    Dessins petits;
+    for (long n = 1; n <= 120; ++n)
+        petits.emplace_back(n, "chat petit zz");
+    chats.back().first = 645;
+    etats.push_back({{"Animaux/Chatons", petits},
+                     {"Animaux/Chats", chats},
+                     {"Animaux/Chiens", serie(1, 5, "chien")},
+                     {"Bestioles/Fourmis", serie(1, 4, "fourmi noir")},
+                     {"Fleurs/Roses", serie(1, 3, "rose chat zz")}});
+    // A category goes, a sub-category is renamed.
+    etats.push_back({{"Animaux/Chatons", petits},
+                     {"Animaux/Chats", chats},
+                     {"Animaux/Loups", serie(1, 5, "chien")},
+                     {"Bestioles/Fourmis", serie(1, 4, "fourmi noir")}});
+    // More drawings between two rows than there is room for.
+    etats.push_back({{"Animaux/Chatons", petits},
+                     {"Animaux/Chats", chats},
+                     {"Animaux/Chats bis", serie(1, int(BaseSqlite::kPasLignes) + 10, "chat")},
+                     {"Animaux/Loups", serie(1, 5, "chien")},
+                     {"Bestioles/Fourmis", serie(1, 4, "fourmi noir")}});
+    const QStringList attendus{
+        "Index de recherche mis à jour : 5 lignes changées.",
+        "Index de recherche mis à jour : 129 lignes changées.",
+        "Index de recherche mis à jour : 17 lignes changées.",
+        "Index de recherche reconstruit.",
+    };
+    const char* mots[] = {"chat",       "noir",      "chat noir",  "tigre",          "cha",
+                          "chien",      "rose",      "loups",      "fourmi",         "petit",
+                          "45",         "chatons",   "chats",      "chat chat noir", "fourmi chat",
+                          "petit noir", "rose noir", "chien chat", "tigre noir",     "xo k",
+                          "xo 3",       "k 7",       "k",          "2 xo chat",      "xo zz"};
+    const auto reponses = [&](Stockage& b) {
+        QStringList r;
+        for (const char* mot : mots)
+            r << QString::fromStdString(
+                reponseRecherche(b.cherche(galeries::expressionRecherche(mot), 10)));
+        for (const char* mot : mots)
+            r << QString::fromStdString(
+                reponseRecherche(b.cherche(galeries::expressionRecherche(mot), kMaxResultats)));
+        return r;
+    };
+    Service service(base, galerie(etats[0]));
+    for (std::size_t i = 1; i < etats.size(); ++i) {
+        QCOMPARE(QString::fromStdString(service.remplace(galerie(etats[i]))), attendus[int(i) - 1]);
+        QTemporaryDir autre;
+        BaseSqlite neuve(autre.filePath(QStringLiteral("base.sqlite")).toStdString(), 1);
+        neuve.indexe(galerie(etats[i]));
+        const QStringList enPlace = reponses(base), construites = reponses(neuve);
+        QVERIFY(!construites.join("").isEmpty());
+        QCOMPARE(enPlace, construites);
+        QCOMPARE(base.empreinteIndex(), empreinte(galerie(etats[i])));
+    }
+    // A start on the index changed in place finds it up to date.
+    Service suivant(base, galerie(etats.back()));
+    QCOMPARE(suivant.etatAuDemarrage(),
+             std::vector<std::string>{"Index de recherche à jour : pas de reconstruction."});
 }
 
 // An index built the way of an earlier version (no prefix indexes) is not read: the start
