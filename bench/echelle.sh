@@ -8,7 +8,7 @@
 #   LUMENAR_BUILD=DIR              the build folder (default build/)
 #   GALERIES_ECHELLE=DIR           where the galleries are made (default the build folder's
 #                                  bench/), to share them between two builds
-# The floors: every drawing file read on one core (cat, pinned), for both starts; `find | wc
+# The floors: every drawing file read on one core (bench_lecture, pinned), for both starts; `find | wc
 # -l` for a rescan of an unchanged gallery; the one file read for a rescan after one change.
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,7 +36,7 @@ chrono() {
         echo
     done | meilleur
 }
-lis_tout() { taskset -c "$PREMIER_COEUR" find "$1" -name '*.txt' -type f -exec cat {} + >/dev/null; }
+lis_tout() { taskset -c "$PREMIER_COEUR" "$BUILD/bin/bench_lecture" "$1"; }
 compte() { find "$1" | wc -l; }
 
 # Starts the server on a port of its own and waits for its first answer to aff=cat: DEMARRAGE

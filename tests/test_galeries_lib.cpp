@@ -788,6 +788,9 @@ void TestGaleriesLib::empreinteGalerie() {
     const std::string e = empreinte(avant);
     QCOMPARE(e.size(), std::size_t{32});
     QCOMPARE(empreinte(apres) != e, change);
+    // The comparison that spares a rescan the fingerprint tells the same.
+    QCOMPARE(!memeContenu(avant, apres), change);
+    QCOMPARE(!memeContenu(apres, avant), change);
 }
 
 // The index is built at the first scan, kept while the gallery stays the same (a second

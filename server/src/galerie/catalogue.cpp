@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -80,27 +81,36 @@ std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
                             std::vector<std::string>& avertissements,
                             const std::string& autreGenre) {
     std::vector<Entree> liste;
-    std::error_code ec;
-    fs::directory_iterator it(dossier, ec);
-    if (ec) {
-        avertissements.push_back("illisible : " + utf8(dossier) + " (" + ec.message() + ")");
+    // Each entry looked at from its folder open, not by its whole path walked again.
+    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        const int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        avertissements.push_back("illisible : " + utf8(dossier) + " (" +
+                                 std::generic_category().message(e) + ")");
         return liste;
     }
-    for (const auto& e : it) {
-        const std::string nom = utf8(e.path().filename());
+    struct Fermeture {
+        DIR* d;
+        ~Fermeture() { ::closedir(d); }
+    } fermeture{d};
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view nom = e->d_name;
         if (nom.empty() || nom[0] == '.')
             continue;
         struct stat etat {};
-        if (::lstat(e.path().c_str(), &etat) != 0)
+        if (::fstatat(fd, e->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISLNK(etat.st_mode)) {
-            avertissements.push_back("lien symbolique ignoré : " + utf8(e.path()));
+            avertissements.push_back("lien symbolique ignoré : " + utf8(dossier / e->d_name));
             continue;
         }
         if (dossiers ? S_ISDIR(etat.st_mode) : S_ISREG(etat.st_mode))
-            liste.push_back(Entree{e.path().filename().native(), etatDe(etat)});
+            liste.push_back(Entree{std::string(nom), etatDe(etat)});
         else if (dossiers ? S_ISREG(etat.st_mode) : S_ISDIR(etat.st_mode))
-            avertissements.push_back(autreGenre + ", ignoré : " + utf8(e.path()));
+            avertissements.push_back(autreGenre + ", ignoré : " + utf8(dossier / e->d_name));
     }
     // Keys made once, not at each of the sort's comparisons.
     std::vector<std::pair<std::string, std::size_t>> cles(liste.size());
@@ -330,6 +340,29 @@ void lis(int racine, const fs::path& dossier, const CategorieLue& c, const SousL
         f.avert = std::make_unique<std::vector<std::string>>(std::move(avert));
 }
 
+// travail(0) … travail(n - 1), on the cores of the affinity mask (a server pinned to a few
+// leaves the others alone), in no order.
+template <class Travail> void surLesCoeurs(std::size_t n, Travail travail) {
+    std::size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t masque;
+    CPU_ZERO(&masque);
+    if (::sched_getaffinity(0, sizeof masque, &masque) == 0 && CPU_COUNT(&masque) > 0)
+        coeurs = static_cast<std::size_t>(CPU_COUNT(&masque));
+    std::atomic<std::size_t> suivant{0};
+    const auto fil = [&] {
+        for (std::size_t i; (i = suivant.fetch_add(1)) < n;)
+            travail(i);
+    };
+    const std::size_t aides = std::min(coeurs, 1 + n / 16) - 1;
+    std::vector<std::thread> fils;
+    fils.reserve(aides);
+    for (std::size_t i = 0; i < aides; ++i)
+        fils.emplace_back(fil);
+    fil();
+    for (auto& t : fils)
+        t.join();
+}
+
 } // namespace
 
 Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
@@ -384,26 +417,38 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
         CategorieLue& c = lues.emplace_back();
         c.nom = std::move(e1.nom);
         for (auto& e2 :
-             entrees(dossier / c.nom, true, c.avert, "fichier hors d'une sous-catégorie")) {
-            SousLue& sc = c.sous.emplace_back();
-            sc.nom = std::move(e2.nom);
-            const std::string sousDossier = c.nom + "/" + sc.nom;
-            auto fichiers = entrees(dossier / c.nom / sc.nom, false, sc.avert,
-                                    "dossier dans une sous-catégorie");
-            sc.fichiers.resize(fichiers.size());
-            for (std::size_t i = 0; i < fichiers.size(); ++i) {
-                Fichier& f = sc.fichiers[i];
-                f.nom = std::move(fichiers[i].nom);
-                f.etat = fichiers[i].etat;
-                f.numero =
-                    finitParTxt(f.nom, false)
-                        ? litNumero(std::string_view(f.nom).substr(0, f.nom.size() - 4), false)
-                        : -1;
-                if (f.numero >= 0)
-                    f.ancien = inchange(sousDossier, f.numero, f.etat);
+             entrees(dossier / c.nom, true, c.avert, "fichier hors d'une sous-catégorie"))
+            c.sous.emplace_back().nom = std::move(e2.nom);
+    }
+    struct Place {
+        const CategorieLue* c;
+        SousLue* sc;
+    };
+    std::vector<Place> sous;
+    for (auto& c : lues)
+        for (auto& sc : c.sous)
+            sous.push_back(Place{&c, &sc});
+    // Each sub-category's files listed, their states looked at, the unchanged texts taken.
+    surLesCoeurs(sous.size(), [&](std::size_t i) {
+        const CategorieLue& c = *sous[i].c;
+        SousLue& sc = *sous[i].sc;
+        const std::string sousDossier = c.nom + "/" + sc.nom;
+        auto fichiers =
+            entrees(dossier / c.nom / sc.nom, false, sc.avert, "dossier dans une sous-catégorie");
+        sc.fichiers.resize(fichiers.size());
+        for (std::size_t k = 0; k < fichiers.size(); ++k) {
+            Fichier& f = sc.fichiers[k];
+            f.nom = std::move(fichiers[k].nom);
+            f.etat = fichiers[k].etat;
+            f.numero = finitParTxt(f.nom, false)
+                           ? litNumero(std::string_view(f.nom).substr(0, f.nom.size() - 4), false)
+                           : -1;
+            if (f.numero >= 0 && (f.ancien = inchange(sousDossier, f.numero, f.etat))) {
+                f.texte = f.ancien->texte;
+                f.remplaces = f.ancien->remplaces;
             }
         }
-    }
+    });
     struct ALire {
         const CategorieLue* c;
         const SousLue* sc;
@@ -415,27 +460,9 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             for (auto& f : sc.fichiers)
                 if (f.numero >= 0 && !f.ancien)
                     aLire.push_back(ALire{&c, &sc, &f});
-    {
-        std::atomic<std::size_t> suivant{0};
-        const auto travaille = [&] {
-            for (std::size_t i; (i = suivant.fetch_add(1)) < aLire.size();)
-                lis(racine, dossier, *aLire[i].c, *aLire[i].sc, *aLire[i].f);
-        };
-        // The cores of the affinity mask: a server pinned to a few leaves the others alone.
-        std::size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
-        cpu_set_t masque;
-        CPU_ZERO(&masque);
-        if (::sched_getaffinity(0, sizeof masque, &masque) == 0 && CPU_COUNT(&masque) > 0)
-            coeurs = static_cast<std::size_t>(CPU_COUNT(&masque));
-        const std::size_t fils = std::min(coeurs, 1 + aLire.size() / 64) - 1;
-        std::vector<std::thread> aides;
-        aides.reserve(fils);
-        for (std::size_t i = 0; i < fils; ++i)
-            aides.emplace_back(travaille);
-        travaille();
-        for (auto& t : aides)
-            t.join();
-    }
+    surLesCoeurs(aLire.size(), [&](std::size_t i) {
+        lis(racine, dossier, *aLire[i].c, *aLire[i].sc, *aLire[i].f);
+    });
     cat.fichiersLus = aLire.size();
     aLire.clear();
     aLire.shrink_to_fit();
@@ -483,8 +510,8 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                     std::move(f.avert->begin(), f.avert->end(), std::back_inserter(avert));
                 Lu lu;
                 if (f.ancien) {
-                    lu.dessin.texte = f.ancien->texte;
-                    lu.dessin.remplaces = f.ancien->remplaces;
+                    lu.dessin.texte = std::move(f.texte);
+                    lu.dessin.remplaces = f.remplaces;
                     if (const std::string* u = precedent->texteUnicode(*f.ancien))
                         lu.unicode = *u;
                     ++cat.fichiersRepris;
@@ -759,6 +786,27 @@ std::string empreinte(const Catalogue& c) {
         }
     }
     return m.hexadecimal();
+}
+
+bool memeContenu(const Catalogue& a, const Catalogue& b) {
+    if (a.categories.size() != b.categories.size())
+        return false;
+    for (std::size_t i = 0; i < a.categories.size(); ++i) {
+        const auto &ca = a.categories[i], &cb = b.categories[i];
+        if (ca.nom != cb.nom || ca.sous.size() != cb.sous.size())
+            return false;
+        for (std::size_t j = 0; j < ca.sous.size(); ++j) {
+            const auto &sa = ca.sous[j], &sb = cb.sous[j];
+            if (sa.nom != sb.nom || sa.id != sb.id || sa.dessins.size() != sb.dessins.size())
+                return false;
+            for (std::size_t k = 0; k < sa.dessins.size(); ++k) {
+                const auto &da = sa.dessins[k], &db = sb.dessins[k];
+                if (da.numero != db.numero || da.fichier != db.fichier || da.texte != db.texte)
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::string moyenne(std::int64_t votes, std::int64_t somme) {

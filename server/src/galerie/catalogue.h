@@ -155,5 +155,8 @@ std::string cleDeTri(std::string_view utf8);
 // 32 hexadecimal digits that change whenever what a search can find changes (names,
 // identifiers, numbers, texts): the search index is rebuilt only when it does.
 std::string empreinte(const Catalogue& c);
+// True when empreinte() of both is the same for want of any difference in what it covers:
+// a comparison, cheaper than two fingerprints.
+bool memeContenu(const Catalogue& a, const Catalogue& b);
 
 } // namespace galeries

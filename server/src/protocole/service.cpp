@@ -76,8 +76,12 @@ std::string Service::remplace(Catalogue catalogue) {
     auto nouveau = std::make_shared<const Catalogue>(std::move(catalogue));
     std::string etat;
     const std::string ancienne = base_.empreinteIndex();
-    const std::string nouvelle = empreinte(*nouveau);
     auto avant = this->catalogue();
+    // A rescan that found nothing changed needs no fingerprint of its own.
+    const std::string nouvelle =
+        avant && !empreinteCatalogue_.empty() && memeContenu(*avant, *nouveau)
+            ? empreinteCatalogue_
+            : empreinte(*nouveau);
     if (ancienne == nouvelle) {
         etat = "Index de recherche à jour : pas de reconstruction.";
     } else {
