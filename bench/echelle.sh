@@ -6,6 +6,7 @@
 #   STOCKAGES="sqlite postgresql"  the storages (default sqlite; postgresql as in serveur.sh)
 #   CPU_SERVEUR=0-3                the cores the server (and the floors, on the first one) get
 #   LUMENAR_BUILD=DIR              the build folder (default build/)
+#   LECTURE=PROGRAMME              the floor's reader (default the build's bench_lecture)
 #   GALERIES_ECHELLE=DIR           where the galleries are made (default the build folder's
 #                                  bench/), to share them between two builds
 # The floors: every drawing file read on one core (bench_lecture, pinned), for both starts; `find | wc
@@ -36,7 +37,8 @@ chrono() {
         echo
     done | meilleur
 }
-lis_tout() { taskset -c "$PREMIER_COEUR" "$BUILD/bin/bench_lecture" "$1"; }
+LECTURE="${LECTURE:-$BUILD/bin/bench_lecture}"
+lis_tout() { taskset -c "$PREMIER_COEUR" "$LECTURE" "$1"; }
 compte() { find "$1" | wc -l; }
 
 # Starts the server on a port of its own and waits for its first answer to aff=cat: DEMARRAGE

@@ -14,6 +14,9 @@ verifie_outils curl
 
 cp -r "$SOURCE" "$TRAVAIL/a"
 cp -r "$SOURCE" "$TRAVAIL/b"
+# Files older than the rescan's margin, as a gallery in service is: the rescan takes them as
+# they were.
+sleep 2.1
 SERVEUR_ICI="$SERVEUR"
 lance_serveur ici "$TRAVAIL/a" "$TRAVAIL/ici.sqlite" --cache-reponses 0
 PORT_ICI=$PORT PID_ICI=$PID
@@ -29,10 +32,10 @@ cibles() {
     echo "${base}aff=cpt"
     echo "${base}aff=cpt&complet=1"
     curl -fsS "http://127.0.0.1:$port${base}aff=cat" | iconv -f CP1252 -t UTF-8 |
-        awk -F'|' 'NF > 1 {print $2}' | head -n 200 | while read -r id; do
+        awk -F'|' 'NF > 1 {print $2}' | sed -n '1,200p' | while read -r id; do
         echo "${base}aff=aff_cat&cat=$(printf '%s' "$id" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | sed 's/../%&/g')"
     done
-    find "$TRAVAIL/a" -name '*.txt' | sort | head -n 300 | while read -r f; do
+    find "$TRAVAIL/a" -name '*.txt' | sort | sed -n '1,300p' | while read -r f; do
         local rel=${f#"$TRAVAIL/a/"}
         local enc
         enc=$(printf '%s' "$rel" | iconv -f UTF-8 -t CP1252 2>/dev/null | od -An -tx1 | tr -d ' \n' | sed 's/../%&/g') || continue
@@ -72,7 +75,7 @@ resultat=0
 compare "au départ" || resultat=1
 # One drawing changed, one added, one removed, one renamed, in both copies.
 for d in a b; do
-    premier=$(find "$TRAVAIL/$d" -name '*.txt' | sort | head -n 1)
+    premier=$(find "$TRAVAIL/$d" -name '*.txt' | sort | sed -n 1p)
     deuxieme=$(find "$TRAVAIL/$d" -name '*.txt' | sort | sed -n 2p)
     troisieme=$(find "$TRAVAIL/$d" -name '*.txt' | sort | sed -n 3p)
     printf 'un chat z\xc3\xa8bre\n' >>"$premier"

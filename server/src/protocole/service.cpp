@@ -90,7 +90,7 @@ std::string Service::remplace(Catalogue catalogue) {
             std::optional<std::size_t> lignes;
             if (avant && !ancienne.empty() && ancienne == empreinteCatalogue_)
                 try {
-                    lignes = base_.metsAJourIndex(*avant, *nouveau);
+                    lignes = base_.metsAJourIndex(*avant, *nouveau, nouvelle);
                 } catch (const std::exception& e) {
                     journal("Index de recherche non mis à jour en place (" + std::string(e.what()) +
                             ") : reconstruit.");

@@ -766,12 +766,19 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
 
 namespace {
 
-// One row of a gallery's index, as indexe() writes it.
+// One row of a gallery's index, as indexe() writes it; a drawing's path and name are made
+// only for the rows written.
 struct LigneGalerie {
     const SousCategorie* sc = nullptr; // null for a name
     const Dessin* dessin = nullptr;
-    std::string chemin, nom;
+    std::string_view cheminNom, nomNom; // a name's
     int genre = 0;
+    std::string chemin() const {
+        return dessin ? cheminDessin(*sc, *dessin) : std::string(cheminNom);
+    }
+    std::string nom() const {
+        return dessin ? std::to_string(dessin->numero) : std::string(nomNom);
+    }
     std::string texte() const { return dessin ? cp1252::versUtf8(dessin->texte) : std::string(); }
 };
 
@@ -787,7 +794,7 @@ std::vector<LigneGalerie> lignesDe(const Catalogue& c) {
     for (const auto& cat : c.categories)
         for (const auto& sc : cat.sous)
             for (const auto& d : sc.dessins)
-                lignes.push_back({&sc, &d, cheminDessin(sc, d), std::to_string(d.numero), 2});
+                lignes.push_back({&sc, &d, {}, {}, 2});
     return lignes;
 }
 
@@ -799,7 +806,7 @@ std::optional<std::vector<std::int64_t>> correspondances(const std::vector<Ligne
     std::map<std::string_view, std::size_t> noms, debuts;
     for (std::size_t i = 0; i < avant.size(); ++i) {
         if (!avant[i].dessin)
-            noms.emplace(avant[i].chemin, i);
+            noms.emplace(avant[i].cheminNom, i);
         else if (i == 0 || avant[i - 1].sc != avant[i].sc)
             debuts.emplace(avant[i].sc->id, i);
     }
@@ -808,7 +815,7 @@ std::optional<std::vector<std::int64_t>> correspondances(const std::vector<Ligne
     for (std::size_t j = 0; j < apres.size();) {
         const LigneGalerie& l = apres[j];
         if (!l.dessin) {
-            if (const auto it = noms.find(l.chemin); it != noms.end())
+            if (const auto it = noms.find(l.cheminNom); it != noms.end())
                 places[j] = static_cast<std::int64_t>(it->second);
             ++j;
         } else {
@@ -844,7 +851,8 @@ std::optional<std::vector<std::int64_t>> correspondances(const std::vector<Ligne
 } // namespace
 
 std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
-                                                      const Catalogue& apres) {
+                                                      const Catalogue& apres,
+                                                      const std::string& empreinteApres) {
     if (lectureSeule_)
         return std::nullopt;
     std::lock_guard ecriture(verrouEcritureIndex_);
@@ -916,11 +924,10 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
     // The words whose row counts move: those of every row that goes, comes or changes.
     std::set<std::string> mots;
     const auto motsDeLigne = [&](const LigneGalerie& l) {
-        for (auto& m : sqlite::motsDe(*b->connexion, l.nom + "\n" + l.texte()))
+        for (auto& m : sqlite::motsDe(*b->connexion, l.nom() + "\n" + l.texte()))
             mots.insert(std::move(m));
     };
     std::vector<std::int64_t> oubliees, relues;
-    const std::string empreinteApres = empreinte(apres);
     {
         sqlite::Connexion w(cheminIndex_);
         sqlite::Transaction t(w);
@@ -946,9 +953,9 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
                 w.prepare("INSERT INTO recherche(rowid, chemin, genre, nom, texte)"
                           " VALUES (?1, ?2, ?3, ?4, ?5)")
                     .lie(1, rowids[j])
-                    .lie(2, l.chemin)
+                    .lie(2, l.chemin())
                     .lie(3, std::int64_t{l.genre})
-                    .lie(4, l.nom)
+                    .lie(4, l.nom())
                     .lie(5, l.texte())
                     .execute();
                 relues.push_back(rowids[j]);

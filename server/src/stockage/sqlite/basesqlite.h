@@ -79,8 +79,8 @@ public:
     // drawings and names that came, went or changed. False, nothing changed, when the index
     // is not that of `avant`, or a row cannot be put in its place among the others (then
     // indexe()). Searches running meanwhile see the old index or the new one whole.
-    std::optional<std::size_t> metsAJourIndex(const Catalogue& avant,
-                                              const Catalogue& apres) override;
+    std::optional<std::size_t> metsAJourIndex(const Catalogue& avant, const Catalogue& apres,
+                                              const std::string& empreinteApres) override;
 
     // Rowids of a new index go by this step, in the gallery's order (names first): a row put
     // in later takes a rowid between its neighbours', so the order of the rows stays the
