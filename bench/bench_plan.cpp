@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
                 Dessin d;
                 d.numero = n;
                 d.fichier = sc.id + "/" + std::to_string(n) + ".txt";
-                d.modifie = 1700000000 + c * 10000 + s * 100 + n;
+                d.etat.modification =
+                    std::int64_t{1700000000 + c * 10000 + s * 100 + n} * 1000000000;
                 sc.dessins.push_back(std::move(d));
             }
             categorie.sous.push_back(std::move(sc));

@@ -283,3 +283,46 @@ galerie_generee() {
     }'
     : >"$GALERIE_GENEREE.complete"
 }
+
+# N small drawings (N a multiple of 1,000: categories of 10 series of 100), about 150 bytes
+# each: three to five lines of the characters drawings are made of, some with a made-up word,
+# "chat" in every 97th. Made once in the build folder (1,000,000: about a minute, 4 GB of
+# blocks; GALERIES_ECHELLE another folder), never committed: GALERIE_ECHELLE.
+galerie_echelle() { # nombre
+    GALERIE_ECHELLE="${GALERIES_ECHELLE:-$BUILD/bench}/galerie-echelle-$1"
+    [ -f "$GALERIE_ECHELLE.complete" ] && return 0
+    echo "Galerie de $1 dessins dans $GALERIE_ECHELLE…" >&2
+    rm -rf "$GALERIE_ECHELLE"
+    mkdir -p "$GALERIE_ECHELLE"
+    awk -v G="$GALERIE_ECHELLE" -v N="$1" 'BEGIN {
+        srand(39)
+        nsyl = split("ba cha che chi cho da eau fi la lo ma mi ne ou pa ri sa ta to vi", syl, " ")
+        trait = "/\\_|-=+*.o0O()[]<>^v\047`~#@x"
+        # Pieces of lines made once: the drawings are put together from them.
+        for (i = 1; i <= 4096; i++) {
+            morceau[i] = ""
+            for (k = 0; k < 8; k++)
+                morceau[i] = morceau[i] substr(trait, 1 + int(rand() * length(trait)), 1)
+        }
+        for (c = 1; c <= N / 1000; c++)
+            for (s = 1; s <= 10; s++) {
+                dossier = sprintf("%s/Categorie %04d/Serie %02d", G, c, s)
+                system("mkdir -p \"" dossier "\"")
+                for (d = 1; d <= 100; d++) {
+                    f = dossier "/" d ".txt"
+                    for (l = 0; l < 3 + int(rand() * 3); l++) {
+                        ligne = ""
+                        for (k = 0; k < 3 + int(rand() * 4); k++)
+                            ligne = ligne morceau[1 + int(rand() * 4096)]
+                        if (rand() < 0.4)
+                            ligne = ligne "  " syl[1 + int(rand() * nsyl)] syl[1 + int(rand() * nsyl)]
+                        print ligne > f
+                    }
+                    if ((c * 1000 + s * 100 + d) % 97 == 0)
+                        print "un chat" > f
+                    close(f)
+                }
+            }
+    }'
+    : >"$GALERIE_ECHELLE.complete"
+}

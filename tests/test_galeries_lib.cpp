@@ -31,12 +31,14 @@
 #include <QtTest>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <tuple>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -80,6 +82,8 @@ private slots:
     void omissionsDeLaLecture();
     void reseaux_data();
     void reseaux();
+    void relectureDesChangements();
+    void relectureSansDatesSures();
     void masqueAdresses_data();
     void masqueAdresses();
     void ouvertureSansLien_data();
@@ -100,6 +104,7 @@ private slots:
     void empreinteGalerie();
     void indexSeulementSiChange();
     void indexDAvantReconstruit();
+    void indexEnPlaceCommeReconstruit();
     void classementCommeBm25_data();
     void classementCommeBm25();
     void classementDeLIndexEnPlace();
@@ -411,6 +416,93 @@ void TestGaleriesLib::lectureGalerie() {
     QVERIFY(dit("Lien"));
     QVERIFY(dit("en double"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, lisGalerie(dir.filePath("absent").toStdString()));
+}
+
+namespace {
+// Every drawing of a catalogue as "id/n: text", unchanged state or not.
+QStringList contenu(const Catalogue& c) {
+    QStringList l;
+    for (const auto& cat : c.categories)
+        for (const auto& sc : cat.sous)
+            for (const auto& d : sc.dessins)
+                l << QString::fromStdString(d.fichier) + ": " + QString::fromLatin1(b(d.texte));
+    return l;
+}
+} // namespace
+
+// A rescan given the catalogue before reads only the files that moved, and sees every change:
+// a drawing changed (in size, or only in its time), added, removed, renamed, a folder renamed.
+void TestGaleriesLib::relectureDesChangements() {
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(g + "/Animaux/Chats/2.txt", "deux\n");
+    ecrit(g + "/Animaux/Chats/3.txt", "trois\n");
+    ecrit(g + "/Animaux/Chats/4.txt", "quatre\n");
+    ecrit(g + "/Animaux/Chats/5.txt", "cinq\n");
+    ecrit(g + "/Animaux/Chiens/1.txt", "wouf\n");
+    ecrit(g + "/Animaux/Chiens/2.txt", "wif\n");
+    ecrit(g + "/Cadres/Unicode/1.txt", "┌┐\n");
+    const Catalogue c1 = lisGalerie(g.toStdString(), nullptr, std::chrono::nanoseconds(0));
+    QCOMPARE(c1.fichiersLus, std::size_t(8));
+    QCOMPARE(c1.fichiersRepris, std::size_t(0));
+    QVERIFY(c1.dessin("Animaux/Chats/1.txt")->etat.modification > 0);
+
+    // Nothing changed: nothing is read, the same catalogue comes out, warnings included.
+    const Catalogue c2 = lisGalerie(g.toStdString(), &c1, std::chrono::nanoseconds(0));
+    QCOMPARE(c2.fichiersLus, std::size_t(0));
+    QCOMPARE(c2.fichiersRepris, std::size_t(8));
+    QCOMPARE(contenu(c2), contenu(c1));
+    QCOMPARE(empreinte(c2), empreinte(c1));
+    QCOMPARE(c2.avertissements, c1.avertissements);
+    QVERIFY(c2.texteUnicode(*c2.dessin("Cadres/Unicode/1.txt")));
+    QCOMPARE(*c2.texteUnicode(*c2.dessin("Cadres/Unicode/1.txt")), std::string("┌┐\n"));
+
+    ecrit(g + "/Animaux/Chats/1.txt", "un, plus long\n");
+    // The same size, and a time of its own.
+    ecrit(g + "/Animaux/Chats/2.txt", "DEUX\n");
+    const timespec temps[2] = {{1000000000, 0}, {1000000000, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(g + "/Animaux/Chats/2.txt").constData(), temps,
+                        0) == 0);
+    QVERIFY(QFile::remove(g + "/Animaux/Chats/3.txt"));
+    QVERIFY(QFile::rename(g + "/Animaux/Chats/4.txt", g + "/Animaux/Chats/40.txt"));
+    ecrit(g + "/Animaux/Chats/6.txt", "six\n");
+    QVERIFY(QDir().rename(g + "/Animaux/Chiens", g + "/Animaux/Loups"));
+    const Catalogue c3 = lisGalerie(g.toStdString(), &c2, std::chrono::nanoseconds(0));
+    // 1, 2, 6, 40 and both wolves read; 5 and the frame taken as they were.
+    QCOMPARE(c3.fichiersLus, std::size_t(6));
+    QCOMPARE(c3.fichiersRepris, std::size_t(2));
+    const QStringList attendu{"Animaux/Chats/1.txt: un, plus long\n", "Animaux/Chats/2.txt: DEUX\n",
+                              "Animaux/Chats/5.txt: cinq\n",          "Animaux/Chats/6.txt: six\n",
+                              "Animaux/Chats/40.txt: quatre\n",       "Animaux/Loups/1.txt: wouf\n",
+                              "Animaux/Loups/2.txt: wif\n",           "Cadres/Unicode/1.txt: ++\n"};
+    QCOMPARE(contenu(c3), attendu);
+    // What a scan from nothing finds, to the fingerprint.
+    const Catalogue entier = lisGalerie(g.toStdString());
+    QCOMPARE(contenu(entier), attendu);
+    QCOMPARE(empreinte(c3), empreinte(entier));
+    QCOMPARE(c3.avertissements, entier.avertissements);
+    QVERIFY(!c3.dessin("Animaux/Chats/3.txt"));
+    QVERIFY(!c3.sousCategorie("Animaux/Chiens"));
+    QCOMPARE(c3.dessin("Animaux/Chats/2.txt")->etat.modification,
+             std::int64_t(1000000000) * 1000000000);
+}
+
+// Times just before the earlier scan began may not have moved for a write made right after it
+// (coarse timestamps): such files are read again, and so is everything without a catalogue
+// before.
+void TestGaleriesLib::relectureSansDatesSures() {
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(g + "/Animaux/Chats/2.txt", "deux\n");
+    const Catalogue c1 = lisGalerie(g.toStdString());
+    const Catalogue c2 = lisGalerie(g.toStdString(), &c1, std::chrono::hours(1));
+    QCOMPARE(c2.fichiersLus, std::size_t(2));
+    QCOMPARE(c2.fichiersRepris, std::size_t(0));
+    QCOMPARE(contenu(c2), contenu(c1));
+    const Catalogue c3 = lisGalerie(g.toStdString(), nullptr, std::chrono::nanoseconds(0));
+    QCOMPARE(c3.fichiersLus, std::size_t(2));
 }
 
 void TestGaleriesLib::texteDessin_data() {
@@ -807,6 +899,9 @@ void TestGaleriesLib::empreinteGalerie() {
     const std::string e = empreinte(avant);
     QCOMPARE(e.size(), std::size_t{32});
     QCOMPARE(empreinte(apres) != e, change);
+    // The comparison that spares a rescan the fingerprint tells the same.
+    QCOMPARE(!memeContenu(avant, apres), change);
+    QCOMPARE(!memeContenu(apres, avant), change);
 }
 
 // The index is built at the first scan, kept while the gallery stays the same (a second
@@ -837,12 +932,127 @@ void TestGaleriesLib::indexSeulementSiChange() {
              std::string("Index de recherche à jour : pas de reconstruction."));
     QCOMPARE(service.remplace(deuxDessins("chat noir", "z\xe8"
                                                        "bre")),
-             std::string("Index de recherche reconstruit."));
+             std::string("Index de recherche mis à jour : 1 ligne changée."));
     QCOMPARE(cherche(base, "zebre"), QStringLiteral("Animaux/Chats/002.txt,2\n"));
     QCOMPARE(cherche(base, "chien"), QString());
     // The file built aside is gone once in place.
     QVERIFY(QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche"))));
     QVERIFY(!QFile::exists(dossier.filePath(QStringLiteral("base.sqlite-recherche-neuf"))));
+}
+
+namespace {
+// A gallery given as its sub-categories in order ("Animaux/Chats"), each with its drawings by
+// number: what a scan gives.
+using Dessins = std::vector<std::pair<long, std::string>>;
+Catalogue galerie(const std::vector<std::pair<std::string, Dessins>>& sous) {
+    Catalogue c;
+    for (const auto& [id, dessins] : sous) {
+        const std::string categorie = id.substr(0, id.find('/'));
+        if (c.categories.empty() || c.categories.back().nom != categorie)
+            c.categories.push_back(Categorie{categorie, {}});
+        SousCategorie sc{id.substr(id.find('/') + 1), id, {}};
+        for (const auto& [n, texte] : dessins)
+            sc.dessins.push_back(Dessin{n, id + "/" + std::to_string(n) + ".txt", texte});
+        c.categories.back().sous.push_back(std::move(sc));
+    }
+    c.indexe();
+    return c;
+}
+
+Dessins serie(long premier, long dernier, const std::string& texte) {
+    Dessins d;
+    for (long n = premier; n <= dernier; ++n)
+        d.emplace_back(n, texte + (n % 3 == 0 ? " noir" : "") + (n % 7 == 0 ? " " + texte : "") +
+                              (n % 5 == 0 ? " xo" : "") + (n % 4 == 0 ? " k k" : ""));
+    return d;
+}
+} // namespace
+
+// Rescans that change drawings, add, remove and rename them, add and remove sub-categories and
+// categories: the index changed in place answers every search as one built anew from the same
+// gallery, to the byte (order of equal ranks included). When the rows that came find no room
+// among the others, it is built anew.
+void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
+    QTemporaryDir dossier;
+    BaseSqlite base(dossier.filePath(QStringLiteral("base.sqlite")).toStdString(), 2);
+    std::vector<std::vector<std::pair<std::string, Dessins>>> etats;
+    Dessins chats = serie(1, 600, "chat");
+    chats.erase(chats.begin() + 19); // 20
+    // Their order in a search of both words is that of the words' counts over the index.
+    chats.emplace_back(601, "xo xo zz");
+    chats.emplace_back(602, "xo zz zz");
+    etats.push_back({{"Animaux/Chats", chats},
+                     {"Animaux/Chiens", serie(1, 5, "chien")},
+                     {"Fleurs/Roses", serie(1, 3, "rose chat zz")}});
+    // A drawing changed, one added at each end and one in the middle, one removed.
+    chats[4].second = "chat tigré";
+    chats.insert(chats.begin(), {0, "chat noir"});
+    chats.emplace_back(650, "chat");
+    chats.erase(chats.begin() + 11);
+    chats.insert(
+        std::find_if(chats.begin(), chats.end(), [](const auto& d) { return d.first > 20; }),
+        {20, "chat chat noir"});
+    etats.push_back({{"Animaux/Chats", chats},
+                     {"Animaux/Chiens", serie(1, 5, "chien")},
+                     {"Fleurs/Roses", serie(1, 3, "rose chat zz")}});
+    // Renamed: 650 becomes 645; a sub-category and a category come, the first making "zz"
+    // more common than "xo", which turns their order in a search of both.
+    Dessins petits;
+    for (long n = 1; n <= 120; ++n)
+        petits.emplace_back(n, "chat petit zz");
+    chats.back().first = 645;
+    etats.push_back({{"Animaux/Chatons", petits},
+                     {"Animaux/Chats", chats},
+                     {"Animaux/Chiens", serie(1, 5, "chien")},
+                     {"Bestioles/Fourmis", serie(1, 4, "fourmi noir")},
+                     {"Fleurs/Roses", serie(1, 3, "rose chat zz")}});
+    // A category goes, a sub-category is renamed.
+    etats.push_back({{"Animaux/Chatons", petits},
+                     {"Animaux/Chats", chats},
+                     {"Animaux/Loups", serie(1, 5, "chien")},
+                     {"Bestioles/Fourmis", serie(1, 4, "fourmi noir")}});
+    // More drawings between two rows than there is room for.
+    etats.push_back({{"Animaux/Chatons", petits},
+                     {"Animaux/Chats", chats},
+                     {"Animaux/Chats bis", serie(1, int(BaseSqlite::kPasLignes) + 10, "chat")},
+                     {"Animaux/Loups", serie(1, 5, "chien")},
+                     {"Bestioles/Fourmis", serie(1, 4, "fourmi noir")}});
+    const QStringList attendus{
+        "Index de recherche mis à jour : 5 lignes changées.",
+        "Index de recherche mis à jour : 129 lignes changées.",
+        "Index de recherche mis à jour : 17 lignes changées.",
+        "Index de recherche reconstruit.",
+    };
+    const char* mots[] = {"chat",       "noir",      "chat noir",  "tigre",          "cha",
+                          "chien",      "rose",      "loups",      "fourmi",         "petit",
+                          "45",         "chatons",   "chats",      "chat chat noir", "fourmi chat",
+                          "petit noir", "rose noir", "chien chat", "tigre noir",     "xo k",
+                          "xo 3",       "k 7",       "k",          "2 xo chat",      "xo zz"};
+    const auto reponses = [&](Stockage& b) {
+        QStringList r;
+        for (const char* mot : mots)
+            r << QString::fromStdString(
+                reponseRecherche(b.cherche(galeries::expressionRecherche(mot), 10)));
+        for (const char* mot : mots)
+            r << QString::fromStdString(
+                reponseRecherche(b.cherche(galeries::expressionRecherche(mot), kMaxResultats)));
+        return r;
+    };
+    Service service(base, galerie(etats[0]));
+    for (std::size_t i = 1; i < etats.size(); ++i) {
+        QCOMPARE(QString::fromStdString(service.remplace(galerie(etats[i]))), attendus[int(i) - 1]);
+        QTemporaryDir autre;
+        BaseSqlite neuve(autre.filePath(QStringLiteral("base.sqlite")).toStdString(), 1);
+        neuve.indexe(galerie(etats[i]));
+        const QStringList enPlace = reponses(base), construites = reponses(neuve);
+        QVERIFY(!construites.join("").isEmpty());
+        QCOMPARE(enPlace, construites);
+        QCOMPARE(base.empreinteIndex(), empreinte(galerie(etats[i])));
+    }
+    // A start on the index changed in place finds it up to date.
+    Service suivant(base, galerie(etats.back()));
+    QCOMPARE(suivant.etatAuDemarrage(),
+             std::vector<std::string>{"Index de recherche à jour : pas de reconstruction."});
 }
 
 // An index built the way of an earlier version (no prefix indexes) is not read: the start

@@ -39,6 +39,8 @@ const QByteArray kLectureSeule = QStringLiteral("Base en lecture seule (disque p
 const QByteArray kIndexAJour =
     QStringLiteral("Index de recherche à jour : pas de reconstruction.").toUtf8();
 const QByteArray kIndexReconstruit = QStringLiteral("Index de recherche reconstruit.").toUtf8();
+const QByteArray kIndexMisAJour =
+    QStringLiteral("Index de recherche mis à jour : 1 ligne changée.").toUtf8();
 const QByteArray kIndexNonReconstruit =
     QStringLiteral("Index de recherche non reconstruit (").toUtf8();
 
@@ -447,11 +449,13 @@ void TestGaleriesStockage::indexGardeTantQueGalerieInchangee() {
     QVERIFY2(s.attendLigne(kIndexAJour, 30000, depuis), s.journal().constData());
     QCOMPARE(inode(), premier);
 
+    // One drawing changed: its row, in the same file.
     ecrit(galerie + QStringLiteral("/Animaux/Chats/1.txt"), "chat tigr\xc3\xa9\n");
     depuis = s.journal().size();
     s.signale(SIGHUP);
-    QVERIFY2(s.attendLigne(kIndexReconstruit, 30000, depuis), s.journal().constData());
-    QVERIFY(inode() != premier);
+    QVERIFY2(s.attendLigne(kIndexMisAJour, 30000, depuis), s.journal().constData());
+    QVERIFY(!s.lignes(depuis).contains(kIndexReconstruit));
+    QCOMPARE(inode(), premier);
     QCOMPARE(s.get("aff=rech&req=tigre").corps, QByteArray("Animaux/Chats/001.txt,2\n"));
     QCOMPARE(s.get("aff=rech&req=noir").corps, QByteArray());
     QVERIFY(!QFile::exists(base + QStringLiteral("-recherche-neuf")));
@@ -472,6 +476,14 @@ void TestGaleriesStockage::voteDuranteRelecture() {
 
     ecrit(grandeGalerie() + QStringLiteral("/Categorie 050/Serie 05/50.txt"), "un z\xc3\xa8"
                                                                               "bre\n");
+    // More drawings between two of the index's rows than there is room for: it is built anew.
+    const QString bis = grandeGalerie() + QStringLiteral("/Categorie 050/Serie 05 bis");
+    for (int n = 1; n <= 1100; ++n) // rowids go by 1024
+        ecrit(bis + QStringLiteral("/%1.txt").arg(n), "o\n");
+    struct Retire {
+        QString dossier;
+        ~Retire() { QDir(dossier).removeRecursively(); }
+    } retire{bis};
     const qsizetype depuis = s.journal().size();
     s.signale(SIGHUP);
     const QString neuf = grandeBase() + QStringLiteral("-recherche-neuf");

@@ -46,6 +46,7 @@ struct Options {
     int pagesParSeconde = 20;
     std::vector<std::string> mandataires;
     bool journalComplet = false;
+    bool relectureComplete = false;
     std::vector<std::string> metriquesPour;
 };
 
@@ -63,6 +64,7 @@ void aide() {
            "                         [--journal-complet] [--cache-reponses MIO]\n"
            "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
            "                         [--attente-base S] [--pages-par-seconde N]\n"
+           "                         [--relecture-complete]\n"
            "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
            "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
            "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
@@ -118,6 +120,10 @@ void aide() {
            "                     IPv4, un réseau IPv6 /64) par seconde, dix secondes\n"
            "                     d'avance permises (défaut : 20 ; 0 : sans limite) ;\n"
            "                     au-delà, réponse 429 avec Retry-After\n"
+           "  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,\n"
+           "                     un fichier dont la taille, l'inode et les dates n'ont\n"
+           "                     pas changé n'est pas relu (pour les systèmes de\n"
+           "                     fichiers aux dates peu fiables)\n"
            "  --help             cette aide\n\n"
            "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
            "les compteurs au format texte de Prometheus.\n\n"
@@ -165,12 +171,12 @@ bool litOptions(int argc, char** argv, Options& o) {
             aide();
             std::exit(0);
         }
-        if (arg == "--journal-complet") {
+        if (arg == "--journal-complet" || arg == "--relecture-complete") {
             if (aValeur) {
-                std::cerr << "--journal-complet ne prend pas de valeur\n";
+                std::cerr << arg << " ne prend pas de valeur\n";
                 return false;
             }
-            o.journalComplet = true;
+            (arg == "--journal-complet" ? o.journalComplet : o.relectureComplete) = true;
             continue;
         }
         const Nombre* nombre = nullptr;
@@ -410,8 +416,19 @@ int main(int argc, char** argv) {
             }
             galeries::notifieSystemd("RELOADING=1");
             try {
-                const std::string index = service->remplace(galeries::lisGalerie(o.galerie));
+                galeries::Catalogue relu = [&] {
+                    // The one in service, to take unchanged files' texts from; let go before
+                    // the swap so that it is freed there.
+                    const auto avant = service->catalogue();
+                    return galeries::lisGalerie(o.galerie,
+                                                o.relectureComplete ? nullptr : avant.get());
+                }();
+                const std::string lus = "Fichiers de dessin : " + std::to_string(relu.fichiersLus) +
+                                        " lus, " + std::to_string(relu.fichiersRepris) +
+                                        " repris tels quels.";
+                const std::string index = service->remplace(std::move(relu));
                 galeries::journal("Galerie relue.");
+                galeries::journal(lus);
                 signaleAvertissements(*service->catalogue());
                 galeries::journal(index);
             } catch (const std::exception& e) {

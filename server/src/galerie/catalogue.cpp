@@ -10,15 +10,21 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <linux/openat2.h>
+#include <map>
+#include <memory>
+#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <system_error>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace galeries {
@@ -57,42 +63,67 @@ std::string utf8(const fs::path& p) {
     return std::string(u.begin(), u.end());
 }
 
+struct Entree {
+    std::string nom; // as on disk
+    EtatFichier etat;
+};
+
+EtatFichier etatDe(const struct stat& e) {
+    return EtatFichier{std::int64_t{e.st_mtim.tv_sec} * 1'000'000'000 + e.st_mtim.tv_nsec,
+                       std::int64_t{e.st_ctim.tv_sec} * 1'000'000'000 + e.st_ctim.tv_nsec,
+                       static_cast<std::uint64_t>(e.st_ino), static_cast<std::uint64_t>(e.st_size)};
+}
+
 // The entries of a folder that are real folders (`dossiers`) or regular files, hidden ones
 // and symbolic links left out, ordered by name; an entry of the other kind is noted as
 // `autreGenre`.
-std::vector<fs::directory_entry> entrees(const fs::path& dossier, bool dossiers,
-                                         std::vector<std::string>& avertissements,
-                                         const std::string& autreGenre) {
-    std::vector<fs::directory_entry> liste;
-    std::error_code ec;
-    fs::directory_iterator it(dossier, ec);
-    if (ec) {
-        avertissements.push_back("illisible : " + utf8(dossier) + " (" + ec.message() + ")");
+std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
+                            std::vector<std::string>& avertissements,
+                            const std::string& autreGenre) {
+    std::vector<Entree> liste;
+    // Each entry looked at from its folder open, not by its whole path walked again.
+    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        const int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        avertissements.push_back("illisible : " + utf8(dossier) + " (" +
+                                 std::generic_category().message(e) + ")");
         return liste;
     }
-    for (const auto& e : it) {
-        const std::string nom = utf8(e.path().filename());
+    struct Fermeture {
+        DIR* d;
+        ~Fermeture() { ::closedir(d); }
+    } fermeture{d};
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view nom = e->d_name;
         if (nom.empty() || nom[0] == '.')
             continue;
-        std::error_code ecStatut;
-        const auto statut = e.symlink_status(ecStatut);
-        if (ecStatut)
+        struct stat etat {};
+        if (::fstatat(fd, e->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (fs::is_symlink(statut)) {
-            avertissements.push_back("lien symbolique ignoré : " + utf8(e.path()));
+        if (S_ISLNK(etat.st_mode)) {
+            avertissements.push_back("lien symbolique ignoré : " + utf8(dossier / e->d_name));
             continue;
         }
-        if (dossiers ? fs::is_directory(statut) : fs::is_regular_file(statut))
-            liste.push_back(e);
-        else if (dossiers ? fs::is_regular_file(statut) : fs::is_directory(statut))
-            avertissements.push_back(autreGenre + ", ignoré : " + utf8(e.path()));
+        if (dossiers ? S_ISDIR(etat.st_mode) : S_ISREG(etat.st_mode))
+            liste.push_back(Entree{std::string(nom), etatDe(etat)});
+        else if (dossiers ? S_ISREG(etat.st_mode) : S_ISDIR(etat.st_mode))
+            avertissements.push_back(autreGenre + ", ignoré : " + utf8(dossier / e->d_name));
     }
-    std::sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
-        const std::string na = utf8(a.path().filename()), nb = utf8(b.path().filename());
-        const std::string ca = cleDeTri(na), cb = cleDeTri(nb);
-        return ca != cb ? ca < cb : na < nb;
+    // Keys made once, not at each of the sort's comparisons.
+    std::vector<std::pair<std::string, std::size_t>> cles(liste.size());
+    for (std::size_t i = 0; i < liste.size(); ++i)
+        cles[i] = {cleDeTri(liste[i].nom), i};
+    std::sort(cles.begin(), cles.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : liste[a.second].nom < liste[b.second].nom;
     });
-    return liste;
+    std::vector<Entree> triee;
+    triee.reserve(liste.size());
+    for (const auto& [cle, i] : cles)
+        triee.push_back(std::move(liste[i]));
+    return triee;
 }
 
 // Two folders whose public names meet ("a:b" and "a-b") stay apart: the later one gets
@@ -111,7 +142,7 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
 // `racine`. What was listed a moment ago may have been swapped for a link since: the open
 // follows none, and what it gives is checked to be a regular file before it is read.
 bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, std::string& octets,
-                std::int64_t& modifie, std::vector<std::string>& avert) {
+                std::vector<std::string>& avert) {
     const int fd = ouvreDessous(racine, relatif);
     if (fd < 0) {
         const int e = errno;
@@ -158,7 +189,6 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
         lus += static_cast<std::size_t>(n);
     }
     octets.resize(lus);
-    modifie = static_cast<std::int64_t>(etat.st_mtim.tv_sec);
     return true;
 }
 
@@ -227,7 +257,7 @@ void Catalogue::indexe() {
             nbDessins_ += sc.dessins.size();
             sc.modifie = 0;
             for (const Dessin& d : sc.dessins)
-                sc.modifie = std::max(sc.modifie, d.modifie);
+                sc.modifie = std::max(sc.modifie, d.modifie());
         }
 }
 
@@ -268,7 +298,78 @@ int ouvreDessous(int racine, std::string_view relatif, bool essaieOpenat2) {
     }
 }
 
-Catalogue lisGalerie(const fs::path& dossier) {
+namespace {
+
+// One entry of a sub-category's folder, from the listing to the catalogue.
+struct Fichier {
+    std::string nom;  // as on disk
+    long numero = -1; // -1: not a drawing
+    EtatFichier etat;
+    const Dessin* ancien = nullptr; // the same file in the catalogue before, unchanged
+    bool lu = false;                // its text is in `texte`
+    bool remplaces = false;
+    std::string texte;
+    std::unique_ptr<std::string> unicode;            // rare
+    std::unique_ptr<std::vector<std::string>> avert; // rare
+};
+
+struct SousLue {
+    std::string nom;                // as on disk
+    std::vector<std::string> avert; // of its listing
+    std::vector<Fichier> fichiers;
+};
+
+struct CategorieLue {
+    std::string nom;                // as on disk
+    std::vector<std::string> avert; // of its listing
+    std::vector<SousLue> sous;
+};
+
+void lis(int racine, const fs::path& dossier, const CategorieLue& c, const SousLue& sc,
+         Fichier& f) {
+    std::string octets;
+    std::vector<std::string> avert;
+    const fs::path chemin = dossier / c.nom / sc.nom / f.nom;
+    if (litFichier(racine, chemin, c.nom + "/" + sc.nom + "/" + f.nom, octets, avert)) {
+        f.lu = true;
+        f.texte = texteDessin(octets, &f.remplaces);
+        if (f.remplaces) {
+            auto unicode = std::make_unique<std::string>(texteUnicode(octets));
+            if (cp1252::estUtf8(*unicode))
+                f.unicode = std::move(unicode);
+        }
+    }
+    if (!avert.empty())
+        f.avert = std::make_unique<std::vector<std::string>>(std::move(avert));
+}
+
+// travail(0) … travail(n - 1), on the cores of the affinity mask (a server pinned to a few
+// leaves the others alone), in no order.
+template <class Travail> void surLesCoeurs(std::size_t n, Travail travail) {
+    std::size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t masque;
+    CPU_ZERO(&masque);
+    if (::sched_getaffinity(0, sizeof masque, &masque) == 0 && CPU_COUNT(&masque) > 0)
+        coeurs = static_cast<std::size_t>(CPU_COUNT(&masque));
+    std::atomic<std::size_t> suivant{0};
+    const auto fil = [&] {
+        for (std::size_t i; (i = suivant.fetch_add(1)) < n;)
+            travail(i);
+    };
+    const std::size_t aides = std::min(coeurs, 1 + n / 16) - 1;
+    std::vector<std::thread> fils;
+    fils.reserve(aides);
+    for (std::size_t i = 0; i < aides; ++i)
+        fils.emplace_back(fil);
+    fil();
+    for (auto& t : fils)
+        t.join();
+}
+
+} // namespace
+
+Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
+                     std::chrono::nanoseconds marge) {
     std::error_code ec;
     if (!fs::is_directory(dossier, ec))
         throw std::runtime_error("Dossier de galerie introuvable : " + utf8(dossier));
@@ -280,7 +381,96 @@ Catalogue lisGalerie(const fs::path& dossier) {
         ~Fermeture() { ::close(fd); }
     } fermeture{racine};
     Catalogue cat;
-    std::vector<std::string> avert;
+    {
+        timespec maintenant{};
+        ::clock_gettime(CLOCK_REALTIME, &maintenant);
+        cat.debutLecture = std::int64_t{maintenant.tv_sec} * 1'000'000'000 + maintenant.tv_nsec;
+    }
+
+    // The earlier catalogue's sub-categories by their folder on disk, and the times past
+    // which its files' states are not trusted.
+    std::map<std::string_view, const SousCategorie*> avant;
+    std::int64_t fiableAvant = 0;
+    if (precedent) {
+        for (const auto& c : precedent->categories)
+            for (const auto& sc : c.sous)
+                if (!sc.dossier.empty())
+                    avant.emplace(sc.dossier, &sc);
+        fiableAvant = precedent->debutLecture - marge.count();
+    }
+    const auto inchange = [&](const std::string& sousDossier, long numero,
+                              const EtatFichier& etat) -> const Dessin* {
+        const auto it = avant.find(sousDossier);
+        if (it == avant.end())
+            return nullptr;
+        const auto& ds = it->second->dessins;
+        const auto d = std::lower_bound(ds.begin(), ds.end(), numero,
+                                        [](const Dessin& x, long n) { return x.numero < n; });
+        if (d == ds.end() || d->numero != numero || !(d->etat == etat) ||
+            std::max(etat.modification, etat.changement) >= fiableAvant)
+            return nullptr;
+        return &*d;
+    };
+
+    // The folders listed first, one after the other; then the files read on every core; then
+    // the catalogue put together in the listing's order, warnings included.
+    std::vector<std::string> avertRacine;
+    std::vector<CategorieLue> lues;
+    for (auto& e1 : entrees(dossier, true, avertRacine, "fichier hors d'une sous-catégorie")) {
+        CategorieLue& c = lues.emplace_back();
+        c.nom = std::move(e1.nom);
+        for (auto& e2 :
+             entrees(dossier / c.nom, true, c.avert, "fichier hors d'une sous-catégorie"))
+            c.sous.emplace_back().nom = std::move(e2.nom);
+    }
+    struct Place {
+        const CategorieLue* c;
+        SousLue* sc;
+    };
+    std::vector<Place> sous;
+    for (auto& c : lues)
+        for (auto& sc : c.sous)
+            sous.push_back(Place{&c, &sc});
+    // Each sub-category's files listed, their states looked at, the unchanged texts taken.
+    surLesCoeurs(sous.size(), [&](std::size_t i) {
+        const CategorieLue& c = *sous[i].c;
+        SousLue& sc = *sous[i].sc;
+        const std::string sousDossier = c.nom + "/" + sc.nom;
+        auto fichiers =
+            entrees(dossier / c.nom / sc.nom, false, sc.avert, "dossier dans une sous-catégorie");
+        sc.fichiers.resize(fichiers.size());
+        for (std::size_t k = 0; k < fichiers.size(); ++k) {
+            Fichier& f = sc.fichiers[k];
+            f.nom = std::move(fichiers[k].nom);
+            f.etat = fichiers[k].etat;
+            f.numero = finitParTxt(f.nom, false)
+                           ? litNumero(std::string_view(f.nom).substr(0, f.nom.size() - 4), false)
+                           : -1;
+            if (f.numero >= 0 && (f.ancien = inchange(sousDossier, f.numero, f.etat))) {
+                f.texte = f.ancien->texte;
+                f.remplaces = f.ancien->remplaces;
+            }
+        }
+    });
+    struct ALire {
+        const CategorieLue* c;
+        const SousLue* sc;
+        Fichier* f;
+    };
+    std::vector<ALire> aLire;
+    for (auto& c : lues)
+        for (auto& sc : c.sous)
+            for (auto& f : sc.fichiers)
+                if (f.numero >= 0 && !f.ancien)
+                    aLire.push_back(ALire{&c, &sc, &f});
+    surLesCoeurs(aLire.size(), [&](std::size_t i) {
+        lis(racine, dossier, *aLire[i].c, *aLire[i].sc, *aLire[i].f);
+    });
+    cat.fichiersLus = aLire.size();
+    aLire.clear();
+    aLire.shrink_to_fit();
+
+    std::vector<std::string> avert = std::move(avertRacine);
     Omissions omis;
     // Each warning's kind is its text before " : ", the path after it.
     const auto reporte = [&] {
@@ -294,55 +484,58 @@ Catalogue lisGalerie(const fs::path& dossier) {
         avert.clear();
     };
     std::set<std::string> nomsCategories;
-    for (const auto& ec1 : entrees(dossier, true, avert, "fichier hors d'une sous-catégorie")) {
+    for (auto& lue : lues) {
+        const fs::path dossierCategorie = dossier / lue.nom;
+        std::move(lue.avert.begin(), lue.avert.end(), std::back_inserter(avert));
         // Folders are named once they are known to hold a drawing: an empty one takes no
         // name from a full one.
-        struct Lue {
-            fs::path dossier;
+        struct Pleine {
+            const SousLue* sc;
             std::vector<Dessin> dessins;
             std::vector<std::string> unicodes; // beside each drawing, mostly empty
         };
-        std::vector<Lue> lues;
-        for (const auto& ec2 :
-             entrees(ec1.path(), true, avert, "fichier hors d'une sous-catégorie")) {
+        std::vector<Pleine> pleines;
+        for (auto& sl : lue.sous) {
+            const fs::path dossierSous = dossierCategorie / sl.nom;
+            std::move(sl.avert.begin(), sl.avert.end(), std::back_inserter(avert));
             struct Lu {
                 Dessin dessin;
                 std::string unicode;
             };
             std::vector<Lu> lus;
-            for (const auto& ef :
-                 entrees(ec2.path(), false, avert, "dossier dans une sous-catégorie")) {
-                const std::string nom = utf8(ef.path().filename());
-                const long numero =
-                    finitParTxt(nom, false)
-                        ? litNumero(std::string_view(nom).substr(0, nom.size() - 4), false)
-                        : -1;
-                if (numero < 0) {
-                    avert.push_back("pas un dessin (n.txt attendu), ignoré : " + utf8(ef.path()));
+            for (auto& f : sl.fichiers) {
+                if (f.numero < 0) {
+                    avert.push_back("pas un dessin (n.txt attendu), ignoré : " +
+                                    utf8(dossierSous / f.nom));
                     continue;
                 }
-                std::string octets;
-                std::int64_t modifie = 0;
-                const std::string relatif = ec1.path().filename().native() + "/" +
-                                            ec2.path().filename().native() + "/" +
-                                            ef.path().filename().native();
-                if (!litFichier(racine, ef.path(), relatif, octets, modifie, avert))
-                    continue;
+                if (f.avert)
+                    std::move(f.avert->begin(), f.avert->end(), std::back_inserter(avert));
                 Lu lu;
-                lu.dessin.numero = numero;
-                lu.dessin.modifie = modifie;
-                bool remplaces = false;
-                lu.dessin.texte = texteDessin(octets, &remplaces);
-                if (remplaces) {
-                    lu.unicode = texteUnicode(octets);
-                    if (!cp1252::estUtf8(lu.unicode))
-                        lu.unicode.clear();
+                if (f.ancien) {
+                    lu.dessin.texte = std::move(f.texte);
+                    lu.dessin.remplaces = f.remplaces;
+                    if (const std::string* u = precedent->texteUnicode(*f.ancien))
+                        lu.unicode = *u;
+                    ++cat.fichiersRepris;
+                } else if (f.lu) {
+                    lu.dessin.texte = std::move(f.texte);
+                    lu.dessin.remplaces = f.remplaces;
+                    if (f.unicode)
+                        lu.unicode = std::move(*f.unicode);
+                } else {
+                    continue;
+                }
+                lu.dessin.numero = f.numero;
+                lu.dessin.etat = f.etat;
+                if (lu.dessin.remplaces)
                     avert.push_back("caractères hors de Windows-1252 (la page web les montre, le "
                                     "navigateur en reçoit des équivalents) : " +
-                                    utf8(ef.path()));
-                }
+                                    utf8(dossierSous / f.nom));
                 lus.push_back(std::move(lu));
             }
+            sl.fichiers.clear();
+            sl.fichiers.shrink_to_fit();
             std::stable_sort(lus.begin(), lus.end(), [](const Lu& a, const Lu& b) {
                 return a.dessin.numero < b.dessin.numero;
             });
@@ -353,38 +546,39 @@ Catalogue lisGalerie(const fs::path& dossier) {
             if (std::adjacent_find(lus.begin(), lus.end(), memeNumero) != lus.end()) {
                 lus.erase(std::unique(lus.begin(), lus.end(), memeNumero), lus.end());
                 avert.push_back("numéros en double, un seul fichier gardé par numéro : " +
-                                utf8(ec2.path()));
+                                utf8(dossierSous));
             }
             if (lus.empty()) {
-                avert.push_back("sous-catégorie sans dessin, non montrée : " + utf8(ec2.path()));
+                avert.push_back("sous-catégorie sans dessin, non montrée : " + utf8(dossierSous));
                 continue;
             }
-            Lue lue{ec2.path(), {}, {}};
-            lue.dessins.reserve(lus.size());
-            lue.unicodes.reserve(lus.size());
+            Pleine pleine{&sl, {}, {}};
+            pleine.dessins.reserve(lus.size());
+            pleine.unicodes.reserve(lus.size());
             for (auto& lu : lus) {
-                lue.dessins.push_back(std::move(lu.dessin));
-                lue.unicodes.push_back(std::move(lu.unicode));
+                pleine.dessins.push_back(std::move(lu.dessin));
+                pleine.unicodes.push_back(std::move(lu.unicode));
             }
-            lues.push_back(std::move(lue));
+            pleines.push_back(std::move(pleine));
         }
-        if (lues.empty()) {
-            avert.push_back("catégorie sans dessin, non montrée : " + utf8(ec1.path()));
+        if (pleines.empty()) {
+            avert.push_back("catégorie sans dessin, non montrée : " + utf8(dossierCategorie));
             continue;
         }
         Categorie c;
-        c.nom = nomUnique(nomPublic(utf8(ec1.path().filename())), nomsCategories);
+        c.nom = nomUnique(nomPublic(lue.nom), nomsCategories);
         std::set<std::string> nomsSous;
-        for (auto& lue : lues) {
+        for (auto& pleine : pleines) {
             SousCategorie sc;
-            sc.nom = nomUnique(nomPublic(utf8(lue.dossier.filename())), nomsSous);
+            sc.nom = nomUnique(nomPublic(pleine.sc->nom), nomsSous);
             sc.id = c.nom + "/" + sc.nom;
-            sc.dessins = std::move(lue.dessins);
+            sc.dossier = lue.nom + "/" + pleine.sc->nom;
+            sc.dessins = std::move(pleine.dessins);
             for (std::size_t i = 0; i < sc.dessins.size(); ++i) {
                 auto& d = sc.dessins[i];
                 d.fichier = sc.id + "/" + std::to_string(d.numero) + ".txt";
-                if (!lue.unicodes[i].empty())
-                    cat.gardeTexteUnicode(d.fichier, std::move(lue.unicodes[i]));
+                if (!pleine.unicodes[i].empty())
+                    cat.gardeTexteUnicode(d.fichier, std::move(pleine.unicodes[i]));
             }
             c.sous.push_back(std::move(sc));
         }
@@ -595,6 +789,27 @@ std::string empreinte(const Catalogue& c) {
         }
     }
     return m.hexadecimal();
+}
+
+bool memeContenu(const Catalogue& a, const Catalogue& b) {
+    if (a.categories.size() != b.categories.size())
+        return false;
+    for (std::size_t i = 0; i < a.categories.size(); ++i) {
+        const auto &ca = a.categories[i], &cb = b.categories[i];
+        if (ca.nom != cb.nom || ca.sous.size() != cb.sous.size())
+            return false;
+        for (std::size_t j = 0; j < ca.sous.size(); ++j) {
+            const auto &sa = ca.sous[j], &sb = cb.sous[j];
+            if (sa.nom != sb.nom || sa.id != sb.id || sa.dessins.size() != sb.dessins.size())
+                return false;
+            for (std::size_t k = 0; k < sa.dessins.size(); ++k) {
+                const auto &da = sa.dessins[k], &db = sb.dessins[k];
+                if (da.numero != db.numero || da.fichier != db.fichier || da.texte != db.texte)
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::string moyenne(std::int64_t votes, std::int64_t somme) {

@@ -4,28 +4,53 @@
 // name and are resolved here, never opened as paths.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace galeries {
 
+// What the scan saw of a drawing's file. A later scan takes the text again from the catalogue
+// before it, without opening the file, when none of these moved (lisGalerie()).
+struct EtatFichier {
+    std::int64_t modification = 0; // mtime, nanoseconds since 1970
+    std::int64_t changement = 0;   // ctime, the same
+    std::uint64_t inode = 0;
+    std::uint64_t taille = 0;
+    bool operator==(const EtatFichier&) const = default;
+};
+
 struct Dessin {
+    Dessin() = default;
+    Dessin(long n, std::string f, std::string t)
+        : numero(n), fichier(std::move(f)), texte(std::move(t)) {}
+
     long numero = 0;
-    std::string fichier;      // public file name, "catégorie/sous-catégorie/7.txt"
-    std::string texte;        // Windows-1252, LF line ends
-    std::int64_t modifie = 0; // the file's last change, seconds since 1970 (UTC)
+    std::string fichier;    // public file name, "catégorie/sous-catégorie/7.txt"
+    std::string texte;      // Windows-1252, LF line ends
+    EtatFichier etat;       // the file as it was read
+    bool remplaces = false; // texteDessin() replaced characters of the file
+
+    // The file's last change, seconds since 1970 (UTC); 0 when unknown.
+    std::int64_t modifie() const { return etat.modification / 1'000'000'000; }
 };
 
 struct SousCategorie {
+    SousCategorie() = default;
+    SousCategorie(std::string n, std::string i, std::vector<Dessin> d)
+        : nom(std::move(n)), id(std::move(i)), dessins(std::move(d)) {}
+
     std::string nom;             // public name
     std::string id;              // "catégorie/sous-catégorie"
     std::vector<Dessin> dessins; // by number
     std::int64_t modifie = 0;    // the latest of its drawings' (Catalogue::indexe())
+    std::string dossier;         // as on disk, below the gallery: "catégorie/sous-catégorie"
 };
 
 struct Categorie {
@@ -49,6 +74,10 @@ public:
 
     std::vector<Categorie> categories;
     std::vector<std::string> avertissements; // what the scan left out, and why
+    // When the scan began (CLOCK_REALTIME, nanoseconds since 1970), and how many drawing files
+    // it read and took from the catalogue before it unchanged.
+    std::int64_t debutLecture = 0;
+    std::size_t fichiersLus = 0, fichiersRepris = 0;
 
     std::size_t nbSousCategories() const { return parId_.size(); }
     std::size_t nbDessins() const { return nbDessins_; }
@@ -84,9 +113,19 @@ private:
 // (`essaieOpenat2`), else one openat per component.
 int ouvreDessous(int racine, std::string_view relatif, bool essaieOpenat2 = true);
 
-// Reads the gallery folder. Throws std::runtime_error (French text) when it is not a
-// readable folder; everything smaller is skipped and noted in `avertissements`.
-Catalogue lisGalerie(const std::filesystem::path& dossier);
+// Reads the gallery folder, its files on every core. Throws std::runtime_error (French text)
+// when it is not a readable folder; everything smaller is skipped and noted in
+// `avertissements`.
+//
+// With `precedent` (the catalogue of the same folder read before), a drawing file whose size,
+// inode, mtime and ctime are those it had then is not opened again: its text is taken from
+// there. A write always moves the ctime, even when the mtime is set back; a file whose times
+// fall within `marge` before the earlier scan began is read all the same, since a write made
+// right after that scan may have left them as they were on a file system with coarse
+// timestamps. Where times cannot be trusted at all (some network file systems), give no
+// `precedent`: every file is read.
+Catalogue lisGalerie(const std::filesystem::path& dossier, const Catalogue* precedent = nullptr,
+                     std::chrono::nanoseconds marge = std::chrono::seconds(2));
 
 // The name a folder is shown and addressed under, UTF-8: what Windows-1252 cannot hold
 // becomes "?", controls become spaces, ":" (it splits "nom:identifiant" lines) becomes "-"
@@ -120,5 +159,8 @@ std::string cleDeTri(std::string_view utf8);
 // 32 hexadecimal digits that change whenever what a search can find changes (names,
 // identifiers, numbers, texts): the search index is rebuilt only when it does.
 std::string empreinte(const Catalogue& c);
+// True when empreinte() of both is the same for want of any difference in what it covers:
+// a comparison, cheaper than two fingerprints.
+bool memeContenu(const Catalogue& a, const Catalogue& b);
 
 } // namespace galeries

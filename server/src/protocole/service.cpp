@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -140,21 +142,43 @@ std::string Service::remplace(Catalogue catalogue) {
     auto nouveau = std::make_shared<const Catalogue>(std::move(catalogue));
     std::string etat;
     const std::string ancienne = base_.empreinteIndex();
-    if (ancienne == empreinte(*nouveau)) {
+    auto avant = this->catalogue();
+    // A rescan that found nothing changed needs no fingerprint of its own.
+    const std::string nouvelle =
+        avant && !empreinteCatalogue_.empty() && memeContenu(*avant, *nouveau)
+            ? empreinteCatalogue_
+            : empreinte(*nouveau);
+    if (ancienne == nouvelle) {
         etat = "Index de recherche à jour : pas de reconstruction.";
     } else {
         try {
-            base_.indexe(*nouveau);
-            etat = "Index de recherche reconstruit.";
+            // The index of the gallery in service: only its rows that changed are written.
+            std::optional<std::size_t> lignes;
+            if (avant && !ancienne.empty() && ancienne == empreinteCatalogue_)
+                try {
+                    lignes = base_.metsAJourIndex(*avant, *nouveau, nouvelle);
+                } catch (const std::exception& e) {
+                    journal("Index de recherche non mis à jour en place (" + std::string(e.what()) +
+                            ") : reconstruit.");
+                }
+            if (lignes) {
+                etat = "Index de recherche mis à jour : " + std::to_string(*lignes) +
+                       (*lignes > 1 ? " lignes changées." : " ligne changée.");
+            } else {
+                base_.indexe(*nouveau);
+                etat = "Index de recherche reconstruit.";
+            }
         } catch (const std::exception& e) {
             etat = "Index de recherche non reconstruit (" + std::string(e.what()) + ") : " +
                    (ancienne.empty() ? "la recherche ne trouve rien."
                                      : "la recherche porte sur la galerie d'avant.");
         }
     }
+    avant.reset();
     {
         std::lock_guard l(verrou_);
         catalogue_.swap(nouveau);
+        empreinteCatalogue_ = nouvelle;
     }
     // Names, drawings and search results may all have changed.
     cache_.oublieTout();
@@ -163,6 +187,9 @@ std::string Service::remplace(Catalogue catalogue) {
     for (int i = 0; i < 10000 && nouveau.use_count() > 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     nouveau.reset();
+    // Its pages go back to the system: else each rescan would leave the resident memory a
+    // whole gallery higher.
+    ::malloc_trim(0);
     return etat;
 }
 

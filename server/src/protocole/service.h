@@ -122,6 +122,7 @@ private:
     CacheReponses cache_;
     mutable std::mutex verrou_;
     std::shared_ptr<const Catalogue> catalogue_;
+    std::string empreinteCatalogue_; // empreinte() of catalogue_
     std::vector<std::string> etatAuDemarrage_;
     LimiteurCommentaires limiteur_;
     std::mutex verrouSante_;

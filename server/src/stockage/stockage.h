@@ -129,6 +129,15 @@ public:
     // Replaces the search index with the gallery's names and drawing texts; searches
     // running meanwhile see the old index whole.
     virtual void indexe(const Catalogue& catalogue) = 0;
+    // Changes the index of the gallery `avant` into that of `apres` (whose empreinte() is
+    // given) where only what changed is written, and answers how many rows changed; nothing
+    // where the storage cannot (the caller then calls indexe()). Searches afterwards answer
+    // as after indexe(apres).
+    virtual std::optional<std::size_t> metsAJourIndex(const Catalogue& /*avant*/,
+                                                      const Catalogue& /*apres*/,
+                                                      const std::string& /*empreinteApres*/) {
+        return std::nullopt;
+    }
     // empreinte() of the gallery the index was built from; empty when unknown. A storage that
     // keeps an index per gallery content itself answers empty: indexe() finds or builds it.
     virtual std::string empreinteIndex() { return {}; }

@@ -147,9 +147,9 @@ void ajouteAdressesPlan(std::string& s, const Catalogue& cat, std::string_view o
                 s += prefixe;
                 ajouteNombre(s, static_cast<std::uint64_t>(std::max(0L, d.numero)));
                 s += "</loc>"sv;
-                if (d.modifie > 0) {
+                if (d.modifie() > 0) {
                     s += "<lastmod>"sv;
-                    ajouteDateW3c(s, d.modifie);
+                    ajouteDateW3c(s, d.modifie());
                     s += "</lastmod>"sv;
                 }
                 s += "</url>\n"sv;

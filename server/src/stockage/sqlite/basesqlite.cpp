@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -88,7 +89,7 @@ CREATE VIRTUAL TABLE recherche USING fts5(
     chemin UNINDEXED, genre UNINDEXED, nom, texte,
     tokenize = 'unicode61 remove_diacritics 2', prefix = '3 4 5');
 )";
-constexpr const char* kVersionIndex = "3";
+constexpr const char* kVersionIndex = "4";
 constexpr std::size_t kLignesParTranche = 2000;
 
 // Matches ranked per search, in gallery order (names first), and the CPU time a search
@@ -114,6 +115,12 @@ Commentaire litCommentaire(sqlite::Curseur& c) {
 CommentaireStocke litCommentaireStocke(sqlite::Curseur& c) {
     return CommentaireStocke{c.entier(0), c.texte(1), c.texte(2),
                              c.texte(3),  c.texte(4), c.entier(5)};
+}
+
+// A drawing's path in the index: the search line names it as the tree does (007), so both
+// open the same place.
+std::string cheminDessin(const SousCategorie& sc, const Dessin& d) {
+    return sc.id + "/" + nomDessin(d.numero) + ".txt";
 }
 
 // Brings the base to the schema of this server, all at once or not at all; servers
@@ -228,6 +235,17 @@ BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions, Usage 
     // What a rebuild cut short left behind.
     std::error_code ec;
     fs::remove(cheminIndex_ + "-neuf", ec);
+    // An update of the index cut short left its journal, which connections reading the index
+    // cannot play back: it is, here.
+    if (!lectureSeule_ && fs::exists(cheminIndex_ + "-journal", ec) &&
+        fs::exists(cheminIndex_, ec)) {
+        try {
+            sqlite::Connexion c(cheminIndex_);
+            c.executeSql("SELECT count(*) FROM etat");
+        } catch (const sqlite::Erreur& e) {
+            journal("Base : journal de l'index non rejoué (" + std::string(e.what()) + ")");
+        }
+    }
 }
 
 std::vector<BaseSqlite::Lien> BaseSqlite::ouvre(const std::string& chemin, sqlite::Acces acces,
@@ -292,9 +310,9 @@ bool BaseSqlite::attacheIndex(Lien& l) {
         detache(l);
     l.generation = g;
     try {
-        // Never written once in place: read without locks.
+        // Written in place by metsAJourIndex(): read under SQLite's locks.
         auto q = l.connexion->prepare("ATTACH DATABASE ?1 AS idx");
-        q.lie(1, sqlite::uri(cheminIndex_, "mode=ro&immutable=1"));
+        q.lie(1, sqlite::uri(cheminIndex_, "mode=ro"));
         q.execute();
     } catch (const sqlite::Erreur&) {
         return false; // no index yet: nothing to search
@@ -316,8 +334,8 @@ bool BaseSqlite::attacheIndex(Lien& l) {
     l.index = true;
     if (bonneVersion) {
         // Read through the system's page cache, shared by every connection, rather than
-        // copied into each one's own: the file is never written once in place, and is
-        // shrunk only once no connection has it attached.
+        // copied into each one's own: the file is shrunk only once no connection has it
+        // attached.
         l.connexion->executeSql("PRAGMA idx.mmap_size = 1073741824");
         if (!l.classement)
             l.classement = &sqlite::ajoutePertinence(*l.connexion);
@@ -344,8 +362,8 @@ std::shared_ptr<const BaseSqlite::MemoireIndex> BaseSqlite::memoire(Lien& l,
         return m;
     try {
         auto nouvelle = std::make_shared<MemoireIndex>();
-        nouvelle->tailles =
-            sqlite::TaillesLignes::lis(*l.connexion, "SELECT id, sz FROM idx.recherche_docsize");
+        nouvelle->tailles = sqlite::TaillesLignes::lis(
+            *l.connexion, "SELECT id, sz FROM idx.recherche_docsize", kPasLignes);
         // Counted over the whole index, a fraction of a second once. Without them, bm25's
         // passes count.
         try {
@@ -362,10 +380,10 @@ std::shared_ptr<const BaseSqlite::MemoireIndex> BaseSqlite::memoire(Lien& l,
             const std::int64_t id = q.entier(0), genre = q.entier(2);
             const std::string_view chemin = q.octets(1);
             // Never so with an index of ours; such a row is read from the index when shown.
-            if (id <= 0 || id > (std::int64_t{1} << 26) || genre < 0 || genre > 2 ||
-                nouvelle->chemins.size() + chemin.size() > UINT32_MAX)
+            if (id <= 0 || id % kPasLignes != 0 || id / kPasLignes > (std::int64_t{1} << 26) ||
+                genre < 0 || genre > 2 || nouvelle->chemins.size() + chemin.size() > UINT32_MAX)
                 continue;
-            const auto r = static_cast<std::size_t>(id);
+            const auto r = MemoireIndex::place(id);
             if (r >= nouvelle->genres.size()) {
                 nouvelle->genres.resize(r + 1, -1);
                 nouvelle->debuts.resize(r + 1, 0);
@@ -687,9 +705,13 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
             std::size_t lignes = 0;
             auto ajoute = [&](const std::string& chemin, int genre, const std::string& nom,
                               const std::string& texte) {
-                auto q = c.prepare("INSERT INTO recherche(chemin, genre, nom, texte)"
-                                   " VALUES (?1, ?2, ?3, ?4)");
-                q.lie(1, chemin).lie(2, std::int64_t{genre}).lie(3, nom).lie(4, texte);
+                auto q = c.prepare("INSERT INTO recherche(rowid, chemin, genre, nom, texte)"
+                                   " VALUES (?1, ?2, ?3, ?4, ?5)");
+                q.lie(1, static_cast<std::int64_t>(lignes + 1) * kPasLignes)
+                    .lie(2, chemin)
+                    .lie(3, std::int64_t{genre})
+                    .lie(4, nom)
+                    .lie(5, texte);
                 q.execute();
                 if (++lignes % kLignesParTranche == 0) {
                     t->valide();
@@ -707,10 +729,8 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
             for (const auto& cat : catalogue.categories)
                 for (const auto& sc : cat.sous)
                     for (const auto& d : sc.dessins)
-                        // The search line names the drawing as the tree does (007), so both
-                        // open the same place.
-                        ajoute(sc.id + "/" + nomDessin(d.numero) + ".txt", 2,
-                               std::to_string(d.numero), cp1252::versUtf8(d.texte));
+                        ajoute(cheminDessin(sc, d), 2, std::to_string(d.numero),
+                               cp1252::versUtf8(d.texte));
             t->valide();
             // The last transaction, synced: the file is whole on disk before it is renamed.
             c.executeSql("PRAGMA synchronous=FULL");
@@ -744,6 +764,250 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
     }
     if (ancien >= 0)
         libere(ancien, quitteAncienIndex(g));
+}
+
+namespace {
+
+// One row of a gallery's index, as indexe() writes it; a drawing's path and name are made
+// only for the rows written.
+struct LigneGalerie {
+    const SousCategorie* sc = nullptr; // null for a name
+    const Dessin* dessin = nullptr;
+    std::string_view cheminNom, nomNom; // a name's
+    int genre = 0;
+    std::string chemin() const {
+        return dessin ? cheminDessin(*sc, *dessin) : std::string(cheminNom);
+    }
+    std::string nom() const {
+        return dessin ? std::to_string(dessin->numero) : std::string(nomNom);
+    }
+    std::string texte() const { return dessin ? cp1252::versUtf8(dessin->texte) : std::string(); }
+};
+
+// The rows of the index of `c`, in the index's order: names first, then drawings.
+std::vector<LigneGalerie> lignesDe(const Catalogue& c) {
+    std::vector<LigneGalerie> lignes;
+    lignes.reserve(c.nbDessins() + c.nbSousCategories() + c.categories.size());
+    for (const auto& cat : c.categories) {
+        lignes.push_back({nullptr, nullptr, cat.nom, cat.nom, 0});
+        for (const auto& sc : cat.sous)
+            lignes.push_back({nullptr, nullptr, sc.id, sc.nom, 1});
+    }
+    for (const auto& cat : c.categories)
+        for (const auto& sc : cat.sous)
+            for (const auto& d : sc.dessins)
+                lignes.push_back({&sc, &d, {}, {}, 2});
+    return lignes;
+}
+
+// For each row of `apres`, its place among those of `avant` when it is there (-1 when it
+// came), in increasing order; nothing when rows kept changed their order.
+std::optional<std::vector<std::int64_t>> correspondances(const std::vector<LigneGalerie>& avant,
+                                                         const std::vector<LigneGalerie>& apres) {
+    // Names by path; drawings by their sub-category, then by number, both in order.
+    std::map<std::string_view, std::size_t> noms, debuts;
+    for (std::size_t i = 0; i < avant.size(); ++i) {
+        if (!avant[i].dessin)
+            noms.emplace(avant[i].cheminNom, i);
+        else if (i == 0 || avant[i - 1].sc != avant[i].sc)
+            debuts.emplace(avant[i].sc->id, i);
+    }
+    std::vector<std::int64_t> places(apres.size(), -1);
+    std::int64_t derniere = -1;
+    for (std::size_t j = 0; j < apres.size();) {
+        const LigneGalerie& l = apres[j];
+        if (!l.dessin) {
+            if (const auto it = noms.find(l.cheminNom); it != noms.end())
+                places[j] = static_cast<std::int64_t>(it->second);
+            ++j;
+        } else {
+            // The sub-category's drawings, both sorted by number.
+            const SousCategorie* sc = l.sc;
+            std::size_t fin = j;
+            while (fin < apres.size() && apres[fin].sc == sc)
+                ++fin;
+            if (const auto it = debuts.find(sc->id); it != debuts.end()) {
+                std::size_t i = it->second;
+                const SousCategorie* ancienne = avant[i].sc;
+                for (; j < fin; ++j) {
+                    while (i < avant.size() && avant[i].sc == ancienne &&
+                           avant[i].dessin->numero < apres[j].dessin->numero)
+                        ++i;
+                    if (i < avant.size() && avant[i].sc == ancienne &&
+                        avant[i].dessin->numero == apres[j].dessin->numero)
+                        places[j] = static_cast<std::int64_t>(i);
+                }
+            }
+            j = fin;
+        }
+    }
+    for (const std::int64_t p : places)
+        if (p >= 0) {
+            if (p <= derniere)
+                return std::nullopt;
+            derniere = p;
+        }
+    return places;
+}
+
+} // namespace
+
+std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
+                                                      const Catalogue& apres,
+                                                      const std::string& empreinteApres) {
+    if (lectureSeule_)
+        return std::nullopt;
+    std::lock_guard ecriture(verrouEcritureIndex_);
+    auto b = reserve_.emprunte();
+    if (!attacheIndex(*b) || !b->memoire || !b->memoire->tailles || !b->memoire->mots)
+        return std::nullopt;
+    const auto anciennes = lignesDe(avant);
+    const auto nouvelles = lignesDe(apres);
+    // The rows' rowids, in order: the order of the gallery before.
+    std::vector<std::int64_t> ids;
+    ids.reserve(anciennes.size());
+    {
+        auto q = b->connexion->prepare("SELECT id FROM idx.recherche_docsize ORDER BY id");
+        while (q.ligne())
+            ids.push_back(q.entier(0));
+    }
+    if (ids.size() != anciennes.size() || ids.empty())
+        return std::nullopt;
+    const auto places = correspondances(anciennes, nouvelles);
+    if (!places)
+        return std::nullopt;
+
+    // A row that came takes a rowid between those of its neighbours that stay, spread
+    // evenly when several came together; past the last, the step of a new index.
+    std::vector<std::int64_t> rowids(nouvelles.size(), 0);
+    std::vector<bool> gardee(anciennes.size(), false);
+    std::size_t changements = 0;
+    for (std::size_t j = 0; j < nouvelles.size();) {
+        if ((*places)[j] >= 0) {
+            rowids[j] = ids[static_cast<std::size_t>((*places)[j])];
+            gardee[static_cast<std::size_t>((*places)[j])] = true;
+            ++j;
+            continue;
+        }
+        std::size_t fin = j;
+        while (fin < nouvelles.size() && (*places)[fin] < 0)
+            ++fin;
+        const std::int64_t n = static_cast<std::int64_t>(fin - j);
+        const std::int64_t avantGroupe = j == 0 ? 0 : rowids[j - 1];
+        if (fin < nouvelles.size()) {
+            const std::int64_t apresGroupe = ids[static_cast<std::size_t>((*places)[fin])];
+            if (apresGroupe - avantGroupe <= n)
+                return std::nullopt; // no room left between them: a new index
+            for (std::int64_t k = 0; k < n; ++k)
+                rowids[j + static_cast<std::size_t>(k)] =
+                    avantGroupe + (apresGroupe - avantGroupe) * (k + 1) / (n + 1);
+        } else {
+            for (std::int64_t k = 0; k < n; ++k)
+                rowids[j + static_cast<std::size_t>(k)] = avantGroupe + (k + 1) * kPasLignes;
+        }
+        changements += static_cast<std::size_t>(n);
+        j = fin;
+    }
+    for (const bool g : gardee)
+        changements += !g;
+    std::vector<std::size_t> changees; // kept rows whose text changed
+    for (std::size_t j = 0; j < nouvelles.size(); ++j)
+        if ((*places)[j] >= 0 && nouvelles[j].dessin &&
+            nouvelles[j].dessin->texte !=
+                anciennes[static_cast<std::size_t>((*places)[j])].dessin->texte)
+            changees.push_back(j);
+    changements += changees.size();
+    if (changements == 0)
+        return 0;
+    // Past this, building it anew costs less than rewriting so many rows.
+    if (changements > std::max<std::size_t>(anciennes.size() / 4, 10000))
+        return std::nullopt;
+
+    // The words whose row counts move: those of every row that goes, comes or changes.
+    std::set<std::string> mots;
+    const auto motsDeLigne = [&](const LigneGalerie& l) {
+        for (auto& m : sqlite::motsDe(*b->connexion, l.nom() + "\n" + l.texte()))
+            mots.insert(std::move(m));
+    };
+    std::vector<std::int64_t> oubliees, relues;
+    {
+        sqlite::Connexion w(cheminIndex_);
+        sqlite::Transaction t(w);
+        for (std::size_t i = 0; i < anciennes.size(); ++i)
+            if (!gardee[i]) {
+                w.prepare("DELETE FROM recherche WHERE rowid = ?1").lie(1, ids[i]).execute();
+                oubliees.push_back(ids[i]);
+                motsDeLigne(anciennes[i]);
+            }
+        for (const std::size_t j : changees) {
+            const auto& ancienne = anciennes[static_cast<std::size_t>((*places)[j])];
+            w.prepare("UPDATE recherche SET texte = ?1 WHERE rowid = ?2")
+                .lie(1, nouvelles[j].texte())
+                .lie(2, rowids[j])
+                .execute();
+            relues.push_back(rowids[j]);
+            motsDeLigne(ancienne);
+            motsDeLigne(nouvelles[j]);
+        }
+        for (std::size_t j = 0; j < nouvelles.size(); ++j)
+            if ((*places)[j] < 0) {
+                const auto& l = nouvelles[j];
+                w.prepare("INSERT INTO recherche(rowid, chemin, genre, nom, texte)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5)")
+                    .lie(1, rowids[j])
+                    .lie(2, l.chemin())
+                    .lie(3, std::int64_t{l.genre})
+                    .lie(4, l.nom())
+                    .lie(5, l.texte())
+                    .execute();
+                relues.push_back(rowids[j]);
+                motsDeLigne(l);
+            }
+        w.prepare("UPDATE etat SET valeur = ?1 WHERE cle = 'empreinte'")
+            .lie(1, empreinteApres)
+            .execute();
+        t.valide();
+    }
+
+    // What searches keep of the index, changed the same way rather than read again.
+    const auto ancienne = b->memoire;
+    auto memoire = std::make_shared<MemoireIndex>(*ancienne);
+    for (const std::int64_t rowid : oubliees)
+        if (rowid % kPasLignes == 0 && MemoireIndex::place(rowid) < memoire->genres.size())
+            memoire->genres[MemoireIndex::place(rowid)] = -1;
+    for (const std::int64_t rowid : relues)
+        if (rowid % kPasLignes == 0 && MemoireIndex::place(rowid) < memoire->genres.size() &&
+            std::find(oubliees.begin(), oubliees.end(), rowid) != oubliees.end())
+            memoire->genres[MemoireIndex::place(rowid)] = -1;
+    try {
+        memoire->tailles = sqlite::TaillesLignes::modifie(
+            *ancienne->tailles, *b->connexion, "SELECT sz FROM idx.recherche_docsize WHERE id = ?1",
+            oubliees, relues);
+        b->connexion->executeSql("CREATE VIRTUAL TABLE IF NOT EXISTS temp.vocabulaire"
+                                 " USING fts5vocab(idx, recherche, row)");
+        memoire->mots = sqlite::ComptesMots::modifie(
+            ancienne->mots, *b->connexion, "SELECT doc FROM temp.vocabulaire WHERE term = ?1",
+            std::vector<std::string>(mots.begin(), mots.end()));
+        b->connexion->executeSql("DROP TABLE temp.vocabulaire");
+    } catch (const sqlite::Erreur& e) {
+        journal("Base : index changé relu en entier (" + std::string(e.what()) + ")");
+        memoire.reset();
+    }
+    // Held here until `b` has it: memoire() lets go of those no one holds.
+    std::shared_ptr<const MemoireIndex> tenue;
+    if (memoire && memoire->tailles) {
+        std::lock_guard verrou(verrouMemoire_);
+        tenue = memoire;
+        memoires_[empreinteApres] = tenue;
+    }
+    // Every connection takes the new one at its next request.
+    ++generation_;
+    try {
+        attacheIndex(*b);
+    } catch (const sqlite::Erreur& e) {
+        journal("Base : index changé non ouvert (" + std::string(e.what()) + ")");
+    }
+    return changements;
 }
 
 bool BaseSqlite::quitteAncienIndex(std::uint64_t generation) {
@@ -856,7 +1120,7 @@ std::vector<Resultat> BaseSqlite::cherche(const std::string& expression, int lim
         noteCoupure();
     const auto lis = [&](std::int64_t id, std::string* chemin) {
         if (memoire && memoire->connue(id)) {
-            const auto r = static_cast<std::size_t>(id);
+            const auto r = MemoireIndex::place(id);
             if (chemin)
                 chemin->assign(memoire->chemins, memoire->debuts[r],
                                memoire->fins[r] - memoire->debuts[r]);

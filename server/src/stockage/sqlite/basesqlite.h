@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,18 +77,36 @@ public:
     // The write waits a second at most for another writer (the others wait ten).
     void sonde() override;
 
+    // Changes the index of `avant` into that of `apres` in place, row by row: the rows of
+    // drawings and names that came, went or changed. False, nothing changed, when the index
+    // is not that of `avant`, or a row cannot be put in its place among the others (then
+    // indexe()). Searches running meanwhile see the old index or the new one whole.
+    std::optional<std::size_t> metsAJourIndex(const Catalogue& avant, const Catalogue& apres,
+                                              const std::string& empreinteApres) override;
+
+    // Rowids of a new index go by this step, in the gallery's order (names first): a row put
+    // in later takes a rowid between its neighbours', so the order of the rows stays the
+    // gallery's, the order matches come in and are ranked by.
+    static constexpr std::int64_t kPasLignes = 1024;
+
 private:
     // What a search reads of every row of one index, read once for all the connections: the
     // ranking's row sizes and word counts, and each row's path and kind for the lines shown.
     struct MemoireIndex {
         std::shared_ptr<const sqlite::TaillesLignes> tailles;
         std::shared_ptr<const sqlite::ComptesMots> mots;
-        std::string chemins;                     // every row's path, one after the other
-        std::vector<std::uint32_t> debuts, fins; // by rowid: its path's place in `chemins`
-        std::vector<std::int8_t> genres;         // by rowid; -1 for a row not read here
+        std::string chemins; // every row's path, one after the other
+        // By rowid / kPasLignes, for the rowids that are its multiples (the others, rows put
+        // in between since the index was built, are read from the index): a path's place in
+        // `chemins`, and the row's kind, -1 for a row not read here.
+        std::vector<std::uint32_t> debuts, fins;
+        std::vector<std::int8_t> genres;
+        static std::size_t place(std::int64_t rowid) {
+            return static_cast<std::size_t>(rowid / kPasLignes);
+        }
         bool connue(std::int64_t rowid) const {
-            return rowid > 0 && static_cast<std::uint64_t>(rowid) < genres.size() &&
-                   genres[static_cast<std::size_t>(rowid)] >= 0;
+            return rowid > 0 && rowid % kPasLignes == 0 && place(rowid) < genres.size() &&
+                   genres[place(rowid)] >= 0;
         }
     };
     struct Lien {
@@ -128,6 +147,7 @@ private:
     // By the empreinte of the index it comes from (the same gallery makes the same index),
     // kept while a connection has that index attached.
     std::mutex verrouMemoire_;
+    std::mutex verrouEcritureIndex_; // one writer of the index at a time
     std::map<std::string, std::shared_ptr<const MemoireIndex>> memoires_;
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 
 namespace sqlite {
 
@@ -226,28 +227,73 @@ double rangAvecIdf(double sansIdf, double idf) {
     return -1.0 * score;
 }
 
-std::shared_ptr<const TaillesLignes> TaillesLignes::lis(Connexion& c, const char* sql) {
-    auto t = std::make_shared<TaillesLignes>();
-    auto q = c.prepare(sql);
-    while (q.ligne()) {
-        const std::int64_t rowid = q.entier(0);
-        const std::string_view blob = q.octets(1);
-        std::uint64_t somme = 0;
-        bool bon = rowid >= 0 && rowid <= kRowidMax;
-        for (std::size_t i = 0; bon && i < blob.size();) {
-            std::uint32_t v = 0;
-            bon = litVarint(blob, i, v);
-            somme += v;
-        }
-        if (!bon || somme >= kInconnue || somme > static_cast<std::uint64_t>(INT_MAX))
-            return std::make_shared<TaillesLignes>();
-        const auto r = static_cast<std::size_t>(rowid);
-        if (r >= t->jetons_.size())
-            t->jetons_.resize(r + 1, kInconnue);
-        t->jetons_[r] = static_cast<std::uint32_t>(somme);
-        ++t->connues_;
+bool TaillesLignes::garde(std::int64_t rowid, std::string_view blob) {
+    std::uint64_t somme = 0;
+    bool bon = rowid >= 0;
+    for (std::size_t i = 0; bon && i < blob.size();) {
+        std::uint32_t v = 0;
+        bon = litVarint(blob, i, v);
+        somme += v;
     }
+    if (!bon || somme >= kInconnue || somme > static_cast<std::uint64_t>(INT_MAX))
+        return false;
+    const auto valeur = static_cast<std::uint32_t>(somme);
+    if (rowid % pas_ == 0) {
+        if (rowid / pas_ > kRowidMax)
+            return false;
+        const auto r = static_cast<std::size_t>(rowid / pas_);
+        if (r >= jetons_.size())
+            jetons_.resize(r + 1, kInconnue);
+        connues_ += jetons_[r] == kInconnue;
+        jetons_[r] = valeur;
+    } else {
+        if (horsPas_.size() >= static_cast<std::size_t>(kRowidMax))
+            return false;
+        connues_ += horsPas_.insert_or_assign(rowid, valeur).second;
+    }
+    return true;
+}
+
+void TaillesLignes::oublie(std::int64_t rowid) {
+    if (rowid >= 0 && rowid % pas_ == 0) {
+        const auto r = static_cast<std::uint64_t>(rowid / pas_);
+        if (r < jetons_.size() && jetons_[r] != kInconnue) {
+            jetons_[r] = kInconnue;
+            --connues_;
+        }
+    } else {
+        connues_ -= horsPas_.erase(rowid);
+    }
+}
+
+std::shared_ptr<const TaillesLignes> TaillesLignes::lis(Connexion& c, const char* sql,
+                                                        std::int64_t pas) {
+    auto t = std::make_shared<TaillesLignes>();
+    t->pas_ = pas > 0 ? pas : 1;
+    auto q = c.prepare(sql);
+    while (q.ligne())
+        if (!t->garde(q.entier(0), q.octets(1))) {
+            auto vide = std::make_shared<TaillesLignes>();
+            vide->pas_ = t->pas_;
+            return vide;
+        }
     t->jetons_.shrink_to_fit();
+    return t;
+}
+
+std::shared_ptr<const TaillesLignes>
+TaillesLignes::modifie(const TaillesLignes& avant, Connexion& c, const char* sql,
+                       const std::vector<std::int64_t>& oubliees,
+                       const std::vector<std::int64_t>& lues) {
+    auto t = std::make_shared<TaillesLignes>(avant);
+    for (const std::int64_t rowid : oubliees)
+        t->oublie(rowid);
+    for (const std::int64_t rowid : lues) {
+        auto q = c.prepare(sql);
+        q.lie(1, rowid);
+        if (!q.ligne() || !t->garde(rowid, q.octets(0)))
+            return nullptr;
+    }
     return t;
 }
 
@@ -257,6 +303,61 @@ std::shared_ptr<const ComptesMots> ComptesMots::lis(Connexion& c, const char* sq
     while (q.ligne())
         m->lignes_.emplace(q.texte(0), q.entier(1));
     return m;
+}
+
+std::shared_ptr<const ComptesMots> ComptesMots::modifie(std::shared_ptr<const ComptesMots> avant,
+                                                        Connexion& c, const char* sql,
+                                                        const std::vector<std::string>& mots) {
+    auto m = std::make_shared<ComptesMots>();
+    // One level over the table read whole: the changes of every update since are copied, the
+    // table never is.
+    if (avant && avant->base_) {
+        m->lignes_ = avant->lignes_;
+        m->base_ = avant->base_;
+    } else {
+        m->base_ = std::move(avant);
+    }
+    for (const auto& mot : mots) {
+        auto q = c.prepare(sql);
+        q.lie(1, mot);
+        m->lignes_.insert_or_assign(mot, q.ligne() ? q.entier(0) : -1);
+    }
+    return m;
+}
+
+std::vector<std::string> motsDe(Connexion& c, std::string_view texte) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(c.poignee(), "SELECT fts5(?1)", -1, &q, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_pointer(q, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(q);
+    }
+    sqlite3_finalize(q);
+    if (!api)
+        throw Erreur(rc == SQLITE_OK ? SQLITE_ERROR : rc, "FTS5 absent de SQLite");
+    void* donnees = nullptr;
+    fts5_tokenizer module{};
+    rc = api->xFindTokenizer(api, "unicode61", &donnees, &module);
+    if (rc != SQLITE_OK)
+        c.echoue(rc);
+    const char* options[] = {"remove_diacritics", "2"};
+    Fts5Tokenizer* decoupe = nullptr;
+    rc = module.xCreate(donnees, options, 2, &decoupe);
+    if (rc != SQLITE_OK)
+        c.echoue(rc);
+    std::unordered_set<std::string> vus;
+    rc = module.xTokenize(decoupe, &vus, FTS5_TOKENIZE_DOCUMENT, texte.data(),
+                          static_cast<int>(texte.size()),
+                          [](void* contexte, int, const char* mot, int longueur, int, int) {
+                              static_cast<std::unordered_set<std::string>*>(contexte)->emplace(
+                                  mot, static_cast<std::size_t>(longueur));
+                              return SQLITE_OK;
+                          });
+    module.xDelete(decoupe);
+    if (rc != SQLITE_OK)
+        c.echoue(rc);
+    return {vus.begin(), vus.end()};
 }
 
 SourceTailles& ajoutePertinence(Connexion& c) {

@@ -17,26 +17,41 @@ namespace sqlite {
 class Connexion;
 
 // The size in tokens (all columns) of every row of an FTS5 table, by rowid, read once from
-// its _docsize table. The file it comes from must not change while it is used.
+// its _docsize table, and changed with the rows. Rowids that are multiples of `pas` are kept
+// in a table, the few others (rows put between two) beside it.
 class TaillesLignes {
 public:
     // Reads the rows of `sql` (fixed text of ours: "SELECT id, sz FROM idx.recherche_docsize")
     // through `c`. Empty when they hold something unexpected: the ranking then asks FTS5 for
     // every row.
-    static std::shared_ptr<const TaillesLignes> lis(Connexion& c, const char* sql);
+    static std::shared_ptr<const TaillesLignes> lis(Connexion& c, const char* sql,
+                                                    std::int64_t pas = 1);
+    // A copy of `avant` where the rows `oubliees` are unknown and the rows `lues` are read
+    // again through `sql` ("SELECT sz FROM idx.recherche_docsize WHERE id = ?1"); null when
+    // one of them holds something unexpected.
+    static std::shared_ptr<const TaillesLignes> modifie(const TaillesLignes& avant, Connexion& c,
+                                                        const char* sql,
+                                                        const std::vector<std::int64_t>& oubliees,
+                                                        const std::vector<std::int64_t>& lues);
 
     // The row's size, or -1 when it is not known here.
     std::int64_t taille(std::int64_t rowid) const {
-        return rowid >= 0 && static_cast<std::uint64_t>(rowid) < jetons_.size() &&
-                       jetons_[static_cast<std::size_t>(rowid)] != kInconnue
-                   ? jetons_[static_cast<std::size_t>(rowid)]
-                   : -1;
+        if (rowid >= 0 && rowid % pas_ == 0) {
+            const auto r = static_cast<std::uint64_t>(rowid / pas_);
+            return r < jetons_.size() && jetons_[r] != kInconnue ? jetons_[r] : -1;
+        }
+        const auto i = horsPas_.find(rowid);
+        return i == horsPas_.end() ? -1 : i->second;
     }
     std::size_t lignes() const { return connues_; }
 
 private:
     static constexpr std::uint32_t kInconnue = UINT32_MAX;
+    bool garde(std::int64_t rowid, std::string_view blob);
+    void oublie(std::int64_t rowid);
+    std::int64_t pas_ = 1;
     std::vector<std::uint32_t> jetons_;
+    std::unordered_map<std::int64_t, std::uint32_t> horsPas_;
     std::size_t connues_ = 0;
 };
 
@@ -46,16 +61,28 @@ class ComptesMots {
 public:
     // Reads the rows (word, rows) of `sql`, fixed text of ours, through `c`.
     static std::shared_ptr<const ComptesMots> lis(Connexion& c, const char* sql);
+    // `avant` with the counts of `mots` read again through `sql` ("SELECT doc FROM … WHERE
+    // term = ?1"), after rows holding them changed; `avant`'s table is shared, not copied.
+    static std::shared_ptr<const ComptesMots> modifie(std::shared_ptr<const ComptesMots> avant,
+                                                      Connexion& c, const char* sql,
+                                                      const std::vector<std::string>& mots);
     // Rows holding `mot` (a word as the table's tokenizer gives it), or -1.
     std::int64_t lignes(const std::string& mot) const {
         const auto i = lignes_.find(mot);
-        return i == lignes_.end() ? -1 : i->second;
+        if (i != lignes_.end())
+            return i->second;
+        return base_ ? base_->lignes(mot) : -1;
     }
-    std::size_t mots() const { return lignes_.size(); }
+    std::size_t mots() const { return lignes_.size() + (base_ ? base_->mots() : 0); }
 
 private:
-    std::unordered_map<std::string, std::int64_t> lignes_;
+    std::unordered_map<std::string, std::int64_t> lignes_; // over base_'s, -1 for none
+    std::shared_ptr<const ComptesMots> base_;
 };
+
+// The words the FTS5 tokenizer "unicode61 remove_diacritics 2" makes of `texte` (UTF-8), as
+// the index holds them, each once.
+std::vector<std::string> motsDe(Connexion& c, std::string_view texte);
 
 // Where the ranking of one connection finds the sizes of the index it has attached; none
 // (null) makes it read them as bm25 does.
