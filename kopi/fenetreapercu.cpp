@@ -156,9 +156,11 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     pile->addWidget(zoneEspace_, 1);
     espace = zoneEspace_->viewport();
     espace->setAutoFillBackground(true);
+    // A view paints with Base, and its children take the role it has: here the page and
+    // its paper and shadow paint with Window, as in any window.
+    espace->setBackgroundRole(QPalette::Window);
     QPalette fond = espace->palette();
     fond.setColor(QPalette::Window, fond.color(QPalette::Dark));
-    fond.setColor(QPalette::Base, fond.color(QPalette::Dark));
     espace->setPalette(fond);
     espace->installEventFilter(this);
 

@@ -646,6 +646,21 @@ void TestKopi::tailleDeLaFeuille() {
     QCOMPARE(controleApercu<QWidget>(page, "ombre")->geometry(), QRect(7, 8, 317, 449));
     QCOMPARE(page->size(), QSize(324, 457));
     QVERIFY(controleApercu<QWidget>(page, "ombre")->palette().color(QPalette::Window) == Qt::black);
+    // As drawn in the window: white paper, its black shadow, the workspace's colour around.
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    const QImage vue = f->grab().toImage();
+    // The colour at a point of a widget, as a name: a failure says which.
+    const auto couleur = [&](QWidget* w, QPoint ici) {
+        return QColor(vue.pixel(w->mapTo(f, ici) * f->devicePixelRatio())).name();
+    };
+    QCOMPARE(couleur(controleApercu<Papier>(page, "papier"), QPoint(5, 5)),
+             QStringLiteral("#ffffff"));
+    QCOMPARE(couleur(page, QPoint(page->width() - 3, page->height() / 2)),
+             QStringLiteral("#000000"));
+    QCOMPARE(couleur(page, QPoint(page->width() / 2, page->height() - 3)),
+             QStringLiteral("#000000"));
+    QCOMPARE(couleur(page, QPoint(2, page->height() - 3)),
+             espaceDe(f)->palette().color(QPalette::Dark).name());
 }
 
 void TestKopi::lignesAligneesEtCentrees() {
