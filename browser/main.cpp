@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/fenetreprincipale.h"
+#include "platform/activation.h"
 #include "traduction.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before the window system's connection takes the startup id out of the environment.
+    activation::retiensJeton();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumenar ASCII"));
     QApplication::setOrganizationName(QStringLiteral("ZaqStudio"));

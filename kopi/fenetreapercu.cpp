@@ -3,6 +3,7 @@
 
 #include "feuilleapercu.h"
 #include "outils.h"
+#include "zoneapercu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -147,16 +149,25 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     place(imageEssai, -9120, 240, 735, 255);
     imageEssai->hide();
 
-    espace = new QWidget(this);
+    // The workspace is the view of a scroll area: a page larger than it is reached with the
+    // scroll bars and the wheel, Ctrl+wheel zooms.
+    zoneEspace_ = new ZoneApercu(this);
+    zoneEspace_->setObjectName(QStringLiteral("zoneEspace"));
+    pile->addWidget(zoneEspace_, 1);
+    espace = zoneEspace_->viewport();
     espace->setAutoFillBackground(true);
+    // A view paints with Base, and its children take the role it has: here the page and
+    // its paper and shadow paint with Window, as in any window.
+    espace->setBackgroundRole(QPalette::Window);
     QPalette fond = espace->palette();
     fond.setColor(QPalette::Window, fond.color(QPalette::Dark));
     espace->setPalette(fond);
-    pile->addWidget(espace, 1);
     espace->installEventFilter(this);
 
     page = new FeuilleApercu(espace);
     page->hide();
+    zoneEspace_->suit(page);
+    connect(zoneEspace_, &ZoneApercu::zoomDemande, this, &FenetreApercu::zoomeDeCrans);
 
     // Each control by its member's name, which tests and accessibility tools find it by.
     for (auto [controle, nom] : {std::pair<QWidget*, const char*>{barreOutils, "barreOutils"},
@@ -211,7 +222,17 @@ bool FenetreApercu::charge() {
 
 bool FenetreApercu::eventFilter(QObject* objet, QEvent* e) {
     if (objet == espace && e->type() == QEvent::Resize) {
-        suitEspace();
+        const QSize avant = static_cast<QResizeEvent*>(e)->oldSize();
+        if (zoneEspace_->size() != tailleZone_) {
+            tailleZone_ = zoneEspace_->size();
+            suitEspace();
+        } else if (tailleFinaleAttendue_ && isMaximized() && page->pos() == placeCentree_) {
+            centre();
+        } else if (page->x() == (avant.width() - page->width()) / 2) {
+            // A scroll bar came or went, the window kept its size: a page centred across
+            // stays so, any other stays where it is.
+            centreEnLargeur();
+        }
     } else if (objet == listeTailles && e->type() == QEvent::FocusOut) {
         // A list opening or another program taking the focus is not leaving the box.
         const auto raison = static_cast<QFocusEvent*>(e)->reason();
@@ -279,6 +300,13 @@ void FenetreApercu::reduitZoom() {
     if ((zoom - 0.05) * 100.0 > 15.0)
         zoom -= 0.05;
     redessineZoom();
+}
+
+void FenetreApercu::zoomeDeCrans(int crans) {
+    for (; crans > 0; --crans)
+        agranditZoom();
+    for (; crans < 0; ++crans)
+        reduitZoom();
 }
 
 void FenetreApercu::redessineZoom() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +15,7 @@ class FeuilleApercu;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class ZoneApercu;
 
 class FenetreApercu : public QWidget {
     Q_OBJECT
@@ -72,10 +74,14 @@ private:
     FeuilleApercu* page;
 
     void redessineZoom();
+    // Ctrl+wheel: "+" or "-" once per notch.
+    void zoomeDeCrans(int crans);
     // A new size of the workspace: the page follows the size the window was shown at, or
     // the rule of a resize.
     void suitEspace();
 
+    ZoneApercu* zoneEspace_; // espace is its view
+    QSize tailleZone_;       // at the last resize the page followed
     bool charge_ = false;
     QString imprimanteCourante_;
     bool tailleFinaleAttendue_ = false;

@@ -6,6 +6,7 @@
 #include "drawing/fenetredessin.h"
 #include "formatsaffiches.h"
 #include "links/balises.h"
+#include "molettesouris.h"
 #include "platform/etiquettecliquable.h"
 #include "platform/grilletexte.h"
 #include "platform/plateforme.h"
@@ -114,6 +115,8 @@ private slots:
     void fermetureAuClavier();
     void zoomAuClavier_data();
     void zoomAuClavier();
+    void zoomALaMolette_data();
+    void zoomALaMolette();
 };
 
 void TestAccessibilite::init() {
@@ -772,6 +775,48 @@ void TestAccessibilite::zoomAuClavier() {
         QVERIFY(dessin->toPlainText().contains(texte) && dessin->toPlainText() != texteAvant);
     else
         QCOMPARE(dessin->toPlainText(), texteAvant);
+}
+
+// Ctrl+wheel over the drawing, in the rich-text box or in the large view: the zoom buttons'
+// step once per notch; the wheel alone leaves the zoom alone.
+void TestAccessibilite::zoomALaMolette_data() {
+    QTest::addColumn<bool>("grand");
+    QTest::addColumn<QList<int>>("angles");
+    QTest::addColumn<int>("touches");
+    QTest::addColumn<double>("ecart"); // points
+    const int ctrl = int(Qt::ControlModifier);
+    for (bool grand : {false, true}) {
+        const char* boite = grand ? "grand dessin" : "dessin";
+        QTest::addRow("un cran, %s", boite) << grand << QList<int>{120} << ctrl << 1.0;
+        QTest::addRow("deux crans vers soi, %s", boite)
+            << grand << QList<int>{-120, -120} << ctrl << -2.0;
+        QTest::addRow("demi-crans, %s", boite) << grand << QList<int>{60, 60, 60} << ctrl << 1.0;
+        QTest::addRow("sans Ctrl, %s", boite) << grand << QList<int>{-120} << 0 << 0.0;
+    }
+}
+
+void TestAccessibilite::zoomALaMolette() {
+    QFETCH(bool, grand);
+    QFETCH(QList<int>, angles);
+    QFETCH(int, touches);
+    QFETCH(double, ecart);
+    Banc b;
+    QVERIFY(QTest::qWaitForWindowExposed(b.fenetre.get()));
+    FenetreDessin* f = ouvreDessin(b);
+    QVERIFY(f);
+    if (grand)
+        f->afficheDessin(QString(FenetreDessin::kLigneMax + 1, u'x') + QStringLiteral("\r\n/\\"));
+    auto* dessin = controle<QTextEdit>(f, "zoneDessin");
+    auto* vue = controle<VueGrandTexte>(f, "grandDessin");
+    QAbstractScrollArea* boite = grand ? static_cast<QAbstractScrollArea*>(vue) : dessin;
+    QVERIFY(boite->isVisible());
+    const QString texteAvant = f->texte();
+    const double avant = dessin->font().pointSizeF();
+    for (int angle : angles)
+        QVERIFY(tourneMolette(boite->viewport(), QPoint(0, angle), Qt::KeyboardModifiers(touches)));
+    QCOMPARE(dessin->font().pointSizeF(), avant + ecart);
+    QCOMPARE(vue->font().pointSizeF(), avant + ecart);
+    QCOMPARE(f->texte(), texteAvant);
 }
 
 LUMENAR_TEST_MAIN(TestAccessibilite)

@@ -5,6 +5,7 @@
 #include "gallery/serveur.h"
 #include "platform/reglages.h"
 #include "testmain.h"
+#include "texte.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -92,7 +93,11 @@ private slots:
     void etatDuMenu();
     void choixDansLeMenu();
     void copieTexteApresZoom();
+    void copieEnFinsDeLigneLF_data();
+    void copieEnFinsDeLigneLF();
     void enregistre();
+    void enregistreExtension_data();
+    void enregistreExtension();
     void enregistreAnnule();
     void fichierTemporaireEchoue();
     void imprime();
@@ -213,8 +218,34 @@ void TestActions::copieTexteApresZoom() {
     controle<QPushButton>(g, "boutonZoomPlus")->click();
     controle<QPushButton>(g, "boutonZoomPlus")->click();
     controle<QAction>(g, "actionCopier")->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  /\\_/\\\r\n ( é.o )"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  /\\_/\\\n ( é.o )"));
     QCOMPARE(b.repondeur.vues().size(), 0);
+}
+
+// "Copier..." ends the lines with LF, as the programs the text is pasted into expect, from the
+// rich-text box and from the large view; the drawing saved keeps CR LF.
+void TestActions::copieEnFinsDeLigneLF_data() {
+    QTest::addColumn<QString>("dessin");
+    QTest::newRow("dessin") << QStringLiteral(" /\\\r\n/__\\\r\n\r\nfin");
+    QTest::newRow("grand dessin") << QString(FenetreDessin::kLigneMax + 1, u'x') +
+                                         QStringLiteral("\r\n/__\\\r\n\r\nfin");
+}
+
+void TestActions::copieEnFinsDeLigneLF() {
+    QFETCH(QString, dessin);
+    Banc b;
+    FenetreDessin* g = fenetre(b);
+    g->afficheDessin(dessin);
+    QCOMPARE(g->texte(), dessin);
+    controle<QAction>(g, "actionCopier")->trigger();
+    QString attendu = dessin;
+    attendu.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), attendu);
+    QVERIFY(!QGuiApplication::clipboard()->text().contains(u'\r'));
+    QCOMPARE(g->sauveDessin(b.dossier() + QStringLiteral("copie.txt")),
+             b.dossier() + QStringLiteral("copie.txt"));
+    QCOMPARE(b.litOctets(QStringLiteral("copie.txt")),
+             texte::versAnsi(dessin + QStringLiteral("\r\n")));
 }
 
 void TestActions::enregistre() {
@@ -251,13 +282,47 @@ void TestActions::enregistre() {
     QCOMPARE(filtres, QStringList{QStringLiteral("Fichier TXT (*.txt)")});
     QVERIFY(enregistrement);
     QVERIFY(confirme);
-    QCOMPARE(suffixe, QString());
+    QCOMPARE(suffixe, QStringLiteral("txt"));
     // Qt's own dialog speaks French.
     boutons.sort();
     QCOMPARE(boutons, QStringList({"Annuler", "Enregistrer"}));
-    // Exactly the chosen name, no extension added; Windows-1252 and CR LF.
-    QCOMPARE(b.litOctets(QStringLiteral("mon dessin")), QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
-    QVERIFY(!QFile::exists(cible + QStringLiteral(".txt")));
+    // Typed without an extension: the filter's is added; Windows-1252 and CR LF.
+    QCOMPARE(b.litOctets(QStringLiteral("mon dessin.txt")),
+             QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
+    QVERIFY(!QFile::exists(cible));
+}
+
+// A name typed without an extension takes the filter's; one typed with an extension keeps
+// it, whichever it is.
+void TestActions::enregistreExtension_data() {
+    QTest::addColumn<QString>("tape");
+    QTest::addColumn<QString>("ecrit");
+    QTest::newRow("sans") << QStringLiteral("minou") << QStringLiteral("minou.txt");
+    QTest::newRow(".txt") << QStringLiteral("minou.txt") << QStringLiteral("minou.txt");
+    QTest::newRow("autre") << QStringLiteral("minou.asc") << QStringLiteral("minou.asc");
+}
+
+void TestActions::enregistreExtension() {
+    QFETCH(QString, tape);
+    QFETCH(QString, ecrit);
+    Banc b;
+    FenetreDessin* g = fenetre(b);
+    quand<QFileDialog>([&](QFileDialog* d) {
+        d->setDirectory(b.dossier());
+        auto* nom = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nom) {
+            d->reject();
+            return;
+        }
+        nom->setText(tape);
+        QTest::keyClick(nom, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
+    controle<QAction>(g, "actionEnregistrer")->trigger();
+    QCOMPARE(b.litOctets(ecrit), QByteArray("  /\\_/\\\r\n ( \xe9.o )\r\n"));
+    const QStringList presents = QDir(b.dossier()).entryList({QStringLiteral("minou*")});
+    QCOMPARE(presents, QStringList{ecrit});
 }
 
 void TestActions::enregistreAnnule() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cp1252.h"
+#include "molette.h"
 #include "nombre.h"
 #include "testmain.h"
 #include "texte.h"
@@ -15,6 +16,8 @@ private slots:
     void litDebut();
     void arrondiPair_data();
     void arrondiPair();
+    void cransDeMolette_data();
+    void cransDeMolette();
 };
 
 void TestCommun::codecAllerRetour() {
@@ -77,6 +80,28 @@ void TestCommun::arrondiPair() {
     QFETCH(double, valeur);
     QFETCH(qlonglong, attendu);
     QCOMPARE(nombre::arrondiPair(valeur), attendu);
+}
+
+void TestCommun::cransDeMolette_data() {
+    QTest::addColumn<QList<int>>("angles");
+    QTest::addColumn<QList<int>>("crans");
+    QTest::newRow("un cran") << QList<int>{120} << QList<int>{1};
+    QTest::newRow("vers soi") << QList<int>{-120, -240} << QList<int>{-1, -2};
+    QTest::newRow("par quarts") << QList<int>{30, 30, 30, 30, 30} << QList<int>{0, 0, 0, 1, 0};
+    QTest::newRow("un cran et demi") << QList<int>{180, 60} << QList<int>{1, 1};
+    // A part of a notch one way is forgotten when the wheel turns the other way.
+    QTest::newRow("retour") << QList<int>{90, -60, -60} << QList<int>{0, 0, -1};
+    QTest::newRow("rien") << QList<int>{0, 60, 0, 60} << QList<int>{0, 0, 0, 1};
+}
+
+void TestCommun::cransDeMolette() {
+    QFETCH(QList<int>, angles);
+    QFETCH(QList<int>, crans);
+    molette::Crans c;
+    QList<int> obtenus;
+    for (int a : angles)
+        obtenus.append(c.ajoute(a));
+    QCOMPARE(obtenus, crans);
 }
 
 LUMENAR_TEST_MAIN(TestCommun)

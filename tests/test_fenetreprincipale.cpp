@@ -3,6 +3,7 @@
 #include "chasse.h"
 #include "drawing/fenetredessin.h"
 #include "gallery/fichiers.h"
+#include "platform/activation.h"
 #include "platform/etiquettecliquable.h"
 #include "platform/plateforme.h"
 #include "platform/reglages.h"
@@ -31,7 +32,7 @@ QString litReglage(const QString& cle) {
     return reglages::lit(kL, cle);
 }
 void effaceReglages() {
-    for (const char* c : {"Ouvrir", "EXP", "LOG"})
+    for (const char* c : {"Ouvrir", "OuvrirActivation", "EXP", "LOG"})
         reglages::ecrit(kL, QString::fromLatin1(c), QString());
     Banc::effaceReglages(kL);
 }
@@ -60,6 +61,10 @@ private slots:
     void demarrageLigneDeCommande_data();
     void demarrageLigneDeCommande();
     void passageAInstanceEnCours();
+    void passageAmeneLaFenetre_data();
+    void passageAmeneLaFenetre();
+    void tempsDuJeton_data();
+    void tempsDuJeton();
     void verrouDUneInstance();
     void reveilParLeFichierDesReglages();
     void passageEntreDeuxProcessus();
@@ -311,6 +316,79 @@ void TestFenetrePrincipale::passageAInstanceEnCours() {
     QVERIFY(!seconde.isVisible());
     // The running instance takes the link within a tick.
     QTRY_COMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
+}
+
+// A link handed over from a web browser brings the running window to the front with the
+// focus, and the launcher's proof of the user's action goes along with the link.
+void TestFenetrePrincipale::passageAmeneLaFenetre_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("jeton");
+    QTest::addColumn<bool>("reduite");
+    QTest::newRow("jeton d'activation")
+        << QByteArray("XDG_ACTIVATION_TOKEN") << QStringLiteral("kwin-4242") << false;
+    QTest::newRow("identifiant de lancement")
+        << QByteArray("DESKTOP_STARTUP_ID")
+        << QStringLiteral("firefox-1234-hote-xdg_open-0_TIME98765") << false;
+    QTest::newRow("sans jeton") << QByteArray() << QString() << false;
+    QTest::newRow("fenêtre réduite")
+        << QByteArray("XDG_ACTIVATION_TOKEN") << QStringLiteral("kwin-4343") << true;
+}
+
+void TestFenetrePrincipale::passageAmeneLaFenetre() {
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, jeton);
+    QFETCH(bool, reduite);
+    Banc b;
+    QVERIFY(QTest::qWaitForWindowActive(&b.f()));
+    // The web browser the link is clicked in has the focus.
+    QWidget navigateurWeb;
+    navigateurWeb.setWindowTitle(QStringLiteral("Navigateur web"));
+    navigateurWeb.show();
+    navigateurWeb.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&navigateurWeb));
+    if (reduite) {
+        b.f().showMinimized();
+        QTRY_VERIFY(b.f().isMinimized());
+    }
+    QCOMPARE(QApplication::activeWindow(), &navigateurWeb);
+
+    const char* variables[] = {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"};
+    for (const char* v : variables)
+        qunsetenv(v);
+    if (!variable.isEmpty())
+        qputenv(variable.constData(), jeton.toUtf8());
+    activation::retiensJeton();
+    // As the window system's connection does once made: only the kept one is left.
+    for (const char* v : variables)
+        qunsetenv(v);
+    FenetrePrincipale seconde;
+    QVERIFY(!seconde.demarre(QStringLiteral("zaq://Paysages/Montagnes/7"), b.dossier()));
+    QCOMPARE(litReglage(QStringLiteral("OuvrirActivation")), jeton);
+
+    QTRY_COMPARE(QApplication::activeWindow(), &b.f());
+    QVERIFY(!b.f().isMinimized());
+    QCOMPARE(litReglage(QStringLiteral("Ouvrir")), QString());
+    QCOMPARE(litReglage(QStringLiteral("OuvrirActivation")), QString());
+    activation::retiensJeton();
+}
+
+void TestFenetrePrincipale::tempsDuJeton_data() {
+    QTest::addColumn<QString>("jeton");
+    QTest::addColumn<qulonglong>("temps");
+    QTest::newRow("lancement") << QStringLiteral("firefox-1234-hote-xdg_open-0_TIME98765")
+                               << qulonglong(98765);
+    QTest::newRow("sans temps") << QStringLiteral("kwin-4242") << qulonglong(0);
+    QTest::newRow("temps vide") << QStringLiteral("id_TIME") << qulonglong(0);
+    QTest::newRow("au milieu") << QStringLiteral("a_TIME12b") << qulonglong(0);
+    QTest::newRow("trop grand") << QStringLiteral("a_TIME4294967296") << qulonglong(0);
+    QTest::newRow("le plus grand") << QStringLiteral("a_TIME4294967295") << qulonglong(4294967295u);
+    QTest::newRow("vide") << QString() << qulonglong(0);
+}
+
+void TestFenetrePrincipale::tempsDuJeton() {
+    QFETCH(QString, jeton);
+    QFETCH(qulonglong, temps);
+    QCOMPARE(qulonglong(activation::tempsDuJeton(jeton)), temps);
 }
 
 void TestFenetrePrincipale::verrouDUneInstance() {

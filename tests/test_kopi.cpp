@@ -7,6 +7,7 @@
 #include "kopi_fenetres.h"
 #include "lanceurapercu.h"
 #include "lignestravail.h"
+#include "molettesouris.h"
 #include "montage.h"
 #include "outils.h"
 #include "repondeur.h"
@@ -14,6 +15,7 @@
 #include "texte.h"
 #include "textesentiers.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -27,8 +29,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <numeric>
 
 #include <unistd.h>
 
@@ -95,6 +100,60 @@ QString lignes(std::initializer_list<int> longueurs) {
     return l.join(QStringLiteral("\r\n"));
 }
 
+FeuilleApercu* pageDe(FenetreApercu* f) {
+    return controleApercu<FeuilleApercu>(f, "page");
+}
+QWidget* espaceDe(FenetreApercu* f) {
+    return controleApercu<QWidget>(f, "espace");
+}
+Papier* papierDe(FenetreApercu* f) {
+    return controleApercu<Papier>(pageDe(f), "papier");
+}
+
+// The workspace's scroll bar across (horizontal) or down.
+QScrollBar* barre(FenetreApercu* f, Qt::Orientation sens) {
+    auto* zone = f->findChild<QAbstractScrollArea*>(QStringLiteral("zoneEspace"));
+    if (!zone)
+        return nullptr;
+    return sens == Qt::Horizontal ? zone->horizontalScrollBar() : zone->verticalScrollBar();
+}
+
+// The scroll bars show or hide once the events queued by a change of their range have run.
+void laisseDisposer() {
+    for (int n = 0; n < 5; ++n)
+        QApplication::processEvents();
+}
+
+// Each bar shows exactly when the page runs out of the view that way, and its two ends bring
+// the page's two edges into the view.
+void verifieBarres(FenetreApercu* f) {
+    FeuilleApercu* page = pageDe(f);
+    for (Qt::Orientation sens : {Qt::Horizontal, Qt::Vertical}) {
+        QScrollBar* b = barre(f, sens);
+        QVERIFY(b);
+        const bool across = sens == Qt::Horizontal;
+        auto debut = [&] { return across ? page->x() : page->y(); };
+        const int longueur = across ? page->width() : page->height();
+        const int vue = across ? espaceDe(f)->width() : espaceDe(f)->height();
+        const bool depasse = debut() < 0 || debut() + longueur > vue;
+        QVERIFY2(b->isVisible() == depasse, across ? "across" : "down");
+        if (!depasse)
+            continue;
+        const int avant = b->value(), ici = debut();
+        // No further than the edge that lies out, no move at all towards one that shows.
+        b->setValue(b->minimum());
+        QCOMPARE(debut(), std::max(ici, 0));
+        // Once all of the page shows, the bars go.
+        if (espaceDe(f)->rect().contains(page->geometry())) {
+            QCOMPARE(b->maximum(), b->minimum());
+            continue;
+        }
+        b->setValue(b->maximum());
+        QCOMPARE(debut() + longueur, std::min(ici + longueur, vue));
+        b->setValue(avant);
+    }
+}
+
 } // namespace
 
 class TestKopi : public QObject {
@@ -156,6 +215,10 @@ private slots:
     void voieRapideSelonLesAvances();
     void textesEntiers_data();
     void textesEntiers();
+    void pageEntiereAtteinte();
+    void defilementALaMolette();
+    void zoomALaMolette_data();
+    void zoomALaMolette();
 
 private:
     QStringList imprimantes_{QStringLiteral("Alpha"), QStringLiteral("Beta")};
@@ -583,6 +646,21 @@ void TestKopi::tailleDeLaFeuille() {
     QCOMPARE(controleApercu<QWidget>(page, "ombre")->geometry(), QRect(7, 8, 317, 449));
     QCOMPARE(page->size(), QSize(324, 457));
     QVERIFY(controleApercu<QWidget>(page, "ombre")->palette().color(QPalette::Window) == Qt::black);
+    // As drawn in the window: white paper, its black shadow, the workspace's colour around.
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    const QImage vue = f->grab().toImage();
+    // The colour at a point of a widget, as a name: a failure says which.
+    const auto couleur = [&](QWidget* w, QPoint ici) {
+        return QColor(vue.pixel(w->mapTo(f, ici) * f->devicePixelRatio())).name();
+    };
+    QCOMPARE(couleur(controleApercu<Papier>(page, "papier"), QPoint(5, 5)),
+             QStringLiteral("#ffffff"));
+    QCOMPARE(couleur(page, QPoint(page->width() - 3, page->height() / 2)),
+             QStringLiteral("#000000"));
+    QCOMPARE(couleur(page, QPoint(page->width() / 2, page->height() - 3)),
+             QStringLiteral("#000000"));
+    QCOMPARE(couleur(page, QPoint(2, page->height() - 3)),
+             espaceDe(f)->palette().color(QPalette::Dark).name());
 }
 
 void TestKopi::lignesAligneesEtCentrees() {
@@ -1207,6 +1285,143 @@ void TestKopi::textesEntiers() {
              controleApercu<QLabel>(f, "etiquetteOrientation")->sizeHint());
     QCOMPARE(controleApercu<QLabel>(f, "etiquetteTaille")->pos(), QPoint(136, 10));
     QCOMPARE(controleApercu<QLabel>(f, "etiquetteOrientation")->pos(), QPoint(296, 10));
+}
+
+void TestKopi::pageEntiereAtteinte() {
+    // Also run at twice the scale on the offscreen screen (400 × 300 then): there the 40 %
+    // page is taller than the workspace.
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, lignes({10, 30, 20}), "Courier New", 12);
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    laisseDisposer();
+    const QByteArray echelle = qgetenv("QT_SCALE_FACTOR");
+    if (echelle.toDouble() > 1.0) {
+        QCOMPARE(f->devicePixelRatio(), echelle.toDouble());
+        QVERIFY2(pageDe(f)->height() > espaceDe(f)->height(), "the screen holds the whole page");
+    }
+    verifieBarres(f);
+    if (QTest::currentTestFailed())
+        return;
+    // Larger and larger: the bars come when the page no longer fits, and reach all of it.
+    for (int n = 0; n < 40; ++n) {
+        controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
+        laisseDisposer();
+        verifieBarres(f);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(pageDe(f)->width() > espaceDe(f)->width());
+    QVERIFY(pageDe(f)->height() > espaceDe(f)->height());
+    // Back down to 15 %, which the view holds: brought into it, no bar is left.
+    for (int n = 0; n < 50; ++n)
+        controleApercu<QPushButton>(f, "boutonZoomArriere")->click();
+    laisseDisposer();
+    QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), QStringLiteral("15%"));
+    verifieBarres(f);
+    if (QTest::currentTestFailed())
+        return;
+    barre(f, Qt::Horizontal)->setValue(barre(f, Qt::Horizontal)->minimum());
+    barre(f, Qt::Vertical)->setValue(barre(f, Qt::Vertical)->minimum());
+    laisseDisposer();
+    QVERIFY(espaceDe(f)->rect().contains(pageDe(f)->geometry()));
+    QVERIFY(!barre(f, Qt::Horizontal)->isVisible());
+    QVERIFY(!barre(f, Qt::Vertical)->isVisible());
+    // A page dragged half out of the view can be scrolled back.
+    pageDe(f)->move(-pageDe(f)->width() / 2, espaceDe(f)->height() - pageDe(f)->height() / 2);
+    laisseDisposer();
+    QVERIFY(barre(f, Qt::Horizontal)->isVisible());
+    QVERIFY(barre(f, Qt::Vertical)->isVisible());
+    verifieBarres(f);
+    if (QTest::currentTestFailed())
+        return;
+    // The sheet draws only what shows, at any zoom.
+    QCOMPARE(pageDe(f)->zoomPapier(), f->zoom);
+}
+
+void TestKopi::defilementALaMolette() {
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "x");
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    while (pageDe(f)->width() <= espaceDe(f)->width() + 400 ||
+           pageDe(f)->height() <= espaceDe(f)->height() + 400) {
+        controleApercu<QPushButton>(f, "boutonZoomAvant")->click();
+        laisseDisposer();
+    }
+    QScrollBar* travers = barre(f, Qt::Horizontal);
+    QScrollBar* bas = barre(f, Qt::Vertical);
+    QVERIFY(travers && travers->isVisible());
+    QVERIFY(bas && bas->isVisible());
+    const int pas = QApplication::wheelScrollLines() * bas->singleStep();
+    QVERIFY(pas > 0);
+    QWidget* feuille = papierDe(f);
+    const QPoint avant = pageDe(f)->pos();
+    const int valeurBas = bas->value(), valeurTravers = travers->value();
+    // Towards the user: down the page, which goes up.
+    QVERIFY(tourneMolette(feuille, QPoint(0, -120)));
+    QCOMPARE(bas->value(), valeurBas + pas);
+    QCOMPARE(pageDe(f)->pos(), avant - QPoint(0, pas));
+    QVERIFY(tourneMolette(feuille, QPoint(0, 120)));
+    QCOMPARE(pageDe(f)->pos(), avant);
+    // Shift: sideways.
+    QVERIFY(tourneMolette(feuille, QPoint(0, -120), Qt::ShiftModifier));
+    QCOMPARE(travers->value(), valeurTravers + pas);
+    QCOMPARE(bas->value(), valeurBas);
+    QCOMPARE(pageDe(f)->pos(), avant - QPoint(pas, 0));
+    // A wheel that turns sideways itself.
+    QVERIFY(tourneMolette(espaceDe(f), QPoint(120, 0)));
+    QCOMPARE(pageDe(f)->pos(), avant);
+    // The wheel goes as far as the page's bottom edge, and back to where the page was put.
+    for (int n = 0; n < 200; ++n)
+        QVERIFY(tourneMolette(feuille, QPoint(0, -120)));
+    QCOMPARE(pageDe(f)->y() + pageDe(f)->height(), espaceDe(f)->height());
+    QCOMPARE(bas->value(), bas->maximum());
+    for (int n = 0; n < 200; ++n)
+        QVERIFY(tourneMolette(feuille, QPoint(0, 120)));
+    QCOMPARE(pageDe(f)->pos(), QPoint(avant.x(), std::max(avant.y(), 0)));
+    QCOMPARE(bas->value(), bas->minimum());
+    // The zoom did not change.
+    QCOMPARE(pageDe(f)->zoomPapier(), f->zoom);
+}
+
+void TestKopi::zoomALaMolette_data() {
+    QTest::addColumn<QList<int>>("angles");
+    QTest::addColumn<QStringList>("etiquettes");
+    QTest::newRow("un cran") << QList<int>{120} << QStringList{"45%"};
+    QTest::newRow("deux crans d'un coup") << QList<int>{240} << QStringList{"50%"};
+    QTest::newRow("vers soi") << QList<int>{-120, -120} << QStringList{"35%", "30%"};
+    QTest::newRow("par moitiés") << QList<int>{60, 60, 60} << QStringList{"40%", "45%", "45%"};
+    // The limit of "-": 15 %, and further notches leave it there.
+    QTest::newRow("plancher") << QList<int>{-600, -120} << QStringList{"15%", "15%"};
+}
+
+void TestKopi::zoomALaMolette() {
+    QFETCH(QList<int>, angles);
+    QFETCH(QStringList, etiquettes);
+    LanceurApercu i;
+    FenetreApercu* f = ouvre(i, "X");
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    // The same steps through the buttons, in a second window, give the same zoom.
+    LanceurApercu j;
+    FenetreApercu* g = ouvre(j, "X");
+    QVERIFY(g);
+    const QPoint coin = pageDe(f)->pos();
+    for (qsizetype n = 0; n < angles.size(); ++n) {
+        QVERIFY(tourneMolette(papierDe(f), QPoint(0, angles[n]), Qt::ControlModifier));
+        QCOMPARE(controleApercu<QLabel>(f, "etiquetteZoom")->text(), etiquettes[n]);
+        QCOMPARE(pageDe(f)->zoomPapier(), f->zoom);
+    }
+    const int crans = std::accumulate(angles.begin(), angles.end(), 0) / 120;
+    for (int n = 0; n < std::abs(crans); ++n)
+        (crans > 0 ? controleApercu<QPushButton>(g, "boutonZoomAvant")
+                   : controleApercu<QPushButton>(g, "boutonZoomArriere"))
+            ->click();
+    QCOMPARE(f->zoom, g->zoom);
+    QCOMPARE(papierDe(f)->size(), papierDe(g)->size());
+    // As with "+" and "-", the page keeps its top-left corner and nothing scrolls.
+    QCOMPARE(pageDe(f)->pos(), coin);
 }
 
 LUMENAR_TEST_MAIN(TestKopi)

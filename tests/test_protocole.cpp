@@ -183,7 +183,7 @@ void TestProtocole::contenuEntree() {
     QCOMPARE(protocole::entreeBureau(QStringLiteral("/opt/l/lumenar-ascii")),
              QStringLiteral("[Desktop Entry]\nType=Application\nName=Lumenar ASCII\n"
                             "Exec=/opt/l/lumenar-ascii %u\nMimeType=x-scheme-handler/zaq;\n"
-                            "NoDisplay=true\n"));
+                            "NoDisplay=true\nStartupNotify=true\n"));
 }
 
 void TestProtocole::mimeapps_data() {

@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <utility>
 
@@ -115,6 +116,9 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     grandDessin->setPalette(zoneDessin->palette());
     grandDessin->setGeometry(zoneDessin->geometry());
     grandDessin->hide();
+    // Ctrl+wheel over the drawing zooms, in either box.
+    zoneDessin->viewport()->installEventFilter(this);
+    grandDessin->viewport()->installEventFilter(this);
 
     cadreCommentaires = new CadreCommentaires(this);
     plateforme::elargitAuxTextes(this);
@@ -307,6 +311,23 @@ void changeTaille(QWidget* zone, QWidget* autre, double delta) {
     autre->setFont(f);
 }
 } // namespace
+
+bool FenetreDessin::eventFilter(QObject* objet, QEvent* e) {
+    if (e->type() == QEvent::Wheel &&
+        (objet == zoneDessin->viewport() || objet == grandDessin->viewport())) {
+        auto* w = static_cast<QWheelEvent*>(e);
+        if (w->modifiers() & Qt::ControlModifier) {
+            // The zoom buttons' own step once per notch, whatever the box would do.
+            const QPoint angle = w->angleDelta();
+            for (int crans = cransZoom_.ajoute(angle.y() != 0 ? angle.y() : angle.x()); crans != 0;
+                 crans += crans > 0 ? -1 : 1)
+                crans > 0 ? augmenteZoom() : reduitZoom();
+            w->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objet, e);
+}
 
 void FenetreDessin::augmenteZoom() {
     changeTaille(zoneDessin, grandDessin, 1);

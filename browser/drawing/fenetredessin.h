@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gallery/serveur.h"
+#include "molette.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -66,6 +67,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
@@ -139,6 +141,7 @@ private:
     void construitMenuActions();
     // Zoom keys, as desktop programs have them.
     void construitRaccourcisZoom();
+    molette::Crans cransZoom_; // Ctrl+wheel
     // Copies `lien` and says so.
     void copieEtAnnonce(const QString& lien);
     QMenu* menuActions_;

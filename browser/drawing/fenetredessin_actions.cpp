@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -30,6 +31,13 @@ QString entites(QString s) {
     s.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
     s.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
     return s;
+}
+
+// "txt" for "Fichier TXT (*.txt)": the first pattern's extension; none for "*" or "*.*".
+QString extensionDuFiltre(const QString& filtre) {
+    static const QRegularExpression motif(QStringLiteral("\\*\\.([^\\s*?.;()]+)"));
+    const QRegularExpressionMatch m = motif.match(filtre);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 void versPressePapiers(const QString& texte) {
@@ -95,7 +103,10 @@ void FenetreDessin::afficheMenuActions() {
 
 void FenetreDessin::copie() {
     try {
-        versPressePapiers(texte());
+        // Programs here end their lines with LF; files and the wire keep CR LF.
+        QString t = texte();
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        versPressePapiers(t);
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }
@@ -148,6 +159,13 @@ void FenetreDessin::enregistre() {
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         d.setNameFilter(QStringLiteral("Fichier TXT (*.txt)"));
+        // As desktop programs do, a name typed without an extension takes the chosen
+        // filter's (the dialog then asks about overwriting that name); a filter of all
+        // files adds none.
+        d.setDefaultSuffix(extensionDuFiltre(d.selectedNameFilter()));
+        QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString& filtre) {
+            d.setDefaultSuffix(extensionDuFiltre(filtre));
+        });
         d.setOption(QFileDialog::HideNameFilterDetails);
         d.setOption(QFileDialog::DontUseNativeDialog);
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())

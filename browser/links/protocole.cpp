@@ -167,7 +167,10 @@ QString entreeBureau(const QString& executable) {
                           "Name=Lumenar ASCII\n"
                           "Exec=%1 %u\n"
                           "MimeType=x-scheme-handler/zaq;\n"
-                          "NoDisplay=true\n")
+                          "NoDisplay=true\n"
+                          // The launcher then gives the start an activation token or a
+                          // startup id, which lets the running window take the focus.
+                          "StartupNotify=true\n")
         .arg(argumentExec(executable));
 }
 

@@ -7,6 +7,7 @@
 #include "links/liens.h"
 #include "links/protocole.h"
 #include "nombre.h"
+#include "platform/activation.h"
 #include "platform/boites.h"
 #include "platform/demarreur.h"
 #include "platform/etiquettecliquable.h"
@@ -38,6 +39,8 @@ using plateforme::px;
 
 namespace {
 const QString kLumenar = QStringLiteral("Lumenar");
+// Beside "Ouvrir": the activation token or startup id the second start was given.
+const QString kActivation = QStringLiteral("OuvrirActivation");
 
 // The system's general date format: short date, a blank, the time with seconds.
 QString formatHorodatage() {
@@ -288,6 +291,10 @@ bool FenetrePrincipale::demarre(const QString& ligneCommande, const QString& dos
     lien = lien.trimmed();
     if (lien.isEmpty())
         return true;
+    // The launcher's proof of the user's action goes with the link, written first: the
+    // running window finds it when it sees the link, and may take the focus with it.
+    if (autreInstance)
+        reglages::ecrit(kLumenar, kActivation, activation::jeton());
     reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), lien);
     if (autreInstance) {
         sansConfirmation = true;
@@ -399,6 +406,11 @@ void FenetrePrincipale::surveille() {
         return;
     }
     reglages::ecrit(kLumenar, QStringLiteral("Ouvrir"), QString());
+    const QString jeton = reglages::lit(kLumenar, kActivation);
+    if (!jeton.isEmpty())
+        reglages::ecrit(kLumenar, kActivation, QString());
+    // A link handed over from a web browser: this window comes to the front to show it.
+    activation::amene(this, jeton);
     ouvreLienSaisi(lien);
 }
 
