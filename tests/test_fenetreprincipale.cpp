@@ -12,8 +12,11 @@
 #include "search/fenetrerecherche.h"
 #include "testmain.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLockFile>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,6 +27,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -75,6 +79,8 @@ private slots:
     void quitteNonPuisOui();
     void zoneRecherche();
     void lienSaisiVide();
+    void choixDeLaGalerie();
+    void premiereConnexionRefusee();
     void aPropos();
 };
 
@@ -641,6 +647,109 @@ void TestFenetrePrincipale::zoneRecherche() {
     QTRY_VERIFY(!controle<QPushButton>(&b.f(), "boutonRecherche")->isDefault());
     QTest::keyClick(controle<QTreeView>(&b.f(), "arbre"), Qt::Key_Return);
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
+}
+
+namespace {
+// An address nothing listens on.
+QString adresseFermee() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost))
+        return {};
+    const QString a = QStringLiteral("127.0.0.1:%1").arg(s.serverPort());
+    s.close();
+    return a;
+}
+} // namespace
+
+// "Galerie...", just above "Quitter": the address asked, checked against the server before it
+// is kept, then a Connexion to it.
+void TestFenetrePrincipale::choixDeLaGalerie() {
+    Banc b;
+    const QList<QAction*> actions = b.controle<QMenu>(QStringLiteral("menuServeur"))->actions();
+    QAction* galerie = b.action(QStringLiteral("actionGalerie"));
+    QVERIFY(galerie);
+    QCOMPARE(actions[actions.size() - 2], galerie);
+    QCOMPARE(galerie->text(), QStringLiteral("&Galerie..."));
+    const QString bouchon = b.serveur.hote();
+    b.serveur.definitReponse(QStringLiteral("aff=cpt"), "2 cat\xe9gories, 3 sous-cat\xe9gories\n");
+    const QString fermee = adresseFermee();
+    QVERIFY(!fermee.isEmpty());
+    QStringList vu;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            vu << QStringLiteral("pas de boîte");
+            return;
+        }
+        vu << d->windowTitle();
+        auto* champ = controle<QLineEdit>(d, "champAdresseGalerie");
+        vu << champ->accessibleName() << champ->text();
+        // Refused: the reason in the box, which stays, and nothing kept.
+        champ->setText(fermee);
+        controle<QPushButton>(d, "boutonOk")->click();
+        auto* erreur = controle<QLabel>(d, "erreurGalerie");
+        vu << (erreur->isVisible() ? erreur->text() : QStringLiteral("aucune erreur montrée"));
+        vu << (d->isVisible() ? QStringLiteral("ouverte") : QStringLiteral("fermée"));
+        vu << reglages::lit(kL, QStringLiteral("Serveur"));
+        // Answered: kept, and the box closes.
+        champ->setText(bouchon);
+        controle<QPushButton>(d, "boutonOk")->click();
+        vu << (d->isVisible() ? erreur->text() : QStringLiteral("fermée"));
+    });
+    // A box left open (a fault) is closed, so that the test fails rather than hangs.
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    garde.start(3000);
+    galerie->trigger();
+    QCOMPARE(vu,
+             (QStringList{
+                 QStringLiteral("Galerie"), QStringLiteral("Adresse du serveur :"), bouchon,
+                 QStringLiteral("Erreur : Connexion refusée par ") + fermee + QStringLiteral("."),
+                 QStringLiteral("ouverte"), QString(), QStringLiteral("fermée")}));
+    QCOMPARE(litReglage(QStringLiteral("Serveur")), bouchon);
+    // The counters were asked, then the Connexion ran.
+    QVERIFY(connectee(b.f()));
+    QStringList commandes;
+    for (const QString& r : b.serveur.requetes())
+        commandes << r.section(QLatin1Char('&'), 0, 0);
+    QVERIFY2(commandes.size() >= 2 && commandes[0].endsWith(QLatin1String("aff=cpt")) &&
+                 commandes[1].endsWith(QLatin1String("aff=cat")),
+             qPrintable(commandes.join(u' ')));
+
+    // Cancelled: nothing kept, no request.
+    const qsizetype avant = b.serveur.requetes().size();
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            controle<QLineEdit>(d, "champAdresseGalerie")->setText(fermee);
+            controle<QPushButton>(d, "boutonAnnuler")->click();
+        }
+    });
+    galerie->trigger();
+    QCOMPARE(litReglage(QStringLiteral("Serveur")), bouchon);
+    QCOMPARE(b.serveur.requetes().size(), avant);
+}
+
+// The first Connexion refused says where to choose another gallery; the next ones do not.
+void TestFenetrePrincipale::premiereConnexionRefusee() {
+    const QString fermee = adresseFermee();
+    QVERIFY(!fermee.isEmpty());
+    Banc b;
+    qputenv("LUMENAR_SERVEUR", fermee.toLatin1());
+    const QString refus =
+        QStringLiteral("Erreur : Connexion refusée par ") + fermee + QStringLiteral(".");
+    const QString conseil =
+        QStringLiteral(" Pour choisir une autre galerie : menu Serveur, Galerie...");
+    connecte(b.f());
+    QVERIFY2(b.f().texteJournal().contains(refus + conseil), qPrintable(b.f().texteJournal()));
+    QCOMPARE(b.f().texteJournal().count(conseil), 1);
+    const qsizetype refusAvant = b.f().texteJournal().count(refus);
+    connecte(b.f());
+    QVERIFY(b.f().texteJournal().count(refus) > refusAvant);
+    QCOMPARE(b.f().texteJournal().count(conseil), 1);
 }
 
 void TestFenetrePrincipale::lienSaisiVide() {

@@ -78,10 +78,9 @@ QString encodeValeur(const QString& valeur) {
     return sortie;
 }
 
-QString urlBase() {
-    QString hote = qEnvironmentVariable("LUMENAR_SERVEUR").trimmed();
-    if (hote.isEmpty())
-        hote = reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("Serveur")).trimmed();
+namespace {
+QString urlBasePour(QString hote) {
+    hote = hote.trimmed();
     if (hote.isEmpty())
         hote = QStringLiteral("127.0.0.1:8642");
     // A setting that names its scheme is taken as written (an https gallery); a bare host is
@@ -94,15 +93,44 @@ QString urlBase() {
     return hote + QStringLiteral("/zaq/galeries/?");
 }
 
-QString interroge(const QString& requete) {
+QString interrogeA(const QString& base, const QString& requete) {
     const QString complete = requete + QStringLiteral("&tm=") +
                              QString::number(secondesDepuisMinuit()) +
                              QStringLiteral("&protocole=1.2&client=") + encodeValeur(s_nomClient);
     fichiers::ajouteLigne(cheminFichiers() + QStringLiteral("Galeries.log"),
                           QLatin1Char('>') + complete);
-    return telechargeur().litUrl(urlBase() + complete, cheminFichiers() +
-                                                           QString::number(secondesDepuisMinuit()) +
-                                                           QStringLiteral(".dl"));
+    return telechargeur().litUrl(base + complete, cheminFichiers() +
+                                                      QString::number(secondesDepuisMinuit()) +
+                                                      QStringLiteral(".dl"));
+}
+} // namespace
+
+QString adresseGalerie() {
+    QString hote = qEnvironmentVariable("LUMENAR_SERVEUR").trimmed();
+    if (hote.isEmpty())
+        hote = reglages::lit(QStringLiteral("Lumenar"), QStringLiteral("Serveur")).trimmed();
+    if (hote.isEmpty())
+        hote = QStringLiteral("127.0.0.1:8642");
+    return hote;
+}
+
+QString urlBase() {
+    return urlBasePour(adresseGalerie());
+}
+
+QString interroge(const QString& requete) {
+    return interrogeA(urlBase(), requete);
+}
+
+QString essaieGalerie(const QString& adresse) {
+    interrogeA(urlBasePour(adresse), QStringLiteral("aff=cpt"));
+    return telechargeur().derniereRaison();
+}
+
+void choisitGalerie(const QString& adresse) {
+    reglages::ecrit(QStringLiteral("Lumenar"), QStringLiteral("Serveur"), adresse.trimmed());
+    // Chosen in the program, it wins over the environment the program was started with.
+    qunsetenv("LUMENAR_SERVEUR");
 }
 
 } // namespace serveur

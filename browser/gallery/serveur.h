@@ -31,6 +31,15 @@ QString encodeValeur(const QString& valeur);
 // Lumenar/"Serveur", else 127.0.0.1:8642. A value that begins with "https://" or "http://" is
 // used as written, without its trailing "/".
 QString urlBase();
+// The gallery's address as urlBase() takes it: what the user sees and may change.
+QString adresseGalerie();
+
+// Asks the gallery at `adresse` (as the setting "Serveur" holds it) for its counters:
+// empty when it answered, else why not, as the log says it.
+QString essaieGalerie(const QString& adresse);
+// `adresse` becomes the setting "Serveur" and the gallery of every request from now on
+// (LUMENAR_SERVEUR no longer wins over it).
+void choisitGalerie(const QString& adresse);
 
 // The client name sent with every request; empty until the first Connexion.
 QString nomClient();

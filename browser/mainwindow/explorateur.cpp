@@ -136,6 +136,10 @@ void Explorateur::connecte() {
     aDeplier_.clear();
     arbre->expand(noeud(ajouteNoeud(0, u"Galeries ZAQ", u"GalZAQ", 3)));
     serveur::definitNomClient(QStringLiteral("Lumenar ASCII"));
+    // A first Connexion refused most often means no gallery was chosen yet.
+    if (!connexionEtablie_)
+        serveur::telechargeur().conseillePourLaSuite(
+            QStringLiteral(" Pour choisir une autre galerie : menu Serveur, Galerie..."));
     chargeEnLot([this] {
         serveur::chargeCategories([this](QStringView nom, QStringView identifiant) {
             recoitCategorie(nom, identifiant);

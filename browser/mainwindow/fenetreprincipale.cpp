@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/fenetreprincipale.h"
+#include "mainwindow/choixgalerie.h"
 #include "mainwindow/historiquefavoris.h"
 
 #include "gallery/fichiers.h"
@@ -202,6 +203,8 @@ void FenetrePrincipale::construitMenus() {
         ajoute(menuServeur, QStringLiteral("actionExecuterLien"),
                QStringLiteral("&Executer un lien..."), &FenetrePrincipale::demandeLien);
     menuServeur->addSeparator();
+    actionGalerie = ajoute(menuServeur, QStringLiteral("actionGalerie"),
+                           QStringLiteral("&Galerie..."), &FenetrePrincipale::choisitGalerie);
     actionQuitter = ajoute(menuServeur, QStringLiteral("actionQuitter"), QStringLiteral("&Quitter"),
                            &FenetrePrincipale::quitte);
     actionQuitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -523,6 +526,12 @@ void FenetrePrincipale::demandeLien() {
                                         actionExecuterLien->text(), QStringLiteral("zaq://"));
     if (!lien.isEmpty())
         ouvreLienSaisi(lien);
+}
+
+void FenetrePrincipale::choisitGalerie() {
+    ChoixGalerie choix(this);
+    if (choix.exec() == QDialog::Accepted)
+        panneauExplorateur->connecte();
 }
 
 void FenetrePrincipale::quitte() {

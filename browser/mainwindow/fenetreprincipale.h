@@ -84,6 +84,8 @@ private:
     void ouvreJournalNavigation();
     void ouvreJournalGaleries();
     void demandeLien();
+    // The "Galerie..." box; a Connexion to the gallery chosen.
+    void choisitGalerie();
     void quitte();
     // Affichage, and the panes' "X".
     void basculeExplorateur();
@@ -150,6 +152,7 @@ private:
     QAction* actionJournalNavigation;
     QAction* actionJournalGaleries;
     QAction* actionExecuterLien;
+    QAction* actionGalerie;
     QAction* actionQuitter;
     QMenu* menuAffichage;
     QAction* actionExplorateur;

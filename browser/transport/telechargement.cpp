@@ -395,6 +395,8 @@ struct Telechargeur::Etat {
     // The hosts that asked for the user name and password of their address: they get them
     // from the first request on, as browsers keep them.
     QSet<QString> hotesIdentifies;
+    QString derniereRaison;
+    QString conseil;
 };
 
 namespace {
@@ -938,6 +940,25 @@ bool Telechargeur::enCours() const {
     return etat_->enCours;
 }
 
+QString Telechargeur::derniereRaison() const {
+    return etat_->derniereRaison;
+}
+
+void Telechargeur::conseillePourLaSuite(const QString& conseil) {
+    etat_->conseil = conseil;
+}
+
+namespace {
+// The failure's line in the log, with the advice given for it; what is left of the transfer
+// for the next one.
+void signaleIssue(Telechargeur::Etat& e, bool reussi, const QString& raison) {
+    e.derniereRaison = reussi ? QString() : raison;
+    if (!reussi)
+        journalise(QStringLiteral("Erreur : ") + raison + e.conseil);
+    e.conseil.clear();
+}
+} // namespace
+
 void Telechargeur::definitDelaiInactivite(int ms) {
     etat_->delais.inactivite = ms;
 }
@@ -951,8 +972,7 @@ bool Telechargeur::telechargeFichier(const QString& url, const QString& chemin) 
     QFile fichier(chemin);
     qint64 taille = 0;
     const bool reussi = telecharge(*etat_, url, fichier, raison, taille);
-    if (!reussi)
-        journalise(QStringLiteral("Erreur : ") + raison);
+    signaleIssue(*etat_, reussi, raison);
     return reussi;
 }
 
@@ -961,7 +981,9 @@ QString Telechargeur::litUrl(const QString& url, const QString& fichierTemporair
     QString raison;
     QByteArray octets;
     qint64 taille = 0;
-    if (telecharge(*etat_, url, f, raison, taille)) {
+    const bool reussi = telecharge(*etat_, url, f, raison, taille);
+    signaleIssue(*etat_, reussi, raison);
+    if (reussi) {
         // Read back through the handle that wrote it, as many bytes as it wrote.
         octets.resize(taille);
 #ifdef Q_OS_UNIX
@@ -981,7 +1003,6 @@ QString Telechargeur::litUrl(const QString& url, const QString& fichierTemporair
         octets.resize(std::max<qint64>(0, f.read(octets.data(), octets.size())));
 #endif
     } else {
-        journalise(QStringLiteral("Erreur : ") + raison);
         errno = 0;
         if (!f.open(QIODevice::ReadWrite))
             throw fichiers::erreurFichier(f, errno);

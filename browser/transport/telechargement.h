@@ -32,6 +32,12 @@ public:
     // True while a download waits for its answer: nothing may start another one meanwhile.
     bool enCours() const;
 
+    // Why the last transfer failed, as the log said it; empty after a success.
+    QString derniereRaison() const;
+    // Appended to the "Erreur : " line of the next transfer that fails, once: what the user
+    // may do about it. Forgotten at the next transfer, failed or not.
+    void conseillePourLaSuite(const QString& conseil);
+
     // The idle time after which a silent transfer is abandoned (60 s; tests shorten it).
     void definitDelaiInactivite(int millisecondes);
     // The time after which a request is abandoned however it goes (120 s; tests shorten it).
