@@ -397,6 +397,7 @@ struct Telechargeur::Etat {
     QSet<QString> hotesIdentifies;
     QString derniereRaison;
     QString conseil;
+    bool injoignable = false; // the last failure: no server answered at that address
 };
 
 namespace {
@@ -839,8 +840,14 @@ Issue echange(Telechargeur::Etat& etat, Destination& destination, Reception& rec
             else if (lecture.recu())
                 raison =
                     QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
-            else
+            else {
                 raison = raisonSocket(c, route, hote);
+                const auto e = c.socket->error();
+                etat.injoignable =
+                    route.proxy.type() == QNetworkProxy::NoProxy &&
+                    (e == QAbstractSocket::ConnectionRefusedError ||
+                     e == QAbstractSocket::HostNotFoundError || e == QAbstractSocket::NetworkError);
+            }
         }
         c.ferme();
         if (!essaieEncore)
@@ -853,6 +860,7 @@ Issue echange(Telechargeur::Etat& etat, Destination& destination, Reception& rec
 // content flushed, for the caller to read back; on any failure it is closed and removed.
 bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QString& raison,
                 qint64& taille) {
+    etat.injoignable = false;
     if (etat.enCours) {
         raison = QStringLiteral("Un autre téléchargement est en cours.");
         return false;
@@ -954,8 +962,9 @@ namespace {
 void signaleIssue(Telechargeur::Etat& e, bool reussi, const QString& raison) {
     e.derniereRaison = reussi ? QString() : raison;
     if (!reussi)
-        journalise(QStringLiteral("Erreur : ") + raison + e.conseil);
+        journalise(QStringLiteral("Erreur : ") + raison + (e.injoignable ? e.conseil : QString()));
     e.conseil.clear();
+    e.injoignable = false;
 }
 } // namespace
 

@@ -34,8 +34,9 @@ public:
 
     // Why the last transfer failed, as the log said it; empty after a success.
     QString derniereRaison() const;
-    // Appended to the "Erreur : " line of the next transfer that fails, once: what the user
-    // may do about it. Forgotten at the next transfer, failed or not.
+    // Appended to the "Erreur : " line of the next transfer, should no server answer at its
+    // address (refused, unknown host, unreachable): what the user may do about it. Forgotten
+    // at the next transfer, whatever its end.
     void conseillePourLaSuite(const QString& conseil);
 
     // The idle time after which a silent transfer is abandoned (60 s; tests shorten it).
