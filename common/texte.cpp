@@ -2,12 +2,22 @@
 #include "texte.h"
 
 #include "cp1252.h"
+#include "nombre.h"
 
 #include <QList>
 
 #include <algorithm>
 
 namespace texte {
+
+double nombreEnTete(const QString& texte) {
+    // Only ASCII can take part in a number: anything else ends it.
+    QByteArray octets;
+    octets.reserve(texte.size());
+    for (QChar c : texte)
+        octets.append(c.unicode() < 0x80 ? char(c.unicode()) : '\x01');
+    return nombre::litDebut(std::string_view(octets.constData(), size_t(octets.size())));
+}
 
 QByteArray versAnsi(const QString& texte) {
     QByteArray octets;

@@ -15,6 +15,10 @@ QString depuisAnsi(const QByteArray& octets);
 // cut a log line or hide in it.
 QString sansControles(const QString& texte, bool sautsDeLigne = false);
 
+// The number at the start of a text, a point as the decimal separator, 0 when none; only
+// ASCII takes part in it.
+double nombreEnTete(const QString& texte);
+
 } // namespace texte
 
 // The one failure type: a number in the classic runtime numbering and a French description.

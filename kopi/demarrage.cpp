@@ -28,29 +28,6 @@ Erreur tropVolumineux(const QString& chemin, qint64 taille) {
 }
 } // namespace
 
-float litTaille(const QString& texte) {
-    QString t = texte;
-    t.replace(u',', u'.');
-    return float(kopi::nombreEnTete(t));
-}
-
-TravailImpression decoupeTravail(QString texte) {
-    // A header opens the text: "[", the font name, ":", the size, "]". A "[" further on, or a
-    // "]" before the ":", belongs to the drawing.
-    const QStringView vue(texte);
-    const qsizetype fermant = vue.startsWith(u'[') ? vue.indexOf(u']') : -1;
-    const qsizetype deuxPoints = fermant < 0 ? -1 : vue.left(fermant).indexOf(u':');
-    if (deuxPoints < 0)
-        return {QStringLiteral("Courier New"), 8.0f, std::move(texte)};
-    TravailImpression t{vue.mid(1, deuxPoints - 1).toString(),
-                        litTaille(vue.mid(deuxPoints + 1, fermant - deuxPoints - 1).toString()),
-                        {}};
-    // The body stays where it is: a job may be hundreds of megabytes.
-    texte.remove(0, fermant + 1);
-    t.texte = std::move(texte);
-    return t;
-}
-
 QString extraitChemin(const QStringList& arguments) {
     QString chemin = arguments.join(u' ');
     // Only spaces are trimmed, as on the command line they come from.

@@ -2,31 +2,22 @@
 // Start-up of the print program: the job file named on the command line, read once and deleted.
 #pragma once
 
+#include "travail.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace demarrage {
 
-// The extension of the job files the browser writes: the only files read, then deleted.
-inline constexpr char kExtensionTravail[] = ".kopi";
+using travail::kExtensionTravail;
 // The largest job read: its text takes twice its size in memory, its preview about as much
 // again; far above any drawing the browser receives.
 inline constexpr qint64 kTailleMaxTravail = qint64(1) << 30;
 
-// The job as the print window receives it.
-struct TravailImpression {
-    QString police;
-    float taille = 8.0f;
-    QString texte;
-};
-
-// The number a size text stands for: commas read as points, the leading number, in
-// single precision ("8,5" gives 8.5, "1,000.5" gives 1).
-float litTaille(const QString& texte);
-
-// Font, size and body of a job text; without a "[font:size]" header opening it, the whole
-// text in "Courier New" at 8 points.
-TravailImpression decoupeTravail(QString texte);
+// The job's format is the browser's too (common/travail.h).
+using travail::decoupeTravail;
+using travail::litTaille;
+using travail::TravailImpression;
 
 // The job file's path from the words after the program's name: one path, spaces kept,
 // surrounding blanks removed, then one pair of double quotes around the whole of it.

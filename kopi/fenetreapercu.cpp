@@ -3,6 +3,7 @@
 
 #include "feuilleapercu.h"
 #include "outils.h"
+#include "texte.h"
 #include "zoneapercu.h"
 
 #include <QApplication>
@@ -282,7 +283,7 @@ void FenetreApercu::valideTailleTapee() {
     const QString texte = listeTailles->currentText();
     bool nombre = false;
     QLocale().toDouble(texte.trimmed(), &nombre);
-    const double taille = kopi::nombreEnTete(texte);
+    const double taille = texte::nombreEnTete(texte);
     if (!nombre || !(taille > 0.0 && taille < 73.0)) {
         kopi::avertit(windowTitle(), QStringLiteral("Taille incorrecte !"), this);
         return;

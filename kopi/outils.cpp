@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils.h"
 
-#include "nombre.h"
-
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,15 +13,6 @@ namespace kopi {
 
 int twipsVersPixels(double twips, int dpi) {
     return int(std::lround(twips * dpi / 1440.0));
-}
-
-double nombreEnTete(const QString& texte) {
-    // Only ASCII can take part in a number: anything else ends it.
-    QByteArray octets;
-    octets.reserve(texte.size());
-    for (QChar c : texte)
-        octets.append(c.unicode() < 0x80 ? char(c.unicode()) : '\x01');
-    return nombre::litDebut(std::string_view(octets.constData(), size_t(octets.size())));
 }
 
 QFont policeFixe(const QString& nom, double points) {

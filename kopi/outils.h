@@ -22,9 +22,6 @@ inline constexpr long kValeurIncorrecte = 380;
 
 int twipsVersPixels(double twips, int dpi);
 
-// The number at the start of a text, a point as the decimal separator, 0 when none.
-double nombreEnTete(const QString& texte);
-
 // The job's font with the fixed-pitch hint, so that names missing on this system
 // ("Lucida Console", "Courier New") still give a monospace font: drawings keep their columns.
 QFont policeFixe(const QString& nom, double points);

@@ -6,6 +6,7 @@
 #include "platform/demarreur.h"
 #include "platform/hote.h"
 #include "platform/reglages.h"
+#include "travail.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -200,7 +201,7 @@ void FenetreDessin::imprime(const QString& contenu) {
         QFile job;
         for (int n = 1;; ++n) {
             chemin = base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) +
-                     QStringLiteral(".kopi");
+                     QLatin1String(travail::kExtensionTravail);
             job.setFileName(chemin);
             errno = 0;
             if (job.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -208,8 +209,8 @@ void FenetreDessin::imprime(const QString& contenu) {
             if (!job.exists() || n > 1000)
                 throw fichiers::erreurFichier(job, errno);
         }
-        const QByteArray octets = texte::versAnsi(QStringLiteral("[Lucida Console:8]") + contenu +
-                                                  QStringLiteral("\r\n"));
+        const QByteArray octets =
+            travail::ecritTravail(QStringLiteral("Lucida Console"), QStringLiteral("8"), contenu);
         errno = 0;
         if (job.write(octets) != octets.size() || !job.flush())
             throw fichiers::erreurFichier(job, errno);
