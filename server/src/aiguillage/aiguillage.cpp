@@ -152,6 +152,19 @@ void Aiguillage::ajouteCiblePourJournal(std::string& ligne, std::string_view cib
 }
 
 namespace {
+// An answer kept under `cle` as it goes out: status, type, body, tag, headers, its command.
+void range(CacheReponses& cache, const std::string& cle, const ReponseHttp& h, Portee portee,
+           const std::string& fichier, std::uint64_t generation) {
+    auto e = std::make_shared<EntreeCache>();
+    e->statut = h.statut;
+    e->type = h.type;
+    e->corps = h.corps;
+    e->etiquette = h.etiquette;
+    e->entetes = h.entetes;
+    e->commande = h.commande;
+    cache.range(cle, std::move(e), portee, fichier, generation);
+}
+
 // After the table's commands: "inconnue", then these.
 const std::size_t kCommandePage = Service::commandes().size() + 1;
 const std::size_t kCommandeSante = kCommandePage + 1;
@@ -323,16 +336,8 @@ ReponseHttp Aiguillage::compressee(ReponseHttp h, bool gzip, const std::string& 
     g.etiquette.insert(g.etiquette.size() - 1, "-gz");
     const std::string cleG = cleCompressee(cle);
     CacheReponses& cache = service_.cache();
-    if (!cleG.empty() && cache.octetsMax() > 0) {
-        auto e = std::make_shared<EntreeCache>();
-        e->statut = g.statut;
-        e->type = g.type;
-        e->corps = g.corps;
-        e->etiquette = g.etiquette;
-        e->entetes = g.entetes;
-        e->commande = g.commande;
-        cache.range(cleG, std::move(e), portee, fichier, generation);
-    }
+    if (!cleG.empty() && cache.octetsMax() > 0)
+        range(cache, cleG, g, portee, fichier, generation);
     return g;
 }
 
@@ -416,16 +421,8 @@ ReponseHttp Aiguillage::etiquetteEtGarde(ReponseHttp h, bool lecture, const std:
     if (h.commande == kCommandePage && (h.type == kTypeHtml || h.type == kTypeCss))
         h.entetes += kVary;
     CacheReponses& cache = service_.cache();
-    if (!cle.empty() && cache.octetsMax() > 0) {
-        auto e = std::make_shared<EntreeCache>();
-        e->statut = h.statut;
-        e->type = h.type;
-        e->corps = h.corps;
-        e->etiquette = h.etiquette;
-        e->entetes = h.entetes;
-        e->commande = h.commande;
-        cache.range(cle, std::move(e), portee, fichier, generation);
-    }
+    if (!cle.empty() && cache.octetsMax() > 0)
+        range(cache, cle, h, portee, fichier, generation);
     return h;
 }
 
