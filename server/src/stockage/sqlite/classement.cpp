@@ -325,10 +325,12 @@ std::shared_ptr<const ComptesMots> ComptesMots::modifie(std::shared_ptr<const Co
     return m;
 }
 
-std::vector<std::string> motsDe(Connexion& c, std::string_view texte) {
+namespace {
+// FTS5's interface on this connection, as its documentation hands it out.
+fts5_api* apiFts5(Connexion& c) {
     fts5_api* api = nullptr;
     sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(c.poignee(), "SELECT fts5(?1)", -1, &q, nullptr);
+    const int rc = sqlite3_prepare_v2(c.poignee(), "SELECT fts5(?1)", -1, &q, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_bind_pointer(q, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
         sqlite3_step(q);
@@ -336,9 +338,15 @@ std::vector<std::string> motsDe(Connexion& c, std::string_view texte) {
     sqlite3_finalize(q);
     if (!api)
         throw Erreur(rc == SQLITE_OK ? SQLITE_ERROR : rc, "FTS5 absent de SQLite");
+    return api;
+}
+} // namespace
+
+std::vector<std::string> motsDe(Connexion& c, std::string_view texte) {
+    fts5_api* const api = apiFts5(c);
     void* donnees = nullptr;
     fts5_tokenizer module{};
-    rc = api->xFindTokenizer(api, "unicode61", &donnees, &module);
+    int rc = api->xFindTokenizer(api, "unicode61", &donnees, &module);
     if (rc != SQLITE_OK)
         c.echoue(rc);
     const char* options[] = {"remove_diacritics", "2"};
@@ -361,19 +369,10 @@ std::vector<std::string> motsDe(Connexion& c, std::string_view texte) {
 }
 
 SourceTailles& ajoutePertinence(Connexion& c) {
-    fts5_api* api = nullptr;
-    sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(c.poignee(), "SELECT fts5(?1)", -1, &q, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_pointer(q, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
-        sqlite3_step(q);
-    }
-    sqlite3_finalize(q);
-    if (!api)
-        throw Erreur(rc == SQLITE_OK ? SQLITE_ERROR : rc, "FTS5 absent de SQLite");
+    fts5_api* const api = apiFts5(c);
     auto source = std::make_unique<SourceTailles>();
-    rc = api->xCreateFunction(api, "pertinence", source.get(), &pertinence,
-                              [](void* p) { delete static_cast<SourceTailles*>(p); });
+    const int rc = api->xCreateFunction(api, "pertinence", source.get(), &pertinence,
+                                        [](void* p) { delete static_cast<SourceTailles*>(p); });
     if (rc != SQLITE_OK)
         c.echoue(rc);
     return *source.release();
