@@ -36,6 +36,18 @@ std::optional<std::string_view> exige(const Requete& q, const char* nom, Reponse
     return v;
 }
 
+// The drawing a read names in "filename"; null with the answer in `erreur` when the parameter
+// is missing (400) or names no drawing (404).
+const Dessin* dessinLu(const Requete& q, const Catalogue& cat, Reponse& erreur) {
+    const std::optional<std::string_view> fichier = exige(q, "filename", erreur);
+    if (!fichier)
+        return nullptr;
+    const Dessin* d = cat.dessin(*fichier);
+    if (!d)
+        erreur = texte(404, "Dessin introuvable.\n");
+    return d;
+}
+
 // A read's answer made from `portee` (and the drawing `fichier`), for the answer cache.
 Reponse garde(Reponse r, Portee portee, std::string fichier = {}) {
     if (r.statut == 200) {
@@ -295,12 +307,9 @@ Reponse Service::commandeAffCat(const Appel& a) {
 
 Reponse Service::commandeDessin(const Appel& a) {
     Reponse erreur;
-    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
-    if (!fichier)
-        return erreur;
-    const Dessin* d = a.cat.dessin(*fichier);
+    const Dessin* d = dessinLu(a.requete, a.cat, erreur);
     if (!d)
-        return texte(404, "Dessin introuvable.\n");
+        return erreur;
     // The drawing is Windows-1252 already and the header plain ASCII.
     const auto [note, commentaires] = base_.noteEtCommentaires(d->fichier);
     return garde({200, reponseDessin(*d, note, commentaires)}, Portee::Dessin, d->fichier);
@@ -308,12 +317,9 @@ Reponse Service::commandeDessin(const Appel& a) {
 
 Reponse Service::commandeComm(const Appel& a) {
     Reponse erreur;
-    std::optional<std::string_view> fichier = exige(a.requete, "filename", erreur);
-    if (!fichier)
-        return erreur;
-    const Dessin* d = a.cat.dessin(*fichier);
+    const Dessin* d = dessinLu(a.requete, a.cat, erreur);
     if (!d)
-        return texte(404, "Dessin introuvable.\n");
+        return erreur;
     return garde(texte(200, reponseCommentaires(base_.commentaires(d->fichier))), Portee::Dessin,
                  d->fichier);
 }
