@@ -5,6 +5,7 @@
 // their own, made in the cluster LUMENAR_TEST_POSTGRESQL names.
 #include "basedetest.h"
 #include "exige.h"
+#include "gzipdetest.h"
 #include "serveurreel.h"
 #include "testmain.h"
 
@@ -27,8 +28,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <zlib.h>
 
 namespace {
 
@@ -61,22 +60,8 @@ ReponseHttp envoieBrut(quint16 port, const QByteArray& demande) {
 }
 
 QByteArray decompresseGzip(const QByteArray& gz) {
-    z_stream z{};
-    if (inflateInit2(&z, 16 + 15) != Z_OK)
-        return "<inflateInit2>";
-    QByteArray s;
-    char tampon[16384];
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-    z.avail_in = static_cast<uInt>(gz.size());
-    int r = Z_OK;
-    while (r == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(tampon);
-        z.avail_out = sizeof tampon;
-        r = inflate(&z, Z_NO_FLUSH);
-        s.append(tampon, qsizetype(sizeof tampon - z.avail_out));
-    }
-    inflateEnd(&z);
-    return r == Z_STREAM_END && z.avail_in == 0 ? s : "<flux gzip invalide>";
+    return QByteArray::fromStdString(
+        ::decompresseGzip(std::string_view(gz.constData(), size_t(gz.size()))));
 }
 const QByteArray kSecret = "SECRET-HORS-GALERIE";
 

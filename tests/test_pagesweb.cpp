@@ -7,6 +7,7 @@
 // The browser's reading of the same markup; its header shares the server's file name.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "gzipdetest.h"
 #include "links/balises.h"
 #include "stockage/sqlite/connexion.h"
 #include "testmain.h"
@@ -25,32 +26,11 @@
 #include <memory>
 #include <set>
 
-#include <zlib.h>
-
 using namespace galeries;
 
 namespace {
 QByteArray b(const std::string& t) {
     return QByteArray(t.data(), qsizetype(t.size()));
-}
-
-std::string decompresseGzip(const std::string& gz) {
-    z_stream z{};
-    if (inflateInit2(&z, 16 + 15) != Z_OK)
-        return "<inflateInit2>";
-    std::string s;
-    char tampon[16384];
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
-    z.avail_in = static_cast<uInt>(gz.size());
-    int r = Z_OK;
-    while (r == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(tampon);
-        z.avail_out = sizeof tampon;
-        r = inflate(&z, Z_NO_FLUSH);
-        s.append(tampon, sizeof tampon - z.avail_out);
-    }
-    inflateEnd(&z);
-    return r == Z_STREAM_END && z.avail_in == 0 ? s : "<flux gzip invalide>";
 }
 
 QString entete(const PageWeb& p, const std::string& nom) {
