@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumenar ASCII"));
     QApplication::setOrganizationName(QStringLiteral("ZaqStudio"));
-    traduction::installeQtFrancais(app);
+    traduction::installeLangue(app);
 
     // The command line is one link; the desktop may split it at spaces.
     QStringList arguments = QApplication::arguments();

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kopi"));
     QApplication::setWindowIcon(kopi::iconeProgramme());
-    traduction::installeQtFrancais(app);
+    traduction::installeLangue(app);
     if (!demarrage::demarre(chemin))
         return 0;
     return app.exec();

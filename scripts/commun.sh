@@ -8,7 +8,7 @@ BUILD="${LUMENAR_BUILD:-$RACINE/build}"
 
 PAQUETS_BUILD=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev
     libboost-dev libsqlite3-dev libpq-dev zlib1g-dev libxcb1-dev pkg-config fonts-dejavu-core
-    fonts-liberation qt6-translations-l10n)
+    fonts-liberation qt6-translations-l10n qt6-l10n-tools qt6-tools-dev)
 PAQUETS_TESTS=(xvfb xauth cups cups-client printer-driver-cups-pdf poppler-utils
     imagemagick xdg-utils libglib2.0-bin chromium chromium-driver postgresql-15
     nginx openssl python3-prometheus-client prometheus pgbouncer)
