@@ -27,8 +27,9 @@
 # Settings: LUMENAR_BUILD (build folder), CONNEXIONS, DUREE (seconds), FILS_WRK; PREFIXE, an
 # array put before the server's and nginx's command (taskset -c …), and CPU_WRK, the cores
 # wrk runs on, for the pinned measures; for lance_nginx, PROCESSUS_NGINX (its workers),
-# AFFINITE_NGINX (worker_cpu_affinity), EVENEMENTS_NGINX (more of its events block) and
-# JOURNAL_NGINX (its access_log: a file, or off).
+# AFFINITE_NGINX (worker_cpu_affinity), EVENEMENTS_NGINX (more of its events block),
+# CONNEXIONS_NGINX (worker_connections, 4096 by default) and JOURNAL_NGINX (its access_log: a
+# file, or off).
 
 # The package lists (PAQUETS_BENCH) and installe_paquets.
 # shellcheck source=scripts/commun.sh
@@ -127,7 +128,7 @@ worker_processes ${PROCESSUS_NGINX:-auto};
 ${AFFINITE_NGINX:+worker_cpu_affinity $AFFINITE_NGINX;}
 pid $dossier/nginx.pid;
 error_log $dossier/logs/error.log;
-events { worker_connections 4096; ${EVENEMENTS_NGINX:-} }
+events { worker_connections ${CONNEXIONS_NGINX:-4096}; ${EVENEMENTS_NGINX:-} }
 http {
     access_log ${JOURNAL_NGINX:-$TRAVAIL/journaux/$1-acces.log};
 ${conf//PORT_NGINX/$PORT}

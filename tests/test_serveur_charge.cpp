@@ -245,6 +245,9 @@ private slots:
     void octetPourOctet();
     void pipeline_data();
     void pipeline();
+    void pipelinePlusLongQuUneLecture();
+    void repriseApresInactivite_data();
+    void repriseApresInactivite();
     void requetesParConnexion();
     void attenteDeContinuation_data();
     void attenteDeContinuation();
@@ -735,6 +738,171 @@ void TestServeurCharge::pipeline() {
     QVERIFY(fin[0].entetes.contains("Connection: close"));
     QVERIFY(fermee);
     ::close(fd);
+}
+
+// Thousands of requests in one go on a few connections, more than one read takes: each
+// answered whole, in order, while the client sends the rest.
+void TestServeurCharge::pipelinePlusLongQuUneLecture() {
+    QVERIFY(demarre({"--requetes-par-connexion", "10000"}));
+    constexpr int kConnexions = 4, kRequetes = 3000;
+    const QList<QByteArray> requetes{"aff=cpt", "aff=cat", "aff=aff_cat&cat=Animaux/Chats"};
+    const QList<QByteArray> corps{"1\n2\n3\n",
+                                  "_Animaux\n |_Chats:Animaux/Chats\n |_Chiens:Animaux/Chiens\n",
+                                  "1.txt\n2.txt\n"};
+    QByteArray lot;
+    for (int i = 0; i < kRequetes; ++i)
+        lot += demande(requetes[i % 3]);
+    QVERIFY(lot.size() > 2 * 64 * 1024);
+    struct Client {
+        int fd = -1;
+        qsizetype envoyes = 0;
+        QByteArray recu;
+        QList<Reponse> reponses;
+    };
+    std::vector<Client> clients(kConnexions);
+    for (auto& c : clients) {
+        c.fd = connecte("127.0.0.1", port_, false);
+        QVERIFY(c.fd >= 0);
+    }
+    const auto debut = Horloge::now();
+    const auto tousRecus = [&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [](const Client& c) { return c.reponses.size() >= kRequetes; });
+    };
+    while (!tousRecus() && secondesDepuis(debut) < 60) {
+        std::vector<pollfd> attente;
+        for (auto& c : clients)
+            attente.push_back({c.fd, short(POLLIN | (c.envoyes < lot.size() ? POLLOUT : 0)), 0});
+        ::poll(attente.data(), attente.size(), 100);
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            Client& c = clients[i];
+            if ((attente[i].revents & POLLOUT) && c.envoyes < lot.size()) {
+                const ssize_t n =
+                    ::send(c.fd, lot.constData() + c.envoyes, lot.size() - c.envoyes, MSG_NOSIGNAL);
+                if (n > 0)
+                    c.envoyes += n;
+            }
+            if (attente[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                char morceau[65536];
+                const ssize_t n = ::recv(c.fd, morceau, sizeof morceau, 0);
+                if (n > 0) {
+                    c.recu.append(morceau, n);
+                    c.reponses += decoupe(c.recu);
+                }
+            }
+        }
+    }
+    for (auto& c : clients) {
+        ::close(c.fd);
+        QCOMPARE(c.reponses.size(), kRequetes);
+        for (int i = 0; i < kRequetes; ++i) {
+            QCOMPARE(c.reponses[i].statut, 200);
+            QCOMPARE(c.reponses[i].corps, corps[i % 3]);
+        }
+        QVERIFY(c.recu.isEmpty());
+    }
+}
+
+// A list the drawings added by repriseApresInactivite leave alone.
+constexpr char kChats[] = "aff=aff_cat&cat=Animaux/Chats";
+
+void TestServeurCharge::repriseApresInactivite_data() {
+    // Pieces sent one after the other with a pause between them, "%1" the connection's
+    // drawing; the answers' statuses and bodies.
+    QTest::addColumn<QList<QByteArray>>("morceaux");
+    QTest::addColumn<QList<int>>("statuts");
+    QTest::addColumn<QList<QByteArray>>("corps");
+    const QByteArray dessin = "aff=dessin&filename=Divers/Lot/%1.txt";
+    const QByteArray requete = demande(dessin);
+    const QByteArray corps = "0|0|0|[F]dessin %1\n";
+    QTest::newRow("d'un bloc") << QList<QByteArray>{requete} << QList<int>{200}
+                               << QList<QByteArray>{corps};
+    QTest::newRow("coupée dans la ligne") << QList<QByteArray>{requete.left(20), requete.mid(20)}
+                                          << QList<int>{200} << QList<QByteArray>{corps};
+    QTest::newRow("un octet, puis le reste")
+        << QList<QByteArray>{requete.left(1), requete.mid(1, 40), requete.mid(41)}
+        << QList<int>{200} << QList<QByteArray>{corps};
+    QTest::newRow("deux, puis le début d'une troisième")
+        << QList<QByteArray>{demande(kChats) + requete + requete.left(30), requete.mid(30)}
+        << QList<int>{200, 200, 200} << QList<QByteArray>{"1.txt\n2.txt\n", corps, corps};
+    // A search goes to the pool: the bytes after it wait there meanwhile.
+    QTest::newRow("au pool, puis une coupée")
+        << QList<QByteArray>{demande("aff=rech&req=noir") + requete.left(50), requete.mid(50)}
+        << QList<int>{200, 200} << QList<QByteArray>{"Animaux/Chats/002.txt,2\n", corps};
+    const QByteArray avecCorps = "GET /zaq/galeries/?" + dessin +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10\r\n\r\nabcd";
+    QTest::newRow("corps coupé, puis une autre")
+        << QList<QByteArray>{avecCorps, "efghij" + demande(kChats)} << QList<int>{200, 200}
+        << QList<QByteArray>{corps, "1.txt\n2.txt\n"};
+    // The limit on the header block holds over the pieces.
+    const auto entetes = [&](int taille) {
+        QByteArray r = "GET /zaq/galeries/?" + dessin + " HTTP/1.1\r\nHost: x\r\n";
+        for (int i = 0; i < 1000; ++i)
+            r += "X-" + QByteArray::number(i) + ": v\r\n";
+        r.insert(r.size() - 2, QByteArray(std::max(0, taille - int(r.size()) - 2), 'v'));
+        return r + "\r\n";
+    };
+    const auto enTrois = [](const QByteArray& r) {
+        return QList<QByteArray>{r.left(5000), r.mid(5000, 6000), r.mid(11000)};
+    };
+    QTest::newRow("en-têtes de 16 Kio en trois morceaux")
+        << enTrois(entetes(16384)) << QList<int>{200} << QList<QByteArray>{corps};
+    QTest::newRow("en-têtes de 16 Kio et un octet en trois morceaux")
+        << enTrois(entetes(16385)) << QList<int>{400}
+        << QList<QByteArray>{"Requ\xeate refus\xe9"
+                             "e.\n"};
+}
+
+// Connections answered once, left idle a while, then sent their next requests in pieces,
+// interleaved with those of the others on the same threads: each gets its own answers, and
+// stays usable after them (closed after a refusal).
+void TestServeurCharge::repriseApresInactivite() {
+    QFETCH(QList<QByteArray>, morceaux);
+    QFETCH(QList<int>, statuts);
+    QFETCH(QList<QByteArray>, corps);
+    constexpr int kConnexions = 40, kPremier = 10;
+    for (int i = kPremier; i < kPremier + kConnexions; ++i)
+        ecrit(dossier_->filePath("galerie/Divers/Lot/%1.txt").arg(i),
+              "dessin " + QByteArray::number(i) + "\n");
+    QVERIFY(demarre({"--max-par-client", "100"}));
+    const auto pour = [](QByteArray texte, int i) {
+        return texte.replace("%1", QByteArray::number(i));
+    };
+    std::vector<int> fds;
+    for (int i = 0; i < kConnexions; ++i) {
+        const int fd = connecte("127.0.0.1", port_, true);
+        QVERIFY(fd >= 0);
+        fds.push_back(fd);
+        QVERIFY(envoie(fd, demande(kChats)));
+        const QList<Reponse> r = litReponses(fd, 1, 5000);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].corps, QByteArray("1.txt\n2.txt\n"));
+    }
+    // Longer than the server's rounds: every connection is waiting with nothing kept.
+    QThread::msleep(600);
+    for (const QByteArray& m : morceaux) {
+        for (int i = 0; i < kConnexions; ++i)
+            QVERIFY(envoie(fds[i], pour(m, kPremier + i)));
+        QThread::msleep(300);
+    }
+    for (int i = 0; i < kConnexions; ++i) {
+        bool fermee = false;
+        const QList<Reponse> r = litReponses(fds[i], int(statuts.size()), 5000, &fermee);
+        QCOMPARE(r.size(), statuts.size());
+        for (int k = 0; k < r.size(); ++k) {
+            QCOMPARE(r[k].statut, statuts[k]);
+            QCOMPARE(r[k].corps, pour(corps[k], kPremier + i));
+        }
+        if (statuts.last() >= 400) {
+            QVERIFY(fermee || fermeeSous(fds[i], 5000));
+        } else {
+            QVERIFY(envoie(fds[i], demande(kChats)));
+            const QList<Reponse> encore = litReponses(fds[i], 1, 5000);
+            QCOMPARE(encore.size(), 1);
+            QCOMPARE(encore[0].corps, QByteArray("1.txt\n2.txt\n"));
+        }
+        ::close(fds[i]);
+    }
 }
 
 // Past its last request a connection is closed, whatever the client pipelined after it; the

@@ -24,7 +24,8 @@ namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
-constexpr std::size_t kTamponInitial = 4096;
+// Reads one connection takes in a row before the others of its thread are served.
+constexpr int kLecturesDeSuite = 8;
 // Answers waiting, written or not yet, for a client that sends requests without reading the
 // answers: past it, its requests are left unread until it has taken some.
 constexpr std::size_t kMaxEnAttente = 64 * 1024;
@@ -82,6 +83,14 @@ ReponseHttp methodeNonAutorisee() {
     return {405, kMethodeNonAutorisee, kTypeTexte, "Allow: GET, HEAD\r\n"};
 }
 
+// A text's room given back, unless it fits in the text itself.
+void libere(std::string& s) {
+    if (s.capacity() > std::string().capacity())
+        std::string().swap(s);
+    else
+        s.clear();
+}
+
 std::string chemindecode(std::string_view brut) {
     if (brut.find('%') == std::string_view::npos)
         return std::string(brut);
@@ -94,8 +103,7 @@ std::string chemindecode(std::string_view brut) {
 ConnexionHttp::ConnexionHttp(SocketHttp socket, std::string adresse, bool mandataire,
                              FilReseau& fil, PartageHttp& partage)
     : socket_(std::move(socket)), adresse_(std::move(adresse)), mandataire_(mandataire), fil_(fil),
-      partage_(partage), visiteur_(adresse_) {
-    entree_.resize(kTamponInitial);
+      partage_(partage) {
     fil_.connexions.push_back(this);
     partage_.metriques->connexionOuverte();
 }
@@ -116,6 +124,8 @@ ConnexionHttp::~ConnexionHttp() {
 void ConnexionHttp::demarre() {
     error_code ec;
     socket_.set_option(tcp::no_delay(true), ec);
+    // Read at once when the bytes are there, awaited when they are not.
+    socket_.non_blocking(true, ec);
     debutRequete_ = Horloge::now();
     echeance_ = debutRequete_ + partage_.reglages.delaiEntetes;
     attendEntetes_ = true;
@@ -133,7 +143,7 @@ void ConnexionHttp::verifie(Horloge::time_point maintenant) {
 void ConnexionHttp::termineSaRequete() {
     if (ferme_ || adieu_)
         return;
-    const bool commencee = occupe_ || debut_ < fin_ || (analyseur_ && analyseur_->got_some());
+    const bool commencee = occupe_ || debut_ < fin_ || entamee();
     if (!commencee && !ecriture_ && sortie_.empty()) {
         ferme();
         return;
@@ -155,73 +165,134 @@ void ConnexionHttp::ferme() {
     socket_.close(ec);
 }
 
+// Reads what the client sent into the thread's buffer for as long as the connection wants
+// more and some is there, then waits for more holding no buffer: an idle connection costs
+// little more than its socket.
 void ConnexionHttp::lit() {
     if (lecture_ || ferme_)
         return;
-    if (fin_ == entree_.size()) {
-        if (debut_ > 0) {
-            std::copy(entree_.begin() + debut_, entree_.begin() + fin_, entree_.begin());
-            fin_ -= debut_;
-            debut_ = 0;
-        } else {
-            entree_.resize(entree_.size() * 2);
+    // Called back by what the last read set going: the loop below reads again.
+    if (dansLecture_) {
+        relire_ = true;
+        return;
+    }
+    dansLecture_ = true;
+    auto& tampon = fil_.tampon;
+    for (int n = 0;; ++n) {
+        relire_ = false;
+        // The thread's other connections are served before this one reads on.
+        if (n == kLecturesDeSuite) {
+            lecture_ = true;
+            asio::post(socket_.get_executor(), [self = shared_from_this()] {
+                self->lecture_ = false;
+                self->lit();
+            });
+            break;
+        }
+        error_code ec;
+        const std::size_t lus = socket_.read_some(asio::buffer(tampon), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            attend();
+            break;
+        }
+        if (ec) {
+            ferme();
+            break;
+        }
+        // After the last answer, what comes is dropped until the client closes.
+        if (adieu_)
+            relire_ = true;
+        else
+            recoit(tampon.data(), lus);
+        if (!relire_ || ferme_)
+            break;
+        // Less than the buffer: the system had nothing more, and tells when it has.
+        if (lus < tampon.size()) {
+            attend();
+            break;
         }
     }
-    lecture_ = true;
-    socket_.async_read_some(
-        asio::buffer(entree_.data() + fin_, entree_.size() - fin_),
-        [self = shared_from_this()](const error_code& ec, std::size_t n) { self->lu(ec, n); });
+    dansLecture_ = false;
 }
 
-void ConnexionHttp::lu(const error_code& ec, std::size_t n) {
-    lecture_ = false;
-    if (ec || ferme_) {
-        ferme();
-        return;
-    }
-    if (adieu_) { // after the last answer, what comes is dropped until the client closes
-        fin_ = debut_ = 0;
-        lit();
-        return;
-    }
-    if (debut_ == fin_ && !(analyseur_ && analyseur_->got_some()))
+// Woken when the socket has bytes (or is closed): the read itself is lit()'s. Asio arms the
+// wait anew with the system, so bytes already there wake it at once.
+void ConnexionHttp::attend() {
+    lecture_ = true;
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const error_code& ec) {
+        self->lecture_ = false;
+        if (ec || self->ferme_) {
+            self->ferme();
+            return;
+        }
+        self->lit();
+    });
+}
+
+// Bytes read into the thread's buffer: taken from there when nothing was kept before them,
+// and what they leave is kept.
+void ConnexionHttp::recoit(const char* octets, std::size_t n) {
+    if (debut_ == fin_ && !entamee())
         debutRequete_ = Horloge::now();
-    fin_ += n;
+    if (debut_ < fin_) {
+        entree_.resize(fin_);
+        entree_.erase(entree_.begin(), entree_.begin() + static_cast<std::ptrdiff_t>(debut_));
+        entree_.insert(entree_.end(), octets, octets + n);
+        debut_ = 0;
+        fin_ = entree_.size();
+        avance();
+        return;
+    }
+    enPlace_ = octets;
+    debut_ = 0;
+    fin_ = n;
     avance();
+    if (debut_ < fin_)
+        entree_.assign(enPlace_ + debut_, enPlace_ + fin_);
+    else
+        entree_.clear();
+    fin_ -= debut_;
+    debut_ = 0;
+    enPlace_ = nullptr;
 }
 
 // Reads the requests in the buffer one after the other, each answered before the next
 // is looked at, so pipelined requests are answered in order.
 void ConnexionHttp::avance() {
     while (!occupe_ && !fermeApres_ && enAttente() < kMaxEnAttente && debut_ < fin_) {
-        if (!analyseur_) {
-            cible_.clear();
-            transmis_.clear();
-            siAucun_.clear();
-            siCorrespond_.clear();
-            champs_.clear();
-            analyseur_.emplace(methode_, cible_, mandataire_ ? &transmis_ : nullptr, siAucun_,
-                               champs_, &siCorrespond_);
+        if (!echange_) {
+            echange_ = std::make_unique<EchangeHttp>();
+            echange_->visiteur = adresse_;
+        }
+        if (!echange_->analyseur) {
+            echange_->cible.clear();
+            echange_->transmis.clear();
+            echange_->siAucun.clear();
+            echange_->siCorrespond.clear();
+            echange_->champs.clear();
+            echange_->analyseur.emplace(
+                echange_->methode, echange_->cible, mandataire_ ? &echange_->transmis : nullptr,
+                echange_->siAucun, echange_->champs, &echange_->siCorrespond);
         }
         error_code ec;
         const std::size_t pris =
-            analyseur_->lit(asio::buffer(entree_.data() + debut_, fin_ - debut_), ec);
+            echange_->analyseur->lit(asio::buffer(donnees() + debut_, fin_ - debut_), ec);
         debut_ += pris;
         if (ec == http::error::need_more && fin_ - debut_ >= kMaxEntetes + 1024) {
             refuse(400);
             break;
         }
         if (ec && ec != http::error::need_more) {
-            refuse(analyseur_->cibleTropLongue ||
-                           (ec == http::error::header_limit && !analyseur_->ligneLue)
+            refuse(echange_->analyseur->cibleTropLongue ||
+                           (ec == http::error::header_limit && !echange_->analyseur->ligneLue)
                        ? 414
                    : ec == http::error::body_limit ? 413
                                                    : 400);
             break;
         }
-        if (analyseur_->is_done())
+        if (echange_->analyseur->is_done())
             lance();
-        else if (analyseur_->attendSuite && analyseur_->is_header_done())
+        else if (echange_->analyseur->attendSuite && echange_->analyseur->is_header_done())
             repondAvantLeCorps();
         if (ec)
             break;
@@ -252,60 +323,73 @@ void ConnexionHttp::suite() {
         echeance_ = kJamais;
     else if (ecriture_)
         echeance_ = debutEcriture_ + r.delaiEcriture;
-    else if (debut_ < fin_ || (analyseur_ && analyseur_->got_some()) || requetes_ == 0) {
+    else if (debut_ < fin_ || entamee() || requetes_ == 0) {
         echeance_ = debutRequete_ + r.delaiEntetes;
         attendEntetes_ = true;
-    } else
+    } else {
         echeance_ = Horloge::now() + r.delaiInactif;
+        allege();
+    }
+}
+
+// The connection waits for its client's next request: it keeps no room for the last one.
+void ConnexionHttp::allege() {
+    echange_.reset();
+    if (!enPlace_)
+        std::vector<char>().swap(entree_);
+    libere(sortie_);
+    libere(envoi_);
 }
 
 // The client sends its body once told to go on; when the method alone decides the answer,
 // that answer comes instead and the body is never read.
 void ConnexionHttp::repondAvantLeCorps() {
-    analyseur_->attendSuite = false;
-    if (methodePermise(methode_)) {
+    echange_->analyseur->attendSuite = false;
+    if (methodePermise(echange_->methode)) {
         sortie_ += kContinuer;
         return;
     }
     garde_ = false;
     http10_ = false;
-    analyseur_.reset();
+    echange_->analyseur.reset();
     debut_ = fin_ = 0;
     ajoute(methodeNonAutorisee(), false);
 }
 
 void ConnexionHttp::lance() {
     ++requetes_;
-    visiteur_ = adresse_;
+    echange_->visiteur = adresse_;
     // The trusted proxy names the visitor; a name that is no address names nobody, and what
     // needs one (a vote, a comment) is refused.
-    if (mandataire_ && analyseur_->transmisVu)
-        visiteur_ = derniereAdresseTransmise(transmis_);
-    garde_ = analyseur_->keep_alive() && requetes_ < partage_.reglages.maxRequetesParConnexion &&
+    if (mandataire_ && echange_->analyseur->transmisVu)
+        echange_->visiteur = derniereAdresseTransmise(echange_->transmis);
+    garde_ = echange_->analyseur->keep_alive() &&
+             requetes_ < partage_.reglages.maxRequetesParConnexion &&
              !partage_.arret.load(std::memory_order_relaxed);
-    http10_ = analyseur_->version < 11;
-    analyseur_.reset();
-    if (!cible_.starts_with('/'))
-        cible_ = formeOrigine(cible_);
+    http10_ = echange_->analyseur->version < 11;
+    echange_->analyseur.reset();
+    if (!echange_->cible.starts_with('/'))
+        echange_->cible = formeOrigine(echange_->cible);
     occupe_ = true;
     debutTraitement_ = Horloge::now();
     // An answer kept in memory goes out from here.
     if (const auto r = immediate()) {
         occupe_ = false;
-        ajoute(*r, methode_ == "HEAD");
+        ajoute(*r, echange_->methode == "HEAD");
         return;
     }
     // Handing a request to the pool and back costs two thread wake-ups, more than the
     // whole of a request answered from memory: those run here, and so do a refused method
     // and the counters.
-    const bool compteurs =
-        std::string_view(cible_) == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD");
+    const bool compteurs = std::string_view(echange_->cible) == kCheminMetriques &&
+                           (echange_->methode == "GET" || echange_->methode == "HEAD");
     if (!compteurs && sansAttendre())
         return;
-    if (compteurs || !methodePermise(methode_) || partage_.traitant->estBreve(methode_, cible_)) {
+    if (compteurs || !methodePermise(echange_->methode) ||
+        partage_.traitant->estBreve(echange_->methode, echange_->cible)) {
         const ReponseHttp r = reponse();
         occupe_ = false;
-        ajoute(r, methode_ == "HEAD");
+        ajoute(r, echange_->methode == "HEAD");
         return;
     }
     confie();
@@ -313,7 +397,7 @@ void ConnexionHttp::lance() {
 
 // To the worker pool, and back to this thread with the answer.
 void ConnexionHttp::confie() {
-    const bool couteuse = partage_.traitant->estCouteuse(methode_, cible_);
+    const bool couteuse = partage_.traitant->estCouteuse(echange_->methode, echange_->cible);
     asio::post(couteuse ? partage_.couteuses : partage_.travail, [self = shared_from_this()] {
         ReponseHttp r = self->reponse();
         asio::post(self->socket_.get_executor(),
@@ -326,11 +410,12 @@ void ConnexionHttp::confie() {
 bool ConnexionHttp::sansAttendre() {
     std::string chemin;
     std::string_view requete, cible;
-    if (methode_ != "GET" || !decoupe(chemin, requete, cible))
+    if (echange_->methode != "GET" || !decoupe(chemin, requete, cible))
         return false;
     try {
         return partage_.traitant->repondSansAttendre(
-            Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_},
+            Demande{echange_->methode, chemin, requete, echange_->visiteur, cible,
+                    &echange_->champs, echange_->siCorrespond},
             fil_.contexte, [self = shared_from_this()](std::optional<ReponseHttp> r) {
                 if (r || self->ferme_)
                     self->termine(r ? std::move(*r) : ReponseHttp{});
@@ -363,8 +448,8 @@ ReponseHttp ConnexionHttp::metriques() const {
     const auto& permises = partage_.reglages.metriquesPour;
     ReponseHttp r;
     r.commande = partage_.commandeMetriques;
-    if (!estBoucleLocale(visiteur_) &&
-        std::find(permises.begin(), permises.end(), visiteur_) == permises.end()) {
+    if (!estBoucleLocale(echange_->visiteur) &&
+        std::find(permises.begin(), permises.end(), echange_->visiteur) == permises.end()) {
         r.statut = 403;
         r.corps = cp1252::depuisUtf8("Accès refusé.\n");
         return r;
@@ -378,7 +463,7 @@ ReponseHttp ConnexionHttp::metriques() const {
 
 bool ConnexionHttp::decoupe(std::string& chemin, std::string_view& requete,
                             std::string_view& cible) const {
-    cible = cible_;
+    cible = echange_->cible;
     if (const auto diese = cible.find('#'); diese != std::string_view::npos)
         cible = cible.substr(0, diese);
     const auto point = cible.find('?');
@@ -391,7 +476,7 @@ bool ConnexionHttp::decoupe(std::string& chemin, std::string_view& requete,
 
 // The target read into path and query, then handed over.
 ReponseHttp ConnexionHttp::transmet() {
-    if (!methodePermise(methode_))
+    if (!methodePermise(echange_->methode))
         return methodeNonAutorisee();
     std::string chemin;
     std::string_view requete, cible;
@@ -400,26 +485,29 @@ ReponseHttp ConnexionHttp::transmet() {
         r.commande = partage_.commandeIllisible;
         return r;
     }
-    if (chemin == kCheminMetriques && (methode_ == "GET" || methode_ == "HEAD"))
+    if (chemin == kCheminMetriques && (echange_->methode == "GET" || echange_->methode == "HEAD"))
         return metriques();
-    return partage_.traitant->reponse(
-        Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_});
+    return partage_.traitant->reponse(Demande{echange_->methode, chemin, requete,
+                                              echange_->visiteur, cible, &echange_->champs,
+                                              echange_->siCorrespond});
 }
 
 std::optional<ReponseHttp> ConnexionHttp::immediate() {
     std::string chemin;
     std::string_view requete, cible;
-    if (!methodePermise(methode_) || !decoupe(chemin, requete, cible) || chemin == kCheminMetriques)
+    if (!methodePermise(echange_->methode) || !decoupe(chemin, requete, cible) ||
+        chemin == kCheminMetriques)
         return std::nullopt;
-    return partage_.traitant->reponseImmediate(
-        Demande{methode_, chemin, requete, visiteur_, cible, &champs_, siCorrespond_});
+    return partage_.traitant->reponseImmediate(Demande{echange_->methode, chemin, requete,
+                                                       echange_->visiteur, cible, &echange_->champs,
+                                                       echange_->siCorrespond});
 }
 
 void ConnexionHttp::termine(ReponseHttp r) {
     occupe_ = false;
     if (ferme_)
         return;
-    ajoute(r, methode_ == "HEAD");
+    ajoute(r, echange_->methode == "HEAD");
     avance();
 }
 
@@ -427,7 +515,7 @@ void ConnexionHttp::termine(ReponseHttp r) {
 void ConnexionHttp::refuse(int statut) {
     garde_ = false;
     http10_ = false;
-    analyseur_.reset();
+    echange_->analyseur.reset();
     debut_ = fin_ = 0;
     debutTraitement_ = Horloge::now();
     ReponseHttp r{statut, kRefusee};
@@ -438,21 +526,26 @@ void ConnexionHttp::refuse(int statut) {
 void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     // The client asked for the representation it names only: any other one is not sent.
     // Answers other than 2xx ignore the condition.
-    if (!siCorrespond_.empty() && r.statut >= 200 && r.statut < 300 &&
-        !correspondFortement(siCorrespond_, r.etiquette)) {
+    if (!echange_->siCorrespond.empty() && r.statut >= 200 && r.statut < 300 &&
+        !correspondFortement(echange_->siCorrespond, r.etiquette)) {
         ReponseHttp refus = preconditionNonRemplie(r.commande);
         refus.signalement = r.signalement;
         refus.motif = r.motif;
-        siCorrespond_.clear();
+        echange_->siCorrespond.clear();
         ajoute(refus, entetesSeuls);
         return;
     }
     // The client has these bytes already: no body, and no length of one.
-    const bool inchange = !r.etiquette.empty() && !siAucun_.empty() &&
-                          (methode_ == "GET" || methode_ == "HEAD") &&
-                          correspondEtiquette(siAucun_, r.etiquette);
+    const bool inchange = !r.etiquette.empty() && !echange_->siAucun.empty() &&
+                          (echange_->methode == "GET" || echange_->methode == "HEAD") &&
+                          correspondEtiquette(echange_->siAucun, r.etiquette);
     const int statut = inchange ? 304 : r.statut;
+    const bool avecCorps = !entetesSeuls && !inchange;
     std::string& s = sortie_;
+    // The fixed lines, the date and the numbers: one allocation for the whole answer.
+    constexpr std::size_t kLignes = 192;
+    s.reserve(s.size() + kLignes + r.type.size() + r.etiquette.size() + r.entetes.size() +
+              partage_.keepAlive.size() + (avecCorps ? r.corps.size() : 0));
     s += "HTTP/1.1 ";
     ajouteNombre(s, static_cast<std::size_t>(statut));
     s += ' ';
@@ -481,7 +574,7 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     if (garde_)
         s += partage_.keepAlive;
     s += "\r\n";
-    if (!entetesSeuls && !inchange)
+    if (avecCorps)
         s += r.corps;
     if (!garde_)
         fermeApres_ = true;
@@ -489,13 +582,13 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     thread_local std::string ligne;
     ligne = horodatage();
     ligne += ' ';
-    ligne += visiteur_.empty() ? adresse_ : visiteur_;
+    ligne += echange_->visiteur.empty() ? adresse_ : echange_->visiteur;
     ligne += ' ';
     ajouteNombre(ligne, static_cast<std::size_t>(statut));
     ligne += ' ';
     ajouteNombre(ligne, inchange ? 0 : r.corps.size());
     ligne += ' ';
-    partage_.traitant->ajouteCiblePourJournal(ligne, cible_);
+    partage_.traitant->ajouteCiblePourJournal(ligne, echange_->cible);
     if (!r.motif.empty()) {
         ligne += " (";
         ligne += r.motif;
@@ -551,6 +644,8 @@ void ConnexionHttp::ditAdieu() {
     error_code ec;
     socket_.shutdown(tcp::socket::shutdown_send, ec);
     debut_ = fin_ = 0;
+    if (!enPlace_)
+        std::vector<char>().swap(entree_);
     echeance_ = Horloge::now() + kDelaiAdieu;
     lit();
 }

@@ -35,12 +35,18 @@ class ConnexionHttp;
 using SocketHttp =
     boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
 
+// What one read of a network thread takes at most: the header block's limit and more.
+inline constexpr std::size_t kTamponFil = 64 * 1024;
+
 // One network thread: its event loop and the connections it serves. The connections of a
-// thread are only ever touched from it.
+// thread are only ever touched from it. Its connections read into its one buffer, and keep
+// only what a read left (a request begun, or pipelined ones waiting), so that an idle
+// connection holds no buffer.
 struct FilReseau {
     std::vector<ConnexionHttp*> connexions;
     boost::asio::io_context contexte{1};
     boost::asio::steady_timer ronde{contexte};
+    std::vector<char> tampon = std::vector<char>(kTamponFil);
 };
 
 // What every connection of the server shares.
@@ -65,6 +71,14 @@ struct PartageHttp {
 inline constexpr std::string_view kCheminMetriques = "/metriques";
 inline constexpr std::string_view kTypeMetriques = "text/plain; version=0.0.4; charset=utf-8";
 
+// What a connection holds only while it has a request on hand: the request as read, until
+// its answer is logged.
+struct EchangeHttp {
+    std::string methode, cible, transmis, siAucun, siCorrespond, visiteur;
+    ChampsPages champs;
+    std::optional<AnalyseurHttp> analyseur;
+};
+
 class ConnexionHttp : public std::enable_shared_from_this<ConnexionHttp> {
 public:
     using Horloge = std::chrono::steady_clock;
@@ -88,11 +102,20 @@ private:
     static constexpr Horloge::time_point kJamais = Horloge::time_point::max();
 
     void lit();
-    void lu(const error_code& ec, std::size_t n);
+    void attend();
+    void recoit(const char* octets, std::size_t n);
+    // The bytes being read: the thread's buffer while a read is taken in place, else the
+    // connection's own.
+    const char* donnees() const { return enPlace_ ? enPlace_ : entree_.data(); }
+    void allege();
     void avance();
     void suite();
     // Answers written and not yet taken by the client, and those still to write.
     std::size_t enAttente() const { return sortie_.size() + envoi_.size(); }
+    // A request is partly read.
+    bool entamee() const {
+        return echange_ && echange_->analyseur && echange_->analyseur->got_some();
+    }
     void repondAvantLeCorps();
     void lance();
     void confie();
@@ -117,19 +140,18 @@ private:
     const bool mandataire_; // a trusted proxy: X-Forwarded-For names each request's visitor
     FilReseau& fil_;
     PartageHttp& partage_;
-    std::string transmis_, visiteur_, siAucun_, siCorrespond_;
-    ChampsPages champs_;
 
-    std::vector<char> entree_;
+    std::vector<char> entree_; // what the reads left, from debut_ to fin_
+    const char* enPlace_ = nullptr;
     std::size_t debut_ = 0, fin_ = 0;
-    std::string methode_, cible_;
-    std::optional<AnalyseurHttp> analyseur_;
+    std::unique_ptr<EchangeHttp> echange_;
     std::string sortie_, envoi_;
 
     Horloge::time_point echeance_ = kJamais, debutRequete_{}, debutEcriture_{}, debutTraitement_{};
     int requetes_ = 0;
     bool lecture_ = false, ecriture_ = false, occupe_ = false;
-    bool attendEntetes_ = false; // the deadline is the one for receiving a request
+    bool dansLecture_ = false, relire_ = false; // lit() is on the stack; it is to read again
+    bool attendEntetes_ = false;                // the deadline is the one for receiving a request
     bool garde_ = true, http10_ = false, fermeApres_ = false, adieu_ = false, ferme_ = false;
     bool placeRendue_ = false;
 };
