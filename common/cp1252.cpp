@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cp1252.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace cp1252 {
 
 namespace {
@@ -96,20 +99,21 @@ bool estUtf8(std::string_view octets) {
     return true;
 }
 
-std::string depuisUtf8(std::string_view utf8) {
-    return depuisUtf8(utf8, nullptr, nullptr);
-}
-
-std::string depuisUtf8(std::string_view utf8, unsigned char (*equivalent)(char32_t),
-                       bool* remplaces) {
-    std::string sortie;
-    sortie.reserve(utf8.size());
+namespace {
+void ajoute(std::string& sortie, std::string_view utf8, unsigned char (*equivalent)(char32_t),
+            bool* remplaces) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* fin = p + utf8.size();
     char32_t point = 0;
     while (p < fin) {
-        // Runs of ASCII, most of any text here, are the same bytes in both: copied whole.
+        // Runs of ASCII, most of any text here, are the same bytes in both: copied whole,
+        // looked at eight bytes at a time.
         const auto* ascii = p;
+        for (std::uint64_t mot; fin - ascii >= 8; ascii += 8) {
+            std::memcpy(&mot, ascii, 8);
+            if (mot & 0x8080808080808080ULL)
+                break;
+        }
         while (ascii < fin && *ascii < 0x80)
             ++ascii;
         if (ascii != p) {
@@ -129,7 +133,23 @@ std::string depuisUtf8(std::string_view utf8, unsigned char (*equivalent)(char32
         sortie += static_cast<char>(octet);
         p += n == 0 ? 1 : n;
     }
+}
+} // namespace
+
+std::string depuisUtf8(std::string_view utf8) {
+    return depuisUtf8(utf8, nullptr, nullptr);
+}
+
+std::string depuisUtf8(std::string_view utf8, unsigned char (*equivalent)(char32_t),
+                       bool* remplaces) {
+    std::string sortie;
+    sortie.reserve(utf8.size());
+    ajoute(sortie, utf8, equivalent, remplaces);
     return sortie;
+}
+
+void ajouteDepuisUtf8(std::string& sortie, std::string_view utf8) {
+    ajoute(sortie, utf8, nullptr, nullptr);
 }
 
 std::string versUtf8(std::string_view octets) {

@@ -19,6 +19,8 @@ void ajouteUtf8(std::string& sortie, char32_t point);
 
 // UTF-8 <-> Windows-1252. Invalid UTF-8 bytes become '?'.
 std::string depuisUtf8(std::string_view utf8);
+// The same, appended to `sortie`.
+void ajouteDepuisUtf8(std::string& sortie, std::string_view utf8);
 // The same, a code point the code page lacks given to `equivalent` for a byte to stand in
 // for it ('?' when there is none); `remplaces` tells whether any was.
 std::string depuisUtf8(std::string_view utf8, unsigned char (*equivalent)(char32_t),

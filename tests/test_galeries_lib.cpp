@@ -842,6 +842,16 @@ void TestGaleriesLib::reponsesCatalogue() {
     QCOMPARE(QByteArray::fromStdString(reponseCategories(c)),
              QByteArray("_Animaux\n |_Chats:Animaux/Chats\n |_Chiens:Animaux/Chiens\n_Vide\n"));
     QCOMPARE(QByteArray::fromStdString(reponseCompteurs(c)), QByteArray("2\n2\n2\n"));
+    // The list goes out as it is made, in Windows-1252: what the code page lacks is "?".
+    Catalogue accents;
+    Categorie ete{"\xc3\x89t\xc3\xa9 \xe2\x82\xac", {}};
+    ete.sous.push_back(SousCategorie{"Ch\xc3\xa2teaux \xe2\x98\x83",
+                                     "\xc3\x89t\xc3\xa9 \xe2\x82\xac/Ch\xc3\xa2teaux \xe2\x98\x83",
+                                     {Dessin{1, "x/y/1.txt", "a\n"}}});
+    accents.categories.push_back(std::move(ete));
+    accents.indexe();
+    QCOMPARE(QByteArray::fromStdString(reponseCategories(accents)),
+             QByteArray("_\xc9t\xe9 \x80\n |_Ch\xe2teaux ?:\xc9t\xe9 \x80/Ch\xe2teaux ?\n"));
     QCOMPARE(QByteArray::fromStdString(reponseSousCategorie(c.categories[0].sous[0])),
              QByteArray("1.txt\n12.txt\n"));
     // Bars and an end mark inside the drawing stay the drawing's: the header comes first.

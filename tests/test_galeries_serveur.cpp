@@ -90,6 +90,7 @@ private slots:
     void votesConcurrents();
     void redemarrageGardeTout();
     void relectureSurSighup();
+    void etiquetteDesCategoriesSansCache();
     void requeteTropLongue();
     void rechercheBornee();
     void rechercheTermesComptes_data();
@@ -561,6 +562,45 @@ void TestGaleriesServeur::relectureSurSighup() {
              QByteArray("1.txt\n2.txt\n12.txt\n"));
     QCOMPARE(get(requete("aff=rech&req=zebre")).corps, QByteArray("Animaux/Chats/002.txt,2\n"));
     QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "4|1|0|[F]" + kChat);
+}
+
+// The list of categories is made afresh for each request when nothing is kept, its tag once
+// for each gallery read: a rescan that changes it changes the tag, one that brings the same
+// bytes back brings the same tag.
+void TestGaleriesServeur::etiquetteDesCategoriesSansCache() {
+    arrete();
+    demarre({"--cache-reponses", "0"});
+    const Reponse avant = get(requete("aff=cat"));
+    QCOMPARE(avant.statut, 200);
+    const QByteArray etiquette = champHttp(avant, "ETag");
+    QCOMPARE(etiquette.size(), 18);
+    QCOMPARE(champHttp(get(requete("aff=cat")), "ETag"), etiquette);
+    QCOMPARE(getHttp(port_, requete("aff=cat"), QStringLiteral("127.0.0.1"), 10000,
+                     "If-None-Match: " + etiquette + "\r\n")
+                 .statut,
+             304);
+
+    const QString cactus = dir_->filePath("galerie/Plantes/Cactus/1.txt");
+    ecrit(cactus, "cactus\n");
+    ::kill(pid_t(serveur_->processId()), SIGHUP);
+    QTRY_VERIFY_WITH_TIMEOUT(get(requete("aff=cat")).corps.contains("Plantes"), 10000);
+    const Reponse apres = get(requete("aff=cat"));
+    QCOMPARE(apres.corps, avant.corps + "_Plantes\n |_Cactus:Plantes/Cactus\n");
+    const QByteArray nouvelle = champHttp(apres, "ETag");
+    QCOMPARE(nouvelle.size(), 18);
+    QVERIFY(nouvelle != etiquette);
+    const Reponse ancienne = getHttp(port_, requete("aff=cat"), QStringLiteral("127.0.0.1"), 10000,
+                                     "If-None-Match: " + etiquette + "\r\n");
+    QCOMPARE(ancienne.statut, 200);
+    QCOMPARE(ancienne.corps, apres.corps);
+    QCOMPARE(champHttp(ancienne, "ETag"), nouvelle);
+
+    QVERIFY(QDir(dir_->filePath("galerie/Plantes")).removeRecursively());
+    ::kill(pid_t(serveur_->processId()), SIGHUP);
+    QTRY_VERIFY_WITH_TIMEOUT(!get(requete("aff=cat")).corps.contains("Plantes"), 10000);
+    const Reponse retour = get(requete("aff=cat"));
+    QCOMPARE(retour.corps, avant.corps);
+    QCOMPARE(champHttp(retour, "ETag"), etiquette);
 }
 
 void TestGaleriesServeur::requeteTropLongue() {

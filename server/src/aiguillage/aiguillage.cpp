@@ -402,6 +402,7 @@ ReponseHttp Aiguillage::duProtocole(Reponse r, Portee& portee, std::string& fich
                                                              : Signalement::Abus;
     portee = r.portee;
     fichier = std::move(r.fichier);
+    h.etiquette = std::move(r.etiquette);
     // The reads: kept by no one without asking again (ratings change). Everything else (a
     // vote, a comment, a refusal, an error, a search cut short): kept by no one at all, or
     // a front would answer the next visitor's vote with this one's "OK".
@@ -414,9 +415,12 @@ ReponseHttp Aiguillage::etiquetteEtGarde(ReponseHttp h, bool lecture, const std:
                                          std::uint64_t generation, Portee portee,
                                          const std::string& fichier) {
     // Writes and errors carry no tag: they are answered afresh every time.
-    if (h.statut != 200 || portee == Portee::Aucune || !lecture)
+    if (h.statut != 200 || portee == Portee::Aucune || !lecture) {
+        h.etiquette.clear();
         return h;
-    h.etiquette = etiquettePour(h.corps);
+    }
+    if (h.etiquette.empty())
+        h.etiquette = etiquettePour(h.corps);
     // Pages and stylesheet go compressed to whoever asks: a front cache keeps both.
     if (h.commande == kCommandePage && (h.type == kTypeHtml || h.type == kTypeCss))
         h.entetes += kVary;

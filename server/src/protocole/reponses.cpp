@@ -37,11 +37,40 @@ std::string texteRefus(Refus r) {
 }
 
 std::string reponseCategories(const Catalogue& c) {
+    const auto& categories = c.categories;
     std::string s;
-    for (const auto& cat : c.categories) {
-        s += "_" + cat.nom + "\n";
-        for (const auto& sc : cat.sous)
-            s += " |_" + sc.nom + ":" + sc.id + "\n";
+    // About a line's length: the string grows past it if need be.
+    constexpr std::size_t kLigne = 40;
+    s.reserve(kLigne * (c.nbSousCategories() + categories.size()));
+    // The names lie all over the heap of a large catalogue: asked for some lines ahead, they
+    // are in the cache when written, rather than read one miss after the other.
+    constexpr std::size_t kAvance = 16;
+    const auto demande = [](const SousCategorie& sc) {
+        __builtin_prefetch(sc.nom.data());
+        __builtin_prefetch(sc.id.data());
+    };
+    for (std::size_t k = 0; k < categories.size(); ++k) {
+        const auto& cat = categories[k];
+        const auto* suivante = k + 1 < categories.size() ? &categories[k + 1] : nullptr;
+        if (suivante) {
+            __builtin_prefetch(suivante->nom.data());
+            __builtin_prefetch(suivante->sous.data());
+        }
+        s += '_';
+        cp1252::ajouteDepuisUtf8(s, cat.nom);
+        s += '\n';
+        for (std::size_t i = 0; i < cat.sous.size(); ++i) {
+            if (i + kAvance < cat.sous.size())
+                demande(cat.sous[i + kAvance]);
+            else if (suivante && i + kAvance - cat.sous.size() < suivante->sous.size())
+                demande(suivante->sous[i + kAvance - cat.sous.size()]);
+            const auto& sc = cat.sous[i];
+            s += " |_";
+            cp1252::ajouteDepuisUtf8(s, sc.nom);
+            s += ':';
+            cp1252::ajouteDepuisUtf8(s, sc.id);
+            s += '\n';
+        }
     }
     return s;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the answers, built without any network: UTF-8 here, turned into
-// Windows-1252 by the service just before they leave.
+// Windows-1252 by the service just before they leave; the categories' list, the largest,
+// written in Windows-1252 at once.
 #pragma once
 
 #include "galerie/catalogue.h"
@@ -35,6 +36,7 @@ std::string texteRefus(Refus r);
 inline constexpr std::size_t kLongueurMaxCommentaire = 255;
 inline constexpr std::size_t kLongueurMaxNomVisiteur = 64;
 
+// Windows-1252.
 std::string reponseCategories(const Catalogue& c);
 std::string reponseCompteurs(const Catalogue& c);
 std::string reponseSousCategorie(const SousCategorie& sc);

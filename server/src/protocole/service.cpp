@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocole/service.h"
 
+#include "cache/etiquette.h"
 #include "cp1252.h"
 #include "journal/journal.h"
 #include "protocole/reponses.h"
@@ -284,7 +285,25 @@ bool Service::enBonneSante(std::chrono::steady_clock::time_point maintenant) {
 }
 
 Reponse Service::commandeCat(const Appel& a) {
-    return garde(texte(200, reponseCategories(a.cat)), Portee::Galerie);
+    Reponse r = garde({200, reponseCategories(a.cat)}, Portee::Galerie);
+    r.etiquette = etiquetteCategories(a.cat, r.corps);
+    return r;
+}
+
+std::string Service::etiquetteCategories(const Catalogue& cat, std::string_view corps) {
+    {
+        std::lock_guard l(verrouEtiquette_);
+        if (catalogueEtiquete_.lock().get() == &cat)
+            return etiquetteCategories_;
+    }
+    std::string e = etiquettePour(corps);
+    // Kept for the catalogue in service only: one a rescan replaced is on its way out.
+    if (const auto enService = catalogue(); enService.get() == &cat) {
+        std::lock_guard l(verrouEtiquette_);
+        catalogueEtiquete_ = enService;
+        etiquetteCategories_ = e;
+    }
+    return e;
 }
 
 Reponse Service::commandeCpt(const Appel& a) {

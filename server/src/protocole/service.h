@@ -41,6 +41,8 @@ struct Reponse {
     std::string fichier{};
     // The command answered, for the counters; none when the query named no known one.
     const Commande* commande = nullptr;
+    // The entity tag of `corps` when the service has it already; empty: to be made.
+    std::string etiquette{};
 };
 
 // What a command's handler is given.
@@ -115,6 +117,9 @@ private:
     Reponse commandeVote(const Appel& a);
     Reponse commandePcomm(const Appel& a);
     Reponse statistiques(const Catalogue& cat);
+    // The tag of aff=cat's answer `corps` made from `cat`: its bytes are the catalogue's
+    // alone, hashed once for each.
+    std::string etiquetteCategories(const Catalogue& cat, std::string_view corps);
 
     static const Commande kCommandes[];
 
@@ -125,6 +130,9 @@ private:
     std::string empreinteCatalogue_; // empreinte() of catalogue_
     std::vector<std::string> etatAuDemarrage_;
     LimiteurCommentaires limiteur_;
+    std::mutex verrouEtiquette_;
+    std::weak_ptr<const Catalogue> catalogueEtiquete_;
+    std::string etiquetteCategories_;
     std::mutex verrouSante_;
     std::chrono::steady_clock::time_point santeVerifiee_{};
     bool sante_ = false;
