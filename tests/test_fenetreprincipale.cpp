@@ -136,10 +136,11 @@ void TestFenetrePrincipale::menus() {
              QStringLiteral("Galeries.log"));
     QCOMPARE(b.action(QStringLiteral("actionReorganiseIcones"))->text(),
              QStringLiteral("Réorganiser les icônes"));
-    // Each drawing window has its own actions menu, which never shows in the menu bar.
+    // Each drawing window has its own actions menu (made when first used), which never shows
+    // in the menu bar.
     auto* g = new FenetreDessin;
     hote(b.f()).ajouteEnfant(g);
-    auto* menuDessin = g->findChild<QMenu*>(QStringLiteral("menuActions"));
+    auto* menuDessin = controle<QMenu>(g, "menuActions");
     QVERIFY(menuDessin);
     QCOMPARE(menuDessin->actions().size(), 7);
     QCOMPARE(menuDessin->actions()[6]->text(), QStringLiteral("Ouvrir avec le bloc-notes..."));

@@ -33,9 +33,21 @@ QLabel* etiquetteGrasse(const QString& texte, QWidget* parent, double g, double 
 
 CadreCommentaires::CadreCommentaires(QWidget* fenetre)
     : QGroupBox(QStringLiteral("Commentaires"), fenetre) {
-    using plateforme::place;
-    place(this, 5520, 960, 4455, 5175);
+    plateforme::place(this, 5520, 960, 4455, 5175);
     hide();
+    setObjectName(QStringLiteral("cadreCommentaires"));
+}
+
+void CadreCommentaires::setVisible(bool visible) {
+    if (visible)
+        construit();
+    QGroupBox::setVisible(visible);
+}
+
+void CadreCommentaires::construit() {
+    if (zoneCommentaires)
+        return;
+    using plateforme::place;
     etiquetteNom = etiquetteGrasse(QStringLiteral("Nom/Email :"), this, 240, 360, 1050, 195);
     champNom = new QLineEdit(this);
     champNom->setAccessibleName(etiquetteNom->text());
@@ -60,7 +72,6 @@ CadreCommentaires::CadreCommentaires(QWidget* fenetre)
     zoneCommentaires->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     place(zoneCommentaires, 120, 2160, 4215, 2295);
     const std::pair<QObject*, const char*> noms[] = {
-        {this, "cadreCommentaires"},
         {etiquetteNom, "etiquetteNom"},
         {champNom, "champNom"},
         {etiquetteCommentaire, "etiquetteCommentaire"},
@@ -70,9 +81,18 @@ CadreCommentaires::CadreCommentaires(QWidget* fenetre)
     };
     for (const auto& [controle, nom] : noms)
         controle->setObjectName(QLatin1String(nom));
+    // As the window made its own: captions as wide as their texts, the box as tall as the
+    // panel, the keyboard's way through after what the window put before the panel.
+    plateforme::elargitAuxTextes(this);
+    ajusteHauteur(height());
+    if (avant_)
+        ordreTabulation(avant_);
 }
 
 QWidget* CadreCommentaires::ordreTabulation(QWidget* avant) {
+    avant_ = avant;
+    if (!zoneCommentaires)
+        return avant;
     setTabOrder(avant, champNom);
     setTabOrder(champNom, champCommentaire);
     setTabOrder(champCommentaire, boutonEnvoyer);
@@ -82,6 +102,8 @@ QWidget* CadreCommentaires::ordreTabulation(QWidget* avant) {
 
 void CadreCommentaires::ajusteHauteur(int hauteur) {
     resize(width(), hauteur);
+    if (!zoneCommentaires)
+        return;
     const int hc = height() - zoneCommentaires->y() - plateforme::px(150);
     if (hc >= 0)
         zoneCommentaires->resize(zoneCommentaires->width(), hc);
@@ -106,6 +128,7 @@ void CadreCommentaires::limiteCommentaire() {
 }
 
 void CadreCommentaires::actualise() {
+    construit();
     try {
         // Every text goes in through the markup: only tagged characters are ever formatted,
         // whatever the caret rested on.

@@ -24,8 +24,14 @@ public:
     // The panel at `hauteur` pixels, the comments box filling it less a margin.
     void ajusteHauteur(int hauteur);
 
-    // The keyboard's order through the form, after `avant`; the last control of the panel.
+    // The keyboard's order through the form, after `avant`; the last control of the panel
+    // (`avant` itself while the form is not made).
     QWidget* ordreTabulation(QWidget* avant);
+
+    // The form and the comments box are made the first time the panel shows (most drawings
+    // are looked at without it), or when this is called.
+    void construit();
+    void setVisible(bool visible) override;
 
 private:
     void envoie();
@@ -33,11 +39,12 @@ private:
     void limiteCommentaire();
 
     QString nomFichier_;
+    QWidget* avant_ = nullptr; // what the form follows in the keyboard's order
     // Controls, each named by its member's name ("champNom", "zoneCommentaires").
-    QLabel* etiquetteNom;
-    QLineEdit* champNom;
-    QLabel* etiquetteCommentaire;
-    QPlainTextEdit* champCommentaire;
-    QPushButton* boutonEnvoyer;
-    QTextEdit* zoneCommentaires;
+    QLabel* etiquetteNom = nullptr;
+    QLineEdit* champNom = nullptr;
+    QLabel* etiquetteCommentaire = nullptr;
+    QPlainTextEdit* champCommentaire = nullptr;
+    QPushButton* boutonEnvoyer = nullptr;
+    QTextEdit* zoneCommentaires = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "drawing/fenetredessin.h"
 
 #include "drawing/cadrecommentaires.h"
+#include "drawing/imagesnotes.h"
 #include "gallery/catalogue.h"
 #include "gallery/fichiers.h"
 #include "gallery/serveur.h"
@@ -23,7 +24,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -122,14 +122,8 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
         zoneDessin->setPalette(p);
     }
     place(zoneDessin, 120, 1080, 6615, 4095);
-    grandDessin = new VueGrandTexte(this);
-    grandDessin->setAccessibleName(zoneDessin->accessibleName());
-    grandDessin->setPalette(zoneDessin->palette());
-    grandDessin->setGeometry(zoneDessin->geometry());
-    grandDessin->hide();
     // Ctrl+wheel over the drawing zooms, in either box.
     zoneDessin->viewport()->installEventFilter(this);
-    grandDessin->viewport()->installEventFilter(this);
 
     cadreCommentaires = new CadreCommentaires(this);
     plateforme::elargitAuxTextes(this);
@@ -137,11 +131,31 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     // From "Voir/Déposer" the keyboard goes on into the panel it opens, then to the drawing,
     // whose box keeps Tab for itself (it takes typing).
     setTabOrder(cadreCommentaires->ordreTabulation(lienCommentaires), zoneDessin);
-    setTabOrder(zoneDessin, grandDessin);
-    construitMenuActions();
     construitRaccourcisZoom();
     nommeControles();
     initialise();
+}
+
+void FenetreDessin::construitTout() {
+    cadreCommentaires->construit();
+    construitMenuActions();
+    vueGrande();
+}
+
+// Made for the first large drawing: the drawing box's twin, hidden.
+VueGrandTexte* FenetreDessin::vueGrande() {
+    if (grandDessin)
+        return grandDessin;
+    grandDessin = new VueGrandTexte(this);
+    grandDessin->setObjectName(QStringLiteral("grandDessin"));
+    grandDessin->setAccessibleName(zoneDessin->accessibleName());
+    grandDessin->setPalette(zoneDessin->palette());
+    grandDessin->setFont(zoneDessin->font());
+    grandDessin->setGeometry(zoneDessin->geometry());
+    grandDessin->hide();
+    grandDessin->viewport()->installEventFilter(this);
+    setTabOrder(zoneDessin, grandDessin);
+    return grandDessin;
 }
 
 void FenetreDessin::nommeControles() {
@@ -165,7 +179,6 @@ void FenetreDessin::nommeControles() {
         {etiquetteCommentaires, "etiquetteCommentaires"},
         {lienCommentaires, "lienCommentaires"},
         {zoneDessin, "zoneDessin"},
-        {grandDessin, "grandDessin"},
     };
     for (const auto& [controle, nom] : noms)
         controle->setObjectName(QLatin1String(nom));
@@ -236,7 +249,8 @@ bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
 
 void FenetreDessin::initialise() {
     zoneDessin->setFont(plateforme::police(QStringLiteral("Lucida Console"), 8.25));
-    grandDessin->setFont(zoneDessin->font());
+    if (grandDessin)
+        grandDessin->setFont(zoneDessin->font());
     definitTailleFenetre(10155, 0);
     setWindowIcon(icones::programme());
 }
@@ -299,13 +313,15 @@ void FenetreDessin::disposeControles() {
     if (cadreCommentaires->isHidden()) {
         if (h - haut >= 0)
             zoneDessin->setGeometry(0, haut, l, h - haut);
-        grandDessin->setGeometry(zoneDessin->geometry());
+        if (grandDessin)
+            grandDessin->setGeometry(zoneDessin->geometry());
         return;
     }
     cadreCommentaires->move(l - cadreCommentaires->width() - px(75), cadreCommentaires->y());
     if (l - cadreCommentaires->width() - px(150) >= 0 && h - haut >= 0)
         zoneDessin->setGeometry(0, haut, l - cadreCommentaires->width() - px(150), h - haut);
-    grandDessin->setGeometry(zoneDessin->geometry());
+    if (grandDessin)
+        grandDessin->setGeometry(zoneDessin->geometry());
     cadreCommentaires->ajusteHauteur(zoneDessin->height());
 }
 
@@ -319,13 +335,14 @@ void changeTaille(QWidget* zone, QWidget* autre, double delta) {
         return;
     f.setPointSizeF(taille);
     zone->setFont(f);
-    autre->setFont(f);
+    if (autre)
+        autre->setFont(f);
 }
 } // namespace
 
 bool FenetreDessin::eventFilter(QObject* objet, QEvent* e) {
     if (e->type() == QEvent::Wheel &&
-        (objet == zoneDessin->viewport() || objet == grandDessin->viewport())) {
+        (objet == zoneDessin->viewport() || (grandDessin && objet == grandDessin->viewport()))) {
         auto* w = static_cast<QWheelEvent*>(e);
         if (w->modifiers() & Qt::ControlModifier) {
             // The zoom buttons' own step once per notch, whatever the box would do.
@@ -365,15 +382,14 @@ void FenetreDessin::afficheNote(long note) {
         const QString n = QString::number(note);
         const QString chemin =
             cheminDonnees() + QStringLiteral("doigt") + n + QStringLiteral(".gif");
-        QImageReader lecteur(chemin);
-        const QImage image = lecteur.read();
-        if (image.isNull()) {
+        QString raison;
+        const QPixmap pixmap = imagesnotes::lit(chemin, raison);
+        if (pixmap.isNull()) {
             if (!QFileInfo::exists(chemin))
                 throw erreurs::fichier(chemin, QStringLiteral("fichier introuvable"),
                                        erreurs::kFichierIntrouvable);
-            throw erreurs::fichier(chemin, lecteur.errorString());
+            throw erreurs::fichier(chemin, raison);
         }
-        const QPixmap pixmap = QPixmap::fromImage(image);
         imageNote->setPixmap(pixmap);
         imageNote->resize(pixmap.size());
         imageNote->setToolTip(QStringLiteral("Note : ") + n + QStringLiteral("/5"));
@@ -444,25 +460,28 @@ bool estGrand(const QString& dessin) {
 
 void FenetreDessin::afficheDessin(const QString& dessin) {
     if (estGrand(dessin)) {
-        grandDessin->definitTexte(dessin);
+        vueGrande()->definitTexte(dessin);
         grandDessin->show();
         zoneDessin->hide();
         zoneDessin->clear();
     } else {
         zoneDessin->setPlainText(dessin);
         zoneDessin->show();
-        grandDessin->hide();
-        grandDessin->definitTexte(QString());
+        if (grandDessin) {
+            grandDessin->hide();
+            grandDessin->definitTexte(QString());
+        }
     }
 }
 
 QAbstractScrollArea* FenetreDessin::boiteDessin() const {
-    return grandDessin->isHidden() ? static_cast<QAbstractScrollArea*>(zoneDessin) : grandDessin;
+    return !grandDessin || grandDessin->isHidden() ? static_cast<QAbstractScrollArea*>(zoneDessin)
+                                                   : grandDessin;
 }
 
 QString FenetreDessin::texte() const {
     // The large view keeps the text as it came, its lines already ended by CR LF.
-    if (!grandDessin->isHidden())
+    if (grandDessin && !grandDessin->isHidden())
         return grandDessin->texte();
     QString t = zoneDessin->toPlainText();
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -519,6 +538,8 @@ QString FenetreDessin::lienHtml() const {
 }
 
 void FenetreDessin::construitMenuActions() {
+    if (menuActions_)
+        return;
     // Never in a menu bar: the popup under "Actions...".
     menuActions_ = new QMenu(QStringLiteral("gal_action"), this);
     menuActions_->setObjectName(QStringLiteral("menuActions"));
@@ -548,6 +569,7 @@ void FenetreDessin::construitMenuActions() {
 }
 
 void FenetreDessin::afficheMenuActions() {
+    construitMenuActions();
     // "Ouvrir avec ZAQ..." only once the editor has said where it lives.
     actionOuvrirZaq_->setEnabled(!reglages::lit(kGeneral, QStringLiteral("Chemin")).isEmpty());
     menuActions_->exec(boutonActions->mapToGlobal(QPoint(0, boutonActions->height())));

@@ -65,6 +65,10 @@ public:
     // The drawing's text as the actions take it: what the box holds, lines ended by CR LF.
     QString texte() const;
 
+    // Makes now what the window makes the first time it is used (the comments panel's form,
+    // the actions' menu), for whoever reaches those controls by name before.
+    Q_INVOKABLE void construitTout();
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* objet, QEvent* e) override;
@@ -133,7 +137,8 @@ private:
     QLabel* etiquetteCommentaires;
     EtiquetteCliquable* lienCommentaires;
     QTextEdit* zoneDessin;
-    VueGrandTexte* grandDessin; // hidden unless a large drawing shows
+    VueGrandTexte* grandDessin = nullptr; // hidden unless a large drawing shows
+    VueGrandTexte* vueGrande();
     CadreCommentaires* cadreCommentaires;
 
     // Font, default width, icon.
@@ -144,7 +149,7 @@ private:
     molette::Crans cransZoom_; // Ctrl+wheel
     // Copies `lien` and says so.
     void copieEtAnnonce(const QString& lien);
-    QMenu* menuActions_;
+    QMenu* menuActions_ = nullptr; // made the first time it shows
     QAction* actionCopier_;
     QAction* actionCopierLien_;
     QAction* actionCopierLienHtml_;

@@ -2,6 +2,7 @@
 // The windows' controls as the tests reach them: by objectName, never through a member.
 #pragma once
 
+#include "construittout.h"
 #include "platform/etiquettecliquable.h"
 #include "platform/vuegrandtexte.h"
 
@@ -21,9 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The control `nom` of `fenetre`; a missing one stops the test program at once, named.
+// The control `nom` of `fenetre`; a missing one stops the test program at once, named. The
+// controls a window makes when first used are made first when one is not there yet.
 template <typename T> T* controle(const QObject* fenetre, const char* nom) {
     T* c = fenetre ? fenetre->findChild<T*>(QLatin1String(nom)) : nullptr;
+    if (!c && construitTout(fenetre))
+        c = fenetre->findChild<T*>(QLatin1String(nom));
     if (!c) {
         std::fprintf(stderr, "FAIL!  : pas de contrôle « %s »\n", nom);
         std::abort();

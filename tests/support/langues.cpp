@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "langues.h"
 
+#include "construittout.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -129,6 +131,10 @@ QList<QTranslator*>& traducteurs() {
 } // namespace
 
 QList<TexteVu> textesVus(const QWidget* racine) {
+    // What the windows make when first used, their texts with the others.
+    construitTout(racine);
+    for (const QWidget* w : racine->findChildren<QWidget*>())
+        construitTout(w);
     QList<TexteVu> textes;
     QSet<const QMenu*> vus;
     ajouteWidget(textes, racine, racine, vus);
