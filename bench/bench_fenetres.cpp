@@ -7,8 +7,8 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_fenetres [rounds] [windows]
 #include "banc.h"
 #include "drawing/fenetredessin.h"
-#include "platform/hote.h"
 #include "mesure.h"
+#include "platform/hote.h"
 #include "testmain.h"
 
 #include <QMdiArea>
