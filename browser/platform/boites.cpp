@@ -28,7 +28,9 @@ QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icone, co
 }
 
 void erreur(QWidget* parent, const Erreur& e, const QString& prefixe) {
-    message(parent, QMessageBox::Critical, prefixe + QString::number(e.numero), e.description);
+    const QString debut =
+        prefixe.isEmpty() ? QCoreApplication::translate("boites", "Erreur n°") : prefixe;
+    message(parent, QMessageBox::Critical, debut + QString::number(e.numero), e.description);
 }
 
 QString saisie(QWidget* parent, const QString& invite, const QString& titre,
