@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -143,6 +144,13 @@ bool choisitLangueDesTests(const QString& langue) {
         delete t;
     }
     traducteurs().clear();
+    // Those main() or a test bench installed (Qt's French, owned by the application) would
+    // answer Qt's own texts before a language without them (qtbase_en is empty).
+    for (QTranslator* t :
+         QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
     const auto installe = [](const QString& fichier, const QString& dossier) {
         auto* t = new QTranslator;
         if (!t->load(fichier, dossier)) {
@@ -257,10 +265,22 @@ QStringList textesCoupes(const QWidget* racine) {
             } else if (l->sizeHint().width() > l->width()) {
                 signale(w, l->text(), l->sizeHint().width(), l->width());
             }
+        } else if (auto* p = qobject_cast<const QPushButton*>(w)) {
+            // Its size hint is never under the style's least button width (80 pixels for a
+            // caption): what the caption itself needs is its text, its icon and the frame.
+            if (p->text().isEmpty())
+                continue;
+            QStyleOptionButton o;
+            o.initFrom(p);
+            const int besoin = p->fontMetrics().horizontalAdvance(sansMnemonique(p->text())) +
+                               (p->icon().isNull() ? 0 : p->iconSize().width() + 4) +
+                               2 * p->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, p) +
+                               p->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, p);
+            if (besoin > p->width())
+                signale(w, p->text(), besoin, p->width());
         } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
             if (!b->text().isEmpty() && b->sizeHint().width() > b->width() &&
-                (qobject_cast<const QPushButton*>(w) || qobject_cast<const QCheckBox*>(w) ||
-                 qobject_cast<const QRadioButton*>(w)))
+                (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)))
                 signale(w, b->text(), b->sizeHint().width(), b->width());
         } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
             if (g->title().isEmpty())
