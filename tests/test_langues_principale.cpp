@@ -126,11 +126,10 @@ BoiteVueEnEntier litBoite(const std::function<void()>& action,
                 b->close();
             return;
         }
-        if (auto* d = qobject_cast<QInputDialog*>(m)) {
+        if (auto* d = qobject_cast<QInputDialog*>(m))
             r.texte = d->labelText();
-            for (QAbstractButton* x : d->findChildren<QAbstractButton*>())
-                r.boutons << x->text();
-        }
+        for (QAbstractButton* x : m->findChildren<QPushButton*>())
+            r.boutons << x->text();
         if (auto* d = qobject_cast<QDialog*>(m))
             d->reject();
     });
@@ -469,6 +468,9 @@ void TestLanguesPrincipale::boitesDeLaFenetre() {
          },
          QMessageBox::Ok, selon("Erreur n°99", "Error 99"),
          selon("Vous devez être connecté.", "You must be connected."), ok},
+        {"Galerie...", [&] { b.action(QStringLiteral("actionGalerie"))->trigger(); },
+         QMessageBox::Cancel, selon("Galerie", "Gallery"), QString(),
+         QStringList{QStringLiteral("OK"), selon("Annuler", "Cancel")}},
         {"journal sans éditeur",
          [&] {
              b.demarrageReussi = false;
