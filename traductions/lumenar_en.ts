@@ -71,6 +71,7 @@
     </message>
     <message>
         <source> Pour choisir une autre galerie : menu Serveur, Galerie...</source>
+        <extracomment>Added after the refusal&apos;s log line: the menu and item as they read.</extracomment>
         <translation> To choose another gallery: Server menu, Gallery...</translation>
     </message>
     <message>
@@ -82,6 +83,7 @@
     <name>FenetrePrincipale</name>
     <message>
         <source>Journal</source>
+        <extracomment>The activity log pane.</extracomment>
         <translation>Log</translation>
     </message>
     <message>
@@ -154,6 +156,7 @@
     </message>
     <message>
         <source>&amp;?</source>
+        <extracomment>The help menu.</extracomment>
         <translation>&amp;Help</translation>
     </message>
     <message>
@@ -208,6 +211,7 @@
     <name>boites</name>
     <message>
         <source>Erreur n°</source>
+        <extracomment>The error box&apos;s title, followed at once by the error&apos;s number.</extracomment>
         <translation>Error </translation>
     </message>
 </context>

@@ -140,6 +140,7 @@ void Explorateur::connecte() {
     // A first Connexion refused most often means no gallery was chosen yet.
     if (!connexionEtablie_)
         serveur::telechargeur().conseillePourLaSuite(
+            //: Added after the refusal's log line: the menu and item as they read.
             tr(" Pour choisir une autre galerie : menu Serveur, Galerie..."));
     chargeEnLot([this] {
         serveur::chargeCategories([this](QStringView nom, QStringView identifiant) {

@@ -125,6 +125,7 @@ void FenetrePrincipale::construitControles() {
         ajouteCroix(panneauExplorateur, 3480, &FenetrePrincipale::basculeExplorateur);
 
     zoneJournal = new QPlainTextEdit(panneauJournal);
+    //: The activity log pane.
     zoneJournal->setAccessibleName(tr("Journal"));
     zoneJournal->setReadOnly(true);
     zoneJournal->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -234,6 +235,7 @@ void FenetrePrincipale::construitMenus() {
     actionFermeTout = ajoute(menuFenetre, QStringLiteral("actionFermeTout"), tr("Fermer tout"),
                              &FenetrePrincipale::fermeTout);
 
+    //: The help menu.
     menuAide = menuBar()->addMenu(tr("&?"));
     menuAide->setObjectName(QStringLiteral("menuAide"));
     actionAPropos = ajoute(menuAide, QStringLiteral("actionAPropos"), tr("A &propos..."),
