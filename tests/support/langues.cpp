@@ -122,11 +122,6 @@ QString sansMnemonique(QString t) {
     return t.section(QLatin1Char('\t'), 0, 0).trimmed();
 }
 
-QList<QTranslator*>& traducteurs() {
-    static QList<QTranslator*> liste;
-    return liste;
-}
-
 } // namespace
 
 QList<TexteVu> textesVus(const QWidget* racine) {
@@ -139,26 +134,21 @@ QList<TexteVu> textesVus(const QWidget* racine) {
 }
 
 bool choisitLangueDesTests(const QString& langue) {
-    for (QTranslator* t : traducteurs()) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
-    traducteurs().clear();
-    // Those main() or a test bench installed (Qt's French, owned by the application) would
-    // answer Qt's own texts before a language without them (qtbase_en is empty).
+    // Every translator the application owns goes: ours, and those main() or a test bench
+    // installed (Qt's French would answer Qt's own texts before a language without them:
+    // qtbase_en is empty).
     for (QTranslator* t :
          QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(t);
         delete t;
     }
     const auto installe = [](const QString& fichier, const QString& dossier) {
-        auto* t = new QTranslator;
+        auto* t = new QTranslator(QCoreApplication::instance());
         if (!t->load(fichier, dossier)) {
             delete t;
             return false;
         }
         QCoreApplication::installTranslator(t);
-        traducteurs().append(t);
         return true;
     };
     const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
