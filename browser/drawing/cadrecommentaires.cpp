@@ -70,6 +70,19 @@ CadreCommentaires::CadreCommentaires(QWidget* fenetre) : QGroupBox(tr("Commentai
         controle->setObjectName(QLatin1String(nom));
 }
 
+void CadreCommentaires::faitPlaceAuxTextes() {
+    using plateforme::px;
+    // A longer name caption narrows the name box, whose right edge stays; a wider button
+    // keeps its right edge too.
+    const int droite = px(1440 + 2775);
+    const int gauche =
+        qMax(px(1440), etiquetteNom->x() + etiquetteNom->sizeHint().width() + px(45));
+    champNom->setGeometry(gauche, champNom->y(), qMax(px(600), droite - gauche),
+                          champNom->height());
+    boutonEnvoyer->move(qMin(px(3000), px(3000 + 1215) - boutonEnvoyer->width()),
+                        boutonEnvoyer->y());
+}
+
 QWidget* CadreCommentaires::ordreTabulation(QWidget* avant) {
     setTabOrder(avant, champNom);
     setTabOrder(champNom, champCommentaire);

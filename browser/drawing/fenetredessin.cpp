@@ -136,6 +136,7 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
 
     cadreCommentaires = new CadreCommentaires(this);
     plateforme::elargitAuxTextes(this);
+    faitPlaceAuxTextes();
 
     // From "Voir/Déposer" the keyboard goes on into the panel it opens, then to the drawing,
     // whose box keeps Tab for itself (it takes typing).
@@ -145,6 +146,32 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     construitRaccourcisZoom();
     nommeControles();
     initialise();
+}
+
+void FenetreDessin::faitPlaceAuxTextes() {
+    // Each control keeps its design place unless the caption before it on its row runs
+    // longer (another language, a large count): then it comes just after that caption.
+    const auto fin = [](const QWidget* w) {
+        auto* l = qobject_cast<const QLabel*>(w);
+        return w->x() +
+               (l && l->pixmap().isNull() ? qMin(w->width(), l->sizeHint().width()) : w->width());
+    };
+    const auto suit = [&](const QWidget* avant, QWidget* apres, double gauche) {
+        apres->move(qMax(px(gauche), fin(avant) + px(45)), apres->y());
+    };
+    suit(boutonActions, boutonAjoutFavoris, 1680);
+    suit(boutonAjoutFavoris, boutonFermer, 3120);
+    suit(etiquetteZoom, boutonZoomPlus, 960);
+    suit(boutonZoomPlus, boutonZoomMoins, 1320);
+    suit(etiquetteNote, imageNote, 6360);
+    suit(imageNote, etiquetteVotes, 8040);
+    // The five choices touch each other by design: they move together.
+    suit(etiquetteNoter, boutonsVote[0], 5880);
+    for (int i = 1; i < 5; ++i)
+        boutonsVote[i]->move(boutonsVote[0]->x() - px(5880) + px(5880 + 480 * i),
+                             boutonsVote[i]->y());
+    suit(etiquetteCommentaires, lienCommentaires, 6720);
+    cadreCommentaires->faitPlaceAuxTextes();
 }
 
 void FenetreDessin::nommeControles() {
@@ -233,6 +260,7 @@ bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
         etiquetteCommentaires->setText(
             tr("Commentaires (%1) :").arg(catalogue::entier(d.commentaires)));
         etiquetteCommentaires->adjustSize();
+        faitPlaceAuxTextes();
     }
     afficheDessin(d.texte);
     return true;
@@ -375,6 +403,7 @@ void FenetreDessin::afficheNote(long note) {
         const QPixmap pixmap = QPixmap::fromImage(image);
         imageNote->setPixmap(pixmap);
         imageNote->resize(pixmap.size());
+        faitPlaceAuxTextes();
         imageNote->setToolTip(tr("Note : %1/5").arg(n));
         // What a screen reader says of the picture.
         imageNote->setAccessibleName(tr("Note : %1 sur 5").arg(n));
