@@ -226,6 +226,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void francaisReconnu_data();
+    void francaisReconnu();
     void fenetreDessinSansFrancais();
     void fenetreDessinALaPlace_data();
     void fenetreDessinALaPlace();
@@ -270,6 +272,27 @@ void TestLanguesDessin::cleanup() {
 FenetreDessin* TestLanguesDessin::ouvre(Banc& b, int n) {
     qputenv("LUMENAR_SERVEUR", serveur_.hote().toLatin1());
     return ouvreDessin(b.f(), kRubrique, nomDessin(n));
+}
+
+void TestLanguesDessin::francaisReconnu_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("francais");
+    // Every entry of the translation file counts, those after a count's entry too.
+    QTest::newRow("après un pluriel") << "Syntaxe du lien incorrecte !" << true;
+    QTest::newRow("pluriel") << "2 éléments trouvés !" << true;
+    QTest::newRow("argument") << "Commentaires (12) :" << true;
+    QTest::newRow("deux arguments") << "Envoi de la note '3' pour 'a/b/1.txt'..." << true;
+    QTest::newRow("anglais") << "Comments (12):" << false;
+    QTest::newRow("anglais autour d'un mot français") << "Voting failed: Erreur" << false;
+    QTest::newRow("même texte") << "Actions..." << false;
+}
+
+void TestLanguesDessin::francaisReconnu() {
+    QFETCH(QString, texte);
+    QFETCH(bool, francais);
+    QCOMPARE(!textesRestesEnFrancais({{QStringLiteral("ici"), QStringLiteral("texte"), texte}})
+                  .isEmpty(),
+             francais);
 }
 
 void TestLanguesDessin::fenetreDessinSansFrancais() {
