@@ -141,11 +141,6 @@ int largeurDuBouton(const QPushButton* b) {
     return largeur;
 }
 
-QList<QTranslator*>& traducteurs() {
-    static QList<QTranslator*> liste;
-    return liste;
-}
-
 } // namespace
 
 QList<TexteVu> textesVus(const QWidget* racine) {
@@ -158,26 +153,21 @@ QList<TexteVu> textesVus(const QWidget* racine) {
 }
 
 bool choisitLangueDesTests(const QString& langue) {
-    for (QTranslator* t : traducteurs()) {
+    // Ours, and those the program's own start installed (traduction::installeQtFrancais,
+    // installeLangue), which would still answer for Qt's texts: all children of the
+    // application, which deletes what is left at exit.
+    QCoreApplication* application = QCoreApplication::instance();
+    for (QTranslator* t : application->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(t);
         delete t;
     }
-    traducteurs().clear();
-    // Those the program's own start installed (traduction::installeQtFrancais, installeLangue)
-    // would still answer for Qt's texts.
-    for (QTranslator* t :
-         QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
-    const auto installe = [](const QString& fichier, const QString& dossier) {
-        auto* t = new QTranslator;
+    const auto installe = [application](const QString& fichier, const QString& dossier) {
+        auto* t = new QTranslator(application);
         if (!t->load(fichier, dossier)) {
             delete t;
             return false;
         }
         QCoreApplication::installTranslator(t);
-        traducteurs().append(t);
         return true;
     };
     const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
