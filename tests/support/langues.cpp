@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +29,9 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
 
 namespace lumenar::test {
 
@@ -122,6 +126,21 @@ QString sansMnemonique(QString t) {
     return t.section(QLatin1Char('\t'), 0, 0).trimmed();
 }
 
+// The width a push button's caption takes: its text, its icon, the frame on both sides and the
+// margin the style keeps around the label.
+int largeurDuBouton(const QPushButton* b) {
+    QStyleOptionButton o;
+    o.initFrom(b);
+    const int cadre = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, b);
+    const int marge = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
+    int largeur =
+        int(std::ceil(QFontMetricsF(b->font(), b).horizontalAdvance(sansMnemonique(b->text())))) +
+        2 * cadre + marge;
+    if (!b->icon().isNull())
+        largeur += b->iconSize().width() + 4;
+    return largeur;
+}
+
 } // namespace
 
 QList<TexteVu> textesVus(const QWidget* racine) {
@@ -134,16 +153,16 @@ QList<TexteVu> textesVus(const QWidget* racine) {
 }
 
 bool choisitLangueDesTests(const QString& langue) {
-    // Every translator the application owns goes: ours, and those main() or a test bench
-    // installed (Qt's French would answer Qt's own texts before a language without them:
-    // qtbase_en is empty).
-    for (QTranslator* t :
-         QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+    // Ours, and those the program's own start installed (traduction::installeQtFrancais,
+    // installeLangue), which would still answer for Qt's texts: all children of the
+    // application, which deletes what is left at exit.
+    QCoreApplication* application = QCoreApplication::instance();
+    for (QTranslator* t : application->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(t);
         delete t;
     }
-    const auto installe = [](const QString& fichier, const QString& dossier) {
-        auto* t = new QTranslator(QCoreApplication::instance());
+    const auto installe = [application](const QString& fichier, const QString& dossier) {
+        auto* t = new QTranslator(application);
         if (!t->load(fichier, dossier)) {
             delete t;
             return false;
@@ -211,7 +230,9 @@ QStringList textesSourcesFrancais() {
             if (xml.name() == QLatin1String("source"))
                 source = xml.readElementText();
             else if (xml.name() == QLatin1String("translation")) {
-                const QString traduction = xml.readElementText();
+                // A count's entry holds one <numerusform> per form.
+                const QString traduction =
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (traduction != source && !source.isEmpty())
                     liste.append(sansMnemonique(source));
             }
@@ -222,12 +243,46 @@ QStringList textesSourcesFrancais() {
     return sources;
 }
 
+namespace {
+// The sources with arguments ("Commentaires (%1) :"), as patterns of the texts they give.
+const QList<QRegularExpression>& motifsSourcesFrancais() {
+    static const QList<QRegularExpression> motifs = [] {
+        QList<QRegularExpression> liste;
+        static const QRegularExpression argument(QStringLiteral("%(?:[1-9]|L?n)"));
+        for (const QString& source : textesSourcesFrancais()) {
+            static const QRegularExpression lettres(QStringLiteral("\\p{L}{2,}"));
+            if (!source.contains(argument) || !QString(source).remove(argument).contains(lettres))
+                continue;
+            QString motif;
+            qsizetype de = 0;
+            for (auto m = argument.globalMatch(source); m.hasNext();) {
+                const QRegularExpressionMatch a = m.next();
+                motif += QRegularExpression::escape(source.mid(de, a.capturedStart() - de)) +
+                         QStringLiteral(".*");
+                de = a.capturedEnd();
+            }
+            motif += QRegularExpression::escape(source.mid(de));
+            liste.append(QRegularExpression(QRegularExpression::anchoredPattern(motif),
+                                            QRegularExpression::DotMatchesEverythingOption));
+        }
+        return liste;
+    }();
+    return motifs;
+}
+} // namespace
+
 QStringList textesRestesEnFrancais(const QList<TexteVu>& textes) {
     const QStringList sources = textesSourcesFrancais();
     QStringList restes;
-    for (const TexteVu& t : textes)
-        if (sources.contains(sansMnemonique(t.texte)))
+    for (const TexteVu& t : textes) {
+        const QString texte = sansMnemonique(t.texte);
+        const bool francais =
+            sources.contains(texte) ||
+            std::any_of(motifsSourcesFrancais().begin(), motifsSourcesFrancais().end(),
+                        [&](const QRegularExpression& m) { return m.match(texte).hasMatch(); });
+        if (francais)
             restes.append(QStringLiteral("%1 (%2) : « %3 »").arg(t.chemin, t.sorte, t.texte));
+    }
     return restes;
 }
 
@@ -256,17 +311,9 @@ QStringList textesCoupes(const QWidget* racine) {
                 signale(w, l->text(), l->sizeHint().width(), l->width());
             }
         } else if (auto* p = qobject_cast<const QPushButton*>(w)) {
-            // Its size hint is never under the style's least button width (80 pixels for a
-            // caption): what the caption itself needs is its text, its icon and the frame.
-            if (p->text().isEmpty())
-                continue;
-            QStyleOptionButton o;
-            o.initFrom(p);
-            const int besoin = p->fontMetrics().horizontalAdvance(sansMnemonique(p->text())) +
-                               (p->icon().isNull() ? 0 : p->iconSize().width() + 4) +
-                               2 * p->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, p) +
-                               p->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, p);
-            if (besoin > p->width())
+            // Its size hint is at least the style's usual button width, text or not: the
+            // caption's own room is what counts.
+            if (const int besoin = largeurDuBouton(p); !p->text().isEmpty() && besoin > p->width())
                 signale(w, p->text(), besoin, p->width());
         } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
             if (!b->text().isEmpty() && b->sizeHint().width() > b->width() &&
