@@ -12,4 +12,11 @@
         <translation>Select All</translation>
     </message>
 </context>
+<context>
+    <name>serveur</name>
+    <message>
+        <source>Erreur : </source>
+        <translation>Error: </translation>
+    </message>
+</context>
 </TS>

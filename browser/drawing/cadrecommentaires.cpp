@@ -145,6 +145,7 @@ void CadreCommentaires::envoie() {
                    QStringLiteral("'..."));
         plateforme::traiteEvenements();
         const serveur::Accord accord = serveur::publieCommentaire(nomFichier_, nom, commentaire);
+        serveur::journaliseRaison(accord);
         journalise(QStringLiteral("Terminé."));
         if (accord.accepte) {
             boites::message(parentWidget(), QMessageBox::Information, QStringLiteral("Commentaire"),

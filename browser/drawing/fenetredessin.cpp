@@ -398,6 +398,7 @@ void FenetreDessin::vote(int indice) {
                    QStringLiteral("' pour '") + nomFichier + QStringLiteral("'..."));
         plateforme::traiteEvenements();
         const serveur::Accord accord = serveur::vote(nomFichier, n);
+        serveur::journaliseRaison(accord);
         journalise(QStringLiteral("Terminé."));
         if (accord.accepte) {
             // Set before the box, so nothing that runs while it shows can vote again.
