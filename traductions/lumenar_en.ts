@@ -632,6 +632,10 @@
         <source>Dessin reçu (%1 Ko).</source>
         <translation>Drawing received (%1 KB).</translation>
     </message>
+    <message>
+        <source>Erreur : </source>
+        <translation>Error: </translation>
+    </message>
 </context>
 <context>
     <name>telechargement</name>

@@ -154,6 +154,7 @@ void CadreCommentaires::envoie() {
         journalise(tr("Envoi d'un commentaire pour '%1'...").arg(nomFichier_));
         plateforme::traiteEvenements();
         const serveur::Accord accord = serveur::publieCommentaire(nomFichier_, nom, commentaire);
+        serveur::journaliseRaison(accord);
         journalise(tr("Terminé."));
         if (accord.accepte) {
             boites::message(parentWidget(), QMessageBox::Information, tr("Commentaire"),

@@ -425,6 +425,7 @@ void FenetreDessin::vote(int indice) {
         journalise(tr("Envoi de la note '%1' pour '%2'...").arg(QString::number(n), nomFichier));
         plateforme::traiteEvenements();
         const serveur::Accord accord = serveur::vote(nomFichier, n);
+        serveur::journaliseRaison(accord);
         journalise(tr("Terminé."));
         if (accord.accepte) {
             // Set before the box, so nothing that runs while it shows can vote again.

@@ -148,6 +148,8 @@ void FenetrePrincipale::construitControles() {
     for (int i = 0; i < 3; ++i) {
         casesEtat[i] = new QLabel(initiaux[i], statusBar());
         casesEtat[i]->setObjectName(cles[i]);
+        // The log's messages carry servers' words: never read as HTML.
+        casesEtat[i]->setTextFormat(Qt::PlainText);
         casesEtat[i]->setFrameShape(QFrame::StyledPanel);
         casesEtat[i]->setFrameShadow(QFrame::Sunken);
     }
