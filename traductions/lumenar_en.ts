@@ -632,10 +632,6 @@
         <source>Dessin reçu (%1 Ko).</source>
         <translation>Drawing received (%1 KB).</translation>
     </message>
-    <message>
-        <source>Erreur : </source>
-        <translation>Error: </translation>
-    </message>
 </context>
 <context>
     <name>telechargement</name>

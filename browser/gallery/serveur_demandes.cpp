@@ -52,7 +52,7 @@ Accord lisAccord(const QString& reponse) {
 
 void journaliseRaison(const Accord& accord) {
     if (!accord.accepte && !accord.raison.isEmpty())
-        journalise(QCoreApplication::translate("serveur", "Erreur : ") + accord.raison);
+        journalise(QCoreApplication::translate("serveur", "Erreur : %1").arg(accord.raison));
 }
 
 Accord vote(const QString& fichier, int note) {
