@@ -31,7 +31,7 @@ QString information(const QStringList& arguments) {
         "  -h, --help  affiche cette aide et s'arrête\n"
         "  --version   affiche la version et s'arrête\n"
         "\n"
-        "LUMENAR_SERVEUR=HÔTE[:PORT] : le serveur de la galerie (défaut : 127.0.0.1:8642).\n"
+        "LUMENAR_SERVEUR=HÔTE[:PORT] : serveur de la galerie (défaut : 127.0.0.1:8642).\n"
         "La langue suit celle du système (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n");
 }
 

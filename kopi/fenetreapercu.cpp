@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -54,6 +57,23 @@ QPushButton* boutonBlanc(const QString& texte, QWidget* parent) {
     p.setColor(QPalette::Button, Qt::white);
     b->setPalette(p);
     return b;
+}
+
+// Widens the box by what its widest entry lacks to show whole: entries in another language
+// may be longer than the ones it was sized for.
+void elargitPourSesElements(QComboBox* liste) {
+    QStyleOptionComboBox option;
+    option.initFrom(liste);
+    option.editable = liste->isEditable();
+    const int dispo =
+        liste->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, liste)
+            .width();
+    int besoin = 0;
+    for (int i = 0; i < liste->count(); ++i)
+        besoin = std::max(besoin, liste->fontMetrics().horizontalAdvance(liste->itemText(i)));
+    if (besoin > dispo)
+        liste->resize(liste->width() + besoin - dispo, liste->height());
 }
 
 } // namespace
@@ -133,6 +153,7 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     listeOrientations->setAccessibleName(etiquetteOrientation->text());
     etiquetteOrientation->setBuddy(listeOrientations);
     place(listeOrientations, 5400, 120, 1095, 315);
+    elargitPourSesElements(listeOrientations);
 
     imageImprimante = new QLabel(barreOutils);
     imageImprimante->setPixmap(kopi::imageImprimante());

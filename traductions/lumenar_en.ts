@@ -607,7 +607,7 @@ Navigateur d&apos;une galerie en ligne de dessins ASCII.
   -h, --help  affiche cette aide et s&apos;arrête
   --version   affiche la version et s&apos;arrête
 
-LUMENAR_SERVEUR=HÔTE[:PORT] : le serveur de la galerie (défaut : 127.0.0.1:8642).
+LUMENAR_SERVEUR=HÔTE[:PORT] : serveur de la galerie (défaut : 127.0.0.1:8642).
 La langue suit celle du système (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
 </source>
         <translation>Usage: lumenar-ascii [LINK]
