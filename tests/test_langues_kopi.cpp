@@ -299,6 +299,11 @@ void TestLanguesKopi::fenetreEntiere() {
     QApplication::processEvents();
     const QList<TexteVu> textes = textesVus(f);
     QVERIFY(textes.size() > 10);
+    // LUMENAR_CAPTURES=DIR: the window as it shows, to look at.
+    const QString captures = qEnvironmentVariable("LUMENAR_CAPTURES");
+    if (!captures.isEmpty())
+        QVERIFY(f->grab().save(
+            QDir(captures).filePath(QStringLiteral("kopi-%1.png").arg(langueAttendue()))));
     if (enAnglais()) {
         const QStringList restes = textesRestesEnFrancais(textes);
         QVERIFY2(restes.isEmpty(), qPrintable(restes.join(u'\n')));
@@ -313,6 +318,13 @@ void TestLanguesKopi::fenetreEntiere() {
     coupes += elementsCoupes(f);
     coupes += chevauchements(controleApercu<QWidget>(f, "barreOutils"));
     QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(u'\n')));
+    // The longest orientation shown in its box.
+    controleApercu<QComboBox>(f, "listeOrientations")->setCurrentIndex(1);
+    f->changeOrientation();
+    QApplication::processEvents();
+    if (!captures.isEmpty())
+        QVERIFY(f->grab().save(
+            QDir(captures).filePath(QStringLiteral("kopi-%1-paysage.png").arg(langueAttendue()))));
     const QStringList doubles = mnemoniquesEnDouble(f);
     QVERIFY2(doubles.isEmpty(), qPrintable(doubles.join(u'\n')));
     // The one-sign buttons' captions are the text itself, in every language.
