@@ -6,6 +6,7 @@
 #include "kopi_fenetres.h"
 #include "lanceurapercu.h"
 #include "langues.h"
+#include "montage.h"
 #include "outils.h"
 #include "repondeur.h"
 #include "testmain.h"
@@ -25,6 +26,8 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -398,6 +401,11 @@ void TestLanguesKopi::boites_data() {
         << "Error 7"
         << "Cannot access the file “%1”: job too large for the preview (1025 MB, at most "
            "1024 MB).";
+    QTest::newRow("système de fichiers en lecture seule")
+        << "lecture seule.kopi" << arret << "Erreur n°70"
+        << "Erreur d'accès au fichier « %1 » : système de fichiers en lecture seule."
+        << "Error 70"
+        << "Cannot access the file “%1”: read-only file system.";
     QTest::newRow("illisible") << "illisible.kopi" << arret << "Erreur n°70"
                                << "Erreur d'accès au fichier « %1 » : permission refusée."
                                << "Error 70"
@@ -434,6 +442,11 @@ void TestLanguesKopi::boites() {
             f.write("[Lucida Console:8]x\r\n");
             if (cas == QLatin1String("trop.kopi"))
                 QVERIFY(f.resize(demarrage::kTailleMaxTravail + 1)); // sparse
+        }
+        std::unique_ptr<Montage> montage;
+        if (cas == QLatin1String("lecture seule.kopi")) {
+            montage = std::make_unique<Montage>(d.path(), Montage::lectureSeule(d.path()));
+            EXIGE_MONTAGE(*montage);
         }
         if (cas == QLatin1String("illisible.kopi")) {
             if (geteuid() == 0)
