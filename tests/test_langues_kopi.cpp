@@ -8,6 +8,7 @@
 #include "langues.h"
 #include "montage.h"
 #include "outils.h"
+#include "pdfcups.h"
 #include "repondeur.h"
 #include "testmain.h"
 #include "traduction.h"
@@ -190,6 +191,7 @@ private slots:
     void toutEstTraduit();
     void boites_data();
     void boites();
+    void impressionLancee();
     void aide_data();
     void aide();
     void autreChoseQueLAide_data();
@@ -467,6 +469,32 @@ void TestLanguesKopi::boites() {
     const QString texte = enAnglais() ? texteEn : texteFr;
     QCOMPARE(r.derniere().texte, chemin.isEmpty() ? texte : texte.arg(chemin));
     QCOMPARE(r.derniere().textesBoutons, QStringList{QStringLiteral("OK")});
+}
+
+void TestLanguesKopi::impressionLancee() {
+    // The box after a real print to the CUPS queue "PDF", in the system's language.
+    PDFCUPS_EXIGE_FILE();
+    QCOMPARE(installeLangueDuSysteme(), langueAttendue());
+    FenetreApercu::definitImprimantes([] { return QStringList{pdfcups::kFile}; });
+    LanceurApercu lanceur;
+    FenetreApercu* f = ouvreApercu(lanceur);
+    QVERIFY(f);
+    const QString dossier = pdfcups::dossier();
+    const QStringList avant = pdfcups::pdfs(dossier);
+    Repondeur r;
+    r.repond();
+    controleApercu<QPushButton>(f, "boutonImprimer")->click();
+    QTRY_COMPARE(r.vues().size(), 1);
+    QCOMPARE(r.derniere().icone, QMessageBox::Information);
+    QCOMPARE(r.derniere().titre, enAnglais() ? QStringLiteral("Print Preview")
+                                             : QStringLiteral("Aperçu avant  impression"));
+    QCOMPARE(r.derniere().texte, enAnglais() ? QStringLiteral("Sent to the printer “PDF”.")
+                                             : QStringLiteral("Impression lancée sur 'PDF' !"));
+    // The page is left to no other test: it goes once it has come out.
+    QString fichier;
+    QByteArray texte;
+    QTRY_VERIFY_WITH_TIMEOUT(pdfcups::nouveau(dossier, avant, 4.8, &fichier, &texte), 60000);
+    QFile::remove(fichier);
 }
 
 void TestLanguesKopi::aide_data() {
