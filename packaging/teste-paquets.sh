@@ -175,11 +175,16 @@ UNITE=$(dpkg -L galeries-serveur | grep '/galeries-serveur\.service$') ||
 
 etape "desktop-file-validate, appstreamcli validate, systemd-analyze verify"
 desktop-file-validate /usr/share/applications/lumenar-ascii.desktop
-# Each text of the menu entry in French (the untranslated one, as the programs') and English.
+# Each text of the menu entry in French (the untranslated one, as the programs') and in each
+# language the programs are translated to.
 for cle in Name GenericName Comment Keywords; do
-    for suffixe in "" '\[en\]'; do
-        grep -q "^$cle$suffixe=." /usr/share/applications/lumenar-ascii.desktop ||
-            echoue "lumenar-ascii.desktop : pas de $cle${suffixe//\\/}"
+    grep -q "^$cle=." /usr/share/applications/lumenar-ascii.desktop ||
+        echoue "lumenar-ascii.desktop : pas de $cle"
+    for ts in "$RACINE"/traductions/lumenar_*.ts; do
+        langue=$(basename "$ts" .ts)
+        langue=${langue#lumenar_}
+        grep -q "^$cle\[$langue\]=." /usr/share/applications/lumenar-ascii.desktop ||
+            echoue "lumenar-ascii.desktop : pas de $cle[$langue]"
     done
 done
 appstreamcli validate --no-net --explain /usr/share/metainfo/org.zaqstudio.LumenarAscii.metainfo.xml

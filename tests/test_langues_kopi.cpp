@@ -176,6 +176,16 @@ QMap<QString, QString> valeursDe(const QString& fichier, const QString& cle) {
     return valeurs;
 }
 
+// What a text of the desktop files is given in: "" for the untranslated French, then each
+// language the programs have a translation for.
+QStringList languesDesFichiersDeBureau() {
+    QStringList langues = traduction::languesDisponibles();
+    langues.removeAll(QStringLiteral("fr"));
+    langues.append(QString());
+    langues.sort();
+    return langues;
+}
+
 } // namespace
 
 class TestLanguesKopi : public QObject {
@@ -593,26 +603,30 @@ void TestLanguesKopi::autreChoseQueLAide() {
 
 void TestLanguesKopi::entreeDeBureau() {
     // Each text a menu shows, in French (the untranslated value, as the program's own default)
-    // and in English.
+    // and in each language the programs are translated to.
     const QString fichier = QStringLiteral(LUMENAR_SOURCE_DIR "/packaging/lumenar-ascii.desktop");
     QVERIFY(QFile::exists(fichier));
     for (const char* cle : {"Name", "GenericName", "Comment", "Keywords"}) {
         const QMap<QString, QString> valeurs = valeursDe(fichier, QLatin1String(cle));
-        QVERIFY2(!valeurs.value(QString()).isEmpty(), cle);
-        QVERIFY2(!valeurs.value(QStringLiteral("en")).isEmpty(), cle);
-        QVERIFY2(valeurs.keys() == (QStringList{QString(), QStringLiteral("en")}), cle);
+        QVERIFY2(valeurs.keys() == languesDesFichiersDeBureau(), cle);
+        for (const QString& v : valeurs)
+            QVERIFY2(!v.isEmpty(), cle);
     }
-    // The translated texts really are: only the program's name is the same in both.
+    // The translated texts really are: only the program's name is the same in every language.
     for (const char* cle : {"GenericName", "Comment", "Keywords"}) {
         const QMap<QString, QString> valeurs = valeursDe(fichier, QLatin1String(cle));
-        QVERIFY2(valeurs.value(QString()) != valeurs.value(QStringLiteral("en")), cle);
+        for (auto v = valeurs.cbegin(); v != valeurs.cend(); ++v)
+            QVERIFY2(v.key().isEmpty() || v.value() != valeurs.value(QString()),
+                     qPrintable(QStringLiteral("%1[%2]").arg(QLatin1String(cle), v.key())));
     }
+    QCOMPARE(valeursDe(fichier, QStringLiteral("Comment")).value(QStringLiteral("en")),
+             QStringLiteral("Browse, rate and print the ASCII-art drawings of an on-line gallery"));
     QCOMPARE(valeursDe(fichier, QStringLiteral("GenericName")).value(QString()),
              QStringLiteral("Galerie de dessins ASCII"));
 }
 
 void TestLanguesKopi::fichierAppStream() {
-    // Every text a software centre shows has its English beside the French, and only those.
+    // Every text a software centre shows has each translated language beside the French.
     QFile f(
         QStringLiteral(LUMENAR_SOURCE_DIR "/packaging/org.zaqstudio.LumenarAscii.metainfo.xml"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -649,7 +663,7 @@ void TestLanguesKopi::fichierAppStream() {
             continue; // names, the same in every language
         QStringList vues = i.value();
         vues.sort();
-        QVERIFY2(vues == (QStringList{QString(), QStringLiteral("en")}),
+        QVERIFY2(vues == languesDesFichiersDeBureau(),
                  qPrintable(i.key() + QStringLiteral(" : ") + vues.join(u',')));
     }
 }
