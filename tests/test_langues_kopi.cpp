@@ -323,14 +323,7 @@ void TestLanguesKopi::fenetreEntiere() {
         const QStringList restes = textesRestesEnFrancais(textes);
         QVERIFY2(restes.isEmpty(), qPrintable(restes.join(u'\n')));
     }
-    // The sheet's buttons "+" and "-" are 17 pixels wide: their caption is one sign, which a
-    // push button's size hint never counts as fitting.
-    QStringList coupes = textesCoupes(f);
-    coupes.removeIf([](const QString& c) {
-        return c.contains(QLatin1String("#boutonZoomAvant")) ||
-               c.contains(QLatin1String("#boutonZoomArriere"));
-    });
-    coupes += elementsCoupes(f);
+    QStringList coupes = textesCoupes(f) + elementsCoupes(f);
     coupes += chevauchements(controleApercu<QWidget>(f, "barreOutils"));
     QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(u'\n')));
     // The longest orientation shown in its box.
