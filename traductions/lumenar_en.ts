@@ -139,6 +139,69 @@
     </message>
 </context>
 <context>
+    <name>FenetreApercu</name>
+    <message>
+        <source>Aperçu avant  impression</source>
+        <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>Zoom avant</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Zoom arrière</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Taille de la police :</source>
+        <translation>Font size:</translation>
+    </message>
+    <message>
+        <source>Orientation :</source>
+        <translation>Orientation:</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Paysage</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>Imprimante</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>Imprimer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Aucune imrimante trouvée !</source>
+        <translation>No printer found.</translation>
+    </message>
+    <message>
+        <source>Taille incorrecte !</source>
+        <translation>Invalid font size.</translation>
+    </message>
+    <message>
+        <source>L&apos;imprimante « %1 » est introuvable.</source>
+        <translation>The printer “%1” cannot be found.</translation>
+    </message>
+    <message>
+        <source>L&apos;impression sur « %1 » n&apos;a pas pu commencer.</source>
+        <translation>Printing on “%1” could not start.</translation>
+    </message>
+    <message>
+        <source>Le document n&apos;a pas pu être remis à « %1 ».</source>
+        <translation>The document could not be handed to “%1”.</translation>
+    </message>
+    <message>
+        <source>Impression lancée sur &apos;%1&apos; !</source>
+        <translation>Sent to the printer “%1”.</translation>
+    </message>
+</context>
+<context>
     <name>FenetreDessin</name>
     <message>
         <source>Actions...</source>
@@ -504,6 +567,13 @@
     </message>
 </context>
 <context>
+    <name>FeuilleApercu</name>
+    <message>
+        <source>Taille de police incorrecte : %1 points.</source>
+        <translation>Invalid font size: %1 points.</translation>
+    </message>
+</context>
+<context>
     <name>HistoriqueFavoris</name>
     <message>
         <source>Historique :</source>
@@ -527,11 +597,75 @@
     </message>
 </context>
 <context>
+    <name>LigneDeCommande</name>
+    <message>
+        <source>Usage : lumenar-ascii [LIEN]
+Navigateur d&apos;une galerie en ligne de dessins ASCII.
+
+  LIEN        un lien zaq:, par exemple zaq://Animaux/Chats/1, ouvert une fois
+              connecté ; si le navigateur tourne déjà, c&apos;est lui qui l&apos;ouvre
+  -h, --help  affiche cette aide et s&apos;arrête
+  --version   affiche la version et s&apos;arrête
+
+LUMENAR_SERVEUR=HÔTE[:PORT] : serveur de la galerie (défaut : 127.0.0.1:8642).
+La langue suit celle du système (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+</source>
+        <translation>Usage: lumenar-ascii [LINK]
+Browser of an on-line gallery of ASCII-art drawings.
+
+  LINK        a zaq: link, for example zaq://Animaux/Chats/1, opened once
+              connected; when the browser already runs, that one opens it
+  -h, --help  show this help and exit
+  --version   show the version and exit
+
+LUMENAR_SERVEUR=HOST[:PORT]: the gallery server (default: 127.0.0.1:8642).
+The language follows the system&apos;s (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+</translation>
+    </message>
+</context>
+<context>
     <name>boites</name>
     <message>
         <source>Erreur n°</source>
         <extracomment>The error box&apos;s title, followed at once by the error&apos;s number.</extracomment>
         <translation>Error </translation>
+    </message>
+</context>
+<context>
+    <name>demarrage</name>
+    <message>
+        <source>travail trop volumineux pour l&apos;aperçu (%1 Mo, au plus %2 Mo).</source>
+        <translation>job too large for the preview (%1 MB, at most %2 MB).</translation>
+    </message>
+    <message>
+        <source>Usage : kopi TRAVAIL
+Aperçu avant impression des dessins de Lumenar ASCII : montre TRAVAIL, un
+fichier « .kopi » écrit par le navigateur lumenar-ascii, le supprime dès qu&apos;il
+l&apos;a lu, et l&apos;imprime sur l&apos;imprimante choisie dans sa fenêtre.
+
+  -h, --help  affiche cette aide et s&apos;arrête
+  --version   affiche la version et s&apos;arrête
+</source>
+        <translation>Usage: kopi JOB
+Print preview of the Lumenar ASCII drawings: shows JOB, a &quot;.kopi&quot; file written
+by the lumenar-ascii browser, deletes it once read, and prints it on the printer
+chosen in its window.
+
+  -h, --help  show this help and exit
+  --version   show the version and exit
+</translation>
+    </message>
+    <message>
+        <source>c&apos;est un dossier, pas un travail d&apos;impression.</source>
+        <translation>this is a folder, not a print job.</translation>
+    </message>
+    <message>
+        <source>ce n&apos;est pas un travail d&apos;impression (fichier « %1 »).</source>
+        <translation>this is not a print job (a “%1” file).</translation>
+    </message>
+    <message>
+        <source>mémoire insuffisante pour lire le travail.</source>
+        <translation>not enough memory to read the job.</translation>
     </message>
 </context>
 <context>
@@ -558,6 +692,29 @@
     <message>
         <source>Erreur d&apos;accès au fichier « %1 » : %2</source>
         <translation>Cannot access the file “%1”: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kopi</name>
+    <message>
+        <source>Erreur n°%1</source>
+        <translation>Error %1</translation>
+    </message>
+    <message>
+        <source>fichier introuvable.</source>
+        <translation>file not found.</translation>
+    </message>
+    <message>
+        <source>permission refusée.</source>
+        <translation>permission denied.</translation>
+    </message>
+    <message>
+        <source>système de fichiers en lecture seule.</source>
+        <translation>read-only file system.</translation>
+    </message>
+    <message>
+        <source>fichier en cours d&apos;utilisation.</source>
+        <translation>file in use.</translation>
     </message>
 </context>
 <context>
