@@ -255,6 +255,8 @@ private slots:
     void francaisInchange();
     void adresseQuiNommeLaLangue_data();
     void adresseQuiNommeLaLangue();
+    void redirections_data();
+    void redirections();
     void nombresEtDates();
     void baseEnPanne();
     void traductionsSansBalisage();
@@ -517,6 +519,42 @@ void TestPagesWebLangues::adresseQuiNommeLaLangue() {
     const QByteArray sans = b(page(cible.mid(3), langue.toLatin1()).corps);
     QVERIFY(sans.contains("action=\"/recherche\""));
     QVERIFY(!sans.contains("<li><a href=\"" + prefixe + "/"));
+}
+
+void TestPagesWebLangues::redirections_data() {
+    QTest::addColumn<QByteArray>("cible");
+    QTest::addColumn<QByteArray>("langues");
+    QTest::addColumn<QByteArray>("vers");
+    QTest::addColumn<QString>("langue");
+    QTest::newRow("catégorie sans barre") << QByteArray("/en/categorie/Zoo") << QByteArray()
+                                          << QByteArray("/en/categorie/Zoo/") << "en";
+    QTest::newRow("dessin 001") << QByteArray("/en/dessin/Zoo/Lions/001") << QByteArray("fr")
+                                << QByteArray("/en/dessin/Zoo/Lions/1") << "en";
+    QTest::newRow("page 1") << QByteArray("/fr/categorie/Grand/Nombreux/?page=1")
+                            << QByteArray("en") << QByteArray("/fr/categorie/Grand/Nombreux/")
+                            << "fr";
+    QTest::newRow("/en") << QByteArray("/en") << QByteArray() << QByteArray("/en/") << "en";
+    QTest::newRow("/fr?x") << QByteArray("/fr?x=1") << QByteArray("en") << QByteArray("/fr/")
+                           << "fr";
+    QTest::newRow("choisie par Accept-Language") << QByteArray("/categorie/Zoo") << QByteArray("en")
+                                                 << QByteArray("/categorie/Zoo/") << "en";
+}
+
+// A page moved keeps the language its address named.
+void TestPagesWebLangues::redirections() {
+    QFETCH(QByteArray, cible);
+    QFETCH(QByteArray, langues);
+    QFETCH(QByteArray, vers);
+    QFETCH(QString, langue);
+    const galeries::PageWeb p = page(cible, langues.constData());
+    QCOMPARE(p.statut, 301);
+    QByteArray location;
+    for (const auto& [nom, valeur] : p.entetes)
+        if (nom == "Location")
+            location = b(valeur);
+    QCOMPARE(location, vers);
+    QVERIFY(b(p.corps).contains("<html lang=\"" + langue.toLatin1() + "\">"));
+    QVERIFY(b(p.corps).contains("<p><a href=\"" + vers + "\">"));
 }
 
 // The words around numbers follow each language's rules: its plural, its decimal point, its
