@@ -700,6 +700,14 @@ void TestPagesWebLangues::serveur() {
             QCOMPARE(champHttp(fr, "Vary"), QByteArray("Accept-Encoding"));
         }
     }
+    // A vote forgets the drawing's page kept in each language.
+    for (const QByteArray& champ : {anglais, QByteArray()})
+        QVERIFY(!get("/dessin/Zoo/Lions/1", champ).corps.contains("1 vote"));
+    QCOMPARE(get("/zaq/galeries/?aff=vote&note=5&filename=Zoo/Lions/1.txt", {}).corps,
+             QByteArray("OK\n"));
+    QVERIFY(get("/dessin/Zoo/Lions/1", anglais).corps.contains("(from 1 vote)"));
+    QVERIFY(get("/dessin/Zoo/Lions/1", {}).corps.contains("(bas\xc3\xa9 sur 1 vote)"));
+    QVERIFY(get("/en/dessin/Zoo/Lions/1", {}).corps.contains("(from 1 vote)"));
     const ::ReponseHttp introuvable = get("/nulle/part", anglais);
     QCOMPARE(introuvable.statut, 404);
     QVERIFY(introuvable.corps.contains("<h1>Page not found</h1>"));
