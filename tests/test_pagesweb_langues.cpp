@@ -58,13 +58,15 @@ QList<Message> messagesDe(const QString& contexte) {
         else if (xml.isStartElement() && xml.name() == QLatin1String("comment"))
             m.commentaire = xml.readElementText();
         else if (xml.isStartElement() && xml.name() == QLatin1String("translation"))
-            m.traduction = xml.readElementText();
+            m.traduction = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
             if (nom == contexte)
                 liste.append(m);
             m = {};
         }
     }
+    if (xml.hasError())
+        return {};
     return liste;
 }
 
