@@ -924,8 +924,12 @@ void TestGaleriesServeur::compressionDesPages() {
             continue;
         }
         QCOMPARE(champHttp(z, "Content-Encoding"), QByteArray("gzip"));
-        QCOMPARE(champHttp(z, "Vary"), QByteArray("Accept-Encoding"));
-        QCOMPARE(champHttp(simple, "Vary"), QByteArray("Accept-Encoding"));
+        // The pages also vary with the visitor's language; the stylesheet does not.
+        const QByteArray vary = cible.startsWith("/style")
+                                    ? QByteArray("Accept-Encoding")
+                                    : QByteArray("Accept-Encoding, Accept-Language");
+        QCOMPARE(champHttp(z, "Vary"), vary);
+        QCOMPARE(champHttp(simple, "Vary"), vary);
         QCOMPARE(champHttp(z, "Content-Length").toLongLong(), z.corps.size());
         QVERIFY(z.corps.size() < simple.corps.size());
         QCOMPARE(decompresseGzip(z.corps), simple.corps);
@@ -936,7 +940,7 @@ void TestGaleriesServeur::compressionDesPages() {
         const Reponse connue = avec(gzip + "If-None-Match: " + etiquette + "\r\n");
         QCOMPARE(connue.statut, 304);
         QCOMPARE(champHttp(connue, "ETag"), etiquette);
-        QCOMPARE(champHttp(connue, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(champHttp(connue, "Vary"), vary);
         QCOMPARE(getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000,
                          "If-None-Match: " + etiquette + "\r\n")
                      .statut,
