@@ -4,6 +4,7 @@
 #include "cp1252.h"
 #include "nombre.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <algorithm>
@@ -67,21 +68,21 @@ QString sansControles(const QString& texte, bool sautsDeLigne) {
 namespace erreurs {
 
 Erreur memoireInsuffisante() {
-    return {kMemoireInsuffisante, QStringLiteral("Mémoire insuffisante.")};
+    return {kMemoireInsuffisante, QCoreApplication::translate("erreurs", "Mémoire insuffisante.")};
 }
 
 Erreur indiceHorsLimites() {
-    return {kIndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection.")};
+    return {kIndiceHorsLimites,
+            QCoreApplication::translate("erreurs", "L'indice n'appartient pas à la sélection.")};
 }
 
 Erreur nonConnecte() {
-    return {kNonConnecte, QStringLiteral("Vous devez être connecté.")};
+    return {kNonConnecte, QCoreApplication::translate("erreurs", "Vous devez être connecté.")};
 }
 
 Erreur fichier(const QString& chemin, const QString& descriptionSysteme, long numero) {
-    return {
-        numero,
-        QStringLiteral("Erreur d'accès au fichier « %1 » : %2").arg(chemin, descriptionSysteme)};
+    return {numero, QCoreApplication::translate("erreurs", "Erreur d'accès au fichier « %1 » : %2")
+                        .arg(chemin, descriptionSysteme)};
 }
 
 } // namespace erreurs

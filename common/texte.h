@@ -21,7 +21,8 @@ double nombreEnTete(const QString& texte);
 
 } // namespace texte
 
-// The one failure type: a number in the classic runtime numbering and a French description.
+// The one failure type: a number in the classic runtime numbering and a description, written in
+// French and shown in the interface's language.
 struct Erreur {
     long numero = 0;
     QString description;

@@ -5,6 +5,7 @@
 #include "outils.h"
 #include "texte.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,14 +20,40 @@ constexpr qint64 kMorceau = 1 << 20;
 
 Erreur tropVolumineux(const QString& chemin, qint64 taille) {
     constexpr qint64 kMo = 1 << 20;
-    return erreurs::fichier(chemin,
-                            QStringLiteral("travail trop volumineux pour l'aperçu (%1 Mo, au plus "
-                                           "%2 Mo).")
-                                .arg((taille + kMo - 1) / kMo)
-                                .arg(kTailleMaxTravail / kMo),
-                            kopi::kMemoireInsuffisante);
+    return erreurs::fichier(
+        chemin,
+        QCoreApplication::translate("demarrage",
+                                    "travail trop volumineux pour l'aperçu (%1 Mo, au plus %2 Mo).")
+            .arg((taille + kMo - 1) / kMo)
+            .arg(kTailleMaxTravail / kMo),
+        kopi::kMemoireInsuffisante);
 }
 } // namespace
+
+std::optional<Information> demandeInformation(const QStringList& arguments) {
+    if (arguments.size() != 1)
+        return std::nullopt;
+    const QString& a = arguments.front();
+    if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+        return Information::Aide;
+    if (a == QLatin1String("--version"))
+        return Information::Version;
+    return std::nullopt;
+}
+
+QString information(Information demande) {
+    if (demande == Information::Version)
+        return QStringLiteral("kopi (Lumenar ASCII) " LUMENAR_VERSION "\n");
+    return QCoreApplication::translate(
+        "demarrage",
+        "Usage : kopi TRAVAIL\n"
+        "Aperçu avant impression des dessins de Lumenar ASCII : montre TRAVAIL, un\n"
+        "fichier « .kopi » écrit par le navigateur lumenar-ascii, le supprime dès qu'il\n"
+        "l'a lu, et l'imprime sur l'imprimante choisie dans sa fenêtre.\n"
+        "\n"
+        "  -h, --help  affiche cette aide et s'arrête\n"
+        "  --version   affiche la version et s'arrête\n");
+}
 
 QString extraitChemin(const QStringList& arguments) {
     QString chemin = arguments.join(u' ');
@@ -57,14 +84,16 @@ void verifieTravail(const QString& chemin) {
     const QFileInfo info(chemin);
     if (info.isDir())
         throw erreurs::fichier(chemin,
-                               QStringLiteral("c'est un dossier, pas un travail d'impression."),
+                               QCoreApplication::translate(
+                                   "demarrage", "c'est un dossier, pas un travail d'impression."),
                                kopi::kNomFichierIncorrect);
     const QString nom = info.fileName();
     if (!info.isFile() || !nom.endsWith(QLatin1String(kExtensionTravail)) ||
         nom.size() <= qsizetype(sizeof kExtensionTravail - 1))
         throw erreurs::fichier(
             chemin,
-            QStringLiteral("ce n'est pas un travail d'impression (fichier « %1 »).")
+            QCoreApplication::translate("demarrage",
+                                        "ce n'est pas un travail d'impression (fichier « %1 »).")
                 .arg(QLatin1String(kExtensionTravail)),
             kopi::kNomFichierIncorrect);
     if (info.size() > kTailleMaxTravail)
@@ -97,8 +126,10 @@ TravailImpression litEtSupprimeTravail(const QString& chemin) {
         if (f.error() != QFileDevice::NoError)
             throw erreurs::fichier(chemin, f.errorString());
     } catch (const std::bad_alloc&) {
-        throw erreurs::fichier(chemin, QStringLiteral("mémoire insuffisante pour lire le travail."),
-                               kopi::kMemoireInsuffisante);
+        throw erreurs::fichier(
+            chemin,
+            QCoreApplication::translate("demarrage", "mémoire insuffisante pour lire le travail."),
+            kopi::kMemoireInsuffisante);
     }
     if (::unlink(QFile::encodeName(chemin).constData()) != 0)
         throw kopi::erreurSysteme(chemin, errno);

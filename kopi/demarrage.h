@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace demarrage {
 
 using travail::kExtensionTravail;
@@ -18,6 +20,14 @@ inline constexpr qint64 kTailleMaxTravail = qint64(1) << 30;
 using travail::decoupeTravail;
 using travail::litTaille;
 using travail::TravailImpression;
+
+// What the command line asks when it is no job: its usage or the version.
+enum class Information { Aide, Version };
+// Only a command line of exactly "--help", "-h" or "--version" asks one; anything else is a
+// path, as the browser gives it.
+std::optional<Information> demandeInformation(const QStringList& arguments);
+// The text printed for it, in the interface's language, ending with a line break.
+QString information(Information demande);
 
 // The job file's path from the words after the program's name: one path, spaces kept,
 // surrounding blanks removed, then one pair of double quotes around the whole of it.

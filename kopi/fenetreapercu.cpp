@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -56,6 +59,23 @@ QPushButton* boutonBlanc(const QString& texte, QWidget* parent) {
     return b;
 }
 
+// Widens the box by what its widest entry lacks to show whole: entries in another language
+// may be longer than the ones it was sized for.
+void elargitPourSesElements(QComboBox* liste) {
+    QStyleOptionComboBox option;
+    option.initFrom(liste);
+    option.editable = liste->isEditable();
+    const int dispo =
+        liste->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, liste)
+            .width();
+    int besoin = 0;
+    for (int i = 0; i < liste->count(); ++i)
+        besoin = std::max(besoin, liste->fontMetrics().horizontalAdvance(liste->itemText(i)));
+    if (besoin > dispo)
+        liste->resize(liste->width() + besoin - dispo, liste->height());
+}
+
 } // namespace
 
 void FenetreApercu::definitImprimantes(ListeImprimantes liste) {
@@ -72,7 +92,7 @@ QStringList FenetreApercu::imprimantesInstallees() {
 }
 
 FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Aperçu avant  impression"));
+    setWindowTitle(tr("Aperçu avant  impression"));
     setWindowIcon(kopi::iconeProgramme());
     // Before any control exists: the labels are sized to their text in this face.
     setFont(kopi::policeFenetre());
@@ -100,7 +120,7 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     place(imageZoom, 240, 120, 240, 225);
 
     boutonZoomAvant = boutonBlanc(QStringLiteral("+"), barreOutils);
-    boutonZoomAvant->setAccessibleName(QStringLiteral("Zoom avant"));
+    boutonZoomAvant->setAccessibleName(tr("Zoom avant"));
     place(boutonZoomAvant, 720, 120, 255, 255);
 
     etiquetteZoom = new QLabel(QStringLiteral("40%"), barreOutils);
@@ -108,10 +128,10 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     place(etiquetteZoom, 960, 150, 540, 195);
 
     boutonZoomArriere = boutonBlanc(QStringLiteral("-"), barreOutils);
-    boutonZoomArriere->setAccessibleName(QStringLiteral("Zoom arrière"));
+    boutonZoomArriere->setAccessibleName(tr("Zoom arrière"));
     place(boutonZoomArriere, 1440, 120, 255, 255);
 
-    etiquetteTaille = new QLabel(QStringLiteral("Taille de la police :"), barreOutils);
+    etiquetteTaille = new QLabel(tr("Taille de la police :"), barreOutils);
     etiquetteTaille->move(tx(2040), ty(150));
     etiquetteTaille->adjustSize();
 
@@ -123,26 +143,27 @@ FenetreApercu::FenetreApercu(QWidget* parent) : QWidget(parent) {
     etiquetteTaille->setBuddy(listeTailles);
     place(listeTailles, 3480, 120, 735, 315);
 
-    etiquetteOrientation = new QLabel(QStringLiteral("Orientation :"), barreOutils);
+    etiquetteOrientation = new QLabel(tr("Orientation :"), barreOutils);
     etiquetteOrientation->move(tx(4440), ty(150));
     etiquetteOrientation->adjustSize();
 
     listeOrientations = new QComboBox(barreOutils);
-    listeOrientations->addItems({QStringLiteral("Portrait"), QStringLiteral("Paysage")});
+    listeOrientations->addItems({tr("Portrait"), tr("Paysage")});
     listeOrientations->setCurrentIndex(-1);
     listeOrientations->setAccessibleName(etiquetteOrientation->text());
     etiquetteOrientation->setBuddy(listeOrientations);
     place(listeOrientations, 5400, 120, 1095, 315);
+    elargitPourSesElements(listeOrientations);
 
     imageImprimante = new QLabel(barreOutils);
     imageImprimante->setPixmap(kopi::imageImprimante());
     place(imageImprimante, 240, 630, 240, 210);
 
     listeImprimantes = new QComboBox(barreOutils);
-    listeImprimantes->setAccessibleName(QStringLiteral("Imprimante"));
+    listeImprimantes->setAccessibleName(tr("Imprimante"));
     place(listeImprimantes, 600, 600, 3615, 315);
 
-    boutonImprimer = boutonBlanc(QStringLiteral("Imprimer"), barreOutils);
+    boutonImprimer = boutonBlanc(tr("Imprimer"), barreOutils);
     boutonImprimer->setFont(kopi::policeFenetre(true));
     place(boutonImprimer, 5160, 600, 1335, 315);
 
@@ -212,7 +233,7 @@ bool FenetreApercu::charge() {
 
     listeImprimantes->addItems(imprimantesInstallees());
     if (listeImprimantes->count() == 0) {
-        kopi::avertit(windowTitle(), QStringLiteral("Aucune imrimante trouvée !"));
+        kopi::avertit(windowTitle(), tr("Aucune imrimante trouvée !"));
         close();
         return false;
     }
@@ -285,7 +306,7 @@ void FenetreApercu::valideTailleTapee() {
     QLocale().toDouble(texte.trimmed(), &nombre);
     const double taille = texte::nombreEnTete(texte);
     if (!nombre || !(taille > 0.0 && taille < 73.0)) {
-        kopi::avertit(windowTitle(), QStringLiteral("Taille incorrecte !"), this);
+        kopi::avertit(windowTitle(), tr("Taille incorrecte !"), this);
         return;
     }
     page->taille = float(taille);
@@ -330,7 +351,7 @@ void FenetreApercu::imprime() {
             const QPrinterInfo info = QPrinterInfo::printerInfo(nom);
             if (info.isNull())
                 throw Erreur{erreurs::kImpression,
-                             QStringLiteral("L'imprimante « %1 » est introuvable.").arg(nom)};
+                             tr("L'imprimante « %1 » est introuvable.").arg(nom)};
             imprimanteCourante_ = nom;
             QPrinter imprimante(info, QPrinter::HighResolution);
             imprimante.setDocName(QStringLiteral("kopi"));
@@ -339,18 +360,14 @@ void FenetreApercu::imprime() {
                                               : QPageLayout::Portrait);
             QPainter peintre;
             if (!peintre.begin(&imprimante))
-                throw Erreur{
-                    erreurs::kImpression,
-                    QStringLiteral("L'impression sur « %1 » n'a pas pu commencer.").arg(nom)};
+                throw Erreur{erreurs::kImpression,
+                             tr("L'impression sur « %1 » n'a pas pu commencer.").arg(nom)};
             page->dessine(peintre, 1.0);
             if (!peintre.end())
-                throw Erreur{
-                    erreurs::kImpression,
-                    QStringLiteral("Le document n'a pas pu être remis à « %1 ».").arg(nom)};
+                throw Erreur{erreurs::kImpression,
+                             tr("Le document n'a pas pu être remis à « %1 ».").arg(nom)};
         }
-        kopi::informe(windowTitle(),
-                      QStringLiteral("Impression lancée sur '") + nom + QStringLiteral("' !"),
-                      this);
+        kopi::informe(windowTitle(), tr("Impression lancée sur '%1' !").arg(nom), this);
     } catch (const Erreur& e) {
         kopi::afficheErreur(e, this);
     }

@@ -102,9 +102,9 @@ void FeuilleApercu::dimensionne(double zoom) {
 void FeuilleApercu::verifiePolice(double zoom) const {
     const double points = double(taille) * zoom;
     if (!std::isfinite(points) || points <= 0.0 || points > kPointsMax)
-        throw Erreur{kopi::kValeurIncorrecte,
-                     QStringLiteral("Taille de police incorrecte : %1 points.")
-                         .arg(QString::number(points, 'g', 7))};
+        throw Erreur{
+            kopi::kValeurIncorrecte,
+            tr("Taille de police incorrecte : %1 points.").arg(QString::number(points, 'g', 7))};
 }
 
 void FeuilleApercu::dessine(Papier* cible, double zoom) {

@@ -5,10 +5,19 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Answered without a window system, in the interface's language.
+    if (const auto demande = demarrage::demandeInformation(arguments)) {
+        QCoreApplication app(argc, argv);
+        traduction::installeLangue(app);
+        std::fputs(demarrage::information(*demande).toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     // Checked before any window system is touched: nothing there, nothing at all happens.
     // Anything else that is not a job gets the error box (demarre).
     const QString chemin = demarrage::extraitChemin(arguments);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "outils.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,7 +44,8 @@ void afficheBoite(QMessageBox::Icon icone, const QString& titre, const QString& 
 } // namespace
 
 void afficheErreur(const Erreur& e, QWidget* parent) {
-    afficheBoite(QMessageBox::Critical, QStringLiteral("Erreur n°%1").arg(e.numero), e.description,
+    afficheBoite(QMessageBox::Critical,
+                 QCoreApplication::translate("kopi", "Erreur n°%1").arg(e.numero), e.description,
                  parent);
 }
 
@@ -58,18 +60,20 @@ void informe(const QString& titre, const QString& texte, QWidget* parent) {
 Erreur erreurSysteme(const QString& chemin, int numeroSysteme) {
     switch (numeroSysteme) {
     case ENOENT:
-        return erreurs::fichier(chemin, QStringLiteral("fichier introuvable."),
+        return erreurs::fichier(chemin, QCoreApplication::translate("kopi", "fichier introuvable."),
                                 erreurs::kFichierIntrouvable);
     case EACCES:
     case EPERM:
-        return erreurs::fichier(chemin, QStringLiteral("permission refusée."),
+        return erreurs::fichier(chemin, QCoreApplication::translate("kopi", "permission refusée."),
                                 erreurs::kPermissionRefusee);
     case EROFS:
-        return erreurs::fichier(chemin, QStringLiteral("système de fichiers en lecture seule."),
-                                erreurs::kPermissionRefusee);
+        return erreurs::fichier(
+            chemin, QCoreApplication::translate("kopi", "système de fichiers en lecture seule."),
+            erreurs::kPermissionRefusee);
     case EBUSY:
-        return erreurs::fichier(chemin, QStringLiteral("fichier en cours d'utilisation."),
-                                erreurs::kFichierDejaOuvert);
+        return erreurs::fichier(
+            chemin, QCoreApplication::translate("kopi", "fichier en cours d'utilisation."),
+            erreurs::kFichierDejaOuvert);
     default:
         return erreurs::fichier(chemin, QString::fromLocal8Bit(std::strerror(numeroSysteme)));
     }

@@ -7,7 +7,9 @@ set -euo pipefail
 programme="$1"
 shift
 options() { sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z-]*' | sort -u || true; }
-aide=$("$programme" --help | options)
+# The French help, whatever the environment's language: the options are the same in every
+# language, the words around them are not.
+aide=$(LANGUAGE= LC_ALL=C "$programme" --help | options)
 [ -n "$aide" ] || {
     echo "$programme --help : aucune option" >&2
     exit 1

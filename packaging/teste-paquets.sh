@@ -3,10 +3,14 @@
 # Builds the two Debian packages, checks them with the ecosystem's tools, installs them, runs
 # the installed programs together, then removes the packages (however the test ends).
 #   - lintian (no error; the warnings are printed), desktop-file-validate, appstreamcli,
-#     systemd-analyze verify
+#     systemd-analyze verify; the desktop entry's and the AppStream file's texts in French and
+#     English
+#   - the descriptions' French (Translation-fr), shown by apt from a local archive of the
+#     packages
 #   - the licence (GPL-3.0-or-later) in each package's DEP-5 copyright and in the AppStream
 #     file, no placeholder address; the manual pages in English (man1) and French (fr/man1),
-#     found by man in each language, rendered without warnings, with the same options
+#     found by man in each language, rendered without warnings, with the same options as
+#     each program's --help; that --help in English and in French, without a display
 #   - /usr/bin/galeries-serveur on a copy of the installed sample gallery
 #   - /usr/bin/lumenar-ascii (offscreen) opens a zaq: link against it: the rating picture
 #     shows, the drawing is printed through /usr/bin/kopi to the CUPS queue "PDF", and the
@@ -114,6 +118,41 @@ etape "lintian"
 # Errors fail the test; the warnings left are printed (stderr only says it runs as root).
 lintian --fail-on error "${DEBS[@]}" 2>/dev/null || echoue "lintian signale des erreurs"
 
+etape "Descriptions traduites : apt les lit dans une archive locale des paquets"
+# As an archive serves them: the packages, their index, the French descriptions beside it
+# (i18n/Translation-fr) and a Release naming both; apt with its own lists, nothing of the
+# system's sources touched.
+[ -f "$BUILD/Translation-fr" ] || echoue "pas de Translation-fr dans $BUILD"
+DEPOT="$TRAVAIL/depot"
+mkdir -p "$DEPOT/pool" "$DEPOT/dists/local/main/binary-amd64" "$DEPOT/dists/local/main/i18n" \
+    "$DEPOT/listes/partial" "$DEPOT/cache/archives/partial"
+cp "${DEBS[@]}" "$DEPOT/pool/"
+(cd "$DEPOT" && dpkg-scanpackages pool /dev/null 2>/dev/null >dists/local/main/binary-amd64/Packages)
+cp "$BUILD/Translation-fr" "$DEPOT/dists/local/main/i18n/"
+(
+    cd "$DEPOT/dists/local"
+    printf 'Suite: local\nCodename: local\nDate: %s\nComponents: main\nArchitectures: amd64\nSHA256:\n' \
+        "$(LC_ALL=C date -Ru)"
+    for f in main/binary-amd64/Packages main/i18n/Translation-fr; do
+        printf ' %s %s %s\n' "$(sha256sum "$f" | cut -d' ' -f1)" "$(stat -c %s "$f")" "$f"
+    done
+) >"$DEPOT/dists/local/Release"
+echo "deb [trusted=yes] file:$DEPOT local main" >"$DEPOT/sources.list"
+APT_DEPOT=(-o Dir::Etc::SourceList="$DEPOT/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    -o Dir::State::Lists="$DEPOT/listes" -o Dir::Cache="$DEPOT/cache"
+    -o APT::Sandbox::User=root -o Acquire::Languages=fr)
+apt-get "${APT_DEPOT[@]}" update >"$TRAVAIL/depot.log" 2>&1 ||
+    { cat "$TRAVAIL/depot.log" >&2; echoue "apt ne lit pas l'archive locale"; }
+for deb in "${DEBS[@]}"; do
+    paquet=$(dpkg-deb -f "$deb" Package)
+    attendu=$(awk -v p="$paquet" -v RS= '$0 ~ "^Package: " p "\n"' "$BUILD/Translation-fr" |
+        sed -n 's/^Description-fr: //p')
+    [ -n "$attendu" ] || echoue "$paquet : pas de description en français"
+    LANGUAGE=fr apt-cache "${APT_DEPOT[@]}" show "$paquet" | grep -qxF "Description-fr: $attendu" ||
+        echoue "$paquet : apt ne montre pas sa description en français"
+    echo "$paquet : $attendu"
+done
+
 etape "Installation (apt-get install ./*.deb)"
 if ! apt-cache policy qt6-translations-l10n | grep -q 'Candidate: [0-9]'; then
     apt-get update -qq
@@ -136,6 +175,18 @@ UNITE=$(dpkg -L galeries-serveur | grep '/galeries-serveur\.service$') ||
 
 etape "desktop-file-validate, appstreamcli validate, systemd-analyze verify"
 desktop-file-validate /usr/share/applications/lumenar-ascii.desktop
+# Each text of the menu entry in French (the untranslated one, as the programs') and in each
+# language the programs are translated to.
+for cle in Name GenericName Comment Keywords; do
+    grep -q "^$cle=." /usr/share/applications/lumenar-ascii.desktop ||
+        echoue "lumenar-ascii.desktop : pas de $cle"
+    for ts in "$RACINE"/traductions/lumenar_*.ts; do
+        langue=$(basename "$ts" .ts)
+        langue=${langue#lumenar_}
+        grep -q "^$cle\[$langue\]=." /usr/share/applications/lumenar-ascii.desktop ||
+            echoue "lumenar-ascii.desktop : pas de $cle[$langue]"
+    done
+done
 appstreamcli validate --no-net --explain /usr/share/metainfo/org.zaqstudio.LumenarAscii.metainfo.xml
 SYSTEMD_LOG_LEVEL=notice systemd-analyze verify "$UNITE"
 for option in DynamicUser=yes StateDirectory=galeries-serveur ProtectSystem=strict \
@@ -227,10 +278,24 @@ for nom in lumenar-ascii kopi galeries-serveur; do
         "options : $(options "$en" | tr '\n' ' ')"
 done
 
-# The installed server's --help and its two pages name the same options.
-"$RACINE/packaging/options-manuels.sh" /usr/bin/galeries-serveur \
-    /usr/share/man/man1/galeries-serveur.1.gz /usr/share/man/fr/man1/galeries-serveur.1.gz ||
-    echoue "galeries-serveur : --help et les pages de manuel ne donnent pas les mêmes options"
+# Each installed program's --help and its two pages name the same options.
+for nom in galeries-serveur lumenar-ascii kopi; do
+    "$RACINE/packaging/options-manuels.sh" "/usr/bin/$nom" \
+        "/usr/share/man/man1/$nom.1.gz" "/usr/share/man/fr/man1/$nom.1.gz" ||
+        echoue "$nom : --help et les pages de manuel ne donnent pas les mêmes options"
+done
+# The browser's and kopi's usage in the system's language, printed without any display.
+for nom in lumenar-ascii kopi; do
+    for langue in en_US.UTF-8:Usage: fr_FR.UTF-8:'Usage :' C.UTF-8:'Usage :'; do
+        aide=$(env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES \
+            QT_QPA_PLATFORM=xcb LANG="${langue%%:*}" "/usr/bin/$nom" --help) ||
+            echoue "$nom --help (LANG=${langue%%:*}) échoue"
+        premiere="${aide%%$'\n'*}"
+        [[ "$premiere" == "${langue#*:} $nom "* ]] ||
+            echoue "$nom --help (LANG=${langue%%:*}) : « $premiere »"
+    done
+    echo "$nom --help : $premiere ; $(/usr/bin/$nom --version)"
+done
 
 etape "Le serveur installé sur une copie de la galerie d'exemple"
 cp -R /usr/share/galeries-serveur/galerie-exemple "$TRAVAIL/galerie"
@@ -268,7 +333,9 @@ cmake --build "$TRAVAIL/pilote" >/dev/null
 UTILISATEUR="$TRAVAIL/utilisateur"
 mkdir -p "$UTILISATEUR/home" "$UTILISATEUR/donnees" "$UTILISATEUR/config" "$UTILISATEUR/run"
 chmod 0700 "$UTILISATEUR/run"
-ENV_NAVIGATEUR=(HOME="$UTILISATEUR/home" XDG_DATA_HOME="$UTILISATEUR/donnees"
+# In French (C's language), whatever the session's: the journal's lines below are French.
+ENV_NAVIGATEUR=(LANGUAGE= LC_ALL=C.UTF-8
+    HOME="$UTILISATEUR/home" XDG_DATA_HOME="$UTILISATEUR/donnees"
     XDG_CONFIG_HOME="$UTILISATEUR/config" XDG_RUNTIME_DIR="$UTILISATEUR/run"
     XDG_DATA_DIRS=/usr/local/share:/usr/share QT_QPA_PLATFORM=offscreen
     QT_PLUGIN_PATH="$TRAVAIL/pilote" QT_QPA_GENERIC_PLUGINS=pilote

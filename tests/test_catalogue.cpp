@@ -32,6 +32,8 @@ private slots:
     void rogneEspaces();
     void accord_data();
     void accord();
+    void raisonDuRefus_data();
+    void raisonDuRefus();
 };
 
 void TestCatalogue::listeCategories() {
@@ -365,6 +367,58 @@ void TestCatalogue::accord() {
     const serveur::Accord a = serveur::lisAccord(reponse);
     QCOMPARE(a.accepte, accepte);
     QCOMPARE(a.reponse, reponse);
+}
+
+// A refusal's reason: a later line that begins with "Motif : ", taken out of what the box shows
+// and made fit for one line of the log, whatever the server put in it.
+void TestCatalogue::raisonDuRefus_data() {
+    QTest::addColumn<QString>("reponse");
+    QTest::addColumn<bool>("accepte");
+    QTest::addColumn<QString>("boite");
+    QTest::addColumn<QString>("raison");
+    const QString refus = QStringLiteral("Refusé.\n");
+    QTest::newRow("raison") << QStringLiteral("Refusé.\nMotif : Base de données indisponible.\n")
+                            << false << refus << QStringLiteral("Base de données indisponible.");
+    QTest::newRow("CR LF") << QStringLiteral("Refusé.\r\nMotif : Limite atteinte.\r\n") << false
+                           << QStringLiteral("Refusé.\r\n") << QStringLiteral("Limite atteinte.");
+    QTest::newRow("sans fin de ligne") << QStringLiteral("Refusé.\nMotif : Limite atteinte.")
+                                       << false << refus << QStringLiteral("Limite atteinte.");
+    QTest::newRow("lignes après") << QStringLiteral("Refusé.\nMotif : x\nSuite\n") << false
+                                  << QStringLiteral("Refusé.\nSuite\n") << QStringLiteral("x");
+    QTest::newRow("sans motif") << QStringLiteral("Refusé.\nAutre ligne\n") << false
+                                << QStringLiteral("Refusé.\nAutre ligne\n") << QString();
+    QTest::newRow("motif en première ligne") << QStringLiteral("Motif : rien\n") << false
+                                             << QStringLiteral("Motif : rien\n") << QString();
+    QTest::newRow("autre casse") << QStringLiteral("Refusé.\nmotif : x\n") << false
+                                 << QStringLiteral("Refusé.\nmotif : x\n") << QString();
+    QTest::newRow("motif vide") << QStringLiteral("Refusé.\nMotif : \t \n") << false << refus
+                                << QString();
+    QTest::newRow("espaces") << QStringLiteral("Refusé.\nMotif :    deux    mots   \n") << false
+                             << refus << QStringLiteral("deux mots");
+    QTest::newRow("contrôles") << QStringLiteral("Refusé.\nMotif : a\tb\x01"
+                                                 "c\x1b[31md\x7f e\u0081f\u202eg\r\n")
+                               << false << refus << QStringLiteral("a b c [31md e f g");
+    QTest::newRow("HTML") << QStringLiteral("Refusé.\nMotif : <b>gras</b> &amp; <img src=x>\n")
+                          << false << refus << QStringLiteral("<b>gras</b> &amp; <img src=x>");
+    QTest::newRow("trop long") << refus + QStringLiteral("Motif : ") + QString(5000, u'x') << false
+                               << refus << QString(serveur::kLongueurMaxRaison - 1, u'x') + u'…';
+    QTest::newRow("juste assez") << refus + QStringLiteral("Motif : ") +
+                                        QString(serveur::kLongueurMaxRaison, u'y') + u'\n'
+                                 << false << refus << QString(serveur::kLongueurMaxRaison, u'y');
+    // An answer holding "ok" is a success, whatever follows.
+    QTest::newRow("accepté") << QStringLiteral("OK\nMotif : rien\n") << true
+                             << QStringLiteral("OK\nMotif : rien\n") << QString();
+}
+
+void TestCatalogue::raisonDuRefus() {
+    QFETCH(QString, reponse);
+    QFETCH(bool, accepte);
+    QFETCH(QString, boite);
+    QFETCH(QString, raison);
+    const serveur::Accord a = serveur::lisAccord(reponse);
+    QCOMPARE(a.accepte, accepte);
+    QCOMPARE(a.reponse, boite);
+    QCOMPARE(a.raison, raison);
 }
 
 LUMENAR_TEST_MAIN(TestCatalogue)

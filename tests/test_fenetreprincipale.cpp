@@ -455,7 +455,11 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
     QTemporaryDir dossier;
     const QString exe = dossier.filePath(QStringLiteral("lumenar-ascii"));
     QVERIFY(QFile::copy(lumenar::test::dossierBinaires() + QStringLiteral("/lumenar-ascii"), exe));
+    // Both in French, as the tests read the program, whatever the developer's language.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("fr"));
     QProcess premiere;
+    premiere.setProcessEnvironment(env);
     premiere.start(exe, {});
     QVERIFY(premiere.waitForStarted());
     const QString verrou = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
@@ -463,6 +467,7 @@ void TestFenetrePrincipale::passageEntreDeuxProcessus() {
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(verrou), 30000);
 
     QProcess seconde;
+    seconde.setProcessEnvironment(env);
     seconde.start(exe, {QStringLiteral("zaq://Animaux/Chats/7")});
     QVERIFY(seconde.waitForFinished(30000));
     QCOMPARE(seconde.exitStatus(), QProcess::NormalExit);

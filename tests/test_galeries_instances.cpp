@@ -98,11 +98,15 @@ QByteArray requete(const QByteArray& query) {
 }
 
 const QByteArray kOk = "OK\n";
+// The polite refusal, and the reason the storage gives.
 const QByteArray kIndisponible = "Le serveur n'a pas pu enregistrer votre demande, r\xe9"
-                                 "essayez plus tard.\n";
+                                 "essayez plus tard.\n"
+                                 "Motif : Base de donn\xe9"
+                                 "es indisponible.\n";
 const QByteArray kNonRepondu = "Le serveur n'a pas pu r\xe9pondre, r\xe9"
                                "essayez plus tard.\n";
-const QByteArray kDejaVote = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+const QByteArray kDejaVote = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"
+                             "Motif : Un vote de votre adresse compte d\xe9j\xe0 pour ce dessin.\n";
 
 // An answer that says nothing about what was stored: the database was away.
 bool incertaine(const Reponse& r) {

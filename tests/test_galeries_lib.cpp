@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -742,7 +743,28 @@ void TestGaleriesLib::refusSansOk() {
         QVERIFY2(!t.toLower().contains("ok"), qPrintable(t));
         // Each refusal reaches the browser in Windows-1252 without loss.
         QCOMPARE(QString::fromStdString(cp1252::versUtf8(cp1252::depuisUtf8(t.toStdString()))), t);
+        // So does the whole answer, its reason included: the refusal's line, then the reason's,
+        // which a browser that looks for "ok" does not take for a success either.
+        for (int limite : {1, 50}) {
+            const QString motif = QString::fromStdString(motifRefus(r, limite));
+            QVERIFY(!motif.isEmpty() && !motif.contains(u'\n'));
+            const QString reponse = QString::fromStdString(reponseRefus(r, limite));
+            QCOMPARE(reponse, t + QStringLiteral("\nMotif : ") + motif + u'\n');
+            QVERIFY2(!reponse.toLower().contains("ok"), qPrintable(reponse));
+            QCOMPARE(
+                QString::fromStdString(cp1252::versUtf8(cp1252::depuisUtf8(reponse.toStdString()))),
+                reponse);
+        }
     }
+    // Each reason says its own thing.
+    QSet<QString> motifs;
+    for (Refus r : kTousLesRefus)
+        motifs.insert(QString::fromStdString(motifRefus(r, 5)));
+    QCOMPARE(motifs.size(), qsizetype(std::size(kTousLesRefus)));
+    QCOMPARE(QString::fromStdString(motifRefus(Refus::LimiteParMinute, 1)),
+             QStringLiteral("Limite de 1 commentaire par minute atteinte pour votre adresse."));
+    QCOMPARE(QString::fromStdString(motifRefus(Refus::LimiteParJour, 50)),
+             QStringLiteral("Limite de 50 commentaires par jour atteinte pour votre adresse."));
 }
 
 void TestGaleriesLib::expressionRecherche_data() {

@@ -65,6 +65,13 @@ QByteArray decompresseGzip(const QByteArray& gz) {
 }
 const QByteArray kSecret = "SECRET-HORS-GALERIE";
 
+// A refusal as the server sends it: the line a browser shows, then the line of its reason.
+QByteArray refus(const QByteArray& texte, const QByteArray& motif) {
+    return texte + "\nMotif : " + motif + "\n";
+}
+const QByteArray kDejaVote = refus("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.",
+                                   "Un vote de votre adresse compte d\xe9j\xe0 pour ce dessin.");
+
 } // namespace
 
 class TestGaleriesServeur : public QObject {
@@ -320,7 +327,8 @@ void TestGaleriesServeur::limitesDesVotes() {
         return;
     }
     QCOMPARE(r.statut, 200);
-    QCOMPARE(r.corps, QByteArray("La note doit \xeatre un nombre entier de 1 \xe0 5.\n"));
+    QCOMPARE(r.corps,
+             refus("La note doit \xeatre un nombre entier de 1 \xe0 5.", "Note hors de 1 \xe0 5."));
     QVERIFY(!r.corps.toLower().contains("ok"));
     QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "0|0|0|[F]" + kChat);
 }
@@ -330,7 +338,7 @@ void TestGaleriesServeur::unVoteParAdresse() {
     QCOMPARE(get(requete(q)).corps, QByteArray("OK\n"));
     const Reponse deuxieme = get(requete("aff=vote&note=1&filename=Animaux/Chats/1.txt"));
     QCOMPARE(deuxieme.statut, 200);
-    QCOMPARE(deuxieme.corps, QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"));
+    QCOMPARE(deuxieme.corps, kDejaVote);
     QVERIFY(!deuxieme.corps.toLower().contains("ok"));
     // Another address, another vote; the same address on another drawing too.
     QCOMPARE(get(requete("aff=vote&note=2&filename=Animaux/Chats/1.txt"), "127.0.0.2").corps,
@@ -341,7 +349,8 @@ void TestGaleriesServeur::unVoteParAdresse() {
     // The same drawing written with leading zeros is the same drawing.
     QCOMPARE(get(requete("aff=vote&note=1&filename=Animaux/Chats/001.txt")).corps, deuxieme.corps);
     const Reponse inconnu = get(requete("aff=vote&note=3&filename=Book/ok/1.txt"));
-    QCOMPARE(inconnu.corps, QByteArray("Ce dessin n'existe pas sur le serveur.\n"));
+    QCOMPARE(inconnu.corps,
+             refus("Ce dessin n'existe pas sur le serveur.", "Dessin absent de la galerie."));
 }
 
 // Behind the trusted proxy a visitor is one IPv4 address or one IPv6 /64, whatever zone its
@@ -361,7 +370,7 @@ void TestGaleriesServeur::unVoteParVisiteur() {
             oui += vote(debut + QByteArray::number(i, 16), fichier) == "OK\n";
         return oui;
     };
-    const QByteArray deja = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+    const QByteArray deja = kDejaVote;
     QCOMPARE(acceptes("2001:db8:1::", chat, 30), 1);
     QCOMPARE(vote("2001:db8:1:0:ffff:1:2:3", chat), deja);
     QCOMPARE(acceptes("fe80::1%", chat, 20), 1);
@@ -379,8 +388,9 @@ void TestGaleriesServeur::unVoteParVisiteur() {
     for (const QByteArray& illisible :
          {QByteArray("fe80::9%"), QByteArray("10.0.0.3%1"), QByteArray("fe80::9%1%2")})
         QCOMPARE(vote(illisible, "Animaux/Chiens/3.txt"),
-                 QByteArray("Le serveur n'a pas pu enregistrer votre demande, r\xe9"
-                            "essayez plus tard.\n"));
+                 refus("Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                       "essayez plus tard.",
+                       "Adresse du visiteur inconnue."));
     QCOMPARE(get(requete("aff=dessin&filename=" + chat)).corps, "5|6|0|[F]" + kChat);
     QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chiens/3.txt")).corps.left(6),
              QByteArray("0|0|0|"));
@@ -406,7 +416,10 @@ void TestGaleriesServeur::commentairesLimitesParVisiteur() {
         acceptes += commente("fe80::" + QByteArray::number(i) + "%" + QByteArray::number(i),
                              100 + i) == "OK\n";
     QCOMPARE(acceptes, 5);
-    QVERIFY(commente("2001:db8:0:3::abcd", 200) != "OK\n");
+    QCOMPARE(commente("2001:db8:0:3::abcd", 200),
+             refus("Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                   "essayez plus tard.",
+                   "Limite de 5 commentaires par minute atteinte pour votre adresse."));
     QCOMPARE(commente("2001:db8:0:4::1%1", 201), QByteArray("OK\n"));
     QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps.left(8),
              QByteArray("0|0|11|["));
@@ -420,12 +433,15 @@ void TestGaleriesServeur::limitesDesCommentaires_data() {
     QTest::newRow("ordinaire") << QByteArray("Zo\xe9") << QByteArray("Joli !") << ok;
     QTest::newRow("nom de 64") << QByteArray(64, 'n') << QByteArray("m") << ok;
     QTest::newRow("nom de 65") << QByteArray(65, 'n') << QByteArray("m")
-                               << QByteArray("Le nom ne doit pas d\xe9passer 64 caract\xe8res.\n");
+                               << refus("Le nom ne doit pas d\xe9passer 64 caract\xe8res.",
+                                        "Nom de plus de 64 caract\xe8res.");
     QTest::newRow("message de 255") << QByteArray("n") << QByteArray(255, '\xe9') << ok;
     QTest::newRow("message de 256")
         << QByteArray("n") << QByteArray(256, 'm')
-        << QByteArray("Le commentaire ne doit pas d\xe9passer 255 caract\xe8res.\n");
-    const QByteArray obligatoires = "Le nom et le commentaire sont obligatoires.\n";
+        << refus("Le commentaire ne doit pas d\xe9passer 255 caract\xe8res.",
+                 "Commentaire de plus de 255 caract\xe8res.");
+    const QByteArray obligatoires =
+        refus("Le nom et le commentaire sont obligatoires.", "Nom ou commentaire vide.");
     QTest::newRow("nom blanc") << QByteArray("   ") << QByteArray("m") << obligatoires;
     QTest::newRow("message blanc") << QByteArray("n") << QByteArray(" \r\n ") << obligatoires;
     QTest::newRow("nom vide") << QByteArray() << QByteArray("m") << obligatoires;
@@ -545,8 +561,7 @@ void TestGaleriesServeur::redemarrageGardeTout() {
     QCOMPARE(get(requete("aff=dessin&filename=Animaux/Chats/1.txt")).corps, "3.5|2|1|[F]" + kChat);
     QCOMPARE(get(requete("aff=comm&filename=Animaux/Chats/1.txt")).corps, comm);
     // The vote limit is remembered as well.
-    QCOMPARE(get(requete("aff=vote&note=1&filename=Animaux/Chats/1.txt")).corps,
-             QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"));
+    QCOMPARE(get(requete("aff=vote&note=1&filename=Animaux/Chats/1.txt")).corps, kDejaVote);
 }
 
 void TestGaleriesServeur::relectureSurSighup() {
@@ -949,8 +964,12 @@ void TestGaleriesServeur::compressionDesPages() {
             continue;
         }
         QCOMPARE(champHttp(z, "Content-Encoding"), QByteArray("gzip"));
-        QCOMPARE(champHttp(z, "Vary"), QByteArray("Accept-Encoding"));
-        QCOMPARE(champHttp(simple, "Vary"), QByteArray("Accept-Encoding"));
+        // The pages also vary with the visitor's language; the stylesheet does not.
+        const QByteArray vary = cible.startsWith("/style")
+                                    ? QByteArray("Accept-Encoding")
+                                    : QByteArray("Accept-Encoding, Accept-Language");
+        QCOMPARE(champHttp(z, "Vary"), vary);
+        QCOMPARE(champHttp(simple, "Vary"), vary);
         QCOMPARE(champHttp(z, "Content-Length").toLongLong(), z.corps.size());
         QVERIFY(z.corps.size() < simple.corps.size());
         QCOMPARE(decompresseGzip(z.corps), simple.corps);
@@ -961,7 +980,7 @@ void TestGaleriesServeur::compressionDesPages() {
         const Reponse connue = avec(gzip + "If-None-Match: " + etiquette + "\r\n");
         QCOMPARE(connue.statut, 304);
         QCOMPARE(champHttp(connue, "ETag"), etiquette);
-        QCOMPARE(champHttp(connue, "Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(champHttp(connue, "Vary"), vary);
         QCOMPARE(getHttp(port_, cible, QStringLiteral("127.0.0.1"), 10000,
                          "If-None-Match: " + etiquette + "\r\n")
                      .statut,

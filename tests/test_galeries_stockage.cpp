@@ -30,8 +30,11 @@
 
 namespace {
 
+// The polite refusal, and the reason the storage gives.
 const QByteArray kIndisponible = "Le serveur n'a pas pu enregistrer votre demande, r\xe9"
-                                 "essayez plus tard.\n";
+                                 "essayez plus tard.\n"
+                                 "Motif : Base de donn\xe9"
+                                 "es indisponible.\n";
 const QByteArray kLectureSeule = QStringLiteral("Base en lecture seule (disque plein ou fichier "
                                                 "protégé en écriture) : les votes et les "
                                                 "commentaires sont refusés.")
@@ -411,7 +414,8 @@ void TestGaleriesStockage::baseAncienneSurDisquePlein() {
     QCOMPARE(getHttp(s.port(), "/zaq/galeries/?" + vote, QStringLiteral("127.0.0.1"), 10000,
                      "X-Forwarded-For: 2001:db8:1::7\r\n")
                  .corps,
-             QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"));
+             QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"
+                        "Motif : Un vote de votre adresse compte d\xe9j\xe0 pour ce dessin.\n"));
     QCOMPARE(s.get(vote, QStringLiteral("127.0.0.5")).corps, QByteArray("OK\n"));
     QCOMPARE(s.get(dessin).corps, QByteArray("3.25|4|2|[F]chat noir\n"));
     QVERIFY(s.journal().indexOf(kLectureSeule) < 0);

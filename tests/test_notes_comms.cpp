@@ -107,6 +107,8 @@ private slots:
     void commentairesEchec();
     void commentairesRecharges_data();
     void commentairesRecharges();
+    void refusAvecRaison_data();
+    void refusAvecRaison();
 
     void statsAvantConnexion();
     void statsDeuxFenetres();
@@ -495,6 +497,88 @@ void TestNotesComms::commentairesRecharges() {
         }
         QCOMPARE(formats(controle<QTextEdit>(f, "zoneCommentaires")), attendus);
     }
+}
+
+// A refusal that gives its reason: the box as without it, the reason on its own line of the
+// log (pane, status bar, Navigation.log) between the request's line and "Terminé.", as plain
+// text on one line however the server wrote it.
+void TestNotesComms::refusAvecRaison_data() {
+    QTest::addColumn<bool>("vote"); // else a comment
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<QString>("boite");
+    QTest::addColumn<QString>("raison");
+    const QByteArray occupe = "Le serveur n'a pas pu enregistrer votre demande, r\xe9"
+                              "essayez plus tard.\n";
+    QTest::newRow("vote déjà compté")
+        << true
+        << QByteArray("Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"
+                      "Motif : Un vote de votre adresse compte d\xe9j\xe0 pour ce dessin.\n")
+        << QStringLiteral("Erreur lors du vote : Vous avez déjà voté pour ce dessin.\n")
+        << QStringLiteral("Un vote de votre adresse compte déjà pour ce dessin.");
+    QTest::newRow("commentaire, limite par minute")
+        << false
+        << occupe + "Motif : Limite de 5 commentaires par minute atteinte pour votre adresse.\n"
+        << QStringLiteral("Erreur : ") + texte::depuisAnsi(occupe)
+        << QStringLiteral("Limite de 5 commentaires par minute atteinte pour votre adresse.");
+    QTest::newRow("vote, base indisponible")
+        << true
+        << occupe + "Motif : Base de donn\xe9"
+                    "es indisponible.\r\n"
+        << QStringLiteral("Erreur lors du vote : ") + texte::depuisAnsi(occupe)
+        << QStringLiteral("Base de données indisponible.");
+    // A hostile server: markup, terminal escapes, line breaks and a reason without end.
+    const QString debut = QStringLiteral("<b>gras</b> <img src=x> [2J fin");
+    QTest::newRow("serveur hostile")
+        << false
+        << "Refus.\nMotif : <b>gras</b>\t<img src=x>\x01\x1b[2J\r\rfin " +
+               QByteArray(100000, '\xe9') + "\nSuite\n"
+        << QStringLiteral("Erreur : Refus.\nSuite\n")
+        << debut + QString(serveur::kLongueurMaxRaison - 1 - debut.size() - 1, u'é').prepend(u' ') +
+               u'…';
+}
+
+void TestNotesComms::refusAvecRaison() {
+    QFETCH(bool, vote);
+    QFETCH(QByteArray, reponse);
+    QFETCH(QString, boite);
+    QFETCH(QString, raison);
+    Banc b;
+    b.serveur.definitReponse(vote ? QStringLiteral("aff=vote") : QStringLiteral("aff=pcomm"),
+                             reponse);
+    FenetreDessin* f = ouvreDessin(b);
+    const qsizetype debutJournal = b.f().texteJournal().size();
+    b.repondeur.repond();
+    if (vote) {
+        controle<QRadioButton>(f, "boutonVote2")->click();
+    } else {
+        controle<QLineEdit>(f, "champNom")->setText(QStringLiteral("Zoé"));
+        controle<QPlainTextEdit>(f, "champCommentaire")->setPlainText(QStringLiteral("Joli"));
+        controle<QPushButton>(f, "boutonEnvoyer")->click();
+    }
+    QCOMPARE(b.serveur.requetes().size(), 1);
+    QCOMPARE(b.repondeur.vues().size(), 1);
+    QCOMPARE(b.repondeur.derniere().icone, QMessageBox::Critical);
+    QCOMPARE(b.repondeur.derniere().titre, QStringLiteral("Evaluation"));
+    QCOMPARE(b.repondeur.derniere().texte, boite);
+    const QString envoi =
+        vote ? QStringLiteral(">Envoi de la note '2' pour 'Animaux/Chats/7.txt'...\r\n")
+             : QStringLiteral(">Envoi d'un commentaire pour 'Animaux/Chats/7.txt'...\r\n");
+    const QString ligne = QStringLiteral("Erreur : ") + raison;
+    QCOMPARE(journalDepuis(b, debutJournal),
+             envoi + u'>' + ligne + QStringLiteral("\r\n>Terminé.\r\n"));
+    QVERIFY(controle<QPlainTextEdit>(&b.f(), "zoneJournal")
+                ->toPlainText()
+                .endsWith(u'>' + ligne + QStringLiteral("\n>Terminé.\n")));
+    // The status bar shows every message as text, never as HTML.
+    QCOMPARE(controle<QLabel>(&b.f(), "kEtat")->textFormat(), Qt::PlainText);
+    const QStringList fichier =
+        b.litFichier(QStringLiteral("Navigation.log")).split(QStringLiteral("\r\n"));
+    QVERIFY(fichier.size() >= 3);
+    QVERIFY2(fichier[fichier.size() - 3].endsWith(u'>' + ligne),
+             qPrintable(fichier[fichier.size() - 3]));
+    QVERIFY(fichier[fichier.size() - 2].endsWith(QStringLiteral(">Terminé.")));
+    // Refused: the window may try again.
+    QVERIFY(!f->aVote());
 }
 
 void TestNotesComms::statsAvantConnexion() {

@@ -105,10 +105,12 @@ QList<DessinExemple> dessinsExemple() {
     return liste;
 }
 
-// chromedriver and one chromium session, headless, with a profile of its own.
+// chromedriver and one chromium session, headless, with a profile of its own, asking for
+// pages in `langue` (Accept-Language), whatever the system's: the pages follow it.
 class Pilote {
 public:
-    Pilote(const QString& chromium, const QString& chromedriver, const QJsonObject& mobile = {}) {
+    Pilote(const QString& chromium, const QString& chromedriver, const QJsonObject& mobile = {},
+           const QString& langue = QStringLiteral("fr-FR")) {
         driver_.setProgram(chromedriver);
         driver_.setArguments({QStringLiteral("--port=0")});
         // Given port 0, chromedriver takes a free IPv6 port and then wants the same number on
@@ -129,11 +131,15 @@ public:
                              "--disable-background-networking",
                              "--disable-component-update",
                              "--disable-sync",
+                             "--lang=" + langue,
+                             "--accept-lang=" + langue,
                              "--user-data-dir=" + profil_.path()};
         // chromium's sandbox refuses root; anyone else keeps it.
         if (geteuid() == 0)
             arguments.append(QStringLiteral("--no-sandbox"));
-        QJsonObject options{{"binary", chromium}, {"args", arguments}};
+        QJsonObject options{{"binary", chromium},
+                            {"args", arguments},
+                            {"prefs", QJsonObject{{"intl.accept_languages", langue}}}};
         if (!mobile.isEmpty())
             options.insert(QStringLiteral("mobileEmulation"), mobile);
         const QJsonObject capacites{{"alwaysMatch", QJsonObject{{"browserName", "chrome"},
@@ -256,6 +262,7 @@ private slots:
     void lienZaq();
     void surUnTelephone();
     void axeSurChaquePage();
+    void enAnglais();
 
 private:
     QString adresse(const QString& chemin) const {
@@ -515,6 +522,62 @@ void TestPagesWebNavigateur::axeSurChaquePage() {
                      qPrintable(chemin + " : " + liste.join(QStringLiteral("; "))));
         }
     }
+}
+
+// A browser asking for English gets the pages in English, which pass axe-core too, on a
+// desktop's screen (the language chosen by Accept-Language) and on a phone's (by the address,
+// /en/…), and fit the phone's width; the link to the French page leads to it.
+void TestPagesWebNavigateur::enAnglais() {
+    QFile fichierAxe(QStringLiteral(LUMENAR_AXE));
+    if (!fichierAxe.open(QIODevice::ReadOnly))
+        LUMENAR_EXIGE(
+            QStringLiteral("axe-core absent : npm ci --prefix tests/axe (" LUMENAR_AXE ")"));
+    const QString axe = QString::fromUtf8(fichierAxe.readAll());
+    const QStringList pages{"/",
+                            "/categorie/Paysages/",
+                            "/categorie/Paysages/For%C3%AAts/",
+                            "/dessin/Paysages/For%C3%AAts/1",
+                            "/dessin/Animaux/Chats/1",
+                            "/recherche?q=chat",
+                            "/recherche?q=zzzz",
+                            "/recherche",
+                            "/nulle/part"};
+    Pilote bureau(chromium_, chromedriver_, {}, QStringLiteral("en-GB"));
+    Pilote telephone(chromium_, chromedriver_,
+                     QJsonObject{{"deviceMetrics", QJsonObject{{"width", 390},
+                                                               {"height", 844},
+                                                               {"pixelRatio", 3},
+                                                               {"mobile", true},
+                                                               {"touch", true}}}});
+    const QString lance =
+        QStringLiteral("const fin = arguments[arguments.length - 1];"
+                       "axe.run(document).then(r => fin(r.violations.map(v => v.id + ' (' + "
+                       "v.nodes.map(n => n.target.join(' ')).join(', ') + ')')))"
+                       ".catch(e => fin(['erreur : ' + e]));");
+    for (const QString& chemin : pages) {
+        for (Pilote* p : {&bureau, &telephone}) {
+            p->va(adresse(p == &bureau ? chemin : "/en" + chemin));
+            const QString racine = p->element("html");
+            QCOMPARE(p->propriete(racine, "lang").toString(), QStringLiteral("en"));
+            QCOMPARE(p->execute(axe + QStringLiteral("\nreturn typeof axe;")).toString(),
+                     QStringLiteral("object"));
+            const QJsonValue violations = p->execute(lance, true);
+            QVERIFY2(violations.isArray(), qPrintable(chemin));
+            QStringList liste;
+            for (const auto& v : violations.toArray())
+                liste.append(v.toString());
+            QVERIFY2(liste.isEmpty(),
+                     qPrintable(chemin + " : " + liste.join(QStringLiteral("; "))));
+            if (p == &telephone)
+                QVERIFY2(p->propriete(racine, "scrollWidth").toInt() <= 390, qPrintable(chemin));
+        }
+    }
+    bureau.va(adresse("/dessin/Animaux/Chats/1"));
+    QCOMPARE(bureau.texte(bureau.element("#titre-commentaires")), QStringLiteral("Comments (1)"));
+    bureau.clique(bureau.element("a.langue"));
+    QCOMPARE(bureau.propriete(bureau.element("html"), "lang").toString(), QStringLiteral("fr"));
+    QCOMPARE(bureau.texte(bureau.element("#titre-commentaires")),
+             QStringLiteral("Commentaires (1)"));
 }
 
 LUMENAR_TEST_MAIN(TestPagesWebNavigateur)

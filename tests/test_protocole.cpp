@@ -326,6 +326,8 @@ void TestProtocole::xdgOpen() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LUMENAR_SERVEUR"), serveur.hote());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Its log is read in French, whatever language the developer's session is in.
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("fr"));
     env.remove(QStringLiteral("BROWSER"));
     if (bureau.isEmpty()) {
         env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));

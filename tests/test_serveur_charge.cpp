@@ -1365,9 +1365,12 @@ void TestServeurCharge::visiteurNommeParLeMandataire() {
     const auto vote = [&](const char* source, const QByteArray& transmis) {
         return envoi(source, transmis, "aff=vote&note=4&filename=Animaux/Chats/1.txt");
     };
-    const QByteArray dejaVote = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+    const QByteArray dejaVote =
+        "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"
+        "Motif : Un vote de votre adresse compte d\xe9j\xe0 pour ce dessin.\n";
     const QByteArray indisponible = "Le serveur n'a pas pu enregistrer votre demande, r\xe9"
-                                    "essayez plus tard.\n";
+                                    "essayez plus tard.\n"
+                                    "Motif : Adresse du visiteur inconnue.\n";
     // Through the proxy: one vote per visitor, whatever the proxy's own address.
     QCOMPARE(vote("127.0.0.1", "203.0.113.9, 10.0.0.5"), QByteArray("OK\n"));
     QCOMPARE(vote("127.0.0.1", "10.0.0.5"), dejaVote);
@@ -1451,7 +1454,9 @@ void TestServeurCharge::adressesIPv4SurIPv6() {
         ::close(fd);
         return corps;
     };
-    const QByteArray dejaVote = "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n";
+    const QByteArray dejaVote =
+        "Vous avez d\xe9j\xe0 vot\xe9 pour ce dessin.\n"
+        "Motif : Un vote de votre adresse compte d\xe9j\xe0 pour ce dessin.\n";
     // The proxy is recognised: it names two visitors.
     QCOMPARE(vote("127.0.0.1", "10.0.0.9"), QByteArray("OK\n"));
     QCOMPARE(vote("127.0.0.1", "10.0.0.10"), QByteArray("OK\n"));

@@ -31,8 +31,7 @@ QLabel* etiquetteGrasse(const QString& texte, QWidget* parent, double g, double 
 }
 } // namespace
 
-CadreCommentaires::CadreCommentaires(QWidget* fenetre)
-    : QGroupBox(QStringLiteral("Commentaires"), fenetre) {
+CadreCommentaires::CadreCommentaires(QWidget* fenetre) : QGroupBox(tr("Commentaires"), fenetre) {
     plateforme::place(this, 5520, 960, 4455, 5175);
     hide();
     setObjectName(QStringLiteral("cadreCommentaires"));
@@ -48,12 +47,11 @@ void CadreCommentaires::construit() {
     if (zoneCommentaires)
         return;
     using plateforme::place;
-    etiquetteNom = etiquetteGrasse(QStringLiteral("Nom/Email :"), this, 240, 360, 1050, 195);
+    etiquetteNom = etiquetteGrasse(tr("Nom/Email :"), this, 240, 360, 1050, 195);
     champNom = new QLineEdit(this);
     champNom->setAccessibleName(etiquetteNom->text());
     place(champNom, 1440, 360, 2775, 285);
-    etiquetteCommentaire =
-        etiquetteGrasse(QStringLiteral("Commentaire :"), this, 240, 600, 1215, 195);
+    etiquetteCommentaire = etiquetteGrasse(tr("Commentaire :"), this, 240, 600, 1215, 195);
     champCommentaire = new QPlainTextEdit(this);
     champCommentaire->setAccessibleName(etiquetteCommentaire->text());
     champCommentaire->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -61,11 +59,11 @@ void CadreCommentaires::construit() {
     champCommentaire->setTabChangesFocus(true);
     place(champCommentaire, 240, 840, 3975, 735);
     limiteCommentaire();
-    boutonEnvoyer = new QPushButton(QStringLiteral("=> Ajouter"), this);
+    boutonEnvoyer = new QPushButton(tr("=> Ajouter"), this);
     place(boutonEnvoyer, 3000, 1680, 1215, 255);
     connect(boutonEnvoyer, &QPushButton::clicked, this, &CadreCommentaires::envoie);
     zoneCommentaires = new QTextEdit(this);
-    zoneCommentaires->setAccessibleName(QStringLiteral("Commentaires"));
+    zoneCommentaires->setAccessibleName(tr("Commentaires"));
     zoneCommentaires->setAcceptRichText(false);
     zoneCommentaires->setReadOnly(true);
     zoneCommentaires->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -84,9 +82,25 @@ void CadreCommentaires::construit() {
     // As the window made its own: captions as wide as their texts, the box as tall as the
     // panel, the keyboard's way through after what the window put before the panel.
     plateforme::elargitAuxTextes(this);
+    faitPlaceAuxTextes();
     ajusteHauteur(height());
     if (avant_)
         ordreTabulation(avant_);
+}
+
+void CadreCommentaires::faitPlaceAuxTextes() {
+    if (!zoneCommentaires)
+        return;
+    using plateforme::px;
+    // A longer name caption narrows the name box, whose right edge stays; a wider button
+    // keeps its right edge too.
+    const int droite = px(1440 + 2775);
+    const int gauche =
+        qMax(px(1440), etiquetteNom->x() + etiquetteNom->sizeHint().width() + px(45));
+    champNom->setGeometry(gauche, champNom->y(), qMax(px(600), droite - gauche),
+                          champNom->height());
+    boutonEnvoyer->move(qMin(px(3000), px(3000 + 1215) - boutonEnvoyer->width()),
+                        boutonEnvoyer->y());
 }
 
 QWidget* CadreCommentaires::ordreTabulation(QWidget* avant) {
@@ -132,12 +146,11 @@ void CadreCommentaires::actualise() {
     try {
         // Every text goes in through the markup: only tagged characters are ever formatted,
         // whatever the caret rested on.
-        balises::affiche(zoneCommentaires, QStringLiteral("Chargement..."));
-        journalise(QStringLiteral("Chargement des commentaires pour '") + nomFichier_ +
-                   QStringLiteral("'..."));
+        balises::affiche(zoneCommentaires, tr("Chargement..."));
+        journalise(tr("Chargement des commentaires pour '%1'...").arg(nomFichier_));
         plateforme::traiteEvenements();
         const QString reponse = serveur::commentaires(nomFichier_);
-        journalise(QStringLiteral("Terminé."));
+        journalise(tr("Terminé."));
         balises::affiche(zoneCommentaires, reponse);
         QTextCursor fin(zoneCommentaires->document());
         fin.movePosition(QTextCursor::End);
@@ -152,8 +165,8 @@ void CadreCommentaires::envoie() {
         const QString nom = champNom->text();
         QString commentaire = champCommentaire->toPlainText();
         if (commentaire.trimmed().isEmpty() || nom.trimmed().isEmpty()) {
-            boites::message(parentWidget(), QMessageBox::Critical, QStringLiteral("Erreur"),
-                            QStringLiteral("Tous les champs sont obligatoires !"));
+            boites::message(parentWidget(), QMessageBox::Critical, tr("Erreur"),
+                            tr("Tous les champs sont obligatoires !"));
             return;
         }
         // The comment goes out as one line; "#" would cut the server's record.
@@ -164,20 +177,20 @@ void CadreCommentaires::envoie() {
         commentaire.replace(QLatin1Char('#'), QLatin1Char(' '));
         if (commentaire != avant)
             champCommentaire->setPlainText(commentaire);
-        journalise(QStringLiteral("Envoi d'un commentaire pour '") + nomFichier_ +
-                   QStringLiteral("'..."));
+        journalise(tr("Envoi d'un commentaire pour '%1'...").arg(nomFichier_));
         plateforme::traiteEvenements();
         const serveur::Accord accord = serveur::publieCommentaire(nomFichier_, nom, commentaire);
-        journalise(QStringLiteral("Terminé."));
+        serveur::journaliseRaison(accord);
+        journalise(tr("Terminé."));
         if (accord.accepte) {
-            boites::message(parentWidget(), QMessageBox::Information, QStringLiteral("Commentaire"),
-                            QStringLiteral("Commentaire ajouté"));
+            boites::message(parentWidget(), QMessageBox::Information, tr("Commentaire"),
+                            tr("Commentaire ajouté"));
             actualise();
             champCommentaire->clear();
             champCommentaire->setFocus();
         } else {
-            boites::message(parentWidget(), QMessageBox::Critical, QStringLiteral("Evaluation"),
-                            QStringLiteral("Erreur : ") + accord.reponse);
+            boites::message(parentWidget(), QMessageBox::Critical, tr("Evaluation"),
+                            tr("Erreur : %1").arg(accord.reponse));
         }
     } catch (const Erreur& e) {
         boites::erreur(parentWidget(), e);

@@ -24,6 +24,8 @@ public:
     // The panel at `hauteur` pixels, the comments box filling it less a margin.
     void ajusteHauteur(int hauteur);
 
+    // Room for captions longer than their design place, once the window has sized them.
+    void faitPlaceAuxTextes();
     // The keyboard's order through the form, after `avant`; the last control of the panel
     // (`avant` itself while the form is not made).
     QWidget* ordreTabulation(QWidget* avant);

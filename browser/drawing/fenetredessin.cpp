@@ -53,6 +53,11 @@ QLabel* etiquette(const QString& texte, QWidget* parent, bool enGras, double g, 
     place(e, g, h, l, ht);
     return e;
 }
+
+// A count as the translations choose their singular or plural by it.
+int formeDuNombre(double compte) {
+    return int(qBound(0.0, compte, 1e9));
+}
 } // namespace
 
 FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
@@ -63,54 +68,52 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
 
     barreOutils = new QWidget(this);
     place(barreOutils, 0, 0, 9735, 975);
-    boutonActions = new QPushButton(QStringLiteral("Actions..."), barreOutils);
+    boutonActions = new QPushButton(tr("Actions..."), barreOutils);
     place(boutonActions, 240, 120, 1335, 255);
     connect(boutonActions, &QPushButton::clicked, this, &FenetreDessin::afficheMenuActions);
-    boutonAjoutFavoris = new QPushButton(QStringLiteral("Ajouter favoris"), barreOutils);
-    boutonAjoutFavoris->setToolTip(QStringLiteral("Ajoute le dessin aux favoris..."));
+    boutonAjoutFavoris = new QPushButton(tr("Ajouter favoris"), barreOutils);
+    boutonAjoutFavoris->setToolTip(tr("Ajoute le dessin aux favoris..."));
     place(boutonAjoutFavoris, 1680, 120, 1335, 255);
     connect(boutonAjoutFavoris, &QPushButton::clicked, this, &FenetreDessin::ajouteAuxFavoris);
-    boutonFermer = new QPushButton(QStringLiteral("Fermer"), barreOutils);
+    boutonFermer = new QPushButton(tr("Fermer"), barreOutils);
     place(boutonFermer, 3120, 120, 1335, 255);
     connect(boutonFermer, &QPushButton::clicked, this, &FenetreDessin::ferme);
-    etiquetteZoom = etiquette(QStringLiteral("Zoom :"), barreOutils, true, 240, 600, 735, 255);
+    etiquetteZoom = etiquette(tr("Zoom :"), barreOutils, true, 240, 600, 735, 255);
     boutonZoomPlus = new QPushButton(QStringLiteral("+"), barreOutils);
     boutonZoomPlus->setFont(gras());
-    boutonZoomPlus->setAccessibleName(QStringLiteral("Zoom +"));
+    boutonZoomPlus->setAccessibleName(tr("Zoom +"));
     place(boutonZoomPlus, 960, 555, 255, 255);
     connect(boutonZoomPlus, &QPushButton::clicked, this, &FenetreDessin::augmenteZoom);
     boutonZoomMoins = new QPushButton(QStringLiteral("-"), barreOutils);
     boutonZoomMoins->setFont(gras());
-    boutonZoomMoins->setAccessibleName(QStringLiteral("Zoom -"));
+    boutonZoomMoins->setAccessibleName(tr("Zoom -"));
     place(boutonZoomMoins, 1320, 555, 255, 255);
     connect(boutonZoomMoins, &QPushButton::clicked, this, &FenetreDessin::reduitZoom);
-    etiquetteNote =
-        etiquette(QStringLiteral("Note actuelle :"), barreOutils, true, 5040, 60, 1275, 195);
+    etiquetteNote = etiquette(tr("Note actuelle :"), barreOutils, true, 5040, 60, 1275, 195);
     etiquetteNote->adjustSize();
     imageNote = new QLabel(barreOutils);
     place(imageNote, 6360, 60, 1560, 270);
-    etiquetteVotes =
-        etiquette(QStringLiteral("Chargement..."), barreOutils, false, 8040, 60, 990, 195);
+    etiquetteVotes = etiquette(tr("Chargement..."), barreOutils, false, 8040, 60, 990, 195);
     etiquetteVotes->adjustSize();
-    etiquetteNoter = etiquette(QStringLiteral("Noter :"), barreOutils, true, 5040, 360, 600, 195);
+    etiquetteNoter = etiquette(tr("Noter :"), barreOutils, true, 5040, 360, 600, 195);
     auto* groupe = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
         boutonsVote[i] = new QRadioButton(QString::number(i + 1), barreOutils);
-        boutonsVote[i]->setAccessibleName(QStringLiteral("Noter : %1").arg(i + 1));
+        boutonsVote[i]->setAccessibleName(tr("Noter : %1").arg(i + 1));
         place(boutonsVote[i], 5880 + 480 * i, 360, 495, 255);
         groupe->addButton(boutonsVote[i], i);
         connect(boutonsVote[i], &QRadioButton::clicked, this, [this, i] { vote(i); });
     }
-    etiquetteCommentaires =
-        etiquette(QStringLiteral("Commentaires (0) :"), barreOutils, true, 5040, 660, 1590, 195);
-    lienCommentaires = new EtiquetteCliquable(QStringLiteral("Voir/Déposer"), barreOutils);
+    etiquetteCommentaires = etiquette(tr("Commentaires (%1) :").arg(catalogue::entier(0)),
+                                      barreOutils, true, 5040, 660, 1590, 195);
+    lienCommentaires = new EtiquetteCliquable(tr("Voir/Déposer"), barreOutils);
     lienCommentaires->setAttribute(Qt::WA_TranslucentBackground);
     lienCommentaires->setCursor(Qt::UpArrowCursor);
     place(lienCommentaires, 6720, 660, 945, 195);
     connect(lienCommentaires, &EtiquetteCliquable::clic, this, &FenetreDessin::basculeCommentaires);
 
     zoneDessin = new QTextEdit(this);
-    zoneDessin->setAccessibleName(QStringLiteral("Dessin"));
+    zoneDessin->setAccessibleName(tr("Dessin"));
     zoneDessin->setAcceptRichText(false);
     zoneDessin->setLineWrapMode(QTextEdit::NoWrap);
     zoneDessin->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -127,6 +130,7 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
 
     cadreCommentaires = new CadreCommentaires(this);
     plateforme::elargitAuxTextes(this);
+    faitPlaceAuxTextes();
 
     // From "Voir/Déposer" the keyboard goes on into the panel it opens, then to the drawing,
     // whose box keeps Tab for itself (it takes typing).
@@ -156,6 +160,32 @@ VueGrandTexte* FenetreDessin::vueGrande() {
     grandDessin->viewport()->installEventFilter(this);
     setTabOrder(zoneDessin, grandDessin);
     return grandDessin;
+}
+
+void FenetreDessin::faitPlaceAuxTextes() {
+    // Each control keeps its design place unless the caption before it on its row runs
+    // longer (another language, a large count): then it comes just after that caption.
+    const auto fin = [](const QWidget* w) {
+        auto* l = qobject_cast<const QLabel*>(w);
+        return w->x() +
+               (l && l->pixmap().isNull() ? qMin(w->width(), l->sizeHint().width()) : w->width());
+    };
+    const auto suit = [&](const QWidget* avant, QWidget* apres, double gauche) {
+        apres->move(qMax(px(gauche), fin(avant) + px(45)), apres->y());
+    };
+    suit(boutonActions, boutonAjoutFavoris, 1680);
+    suit(boutonAjoutFavoris, boutonFermer, 3120);
+    suit(etiquetteZoom, boutonZoomPlus, 960);
+    suit(boutonZoomPlus, boutonZoomMoins, 1320);
+    suit(etiquetteNote, imageNote, 6360);
+    suit(imageNote, etiquetteVotes, 8040);
+    // The five choices touch each other by design: they move together.
+    suit(etiquetteNoter, boutonsVote[0], 5880);
+    for (int i = 1; i < 5; ++i)
+        boutonsVote[i]->move(boutonsVote[0]->x() - px(5880) + px(5880 + 480 * i),
+                             boutonsVote[i]->y());
+    suit(etiquetteCommentaires, lienCommentaires, 6720);
+    cadreCommentaires->faitPlaceAuxTextes();
 }
 
 void FenetreDessin::nommeControles() {
@@ -212,11 +242,11 @@ bool FenetreDessin::charge(const QString& rubrique, const QString& dessin) {
     QString chemin = rubrique;
     chemin.replace(QLatin1Char('/'), QStringLiteral(" > "));
     chemin += QStringLiteral(" > ") + dessin;
-    definitTitre(QStringLiteral("Visualisation de : ") + chemin);
+    definitTitre(tr("Visualisation de : %1").arg(chemin));
     plateforme::traiteEvenements();
     if (!moi)
         return false;
-    zoneDessin->setPlainText(QStringLiteral("Chargement..."));
+    zoneDessin->setPlainText(tr("Chargement..."));
     plateforme::traiteEvenements();
     if (!moi)
         return false;
@@ -236,12 +266,14 @@ bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
         afficheNote(long(qBound(-2147483648.0, d.note, 2147483647.0)));
         if (!moi)
             return false;
-        etiquetteVotes->setText(QStringLiteral("(basé sur ") + catalogue::entier(d.votes) +
-                                QStringLiteral(" votes)"));
+        // The count picks the English form ("1 vote"); French keeps "votes" whatever the count.
+        etiquetteVotes->setText(tr("(basé sur %1 votes)", nullptr, formeDuNombre(d.votes))
+                                    .arg(catalogue::entier(d.votes)));
         etiquetteVotes->adjustSize();
-        etiquetteCommentaires->setText(QStringLiteral("Commentaires (") +
-                                       catalogue::entier(d.commentaires) + QStringLiteral(") :"));
+        etiquetteCommentaires->setText(
+            tr("Commentaires (%1) :").arg(catalogue::entier(d.commentaires)));
         etiquetteCommentaires->adjustSize();
+        faitPlaceAuxTextes();
     }
     afficheDessin(d.texte);
     return true;
@@ -372,11 +404,6 @@ void FenetreDessin::ferme() {
         close();
 }
 
-namespace {
-const QString kEvaluation = QStringLiteral("Evaluation");
-
-} // namespace
-
 void FenetreDessin::afficheNote(long note) {
     try {
         const QString n = QString::number(note);
@@ -386,15 +413,16 @@ void FenetreDessin::afficheNote(long note) {
         const QPixmap pixmap = imagesnotes::lit(chemin, raison);
         if (pixmap.isNull()) {
             if (!QFileInfo::exists(chemin))
-                throw erreurs::fichier(chemin, QStringLiteral("fichier introuvable"),
+                throw erreurs::fichier(chemin, tr("fichier introuvable"),
                                        erreurs::kFichierIntrouvable);
             throw erreurs::fichier(chemin, raison);
         }
         imageNote->setPixmap(pixmap);
         imageNote->resize(pixmap.size());
-        imageNote->setToolTip(QStringLiteral("Note : ") + n + QStringLiteral("/5"));
+        faitPlaceAuxTextes();
+        imageNote->setToolTip(tr("Note : %1/5").arg(n));
         // What a screen reader says of the picture.
-        imageNote->setAccessibleName(QStringLiteral("Note : ") + n + QStringLiteral(" sur 5"));
+        imageNote->setAccessibleName(tr("Note : %1 sur 5").arg(n));
     } catch (const Erreur& e) {
         boites::erreur(this, e);
     }
@@ -405,24 +433,24 @@ void FenetreDessin::vote(int indice) {
         return;
     try {
         if (dejaVote) {
-            boites::message(this, QMessageBox::Warning, kEvaluation,
-                            QStringLiteral("Vous avez déjà voté pour ce dessin !"));
+            boites::message(this, QMessageBox::Warning, tr("Evaluation"),
+                            tr("Vous avez déjà voté pour ce dessin !"));
             return;
         }
         const int n = indice + 1;
-        journalise(QStringLiteral("Envoi de la note '") + QString::number(n) +
-                   QStringLiteral("' pour '") + nomFichier + QStringLiteral("'..."));
+        journalise(tr("Envoi de la note '%1' pour '%2'...").arg(QString::number(n), nomFichier));
         plateforme::traiteEvenements();
         const serveur::Accord accord = serveur::vote(nomFichier, n);
-        journalise(QStringLiteral("Terminé."));
+        serveur::journaliseRaison(accord);
+        journalise(tr("Terminé."));
         if (accord.accepte) {
             // Set before the box, so nothing that runs while it shows can vote again.
             dejaVote = true;
-            boites::message(this, QMessageBox::Information, kEvaluation,
-                            QStringLiteral("Merci d'avoir voté pour ce dessin !"));
+            boites::message(this, QMessageBox::Information, tr("Evaluation"),
+                            tr("Merci d'avoir voté pour ce dessin !"));
         } else {
-            boites::message(this, QMessageBox::Critical, kEvaluation,
-                            QStringLiteral("Erreur lors du vote : ") + accord.reponse);
+            boites::message(this, QMessageBox::Critical, tr("Evaluation"),
+                            tr("Erreur lors du vote : %1").arg(accord.reponse));
         }
     } catch (const Erreur& e) {
         boites::erreur(this, e);
@@ -492,7 +520,7 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 
 Erreur appelIncorrect() {
-    return {5, QStringLiteral("Argument ou appel de procédure incorrect.")};
+    return {5, FenetreDessin::tr("Argument ou appel de procédure incorrect.")};
 }
 
 // The anchor must stay one anchor whatever the names hold.
@@ -514,7 +542,7 @@ QString extensionDuFiltre(const QString& filtre) {
 void versPressePapiers(const QString& texte) {
     QClipboard* pp = QGuiApplication::clipboard();
     if (!pp)
-        throw Erreur{521, QStringLiteral("Impossible d'ouvrir le Presse-papiers.")};
+        throw Erreur{521, FenetreDessin::tr("Impossible d'ouvrir le Presse-papiers.")};
     pp->clear();
     pp->setText(texte);
 }
@@ -550,22 +578,20 @@ void FenetreDessin::construitMenuActions() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    actionCopier_ =
-        ajoute(QStringLiteral("actionCopier"), QStringLiteral("Copier..."), &FenetreDessin::copie);
-    actionCopierLien_ = ajoute(QStringLiteral("actionCopierLien"),
-                               QStringLiteral("Copier le lien..."), &FenetreDessin::copieLien);
-    actionCopierLienHtml_ =
-        ajoute(QStringLiteral("actionCopierLienHtml"), QStringLiteral("Copier le lien (HTML)..."),
-               &FenetreDessin::copieLienHtml);
-    actionEnregistrer_ = ajoute(QStringLiteral("actionEnregistrer"),
-                                QStringLiteral("Enregistrer..."), &FenetreDessin::enregistre);
-    actionImprimer_ = ajoute(QStringLiteral("actionImprimer"), QStringLiteral("Imprimer..."),
-                             &FenetreDessin::imprimeDessin);
-    actionOuvrirZaq_ = ajoute(QStringLiteral("actionOuvrirZaq"),
-                              QStringLiteral("Ouvrir avec ZAQ..."), &FenetreDessin::ouvreAvecZaq);
+    actionCopier_ = ajoute(QStringLiteral("actionCopier"), tr("Copier..."), &FenetreDessin::copie);
+    actionCopierLien_ = ajoute(QStringLiteral("actionCopierLien"), tr("Copier le lien..."),
+                               &FenetreDessin::copieLien);
+    actionCopierLienHtml_ = ajoute(QStringLiteral("actionCopierLienHtml"),
+                                   tr("Copier le lien (HTML)..."), &FenetreDessin::copieLienHtml);
+    actionEnregistrer_ = ajoute(QStringLiteral("actionEnregistrer"), tr("Enregistrer..."),
+                                &FenetreDessin::enregistre);
+    actionImprimer_ =
+        ajoute(QStringLiteral("actionImprimer"), tr("Imprimer..."), &FenetreDessin::imprimeDessin);
+    actionOuvrirZaq_ = ajoute(QStringLiteral("actionOuvrirZaq"), tr("Ouvrir avec ZAQ..."),
+                              &FenetreDessin::ouvreAvecZaq);
     actionOuvrirBlocNotes_ =
-        ajoute(QStringLiteral("actionOuvrirBlocNotes"),
-               QStringLiteral("Ouvrir avec le bloc-notes..."), &FenetreDessin::ouvreAvecBlocNotes);
+        ajoute(QStringLiteral("actionOuvrirBlocNotes"), tr("Ouvrir avec le bloc-notes..."),
+               &FenetreDessin::ouvreAvecBlocNotes);
 }
 
 void FenetreDessin::afficheMenuActions() {
@@ -589,7 +615,7 @@ void FenetreDessin::copie() {
 void FenetreDessin::copieEtAnnonce(const QString& lien) {
     versPressePapiers(lien);
     boites::message(this, QMessageBox::Information, boites::titreApplication(),
-                    QStringLiteral("Copié. (") + lien + QLatin1Char(')'));
+                    tr("Copié. (%1)").arg(lien));
 }
 
 void FenetreDessin::copieLien() {
@@ -629,10 +655,10 @@ void FenetreDessin::ouvreAvecBlocNotes() {
 
 void FenetreDessin::enregistre() {
     try {
-        QFileDialog d(this, QStringLiteral("Fichier texte destination..."));
+        QFileDialog d(this, tr("Fichier texte destination..."));
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
-        d.setNameFilter(QStringLiteral("Fichier TXT (*.txt)"));
+        d.setNameFilter(tr("Fichier TXT (*.txt)"));
         // As desktop programs do, a name typed without an extension takes the chosen
         // filter's (the dialog then asks about overwriting that name); a filter of all
         // files adds none.
@@ -648,9 +674,8 @@ void FenetreDessin::enregistre() {
         if (!nom.isEmpty())
             sauveDessin(nom);
     } catch (const Erreur& e) {
-        boites::message(this, QMessageBox::Critical,
-                        QStringLiteral("Erreur n°") + QString::number(e.numero),
-                        QStringLiteral("Erreur : ") + e.description);
+        boites::message(this, QMessageBox::Critical, tr("Erreur n°%1").arg(e.numero),
+                        tr("Erreur : %1").arg(e.description));
     }
 }
 
@@ -690,9 +715,8 @@ void FenetreDessin::imprime(const QString& contenu) {
         job.close();
         demarreur::demarre(cheminProgramme() + QStringLiteral("kopi"), {chemin});
     } catch (const Erreur& e) {
-        boites::message(this, QMessageBox::Warning,
-                        QStringLiteral("Erreur n°") + QString::number(e.numero),
-                        QStringLiteral("Impossible de lancer l'impression !"));
+        boites::message(this, QMessageBox::Warning, tr("Erreur n°%1").arg(e.numero),
+                        tr("Impossible de lancer l'impression !"));
     }
 }
 

@@ -119,6 +119,9 @@ private:
     bool dejaVote = false;
     // The box that shows the drawing: zoneDessin or grandDessin.
     QAbstractScrollArea* boiteDessin() const;
+    // Moves a toolbar control right of a longer caption before it, never left of its design
+    // place.
+    void faitPlaceAuxTextes();
     // Every control by its design name, which tests and accessibility tools find it by.
     void nommeControles();
     // Controls.

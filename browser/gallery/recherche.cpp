@@ -3,6 +3,8 @@
 
 #include "nombre.h"
 
+#include <QCoreApplication>
+
 QString LigneResultat::lien() const {
     return parent == QLatin1String("-") ? nom : parent + QLatin1Char('/') + nom;
 }
@@ -28,7 +30,7 @@ std::optional<LigneResultat> lisLigneResultat(const QString& ligne) {
     switch (genre) {
     case 0:
         r.nom = chemin;
-        r.type = QStringLiteral("Catégorie");
+        r.type = QCoreApplication::translate("recherche", "Catégorie");
         r.parent = QStringLiteral("-");
         r.icone = 1;
         return r;
@@ -36,7 +38,7 @@ std::optional<LigneResultat> lisLigneResultat(const QString& ligne) {
         if (barre < 0)
             return std::nullopt;
         r.nom = chemin.mid(barre + 1);
-        r.type = QStringLiteral("Sous-catégorie");
+        r.type = QCoreApplication::translate("recherche", "Sous-catégorie");
         r.parent = chemin.left(barre);
         r.icone = 1;
         return r;
@@ -47,7 +49,7 @@ std::optional<LigneResultat> lisLigneResultat(const QString& ligne) {
         if (fichier.size() < 4)
             return std::nullopt;
         r.nom = fichier.chopped(4);
-        r.type = QStringLiteral("Dessin");
+        r.type = QCoreApplication::translate("recherche", "Dessin");
         r.parent = chemin.left(barre);
         r.icone = 2;
         return r;

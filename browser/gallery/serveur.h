@@ -73,12 +73,17 @@ QString supprimeZeros(const QString& texte);
 
 // The server's word on a request that changes something (a vote, a comment): accepted when
 // the answer, lower-cased, holds "ok" anywhere, a bare "OK" or a sentence; anything else, the
-// empty text included, is a refusal.
+// empty text included, is a refusal. A refusal may give its reason on a later line of its
+// own that begins with "Motif : ": that line is the reason, taken out of what the box shows.
 struct Accord {
     bool accepte = false;
-    QString reponse{}; // the whole answer as received, what a refusal shows
+    QString reponse{}; // the answer as received, its reason's line left out: what a refusal shows
+    QString raison{};  // plain text on one line, at most kLongueurMaxRaison characters; or empty
 };
 Accord lisAccord(const QString& reponse);
+inline constexpr qsizetype kLongueurMaxRaison = 200;
+// "Erreur : " + the refusal's reason in the log, when it gave one.
+void journaliseRaison(const Accord& accord);
 
 // The calls the windows make, each one request through interroge (so each may throw what it
 // throws); every value is encoded on the way. The caller logs around them.

@@ -5,6 +5,8 @@
 #include "platform/plateforme.h"
 #include "texte.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace serveur {
@@ -17,15 +19,17 @@ template <typename F> bool protege(F&& etapes) {
         etapes();
         return true;
     } catch (const Erreur& e) {
-        journalise(QStringLiteral("Erreur : ") + e.description);
+        journalise(QCoreApplication::translate("serveur", "Erreur : %1").arg(e.description));
     } catch (const std::exception& e) {
-        journalise(QStringLiteral("Erreur : ") + QString::fromLocal8Bit(e.what()));
+        journalise(QCoreApplication::translate("serveur", "Erreur : %1")
+                       .arg(QString::fromLocal8Bit(e.what())));
     }
     return false;
 }
 
-QString taille(const QString& reponse) {
-    return QStringLiteral(" (") + catalogue::tailleKo(reponse.size()) + QStringLiteral(" Ko).");
+// "Liste reçue (12,5 Ko).": the size in the system's figures, the words in the interface's.
+QString avecTaille(const char* texte, const QString& reponse) {
+    return QCoreApplication::translate("serveur", texte).arg(catalogue::tailleKo(reponse.size()));
 }
 } // namespace
 
@@ -35,23 +39,23 @@ QString supprimeZeros(const QString& texte) {
 
 void chargeCategories(const std::function<void(QStringView, QStringView)>& recoit) {
     protege([&] {
-        journalise(QStringLiteral("Connexion..."));
+        journalise(QCoreApplication::translate("serveur", "Connexion..."));
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=cat"));
-        journalise(QStringLiteral("Connecté. Réception de la liste..."));
+        journalise(QCoreApplication::translate("serveur", "Connecté. Réception de la liste..."));
         catalogue::parcourtCategories(
             reponse, [&](const catalogue::EntreeVue& e) { recoit(e.nom, e.identifiant); });
-        journalise(QStringLiteral("Liste reçue") + taille(reponse));
+        journalise(avecTaille(QT_TRANSLATE_NOOP("serveur", "Liste reçue (%1 Ko)."), reponse));
     });
 }
 
 QString chargeInfos() {
     QString resultat;
     protege([&] {
-        journalise(QStringLiteral("Obtention des infos..."));
+        journalise(QCoreApplication::translate("serveur", "Obtention des infos..."));
         plateforme::traiteEvenements();
         resultat = catalogue::compteurs(interroge(QStringLiteral("aff=cpt")));
-        journalise(QStringLiteral("Infos reçues."));
+        journalise(QCoreApplication::translate("serveur", "Infos reçues."));
     });
     return resultat;
 }
@@ -61,11 +65,11 @@ void chargeCategorie(const QString& identifiant, const std::function<void(QStrin
     if (id.isEmpty() || id == QLatin1String("BASE"))
         return;
     protege([&] {
-        journalise(QStringLiteral("Réception de la liste..."));
+        journalise(QCoreApplication::translate("serveur", "Réception de la liste..."));
         plateforme::traiteEvenements();
         const QString reponse = interroge(QStringLiteral("aff=aff_cat&cat=") + encodeValeur(id));
         catalogue::parcourtDessins(reponse, recoit);
-        journalise(QStringLiteral("Liste reçue") + taille(reponse));
+        journalise(avecTaille(QT_TRANSLATE_NOOP("serveur", "Liste reçue (%1 Ko)."), reponse));
     });
 }
 
@@ -78,11 +82,11 @@ Dessin chargeDessin(const QString& rubrique, const QString& dessin) {
     d.fichier = fichierDessin(rubrique, dessin);
     QString texte;
     const bool recu = protege([&] {
-        journalise(QStringLiteral("Réception du dessin..."));
+        journalise(QCoreApplication::translate("serveur", "Réception du dessin..."));
         plateforme::traiteEvenements();
         texte = catalogue::normaliseFinsDeLigne(
             interroge(QStringLiteral("aff=dessin&filename=") + encodeValeur(d.fichier)));
-        journalise(QStringLiteral("Dessin reçu") + taille(texte));
+        journalise(avecTaille(QT_TRANSLATE_NOOP("serveur", "Dessin reçu (%1 Ko)."), texte));
     });
     // A failed load shows as an empty drawing.
     if (!recu)

@@ -4,6 +4,7 @@
 #include "platform/boites.h"
 #include "platform/hote.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -97,7 +98,7 @@ void ouvreLien(const QString& lien) {
     const std::optional<QString> corps = corpsDuLien(lien);
     if (!corps) {
         boites::message(fenetreHote(), QMessageBox::Critical, boites::titreApplication(),
-                        QStringLiteral("Syntaxe du lien incorrecte !"));
+                        QCoreApplication::translate("liens", "Syntaxe du lien incorrecte !"));
         return;
     }
     executeLien(*corps);
@@ -108,7 +109,8 @@ void executeLien(const QString& corps) {
     if (!h)
         return;
     try {
-        journalise(QStringLiteral("Exécution du lien 'zaq://") + corps + QStringLiteral("'..."));
+        journalise(
+            QCoreApplication::translate("liens", "Exécution du lien 'zaq://%1'...").arg(corps));
         const ActionLien a = analyseCorps(corps);
         switch (a.forme) {
         case ActionLien::Statistiques:
@@ -130,9 +132,9 @@ void executeLien(const QString& corps) {
             break;
         }
         // The window may have closed while events ran.
-        journalise(QStringLiteral("Lien exécuté."));
+        journalise(QCoreApplication::translate("liens", "Lien exécuté."));
     } catch (const Erreur& e) {
-        boites::erreur(fenetreHote(), e, QStringLiteral("[LIEN]Erreur n°"));
+        boites::erreur(fenetreHote(), e, QCoreApplication::translate("liens", "[LIEN]Erreur n°"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "gallery/serveur.h"
 #include "platform/boites.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -12,9 +13,9 @@
 #include <QVBoxLayout>
 
 ChoixGalerie::ChoixGalerie(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Galerie"));
+    setWindowTitle(tr("Galerie"));
     setObjectName(QStringLiteral("choixGalerie"));
-    auto* etiquette = new QLabel(QStringLiteral("Adresse du serveur :"), this);
+    auto* etiquette = new QLabel(tr("Adresse du serveur :"), this);
     champAdresse_ = new QLineEdit(serveur::adresseGalerie(), this);
     champAdresse_->setObjectName(QStringLiteral("champAdresseGalerie"));
     champAdresse_->setAccessibleName(etiquette->text());
@@ -27,10 +28,10 @@ ChoixGalerie::ChoixGalerie(QWidget* parent) : QDialog(parent) {
     etiquetteErreur_->setWordWrap(true);
     etiquetteErreur_->hide();
     auto* boutons = new QDialogButtonBox(this);
-    boutonOk_ = boutons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    boutonOk_ = boutons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     boutonOk_->setObjectName(QStringLiteral("boutonOk"));
     boutonOk_->setDefault(true);
-    boutonAnnuler_ = boutons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+    boutonAnnuler_ = boutons->addButton(tr("Annuler"), QDialogButtonBox::RejectRole);
     boutonAnnuler_->setObjectName(QStringLiteral("boutonAnnuler"));
     connect(boutons, &QDialogButtonBox::accepted, this, &ChoixGalerie::verifie);
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -49,7 +50,8 @@ void ChoixGalerie::verifie() {
         const QString raison = serveur::essaieGalerie(adresse);
         boutonOk_->setEnabled(true);
         if (!raison.isEmpty()) {
-            etiquetteErreur_->setText(QStringLiteral("Erreur : ") + raison);
+            etiquetteErreur_->setText(
+                QCoreApplication::translate("serveur", "Erreur : %1").arg(raison));
             etiquetteErreur_->show();
             champAdresse_->setFocus();
             return;

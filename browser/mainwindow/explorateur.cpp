@@ -8,6 +8,7 @@
 #include "platform/plateforme.h"
 #include "texte.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,7 +28,7 @@ const QString kDessin = QStringLiteral("DESSIN");
 
 // A loading step's failure, as the loaders log theirs: logged, never shown.
 void journaliseErreur(const QString& description) {
-    journalise(QStringLiteral("Erreur : ") + description);
+    journalise(QCoreApplication::translate("serveur", "Erreur : %1").arg(description));
 }
 } // namespace
 
@@ -39,25 +40,25 @@ QString etiquetteNoeud(const QModelIndex& n) {
 Explorateur::Explorateur(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("panneauExplorateur"));
     setFixedWidth(px(3615));
-    boutonConnexion = new QPushButton(QStringLiteral("Connexion"), this);
+    boutonConnexion = new QPushButton(tr("Connexion"), this);
     place(boutonConnexion, 120, 200, 1575, 315);
     connect(boutonConnexion, &QPushButton::clicked, this, &Explorateur::connecte);
-    boutonStatistiques = new QPushButton(QStringLiteral("Stats serveur"), this);
+    boutonStatistiques = new QPushButton(tr("Stats serveur"), this);
     place(boutonStatistiques, 1920, 200, 1575, 315);
     connect(boutonStatistiques, &QPushButton::clicked, this, &Explorateur::statistiquesDemandees);
-    champRecherche = new QLineEdit(QStringLiteral("Recherche"), this);
-    champRecherche->setAccessibleName(QStringLiteral("Recherche"));
+    champRecherche = new QLineEdit(tr("Recherche"), this);
+    champRecherche->setAccessibleName(tr("Recherche"));
     place(champRecherche, 120, 600, 2655, 285);
     champRecherche->installEventFilter(this);
     // Enter starts a search only while the box has the focus.
     connect(champRecherche, &QLineEdit::returnPressed, this, &Explorateur::rechercheDemandee);
-    boutonRecherche = new QPushButton(QStringLiteral("OK"), this);
-    boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
+    boutonRecherche = new QPushButton(tr("OK"), this);
+    boutonRecherche->setAccessibleName(tr("OK (recherche)"));
     place(boutonRecherche, 2880, 600, 495, 255);
     connect(boutonRecherche, &QPushButton::clicked, this, &Explorateur::rechercheDemandee);
     modeleArbre_ = new ModeleArbre(this);
     arbre = new QTreeView(this);
-    arbre->setAccessibleName(QStringLiteral("Galeries"));
+    arbre->setAccessibleName(tr("Galeries"));
     arbre->setHeaderHidden(true);
     arbre->setIconSize(QSize(16, 16));
     arbre->setModel(modeleArbre_);
@@ -134,12 +135,13 @@ void Explorateur::chargeEnLot(const std::function<void()>& chargement) {
 void Explorateur::connecte() {
     modeleArbre_->vide();
     aDeplier_.clear();
-    arbre->expand(noeud(ajouteNoeud(0, u"Galeries ZAQ", u"GalZAQ", 3)));
+    arbre->expand(noeud(ajouteNoeud(0, tr("Galeries ZAQ"), u"GalZAQ", 3)));
     serveur::definitNomClient(QStringLiteral("Lumenar ASCII"));
     // A first Connexion refused most often means no gallery was chosen yet.
     if (!connexionEtablie_)
         serveur::telechargeur().conseillePourLaSuite(
-            QStringLiteral(" Pour choisir une autre galerie : menu Serveur, Galerie..."));
+            //: Added after the refusal's log line: the menu and item as they read.
+            tr(" Pour choisir une autre galerie : menu Serveur, Galerie..."));
     chargeEnLot([this] {
         serveur::chargeCategories([this](QStringView nom, QStringView identifiant) {
             recoitCategorie(nom, identifiant);
@@ -246,9 +248,8 @@ void Explorateur::afficheInfosGaleries() {
     try {
         const QStringList morceaux = serveur::chargeInfos().split(QLatin1Char(','));
         if (morceaux.size() >= 3)
-            emit infosRecues(morceaux[0] + QStringLiteral(" catégories et ") + morceaux[1] +
-                             QStringLiteral(" sous catégories pour un total de ") + morceaux[2] +
-                             QStringLiteral(" dessins !"));
+            emit infosRecues(tr("%1 catégories et %2 sous catégories pour un total de %3 dessins !")
+                                 .arg(morceaux[0], morceaux[1], morceaux[2]));
     } catch (const Erreur& e) {
         journaliseErreur(e.description);
     } catch (const std::exception& e) {

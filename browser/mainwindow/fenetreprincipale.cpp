@@ -125,7 +125,8 @@ void FenetrePrincipale::construitControles() {
         ajouteCroix(panneauExplorateur, 3480, &FenetrePrincipale::basculeExplorateur);
 
     zoneJournal = new QPlainTextEdit(panneauJournal);
-    zoneJournal->setAccessibleName(QStringLiteral("Journal"));
+    //: The activity log pane.
+    zoneJournal->setAccessibleName(tr("Journal"));
     zoneJournal->setReadOnly(true);
     zoneJournal->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     zoneJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -141,13 +142,14 @@ void FenetrePrincipale::construitControles() {
     connect(listes_, &HistoriqueFavoris::dessinDemande, this, &FenetrePrincipale::ouvreDessin);
     croixJournal = ajouteCroix(panneauJournal, 9600, &FenetrePrincipale::basculeJournal);
 
-    const QStringList initiaux{QStringLiteral("Cliquez sur Connexion..."),
-                               QStringLiteral("Déconnecté."), QString()};
+    const QStringList initiaux{tr("Cliquez sur Connexion..."), tr("Déconnecté."), QString()};
     const QStringList cles{QStringLiteral("kEtat"), QStringLiteral("kInfos"),
                            QStringLiteral("kTps")};
     for (int i = 0; i < 3; ++i) {
         casesEtat[i] = new QLabel(initiaux[i], statusBar());
         casesEtat[i]->setObjectName(cles[i]);
+        // The log's messages carry servers' words: never read as HTML.
+        casesEtat[i]->setTextFormat(Qt::PlainText);
         casesEtat[i]->setFrameShape(QFrame::StyledPanel);
         casesEtat[i]->setFrameShadow(QFrame::Sunken);
     }
@@ -180,17 +182,15 @@ void FenetrePrincipale::construitMenus() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    menuServeur = menuBar()->addMenu(QStringLiteral("&Serveur"));
+    menuServeur = menuBar()->addMenu(tr("&Serveur"));
     menuServeur->setObjectName(QStringLiteral("menuServeur"));
-    actionConnexion =
-        ajoute(menuServeur, QStringLiteral("actionConnexion"), QStringLiteral("&Connexion"),
-               [this] { panneauExplorateur->connecte(); });
+    actionConnexion = ajoute(menuServeur, QStringLiteral("actionConnexion"), tr("&Connexion"),
+                             [this] { panneauExplorateur->connecte(); });
     actionConnexion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    actionStatistiques =
-        ajoute(menuServeur, QStringLiteral("actionStatistiques"), QStringLiteral("&Stats serveur"),
-               &FenetrePrincipale::ouvreStatistiques);
+    actionStatistiques = ajoute(menuServeur, QStringLiteral("actionStatistiques"),
+                                tr("&Stats serveur"), &FenetrePrincipale::ouvreStatistiques);
     actionStatistiques->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    menuJournaux = new QMenu(QStringLiteral("&Journaux"), this);
+    menuJournaux = new QMenu(tr("&Journaux"), this);
     menuJournaux->setObjectName(QStringLiteral("menuJournaux"));
     menuServeur->addMenu(menuJournaux);
     actionJournalNavigation =
@@ -199,50 +199,49 @@ void FenetrePrincipale::construitMenus() {
     actionJournalGaleries =
         ajoute(menuJournaux, QStringLiteral("actionJournalGaleries"),
                QStringLiteral("Galeries.log"), &FenetrePrincipale::ouvreJournalGaleries);
-    actionExecuterLien =
-        ajoute(menuServeur, QStringLiteral("actionExecuterLien"),
-               QStringLiteral("&Executer un lien..."), &FenetrePrincipale::demandeLien);
+    actionExecuterLien = ajoute(menuServeur, QStringLiteral("actionExecuterLien"),
+                                tr("&Executer un lien..."), &FenetrePrincipale::demandeLien);
     menuServeur->addSeparator();
-    actionGalerie = ajoute(menuServeur, QStringLiteral("actionGalerie"),
-                           QStringLiteral("&Galerie..."), &FenetrePrincipale::choisitGalerie);
-    actionQuitter = ajoute(menuServeur, QStringLiteral("actionQuitter"), QStringLiteral("&Quitter"),
+    actionGalerie = ajoute(menuServeur, QStringLiteral("actionGalerie"), tr("&Galerie..."),
+                           &FenetrePrincipale::choisitGalerie);
+    actionQuitter = ajoute(menuServeur, QStringLiteral("actionQuitter"), tr("&Quitter"),
                            &FenetrePrincipale::quitte);
     actionQuitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    menuAffichage = menuBar()->addMenu(QStringLiteral("&Affichage"));
+    menuAffichage = menuBar()->addMenu(tr("&Affichage"));
     menuAffichage->setObjectName(QStringLiteral("menuAffichage"));
     // The check marks follow the panes, never the click alone.
-    actionExplorateur =
-        ajoute(menuAffichage, QStringLiteral("actionExplorateur"), QStringLiteral("Explorateur"),
-               &FenetrePrincipale::basculeExplorateur);
-    actionJournal = ajoute(menuAffichage, QStringLiteral("actionJournal"),
-                           QStringLiteral("Journal"), &FenetrePrincipale::basculeJournal);
+    actionExplorateur = ajoute(menuAffichage, QStringLiteral("actionExplorateur"),
+                               tr("Explorateur"), &FenetrePrincipale::basculeExplorateur);
+    actionJournal = ajoute(menuAffichage, QStringLiteral("actionJournal"), tr("Journal"),
+                           &FenetrePrincipale::basculeJournal);
     for (QAction* a : {actionExplorateur, actionJournal}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
 
-    menuFenetre = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
+    menuFenetre = menuBar()->addMenu(tr("Fe&nêtre"));
     menuFenetre->setObjectName(QStringLiteral("menuFenetre"));
-    actionCascade = ajoute(menuFenetre, QStringLiteral("actionCascade"), QStringLiteral("Cascade"),
+    actionCascade = ajoute(menuFenetre, QStringLiteral("actionCascade"), tr("Cascade"),
                            &FenetrePrincipale::cascadeFenetres);
     actionMosaiqueHorizontale =
-        ajoute(menuFenetre, QStringLiteral("actionMosaiqueHorizontale"),
-               QStringLiteral("Mosaïque horizontale"), &FenetrePrincipale::mosaiqueHorizontale);
+        ajoute(menuFenetre, QStringLiteral("actionMosaiqueHorizontale"), tr("Mosaïque horizontale"),
+               &FenetrePrincipale::mosaiqueHorizontale);
     actionMosaiqueVerticale =
-        ajoute(menuFenetre, QStringLiteral("actionMosaiqueVerticale"),
-               QStringLiteral("Mosaïque verticale"), &FenetrePrincipale::mosaiqueVerticale);
+        ajoute(menuFenetre, QStringLiteral("actionMosaiqueVerticale"), tr("Mosaïque verticale"),
+               &FenetrePrincipale::mosaiqueVerticale);
     actionReorganiseIcones =
-        ajoute(menuFenetre, QStringLiteral("actionReorganiseIcones"),
-               QStringLiteral("Réorganiser les icônes"), &FenetrePrincipale::reorganiseIcones);
+        ajoute(menuFenetre, QStringLiteral("actionReorganiseIcones"), tr("Réorganiser les icônes"),
+               &FenetrePrincipale::reorganiseIcones);
     menuFenetre->addSeparator();
-    actionFermeTout = ajoute(menuFenetre, QStringLiteral("actionFermeTout"),
-                             QStringLiteral("Fermer tout"), &FenetrePrincipale::fermeTout);
+    actionFermeTout = ajoute(menuFenetre, QStringLiteral("actionFermeTout"), tr("Fermer tout"),
+                             &FenetrePrincipale::fermeTout);
 
-    menuAide = menuBar()->addMenu(QStringLiteral("&?"));
+    //: The help menu.
+    menuAide = menuBar()->addMenu(tr("&?"));
     menuAide->setObjectName(QStringLiteral("menuAide"));
-    actionAPropos = ajoute(menuAide, QStringLiteral("actionAPropos"),
-                           QStringLiteral("A &propos..."), &FenetrePrincipale::afficheAPropos);
+    actionAPropos = ajoute(menuAide, QStringLiteral("actionAPropos"), tr("A &propos..."),
+                           &FenetrePrincipale::afficheAPropos);
 }
 
 void FenetrePrincipale::construitRaccourcis() {
@@ -522,8 +521,8 @@ void FenetrePrincipale::cascade(QList<QMdiSubWindow*> fenetres, const QRect& zon
 }
 
 void FenetrePrincipale::demandeLien() {
-    const QString lien = boites::saisie(this, QStringLiteral("Entrez le lien :"),
-                                        actionExecuterLien->text(), QStringLiteral("zaq://"));
+    const QString lien = boites::saisie(this, tr("Entrez le lien :"), actionExecuterLien->text(),
+                                        QStringLiteral("zaq://"));
     if (!lien.isEmpty())
         ouvreLienSaisi(lien);
 }
@@ -544,11 +543,11 @@ void FenetrePrincipale::fermeSansConfirmation() {
 }
 
 void FenetrePrincipale::ouvreJournalNavigation() {
-    ouvreJournal(actionJournalNavigation->text());
+    ouvreJournal(QStringLiteral("Navigation.log"));
 }
 
 void FenetrePrincipale::ouvreJournalGaleries() {
-    ouvreJournal(actionJournalGaleries->text());
+    ouvreJournal(QStringLiteral("Galeries.log"));
 }
 
 void FenetrePrincipale::ouvreJournal(const QString& fichier) {
@@ -560,16 +559,15 @@ void FenetrePrincipale::ouvreJournal(const QString& fichier) {
 }
 
 void FenetrePrincipale::afficheAPropos() {
-    boites::message(this, QMessageBox::Information, QStringLiteral("A propos de..."),
-                    QStringLiteral("Lumenar ASCII\r\n"
-                                   "Navigateur des galeries de dessins ASCII — ZaqStudio."));
+    boites::message(this, QMessageBox::Information, tr("A propos de..."),
+                    QStringLiteral("Lumenar ASCII\r\n") +
+                        tr("Navigateur des galeries de dessins ASCII — ZaqStudio."));
 }
 
 void FenetrePrincipale::closeEvent(QCloseEvent* e) {
     if (!sansConfirmation &&
-        boites::message(this, QMessageBox::Question, QStringLiteral("Quitter ?"),
-                        QStringLiteral("Êtes-vous sûr ?"), QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::No) != QMessageBox::Yes) {
+        boites::message(this, QMessageBox::Question, tr("Quitter ?"), tr("Êtes-vous sûr ?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
         e->ignore();
         return;
     }
@@ -698,7 +696,7 @@ FenetreStatistiques* FenetrePrincipale::ouvreStatistiques() {
     } catch (const Erreur& e) {
         afficheErreur(e);
     } catch (const std::bad_alloc&) {
-        afficheErreur({7, QStringLiteral("Mémoire insuffisante.")});
+        afficheErreur(erreurs::memoireInsuffisante());
     }
     return f;
 }
@@ -706,7 +704,7 @@ FenetreStatistiques* FenetrePrincipale::ouvreStatistiques() {
 void FenetrePrincipale::cherche() {
     if (!panneauExplorateur->connectee()) {
         boites::message(this, QMessageBox::Critical, boites::titreApplication(),
-                        QStringLiteral("Vous devez être connecté."));
+                        erreurs::nonConnecte().description);
         return;
     }
     try {

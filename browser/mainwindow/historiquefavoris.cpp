@@ -27,9 +27,9 @@ HistoriqueFavoris::HistoriqueFavoris(std::function<bool()> connectee, double gau
     : QWidget(panneau), connectee_(std::move(connectee)), gauche_(gauche) {
     setObjectName(QStringLiteral("historiqueFavoris"));
     move(px(gauche), 0);
-    etiquetteHistorique = new QLabel(QStringLiteral("Historique :"), this);
+    etiquetteHistorique = new QLabel(tr("Historique :"), this);
     place(etiquetteHistorique, 6840, 0, 1215, 255);
-    etiquetteFavoris = new QLabel(QStringLiteral("Favoris :"), this);
+    etiquetteFavoris = new QLabel(tr("Favoris :"), this);
     place(etiquetteFavoris, 6840, 600, 1215, 255);
     // Created in this order, which is the keyboard's order too.
     historique = new QComboBox(this);
@@ -39,9 +39,9 @@ HistoriqueFavoris::HistoriqueFavoris(std::function<bool()> connectee, double gau
     historique->setAccessibleName(etiquetteHistorique->text());
     connect(historique, &QComboBox::currentIndexChanged, this,
             [this] { ouvreSelection(*historique); });
-    boutonHistorique = new QPushButton(QStringLiteral("OK"), this);
+    boutonHistorique = new QPushButton(tr("OK"), this);
     boutonHistorique->setObjectName(QStringLiteral("boutonHistorique"));
-    boutonHistorique->setAccessibleName(QStringLiteral("OK (historique)"));
+    boutonHistorique->setAccessibleName(tr("OK (historique)"));
     place(boutonHistorique, 10200, 240, 375, 255);
     connect(boutonHistorique, &QPushButton::clicked, this, [this] { ouvreSelection(*historique); });
     favoris = new QComboBox(this);
@@ -50,9 +50,9 @@ HistoriqueFavoris::HistoriqueFavoris(std::function<bool()> connectee, double gau
     place(favoris, 6840, 840, 3255, 315);
     favoris->setAccessibleName(etiquetteFavoris->text());
     connect(favoris, &QComboBox::currentIndexChanged, this, [this] { ouvreSelection(*favoris); });
-    boutonFavoris = new QPushButton(QStringLiteral("OK"), this);
+    boutonFavoris = new QPushButton(tr("OK"), this);
     boutonFavoris->setObjectName(QStringLiteral("boutonFavoris"));
-    boutonFavoris->setAccessibleName(QStringLiteral("OK (favoris)"));
+    boutonFavoris->setAccessibleName(tr("OK (favoris)"));
     place(boutonFavoris, 10200, 840, 375, 255);
     connect(boutonFavoris, &QPushButton::clicked, this, [this] { ouvreSelection(*favoris); });
     etiquetteHistorique->setObjectName(QStringLiteral("etiquetteHistorique"));

@@ -28,7 +28,10 @@ QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icone, co
 }
 
 void erreur(QWidget* parent, const Erreur& e, const QString& prefixe) {
-    message(parent, QMessageBox::Critical, prefixe + QString::number(e.numero), e.description);
+    //: The error box's title, followed at once by the error's number.
+    const QString titre = QCoreApplication::translate("boites", "Erreur n°");
+    message(parent, QMessageBox::Critical,
+            (prefixe.isEmpty() ? titre : prefixe) + QString::number(e.numero), e.description);
 }
 
 QString saisie(QWidget* parent, const QString& invite, const QString& titre,

@@ -18,8 +18,8 @@ QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icone, co
                                     QMessageBox::StandardButton defaut = QMessageBox::NoButton);
 
 // The common report of a caught failure: critical icon, OK, the description, and the title
-// `prefixe` + number ("Erreur n°53").
-void erreur(QWidget* parent, const Erreur& e, const QString& prefixe = QStringLiteral("Erreur n°"));
+// `prefixe` + number; without a prefix, "Erreur n°53" in the interface's language.
+void erreur(QWidget* parent, const Erreur& e, const QString& prefixe = {});
 
 // An input box; the empty text when cancelled.
 QString saisie(QWidget* parent, const QString& invite, const QString& titre,

@@ -4,6 +4,7 @@
 #include "platform/reglages.h"
 #include "texte.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,8 +42,10 @@ void demarre(const QString& programme, const QStringList& arguments) {
     else if (ok)
         ok = QProcess::startDetached(programme, arguments);
     if (!ok)
-        throw Erreur{erreurs::kFichierIntrouvable,
-                     QStringLiteral("Impossible de lancer le programme « %1 ».").arg(programme)};
+        throw Erreur{
+            erreurs::kFichierIntrouvable,
+            QCoreApplication::translate("demarreur", "Impossible de lancer le programme « %1 ».")
+                .arg(programme)};
 }
 
 void ouvreDansEditeur(const QString& chemin) {

@@ -22,6 +22,12 @@ namespace {
 // The margin a rich-text box leaves around its text, for the same look.
 constexpr double kMarge = 4;
 
+// A text of Qt's own widgets, in the words Qt's translation for the interface's language gives
+// it. Through a variable, so that our translation files leave it to Qt's.
+QString texteDeQt(const char* contexte, const char* texte) {
+    return QCoreApplication::translate(contexte, texte);
+}
+
 int enEntier(qsizetype n) {
     return int(std::clamp<qsizetype>(n, 0, INT_MAX));
 }
@@ -404,17 +410,17 @@ void VueGrandTexte::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void VueGrandTexte::contextMenuEvent(QContextMenuEvent* e) {
-    // The rich-text box's own entries, in the words Qt's translation gives them.
+    // The rich-text box's own entries.
     QMenu menu(this);
-    QAction* copier = menu.addAction(
-        QCoreApplication::translate("QWidgetTextControl", "&Copy") + QLatin1Char('\t') +
-        QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
+    QAction* copier =
+        menu.addAction(texteDeQt("QWidgetTextControl", "&Copy") + QLatin1Char('\t') +
+                       QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
     copier->setEnabled(finSelection() > debutSelection());
     connect(copier, &QAction::triggered, this, &VueGrandTexte::copie);
     menu.addSeparator();
-    QAction* tout = menu.addAction(
-        QCoreApplication::translate("QWidgetTextControl", "Select All") + QLatin1Char('\t') +
-        QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
+    QAction* tout =
+        menu.addAction(texteDeQt("QWidgetTextControl", "Select All") + QLatin1Char('\t') +
+                       QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
     tout->setEnabled(!texte().isEmpty());
     connect(tout, &QAction::triggered, this, &VueGrandTexte::selectionneTout);
     // From the keyboard, under the caret when it shows.

@@ -16,32 +16,47 @@
 using plateforme::place;
 using plateforme::px;
 
+namespace {
+// The kinds of the search answer's rows, shown in the interface's language.
+const char* const kTypes[] = {
+    QT_TRANSLATE_NOOP("FenetreRecherche", "Catégorie"),
+    QT_TRANSLATE_NOOP("FenetreRecherche", "Sous-catégorie"),
+    QT_TRANSLATE_NOOP("FenetreRecherche", "Dessin"),
+};
+
+QString typeAffiche(const QString& type) {
+    for (const char* t : kTypes)
+        if (type == QString::fromUtf8(t))
+            return FenetreRecherche::tr(t);
+    return type;
+}
+} // namespace
+
 FenetreRecherche::FenetreRecherche(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Recherche"));
+    setWindowTitle(tr("Recherche"));
     // The face and size every caption of the window was laid out for.
     setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowIcon(icones::programme());
     resize(px(8310), px(4155));
     champRecherche = new QLineEdit(this);
-    champRecherche->setAccessibleName(QStringLiteral("Recherche"));
+    champRecherche->setAccessibleName(tr("Recherche"));
     place(champRecherche, 120, 120, 2775, 285);
     champRecherche->installEventFilter(this);
     // Enter runs the search only while the query box has the focus.
     connect(champRecherche, &QLineEdit::returnPressed, this, [this] { cherche(); });
-    boutonRecherche = new QPushButton(QStringLiteral("OK"), this);
-    boutonRecherche->setAccessibleName(QStringLiteral("OK (recherche)"));
+    boutonRecherche = new QPushButton(tr("OK"), this);
+    boutonRecherche->setAccessibleName(tr("OK (recherche)"));
     place(boutonRecherche, 3000, 120, 375, 255);
     connect(boutonRecherche, &QPushButton::clicked, this, [this] { cherche(); });
     compteResultats = new QLabel(this);
     compteResultats->setTextFormat(Qt::PlainText);
     compteResultats->move(px(3600), px(120));
     listeResultats = new QTreeWidget(this);
-    listeResultats->setAccessibleName(QStringLiteral("Résultats"));
+    listeResultats->setAccessibleName(tr("Résultats"));
     listeResultats->setRootIsDecorated(false);
     listeResultats->setIconSize(QSize(16, 16));
     listeResultats->setSelectionMode(QAbstractItemView::SingleSelection);
-    listeResultats->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Type"),
-                                     QStringLiteral("Catégorie/Sous Catégorie")});
+    listeResultats->setHeaderLabels({tr("Nom"), tr("Type"), tr("Catégorie/Sous Catégorie")});
     for (int c = 0; c < 3; ++c)
         listeResultats->setColumnWidth(c, px(3000));
     listeResultats->header()->setSectionsClickable(true);
@@ -99,9 +114,9 @@ void FenetreRecherche::cherche() {
     QPointer<FenetreRecherche> moi(this);
     try {
         listeResultats->clear();
-        journalise(QStringLiteral("Recherche de '") + requete + QStringLiteral("' en cours..."));
+        journalise(tr("Recherche de '%1' en cours...").arg(requete));
         listeResultats->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{QStringLiteral("Recherche en cours...")}));
+            new QTreeWidgetItem(QStringList{tr("Recherche en cours...")}));
         plateforme::traiteEvenements();
         if (!moi)
             return;
@@ -110,9 +125,11 @@ void FenetreRecherche::cherche() {
             return;
         afficheResultats(lignes);
         const qsizetype n = listeResultats->topLevelItemCount();
-        const QString nombre = QString::number(n);
-        journalise(QStringLiteral("Recherche terminée (") + nombre +
-                   (n < 2 ? QStringLiteral(" rép.)") : QStringLiteral(" réps.)")));
+        // French says "rép." up to one; the translations pick their form by the count.
+        const int forme = int(qMin<qsizetype>(n, 1000000000));
+        journalise((n < 2 ? tr("Recherche terminée (%1 rép.)", nullptr, forme)
+                          : tr("Recherche terminée (%1 réps.)", nullptr, forme))
+                       .arg(n));
     } catch (const Erreur& e) {
         boites::erreur(moi ? static_cast<QWidget*>(this) : fenetreHote(), e);
     }
@@ -128,14 +145,16 @@ void FenetreRecherche::afficheResultats(const QList<LigneResultat>& lignes) {
     QList<QTreeWidgetItem*> rangs;
     rangs.reserve(lignes.size());
     for (const LigneResultat& l : lignes) {
-        auto* rang = new QTreeWidgetItem(QStringList{l.nom, l.type, l.parent});
+        auto* rang = new QTreeWidgetItem(QStringList{l.nom, typeAffiche(l.type), l.parent});
         rang->setIcon(0, icones::liste(l.icone));
         rangs.append(rang);
     }
     listeResultats->addTopLevelItems(rangs);
     const qsizetype n = listeResultats->topLevelItemCount();
-    compteResultats->setText(QString::number(n) + (n < 2 ? QStringLiteral(" élément trouvé !")
-                                                         : QStringLiteral(" éléments trouvés !")));
+    const int forme = int(qMin<qsizetype>(n, 1000000000));
+    compteResultats->setText((n < 2 ? tr("%1 élément trouvé !", nullptr, forme)
+                                    : tr("%1 éléments trouvés !", nullptr, forme))
+                                 .arg(n));
     compteResultats->adjustSize();
 }
 

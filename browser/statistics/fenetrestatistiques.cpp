@@ -21,7 +21,7 @@ constexpr double kHauteur = 7800;
 
 FenetreStatistiques::FenetreStatistiques(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Statistiques et infos sur le serveur des galeries"));
+    setWindowTitle(tr("Statistiques et infos sur le serveur des galeries"));
     // The face and size every caption of the window was laid out for.
     setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowIcon(icones::programme());
@@ -29,7 +29,7 @@ FenetreStatistiques::FenetreStatistiques(QWidget* parent) : QWidget(parent) {
 
     zoneStatistiques_ = new QTextEdit(this);
     zoneStatistiques_->setObjectName(QStringLiteral("zoneStatistiques"));
-    zoneStatistiques_->setAccessibleName(QStringLiteral("Dessin"));
+    zoneStatistiques_->setAccessibleName(tr("Dessin"));
     zoneStatistiques_->setAcceptRichText(false);
     zoneStatistiques_->setLineWrapMode(QTextEdit::NoWrap);
     zoneStatistiques_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -43,7 +43,7 @@ FenetreStatistiques::FenetreStatistiques(QWidget* parent) : QWidget(parent) {
     }
     zoneStatistiques_->setFont(plateforme::police(QStringLiteral("Lucida Console"), 8.25));
     zoneStatistiques_->setGeometry(rect());
-    zoneStatistiques_->setPlainText(QStringLiteral("Chargement..."));
+    zoneStatistiques_->setPlainText(tr("Chargement..."));
 }
 
 void FenetreStatistiques::charge() {

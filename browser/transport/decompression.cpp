@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transport/decompression.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <zlib.h>
@@ -37,13 +38,16 @@ Decompression::Decompression(QByteArrayView codage) {
         return;
     actif_ = true;
     if (codages.size() > 1) {
-        raison_ = QStringLiteral("Réponse compressée plusieurs fois (%1) : non prise en charge.")
-                      .arg(QString::fromLatin1(codage.data(), codage.size()));
+        raison_ =
+            QCoreApplication::translate(
+                "Decompression", "Réponse compressée plusieurs fois (%1) : non prise en charge.")
+                .arg(QString::fromLatin1(codage.data(), codage.size()));
         return;
     }
     nom_ = codages.first() == "x-gzip" ? QByteArray("gzip") : codages.first();
     if (nom_ != "gzip" && nom_ != "deflate") {
-        raison_ = QStringLiteral("Réponse compressée en « %1 » : codage non pris en charge.")
+        raison_ = QCoreApplication::translate(
+                      "Decompression", "Réponse compressée en « %1 » : codage non pris en charge.")
                       .arg(QString::fromLatin1(nom_.left(40)));
         return;
     }
@@ -71,7 +75,8 @@ bool Decompression::decode(QByteArrayView recus, const Sortie& sortie) {
         octets = debut;
     }
     const auto corrompue = [this] {
-        raison_ = QStringLiteral("Réponse compressée (%1) illisible : données corrompues.")
+        raison_ = QCoreApplication::translate(
+                      "Decompression", "Réponse compressée (%1) illisible : données corrompues.")
                       .arg(QString::fromLatin1(nom_));
         return false;
     };
@@ -132,6 +137,7 @@ bool Decompression::termine() {
     // An empty body stays an empty answer; a stream begun must have reached its end.
     if ((debut_ && debutDeflate_.isEmpty()) || fini_)
         return true;
-    raison_ = QStringLiteral("Réponse compressée (%1) incomplète.").arg(QString::fromLatin1(nom_));
+    raison_ = QCoreApplication::translate("Decompression", "Réponse compressée (%1) incomplète.")
+                  .arg(QString::fromLatin1(nom_));
     return false;
 }

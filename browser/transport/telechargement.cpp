@@ -191,7 +191,8 @@ qint64 tailleMax() {
 
 QString enMo(qint64 octets) {
     const double mo = double(octets) / (1024 * 1024);
-    return QLocale().toString(mo, 'f', octets % (1024 * 1024) == 0 ? 0 : 2) + QStringLiteral(" Mo");
+    return QCoreApplication::translate("telechargement", "%1 Mo")
+        .arg(QLocale().toString(mo, 'f', octets % (1024 * 1024) == 0 ? 0 : 2));
 }
 
 QString enSecondes(int ms) {
@@ -216,8 +217,10 @@ public:
         ecrits_ = 0;
         decompression_.emplace(codage);
         if (longueur > limite())
-            return echoue(QStringLiteral("Réponse trop grande : %1 annoncés, la limite est de %2.")
-                              .arg(enMo(longueur), enMo(max_)));
+            return echoue(
+                QCoreApplication::translate(
+                    "telechargement", "Réponse trop grande : %1 annoncés, la limite est de %2.")
+                    .arg(enMo(longueur), enMo(max_)));
         if (!decompression_->prise())
             return echoue(decompression_->raison());
         return true;
@@ -233,7 +236,9 @@ public:
     // The body of an answer not kept (an error's, a redirection's) is held to the limit too.
     bool compte(qint64 octets) {
         return octets <= limite() ||
-               echoue(QStringLiteral("Réponse trop grande : plus de %1.").arg(enMo(max_)));
+               echoue(QCoreApplication::translate("telechargement",
+                                                  "Réponse trop grande : plus de %1.")
+                          .arg(enMo(max_)));
     }
     const QString& raison() const { return raison_; }
     // The bytes written to the file.
@@ -242,7 +247,9 @@ public:
 private:
     bool stocke(QByteArrayView b) {
         if (b.size() > limite() - ecrits_)
-            return echoue(QStringLiteral("Réponse trop grande : plus de %1.").arg(enMo(max_)));
+            return echoue(
+                QCoreApplication::translate("telechargement", "Réponse trop grande : plus de %1.")
+                    .arg(enMo(max_)));
         ecrits_ += b.size();
 #ifdef Q_OS_UNIX
         // Straight to the descriptor: QFile's first write looks up the file's kind, one system
@@ -253,7 +260,8 @@ private:
                 continue;
             if (n <= 0)
                 return echoue(
-                    QStringLiteral("Écriture impossible dans « %1 » : %2.")
+                    QCoreApplication::translate("telechargement",
+                                                "Écriture impossible dans « %1 » : %2.")
                         .arg(fichier_.fileName(), qt_error_string(n < 0 ? errno : ENOSPC)));
             fait += n;
             dansLeFichier_ += n;
@@ -264,8 +272,9 @@ private:
             dansLeFichier_ += b.size();
             return true;
         }
-        return echoue(QStringLiteral("Écriture impossible dans « %1 » : %2.")
-                          .arg(fichier_.fileName(), fichier_.errorString()));
+        return echoue(
+            QCoreApplication::translate("telechargement", "Écriture impossible dans « %1 » : %2.")
+                .arg(fichier_.fileName(), fichier_.errorString()));
 #endif
     }
     // Keeps the first reason: the later ones follow from it.
@@ -285,7 +294,7 @@ private:
 
 QString statutEchoue(int statut, const QByteArray& texte) {
     QString t = texte::depuisAnsi(texte.left(120)).simplified();
-    return QStringLiteral("Le serveur a répondu %1%2.")
+    return QCoreApplication::translate("telechargement", "Le serveur a répondu %1%2.")
         .arg(statut)
         .arg(t.isEmpty() ? QString() : QLatin1Char(' ') + t);
 }
@@ -484,7 +493,8 @@ QString raisonSocket(const ConnexionGardee& c, const Route& route, const QString
     case QAbstractSocket::ProxyProtocolError:
     case QAbstractSocket::ProxyAuthenticationRequiredError:
         if (route.proxy.type() != QNetworkProxy::NoProxy)
-            return QStringLiteral("Proxy injoignable pour %1 : %2.").arg(hote, s.errorString());
+            return QCoreApplication::translate("telechargement", "Proxy injoignable pour %1 : %2.")
+                .arg(hote, s.errorString());
         break;
     default:
         break;
@@ -492,21 +502,27 @@ QString raisonSocket(const ConnexionGardee& c, const Route& route, const QString
     switch (s.error()) {
     case QAbstractSocket::SslHandshakeFailedError:
         if (!c.erreursSsl.isEmpty())
-            return QStringLiteral("Certificat non reconnu pour %1 : %2.")
+            return QCoreApplication::translate("telechargement",
+                                               "Certificat non reconnu pour %1 : %2.")
                 .arg(hote, c.erreursSsl.join(QStringLiteral(" ; ")));
-        return QStringLiteral("Connexion sécurisée impossible avec %1 : %2.")
+        return QCoreApplication::translate("telechargement",
+                                           "Connexion sécurisée impossible avec %1 : %2.")
             .arg(hote, s.errorString());
     case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("Connexion refusée par %1.").arg(hote);
+        return QCoreApplication::translate("telechargement", "Connexion refusée par %1.").arg(hote);
     case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("Serveur introuvable : %1.").arg(hote);
+        return QCoreApplication::translate("telechargement", "Serveur introuvable : %1.").arg(hote);
     case QAbstractSocket::NetworkError:
-        return QStringLiteral("Adresse injoignable : %1 (%2).").arg(hote, s.errorString());
+        return QCoreApplication::translate("telechargement", "Adresse injoignable : %1 (%2).")
+            .arg(hote, s.errorString());
     case QAbstractSocket::RemoteHostClosedError:
     case QAbstractSocket::UnknownSocketError:
-        return QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
+        return QCoreApplication::translate("telechargement",
+                                           "Connexion fermée par %1 avant la fin de la réponse.")
+            .arg(hote);
     default:
-        return QStringLiteral("Connexion impossible avec %1 : %2.").arg(hote, s.errorString());
+        return QCoreApplication::translate("telechargement", "Connexion impossible avec %1 : %2.")
+            .arg(hote, s.errorString());
     }
 }
 
@@ -515,17 +531,23 @@ QString raisonLecture(const LectureHttp& lecture, const QString& hote, Reception
     switch (lecture.defaut()) {
     case LectureHttp::Defaut::EnteteTropGrand:
         if (lecture.enteteMax() < LectureHttp::kEnteteMax)
-            return QStringLiteral("Réponse trop grande : plus de %1.")
+            return QCoreApplication::translate("telechargement",
+                                               "Réponse trop grande : plus de %1.")
                 .arg(enMo(reception.limite()));
-        return QStringLiteral("En-têtes trop grands reçus de %1 : plus de %2 Ko.")
+        return QCoreApplication::translate("telechargement",
+                                           "En-têtes trop grands reçus de %1 : plus de %2 Ko.")
             .arg(hote)
             .arg(LectureHttp::kEnteteMax / 1024);
     case LectureHttp::Defaut::TropDInterims:
-        return QStringLiteral("Trop de réponses intermédiaires (1xx) reçues de %1 : plus de %2.")
+        return QCoreApplication::translate(
+                   "telechargement",
+                   "Trop de réponses intermédiaires (1xx) reçues de %1 : plus de %2.")
             .arg(hote)
             .arg(LectureHttp::kInterimsMax);
     default:
-        return QStringLiteral("Réponse illisible de %1 : ce n'est pas du HTTP valide.").arg(hote);
+        return QCoreApplication::translate("telechargement",
+                                           "Réponse illisible de %1 : ce n'est pas du HTTP valide.")
+            .arg(hote);
     }
 }
 
@@ -598,20 +620,22 @@ bool ouvreTunnel(ConnexionGardee& c, const Delais& delais, Destination& destinat
     if (!reception.raison().isEmpty())
         raison = reception.raison();
     else if (inactif)
-        raison = QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
+        raison = QCoreApplication::translate("telechargement",
+                                             "Délai dépassé : %1 n'a rien envoyé pendant %2.")
                      .arg(proxy, enSecondes(delais.inactivite));
     else if (abandon)
-        raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
+        raison = QCoreApplication::translate("telechargement",
+                                             "Délai dépassé : la requête a duré plus de %1.")
                      .arg(enSecondes(delais.total));
     else if (lecture.etat() == LectureHttp::Etat::Fini)
-        raison = QStringLiteral("Le proxy %1 a répondu %2.")
+        raison = QCoreApplication::translate("telechargement", "Le proxy %1 a répondu %2.")
                      .arg(proxy, (QString::number(lecture.statut()) + QLatin1Char(' ') +
                                   texte::depuisAnsi(lecture.raison().left(120)))
                                      .simplified());
     else if (lecture.etat() == LectureHttp::Etat::Erreur && lecture.recu())
         raison = raisonLecture(lecture, proxy, reception);
     else
-        raison = QStringLiteral("Proxy injoignable pour %1 : %2.")
+        raison = QCoreApplication::translate("telechargement", "Proxy injoignable pour %1 : %2.")
                      .arg(cleHote(destination), s.errorString());
     return false;
 }
@@ -830,16 +854,20 @@ Issue echange(Telechargeur::Etat& etat, Destination& destination, Reception& rec
             if (refusee)
                 raison = reception.raison();
             else if (inactif)
-                raison = QStringLiteral("Délai dépassé : %1 n'a rien envoyé pendant %2.")
+                raison = QCoreApplication::translate(
+                             "telechargement", "Délai dépassé : %1 n'a rien envoyé pendant %2.")
                              .arg(hote, enSecondes(etat.delais.inactivite));
             else if (abandon)
-                raison = QStringLiteral("Délai dépassé : la requête a duré plus de %1.")
+                raison = QCoreApplication::translate(
+                             "telechargement", "Délai dépassé : la requête a duré plus de %1.")
                              .arg(enSecondes(etat.delais.total));
             else if (lecture.etat() == LectureHttp::Etat::Erreur && !coupee)
                 raison = raisonLecture(lecture, hote, reception);
             else if (lecture.recu())
                 raison =
-                    QStringLiteral("Connexion fermée par %1 avant la fin de la réponse.").arg(hote);
+                    QCoreApplication::translate(
+                        "telechargement", "Connexion fermée par %1 avant la fin de la réponse.")
+                        .arg(hote);
             else {
                 raison = raisonSocket(c, route, hote);
                 const auto e = c.socket->error();
@@ -862,7 +890,8 @@ bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QS
                 qint64& taille) {
     etat.injoignable = false;
     if (etat.enCours) {
-        raison = QStringLiteral("Un autre téléchargement est en cours.");
+        raison =
+            QCoreApplication::translate("telechargement", "Un autre téléchargement est en cours.");
         return false;
     }
     std::optional<Destination> destination;
@@ -871,7 +900,8 @@ bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QS
     } else {
         const QUrl adresse = QUrl::fromEncoded(url.toLatin1(), QUrl::StrictMode);
         if (!adresse.isValid()) {
-            raison = QStringLiteral("Adresse invalide : %1").arg(url.left(200));
+            raison = QCoreApplication::translate("telechargement", "Adresse invalide : %1")
+                         .arg(url.left(200));
             return false;
         }
         destination.emplace(adresse);
@@ -880,8 +910,9 @@ bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QS
     // unbuffered, the pieces go to it as they come, with no copy on the way.
     const QString chemin = fichier.fileName();
     if (!fichier.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        raison = QStringLiteral("Écriture impossible dans « %1 » : %2.")
-                     .arg(chemin, fichier.errorString());
+        raison =
+            QCoreApplication::translate("telechargement", "Écriture impossible dans « %1 » : %2.")
+                .arg(chemin, fichier.errorString());
         return false;
     }
     const auto abandonne = [&fichier] {
@@ -898,8 +929,9 @@ bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QS
     for (int redirections = 0;; ++redirections) {
         const QString schema = destination->schema();
         if (schema != QLatin1String("http") && schema != QLatin1String("https")) {
-            raison = QStringLiteral("Adresse non prise en charge : %1")
-                         .arg(destination->url().toDisplayString(QUrl::RemoveUserInfo).left(200));
+            raison =
+                QCoreApplication::translate("telechargement", "Adresse non prise en charge : %1")
+                    .arg(destination->url().toDisplayString(QUrl::RemoveUserInfo).left(200));
             break;
         }
         QUrl suivante;
@@ -912,7 +944,9 @@ bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QS
                 etat.hotesIdentifies.remove(cle);
         }
         if (issue == Issue::Redirigee && redirections == kRedirectionsMax)
-            raison = QStringLiteral("Trop de redirections (plus de %1).").arg(kRedirectionsMax);
+            raison =
+                QCoreApplication::translate("telechargement", "Trop de redirections (plus de %1).")
+                    .arg(kRedirectionsMax);
         if (issue != Issue::Redirigee || redirections == kRedirectionsMax) {
             reussi = issue == Issue::Reussie;
             break;
@@ -921,7 +955,8 @@ bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QS
         // https.
         if (destination->chiffree() &&
             suivante.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
-            raison = QStringLiteral("Redirection refusée de https vers une adresse non sécurisée.");
+            raison = QCoreApplication::translate(
+                "telechargement", "Redirection refusée de https vers une adresse non sécurisée.");
             break;
         }
         destination.emplace(suivante);
@@ -930,8 +965,9 @@ bool telecharge(Telechargeur::Etat& etat, const QString& url, QFile& fichier, QS
         return abandonne();
     // A failed final flush (full disk) would otherwise leave a cut file read as the answer.
     if (!fichier.flush()) {
-        raison = QStringLiteral("Écriture impossible dans « %1 » : %2.")
-                     .arg(chemin, fichier.errorString());
+        raison =
+            QCoreApplication::translate("telechargement", "Écriture impossible dans « %1 » : %2.")
+                .arg(chemin, fichier.errorString());
         return abandonne();
     }
     taille = reception.dansLeFichier();
@@ -962,7 +998,8 @@ namespace {
 void signaleIssue(Telechargeur::Etat& e, bool reussi, const QString& raison) {
     e.derniereRaison = reussi ? QString() : raison;
     if (!reussi)
-        journalise(QStringLiteral("Erreur : ") + raison + (e.injoignable ? e.conseil : QString()));
+        journalise(QCoreApplication::translate("serveur", "Erreur : %1")
+                       .arg(raison + (e.injoignable ? e.conseil : QString())));
     e.conseil.clear();
     e.injoignable = false;
 }

@@ -6,6 +6,7 @@
 #include "http/mandataire.h"
 #include "http/serveurhttp.h"
 #include "journal/journal.h"
+#include "langues/marques.h"
 #include "moderation/moderation.h"
 #include "protocole/service.h"
 #include "stockage/fabrique.h"
@@ -50,88 +51,137 @@ struct Options {
     std::vector<std::string> metriquesPour;
 };
 
+// --help, one text an option or paragraph: a translation keeps the layout.
+constexpr galeries::langues::Traductions kAide[] = {
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "Usage : galeries-serveur [--galerie DOSSIER] [--base FICHIER] "
+        "[--ecoute HÔTE:PORT] [--fils N]\n"
+        "                         [--fils-reseau N] [--fils-recherche N]\n"
+        "                         [--max-par-client N] [--max-connexions N]\n"
+        "                         [--requetes-par-connexion N]\n"
+        "                         [--delai-entetes S] [--delai-inactif S]\n"
+        "                         [--delai-arret S] [--commentaires-par-minute N]\n"
+        "                         [--commentaires-par-jour N]\n"
+        "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
+        "                         [--journal-complet] [--cache-reponses MIO]\n"
+        "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
+        "                         [--attente-base S] [--pages-par-seconde N]\n"
+        "                         [--relecture-complete]\n"
+        "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
+                      "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
+        "                     (défaut : ./galerie) ; relu à la réception de SIGHUP\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --base FICHIER     base SQLite des votes et commentaires, créée au besoin\n"
+        "                     (défaut : ./galeries.sqlite), ou base PostgreSQL\n"
+        "                     partagée par plusieurs serveurs : postgresql://…\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --ecoute HÔTE:PORT adresse d'écoute (défaut : 127.0.0.1:8642) ; le port 0\n"
+        "                     en choisit un libre. La première ligne écrite sur la\n"
+        "                     sortie d'erreur est « Écoute sur HÔTE:PORT ».\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --fils N           requêtes servies en parallèle (défaut : selon la machine)\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --fils-reseau N    fils qui lisent et écrivent les connexions (défaut :\n"
+                      "                     selon la machine)\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --fils-recherche N recherches servies en parallèle, à part des autres\n"
+                      "                     requêtes (défaut : selon la machine)\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --max-par-client N connexions ouvertes à la fois depuis une même adresse\n"
+                      "                     (défaut : 32) ; au-delà, réponse 503 et fermeture\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --max-connexions N connexions ouvertes à la fois en tout (défaut : 10000) ;\n"
+        "                     au-delà, réponse 503 et fermeture\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --requetes-par-connexion N  requêtes servies sur une même connexion gardée\n"
+        "                     ouverte (défaut : 1000) ; la dernière réponse la ferme\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
+                      "                     (défaut : 5)\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --mandataire ADRESSE  adresse d'un mandataire inverse de confiance (nginx\n"
+        "                     devant plusieurs serveurs) ; ses requêtes nomment le\n"
+        "                     visiteur dans X-Forwarded-For (la dernière adresse),\n"
+        "                     qui vote et figure au journal ; répétable\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --delai-arret S    à l'arrêt, secondes laissées aux requêtes en cours pour\n"
+        "                     finir (défaut : 5)\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --commentaires-par-minute N  commentaires acceptés d'une même adresse en\n"
+                      "                     une minute (défaut : 5 ; 0 : sans limite)\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --commentaires-par-jour N  de même en une journée (défaut : 50 ; 0 : sans\n"
+        "                     limite)\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --metriques-pour ADRESSE  adresse autorisée à lire /metriques, en plus de\n"
+        "                     la boucle locale ; répétable\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --journal-complet  le journal montre chaque requête entière, noms,\n"
+        "                     commentaires et mots cherchés compris (pour déboguer)\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
+        "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
+        "                     64) ; 0 n'en garde aucune\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --adresse-publique URL  adresse publique du site (https://HÔTE[:PORT]),\n"
+        "                     dont partent les adresses de /robots.txt et de\n"
+        "                     /sitemap.xml (défaut : l'hôte que nomme la requête,\n"
+        "                     ou X-Forwarded-Host et X-Forwarded-Proto d'un mandataire)\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --adresses-par-plan N  adresses par fichier du plan du site (défaut et\n"
+                      "                     maximum : 50000)\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --attente-base S   sur PostgreSQL, secondes qu'une requête attend au plus\n"
+        "                     une connexion à la base (défaut : 5) ; au-delà, refus\n"
+        "                     poli ou 503, et /sante répond 503\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --pages-par-seconde N  pages web servies à un même visiteur (une adresse\n"
+                      "                     IPv4, un réseau IPv6 /64) par seconde, dix secondes\n"
+                      "                     d'avance permises (défaut : 20 ; 0 : sans limite) ;\n"
+                      "                     au-delà, réponse 429 avec Retry-After\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,\n"
+                      "                     un fichier dont la taille, l'inode et les dates n'ont\n"
+                      "                     pas changé n'est pas relu (pour les systèmes de\n"
+                      "                     fichiers aux dates peu fiables)\n"),
+    QT_TRANSLATE_NOOP("AideServeur", "  --help             cette aide\n\n"),
+    QT_TRANSLATE_NOOP("AideServeur",
+                      "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
+                      "les compteurs au format texte de Prometheus.\n\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "Une ligne par requête est écrite sur la sortie d'erreur. SIGINT ou SIGTERM\n"
+        "arrêtent le serveur : il n'accepte plus de connexion, répond aux requêtes en\n"
+        "cours (au plus --delai-arret secondes), puis s'arrête ; un second signal\n"
+        "l'arrête aussitôt.\n\n"),
+};
+
 void aide() {
-    std::cout
-        << "Usage : galeries-serveur [--galerie DOSSIER] [--base FICHIER] "
-           "[--ecoute HÔTE:PORT] [--fils N]\n"
-           "                         [--fils-reseau N] [--fils-recherche N]\n"
-           "                         [--max-par-client N] [--max-connexions N]\n"
-           "                         [--requetes-par-connexion N]\n"
-           "                         [--delai-entetes S] [--delai-inactif S]\n"
-           "                         [--delai-arret S] [--commentaires-par-minute N]\n"
-           "                         [--commentaires-par-jour N]\n"
-           "                         [--mandataire ADRESSE]... [--metriques-pour ADRESSE]...\n"
-           "                         [--journal-complet] [--cache-reponses MIO]\n"
-           "                         [--adresse-publique URL] [--adresses-par-plan N]\n"
-           "                         [--attente-base S] [--pages-par-seconde N]\n"
-           "                         [--relecture-complete]\n"
-           "       galeries-serveur commentaires|votes … (modération, voir plus bas)\n\n"
-           "Sert une galerie de dessins ASCII au navigateur Lumenar ASCII, sous\n"
-           "http://HÔTE:PORT/zaq/galeries/?aff=…\n\n"
-           "  --galerie DOSSIER  dossier DOSSIER/<catégorie>/<sous-catégorie>/<n>.txt\n"
-           "                     (défaut : ./galerie) ; relu à la réception de SIGHUP\n"
-           "  --base FICHIER     base SQLite des votes et commentaires, créée au besoin\n"
-           "                     (défaut : ./galeries.sqlite), ou base PostgreSQL\n"
-           "                     partagée par plusieurs serveurs : postgresql://…\n"
-           "  --ecoute HÔTE:PORT adresse d'écoute (défaut : 127.0.0.1:8642) ; le port 0\n"
-           "                     en choisit un libre. La première ligne écrite sur la\n"
-           "                     sortie d'erreur est « Écoute sur HÔTE:PORT ».\n"
-           "  --fils N           requêtes servies en parallèle (défaut : selon la machine)\n"
-           "  --fils-reseau N    fils qui lisent et écrivent les connexions (défaut :\n"
-           "                     selon la machine)\n"
-           "  --fils-recherche N recherches servies en parallèle, à part des autres\n"
-           "                     requêtes (défaut : selon la machine)\n"
-           "  --max-par-client N connexions ouvertes à la fois depuis une même adresse\n"
-           "                     (défaut : 32) ; au-delà, réponse 503 et fermeture\n"
-           "  --max-connexions N connexions ouvertes à la fois en tout (défaut : 10000) ;\n"
-           "                     au-delà, réponse 503 et fermeture\n"
-           "  --requetes-par-connexion N  requêtes servies sur une même connexion gardée\n"
-           "                     ouverte (défaut : 1000) ; la dernière réponse la ferme\n"
-           "  --delai-entetes S  secondes pour recevoir une requête (défaut : 10)\n"
-           "  --delai-inactif S  secondes avant de fermer une connexion inactive\n"
-           "                     (défaut : 5)\n"
-           "  --mandataire ADRESSE  adresse d'un mandataire inverse de confiance (nginx\n"
-           "                     devant plusieurs serveurs) ; ses requêtes nomment le\n"
-           "                     visiteur dans X-Forwarded-For (la dernière adresse),\n"
-           "                     qui vote et figure au journal ; répétable\n"
-           "  --delai-arret S    à l'arrêt, secondes laissées aux requêtes en cours pour\n"
-           "                     finir (défaut : 5)\n"
-           "  --commentaires-par-minute N  commentaires acceptés d'une même adresse en\n"
-           "                     une minute (défaut : 5 ; 0 : sans limite)\n"
-           "  --commentaires-par-jour N  de même en une journée (défaut : 50 ; 0 : sans\n"
-           "                     limite)\n"
-           "  --metriques-pour ADRESSE  adresse autorisée à lire /metriques, en plus de\n"
-           "                     la boucle locale ; répétable\n"
-           "  --journal-complet  le journal montre chaque requête entière, noms,\n"
-           "                     commentaires et mots cherchés compris (pour déboguer)\n"
-           "  --cache-reponses MIO  mémoire des réponses gardées (pages, recherches,\n"
-           "                     dessins) pour les requêtes suivantes, en Mio (défaut :\n"
-           "                     64) ; 0 n'en garde aucune\n"
-           "  --adresse-publique URL  adresse publique du site (https://HÔTE[:PORT]),\n"
-           "                     dont partent les adresses de /robots.txt et de\n"
-           "                     /sitemap.xml (défaut : l'hôte que nomme la requête,\n"
-           "                     ou X-Forwarded-Host et X-Forwarded-Proto d'un mandataire)\n"
-           "  --adresses-par-plan N  adresses par fichier du plan du site (défaut et\n"
-           "                     maximum : 50000)\n"
-           "  --attente-base S   sur PostgreSQL, secondes qu'une requête attend au plus\n"
-           "                     une connexion à la base (défaut : 5) ; au-delà, refus\n"
-           "                     poli ou 503, et /sante répond 503\n"
-           "  --pages-par-seconde N  pages web servies à un même visiteur (une adresse\n"
-           "                     IPv4, un réseau IPv6 /64) par seconde, dix secondes\n"
-           "                     d'avance permises (défaut : 20 ; 0 : sans limite) ;\n"
-           "                     au-delà, réponse 429 avec Retry-After\n"
-           "  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,\n"
-           "                     un fichier dont la taille, l'inode et les dates n'ont\n"
-           "                     pas changé n'est pas relu (pour les systèmes de\n"
-           "                     fichiers aux dates peu fiables)\n"
-           "  --help             cette aide\n\n"
-           "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
-           "les compteurs au format texte de Prometheus.\n\n"
-           "Une ligne par requête est écrite sur la sortie d'erreur. SIGINT ou SIGTERM\n"
-           "arrêtent le serveur : il n'accepte plus de connexion, répond aux requêtes en\n"
-           "cours (au plus --delai-arret secondes), puis s'arrête ; un second signal\n"
-           "l'arrête aussitôt.\n\n";
-    galeries::aideModeration(std::cout);
+    const galeries::langues::Langue langue = galeries::langues::langueDuSysteme();
+    for (const auto& texte : kAide)
+        std::cout << langue(texte);
+    galeries::aideModeration(std::cout, langue);
 }
 
 bool litOptions(int argc, char** argv, Options& o) {

@@ -97,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
                 p.corps.find("&lt;&#129;&amp;&#13;</pre>") != std::string::npos);
     }
 
+    // The same address asked in English by the visitor's Accept-Language, which is read
+    // whatever it holds: a language of ours always comes out.
+    const PageWeb anglaise = pageWeb(galerie.catalogue, *galerie.base, entree, "en");
+    VERIFIE(anglaise.statut == p.statut);
+    VERIFIE(!anglaise.type.starts_with("text/") || cp1252::estUtf8(anglaise.corps));
+    VERIFIE(langues::langueAcceptee(entree).indice() < langues::table::kLangues);
+
     // Visitor text through the markup: valid UTF-8 in, valid UTF-8 out, no element but ours.
     if (cp1252::estUtf8(entree)) {
         const std::string html = htmlDesBalises(entree);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,6 +31,9 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
 
 namespace lumenar::test {
 
@@ -123,9 +128,19 @@ QString sansMnemonique(QString t) {
     return t.section(QLatin1Char('\t'), 0, 0).trimmed();
 }
 
-QList<QTranslator*>& traducteurs() {
-    static QList<QTranslator*> liste;
-    return liste;
+// The width a push button's caption takes: its text, its icon, the frame on both sides and the
+// margin the style keeps around the label.
+int largeurDuBouton(const QPushButton* b) {
+    QStyleOptionButton o;
+    o.initFrom(b);
+    const int cadre = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, b);
+    const int marge = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b);
+    int largeur =
+        int(std::ceil(QFontMetricsF(b->font(), b).horizontalAdvance(sansMnemonique(b->text())))) +
+        2 * cadre + marge;
+    if (!b->icon().isNull())
+        largeur += b->iconSize().width() + 4;
+    return largeur;
 }
 
 } // namespace
@@ -144,19 +159,21 @@ QList<TexteVu> textesVus(const QWidget* racine) {
 }
 
 bool choisitLangueDesTests(const QString& langue) {
-    for (QTranslator* t : traducteurs()) {
+    // Ours, and those the program's own start installed (traduction::installeQtFrancais,
+    // installeLangue), which would still answer for Qt's texts: all children of the
+    // application, which deletes what is left at exit.
+    QCoreApplication* application = QCoreApplication::instance();
+    for (QTranslator* t : application->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(t);
         delete t;
     }
-    traducteurs().clear();
-    const auto installe = [](const QString& fichier, const QString& dossier) {
-        auto* t = new QTranslator;
+    const auto installe = [application](const QString& fichier, const QString& dossier) {
+        auto* t = new QTranslator(application);
         if (!t->load(fichier, dossier)) {
             delete t;
             return false;
         }
         QCoreApplication::installTranslator(t);
-        traducteurs().append(t);
         return true;
     };
     const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -219,7 +236,9 @@ QStringList textesSourcesFrancais() {
             if (xml.name() == QLatin1String("source"))
                 source = xml.readElementText();
             else if (xml.name() == QLatin1String("translation")) {
-                const QString traduction = xml.readElementText();
+                // A count's entry holds one <numerusform> per form.
+                const QString traduction =
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (traduction != source && !source.isEmpty())
                     liste.append(sansMnemonique(source));
             }
@@ -230,12 +249,46 @@ QStringList textesSourcesFrancais() {
     return sources;
 }
 
+namespace {
+// The sources with arguments ("Commentaires (%1) :"), as patterns of the texts they give.
+const QList<QRegularExpression>& motifsSourcesFrancais() {
+    static const QList<QRegularExpression> motifs = [] {
+        QList<QRegularExpression> liste;
+        static const QRegularExpression argument(QStringLiteral("%(?:[1-9]|L?n)"));
+        for (const QString& source : textesSourcesFrancais()) {
+            static const QRegularExpression lettres(QStringLiteral("\\p{L}{2,}"));
+            if (!source.contains(argument) || !QString(source).remove(argument).contains(lettres))
+                continue;
+            QString motif;
+            qsizetype de = 0;
+            for (auto m = argument.globalMatch(source); m.hasNext();) {
+                const QRegularExpressionMatch a = m.next();
+                motif += QRegularExpression::escape(source.mid(de, a.capturedStart() - de)) +
+                         QStringLiteral(".*");
+                de = a.capturedEnd();
+            }
+            motif += QRegularExpression::escape(source.mid(de));
+            liste.append(QRegularExpression(QRegularExpression::anchoredPattern(motif),
+                                            QRegularExpression::DotMatchesEverythingOption));
+        }
+        return liste;
+    }();
+    return motifs;
+}
+} // namespace
+
 QStringList textesRestesEnFrancais(const QList<TexteVu>& textes) {
     const QStringList sources = textesSourcesFrancais();
     QStringList restes;
-    for (const TexteVu& t : textes)
-        if (sources.contains(sansMnemonique(t.texte)))
+    for (const TexteVu& t : textes) {
+        const QString texte = sansMnemonique(t.texte);
+        const bool francais =
+            sources.contains(texte) ||
+            std::any_of(motifsSourcesFrancais().begin(), motifsSourcesFrancais().end(),
+                        [&](const QRegularExpression& m) { return m.match(texte).hasMatch(); });
+        if (francais)
             restes.append(QStringLiteral("%1 (%2) : « %3 »").arg(t.chemin, t.sorte, t.texte));
+    }
     return restes;
 }
 
@@ -263,10 +316,14 @@ QStringList textesCoupes(const QWidget* racine) {
             } else if (l->sizeHint().width() > l->width()) {
                 signale(w, l->text(), l->sizeHint().width(), l->width());
             }
+        } else if (auto* p = qobject_cast<const QPushButton*>(w)) {
+            // Its size hint is at least the style's usual button width, text or not: the
+            // caption's own room is what counts.
+            if (const int besoin = largeurDuBouton(p); !p->text().isEmpty() && besoin > p->width())
+                signale(w, p->text(), besoin, p->width());
         } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
             if (!b->text().isEmpty() && b->sizeHint().width() > b->width() &&
-                (qobject_cast<const QPushButton*>(w) || qobject_cast<const QCheckBox*>(w) ||
-                 qobject_cast<const QRadioButton*>(w)))
+                (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)))
                 signale(w, b->text(), b->sizeHint().width(), b->width());
         } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
             if (g->title().isEmpty())

@@ -5,6 +5,7 @@
 #include "cp1252.h"
 #include "http/etiquette.h"
 #include "journal/journal.h"
+#include "langues/marques.h"
 #include "protocole/requete.h"
 #include "protocole/service.h"
 #include "visiteur/visiteur.h"
@@ -71,10 +72,38 @@ const Requete* ou(const std::optional<Requete>& q) {
 
 constexpr std::string_view kTypeHtml = "text/html; charset=utf-8";
 constexpr std::string_view kTypeCss = "text/css; charset=utf-8";
-constexpr std::string_view kVary = "Vary: Accept-Encoding\r\n";
+// The pages and the stylesheet vary with Accept-Encoding (what may be compressed has this),
+// the pages whose address names no language with Accept-Language too.
+constexpr std::string_view kVary = "Vary: Accept-Encoding";
+constexpr std::string_view kVaryCodage = "Vary: Accept-Encoding\r\n";
+constexpr std::string_view kVaryLangue = "Vary: Accept-Language\r\n";
+constexpr std::string_view kVaryCodageEtLangue = "Vary: Accept-Encoding, Accept-Language\r\n";
 
 bool veutGzip(const Demande& d) {
     return d.champs && accepteGzip(d.champs->codagesAcceptes);
+}
+
+std::string_view languesAcceptees(const Demande& d) {
+    return d.champs ? std::string_view(d.champs->languesAcceptees) : std::string_view();
+}
+
+// Whether the answer at `d` is a page whose language the visitor's Accept-Language chooses.
+bool pageSelonLangue(const Demande& d) {
+    return !d.chemin.starts_with(kCheminGaleries) && d.chemin != kCheminSante &&
+           !estPageConstante(d.cible) && !estPagePlan(d.chemin) &&
+           !demandePage(d.cible, {}).parAdresse;
+}
+
+// A page in another language than French is kept apart, its key followed by the language (a
+// target holds no line feed); French keeps the target alone.
+void ajouteLangueALaCle(std::string& cle, const Demande& d) {
+    if (cle.empty() || !pageSelonLangue(d))
+        return;
+    const langues::Langue l = langues::langueAcceptee(languesAcceptees(d));
+    if (!l.estFrancais()) {
+        cle += '\n';
+        cle += l.code();
+    }
 }
 
 // The key of a page's compressed answer: its own key, "P" made "G".
@@ -105,7 +134,7 @@ bool Aiguillage::estBreve(std::string_view methode, std::string_view cible) cons
     if (!brevesSurFilReseau_ || !service_.stockage().litSansAttendre())
         return false;
     // A drawing's page: the catalogue and one read of its rating and comments.
-    if (cible.starts_with("/dessin/"))
+    if (demandePage(cible, {}).cible.starts_with("/dessin/"))
         return true;
     const auto requete = requeteDuProtocole(cible);
     if (!requete || methode != "GET")
@@ -118,7 +147,7 @@ bool Aiguillage::estBreve(std::string_view methode, std::string_view cible) cons
 bool Aiguillage::estCouteuse(std::string_view, std::string_view cible) const {
     const auto requete = requeteDuProtocole(cible);
     if (!requete)
-        return estPageRecherche(cible);
+        return estPageRecherche(demandePage(cible, {}).cible);
     const Commande* c = Service::commandeDe(Requete(*requete));
     return c && c->couteuse;
 }
@@ -242,10 +271,19 @@ std::optional<ReponseHttp> Aiguillage::ralentit(const Demande& d) {
     if (attente == 0)
         return std::nullopt;
     pagesRalenties_.fetch_add(1, std::memory_order_relaxed);
-    static const std::string texte =
-        cp1252::depuisUtf8("Trop de pages demandées à la fois, réessayez dans un moment.\n");
-    ReponseHttp r{429, texte, kTypeTexte,
+    static constexpr langues::Traductions kTrop = QT_TRANSLATE_NOOP(
+        "PagesWeb", "Trop de pages demandées à la fois, réessayez dans un moment.");
+    static const auto textes = [] {
+        std::array<std::string, langues::table::kLangues> t;
+        for (std::size_t k = 0; k < t.size(); ++k)
+            t[k] = cp1252::depuisUtf8(std::string(langues::Langue(k)(kTrop)) + "\n");
+        return t;
+    }();
+    const DemandePage demande = demandePage(d.cible, languesAcceptees(d));
+    ReponseHttp r{429, textes[demande.langue.indice()], kTypeTexte,
                   "Retry-After: " + std::to_string(attente) + "\r\nCache-Control: no-store\r\n"};
+    if (!demande.parAdresse)
+        r.entetes += kVaryLangue;
     r.commande = kCommandePage;
     r.signalement = Signalement::Abus;
     r.motif = "page refusée : limite de pages par seconde du visiteur atteinte";
@@ -268,9 +306,10 @@ std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
         return std::nullopt;
     if (auto r = ralentit(d))
         return r;
-    const std::string cle = cleDeCache(d.cible, ou(requeteDe(d)));
+    std::string cle = cleDeCache(d.cible, ou(requeteDe(d)));
     if (cle.empty())
         return std::nullopt;
+    ajouteLangueALaCle(cle, d);
     // A page asked compressed goes from memory once compressed; what is never compressed
     // (the favicon) as it is.
     std::shared_ptr<const EntreeCache> e;
@@ -297,8 +336,9 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
     const bool lecture = d.methode == "GET" || d.methode == "HEAD";
     // What the sitemaps hold depends on the origin asked for: made each time.
     const std::optional<Requete> q = requeteDe(d);
-    const std::string cle =
+    std::string cle =
         lecture && !estPagePlan(d.chemin) ? cleDeCache(d.cible, ou(q)) : std::string();
+    ajouteLangueALaCle(cle, d);
     const std::uint64_t generation = service_.cache().generation();
     Portee portee = Portee::Aucune;
     std::string fichier;
@@ -369,17 +409,20 @@ bool Aiguillage::repondSansAttendre(const Demande& d, boost::asio::io_context& b
 // redirection) the usual way.
 bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& boucle,
                                   SuiteHttp suite) {
-    if (!d.cible.starts_with("/dessin/") || !service_.stockage().litSurLaBoucle())
+    const DemandePage demande = demandePage(d.cible, languesAcceptees(d));
+    if (!demande.cible.starts_with("/dessin/") || !service_.stockage().litSurLaBoucle())
         return false;
     auto cat = service_.catalogue();
-    const Dessin* dessin = dessinDeLaPage(*cat, d.cible);
+    const Dessin* dessin = dessinDeLaPage(*cat, demande.cible);
     if (!dessin)
         return false;
     std::string cle = cleDeCache(d.cible, nullptr);
+    ajouteLangueALaCle(cle, d);
     const std::uint64_t generation = service_.cache().generation();
     return service_.stockage().ficheSansAttendre(
         boucle, dessin->fichier,
         [this, cat = std::move(cat), dessin, cle = std::move(cle), generation, gzip = veutGzip(d),
+         langue = demande.langue, parAdresse = demande.parAdresse,
          suite = std::move(suite)](std::optional<FicheDessin> f) {
             if (!f) {
                 suite(std::nullopt);
@@ -387,7 +430,8 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
             }
             Portee portee = Portee::Aucune;
             std::string fichier;
-            ReponseHttp h = dePage(pageDessin(*cat, *dessin, *f), portee, fichier);
+            ReponseHttp h = dePage(pageDessin(*cat, *dessin, *f, {{}, langue, parAdresse}),
+                                   !parAdresse, portee, fichier);
             h = etiquetteEtGarde(std::move(h), true, cle, generation, portee, fichier);
             suite(compressee(std::move(h), gzip, cle, generation, portee, fichier));
         });
@@ -422,8 +466,12 @@ ReponseHttp Aiguillage::etiquetteEtGarde(ReponseHttp h, bool lecture, const std:
     if (h.etiquette.empty())
         h.etiquette = etiquettePour(h.corps);
     // Pages and stylesheet go compressed to whoever asks: a front cache keeps both.
-    if (h.commande == kCommandePage && (h.type == kTypeHtml || h.type == kTypeCss))
-        h.entetes += kVary;
+    if (h.commande == kCommandePage && (h.type == kTypeHtml || h.type == kTypeCss)) {
+        if (const std::size_t langue = h.entetes.find(kVaryLangue); langue != std::string::npos)
+            h.entetes.replace(langue, kVaryLangue.size(), kVaryCodageEtLangue);
+        else
+            h.entetes += kVaryCodage;
+    }
     CacheReponses& cache = service_.cache();
     if (!cle.empty() && cache.octetsMax() > 0)
         range(cache, cle, h, portee, fichier, generation);
@@ -446,11 +494,15 @@ ReponseHttp Aiguillage::autreChemin(const Demande& d, Portee& portee, std::strin
         return {404, "Introuvable.\n"};
     if (estPagePlan(d.chemin))
         return dePage(pagePlan(*service_.catalogue(), d.chemin, origine(d), adressesParPlan_),
-                      portee, fichier);
-    return dePage(pageWeb(*service_.catalogue(), service_.stockage(), d.cible), portee, fichier);
+                      false, portee, fichier);
+    const DemandePage demande = demandePage(d.cible, languesAcceptees(d));
+    PageWeb page = pageWeb(*service_.catalogue(), service_.stockage(), demande);
+    const bool selonLangue = !demande.parAdresse && page.type == kTypeHtml;
+    return dePage(std::move(page), selonLangue, portee, fichier);
 }
 
-ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichier) {
+ReponseHttp Aiguillage::dePage(PageWeb page, bool selonLangue, Portee& portee,
+                               std::string& fichier) {
     static constexpr std::string_view kTypes[] = {kTypeHtml, kTypeCss, "image/x-icon",
                                                   "application/xml; charset=utf-8",
                                                   "text/plain; charset=utf-8"};
@@ -466,13 +518,15 @@ ReponseHttp Aiguillage::dePage(PageWeb page, Portee& portee, std::string& fichie
     std::size_t taille = 0;
     for (const auto& [nom, valeur] : page.entetes)
         taille += nom.size() + valeur.size() + 4;
-    r.entetes.reserve(taille + kVary.size()); // etiquetteEtGarde() may add it
+    r.entetes.reserve(taille + kVaryCodageEtLangue.size()); // etiquetteEtGarde() may add it
     for (const auto& [nom, valeur] : page.entetes) {
         r.entetes += nom;
         r.entetes += ": ";
         r.entetes += valeur;
         r.entetes += "\r\n";
     }
+    if (selonLangue)
+        r.entetes += kVaryLangue;
     portee = page.portee;
     fichier = std::move(page.fichier);
     return r;

@@ -71,8 +71,9 @@ private:
     // `portee` and `fichier`: what the page was made from, for the cache.
     ReponseHttp autreChemin(const Demande& d, Portee& portee, std::string& fichier);
     bool pageSansAttendre(const Demande& d, boost::asio::io_context& boucle, SuiteHttp suite);
-    // A page as sent; `portee` and `fichier` taken from it.
-    static ReponseHttp dePage(PageWeb page, Portee& portee, std::string& fichier);
+    // A page as sent; `portee` and `fichier` taken from it. `selonLangue`: its language is
+    // the visitor's Accept-Language's choice (it says it varies with it).
+    static ReponseHttp dePage(PageWeb page, bool selonLangue, Portee& portee, std::string& fichier);
     // The protocol's answer as sent; `portee` and `fichier` taken from it.
     static ReponseHttp duProtocole(Reponse r, Portee& portee, std::string& fichier);
     // A read's answer tagged, and kept under `cle` unless a write went by since `generation`.

@@ -110,6 +110,10 @@ void AnalyseurHttp::on_field_impl(http::field champ, string_view nom, string_vie
         if (!champs_.codagesAcceptes.empty())
             champs_.codagesAcceptes += ',';
         champs_.codagesAcceptes += v;
+    } else if (champ == http::field::accept_language) {
+        if (!champs_.languesAcceptees.empty())
+            champs_.languesAcceptees += ',';
+        champs_.languesAcceptees += v;
     } else if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-Host")) {
         champs_.hoteTransmis.assign(v);
     } else if (transmis_ && boost::beast::iequals(nom, "X-Forwarded-Proto")) {

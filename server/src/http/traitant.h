@@ -19,12 +19,13 @@ namespace galeries {
 // The fields a page's answer may depend on, as sent: X-Forwarded-Host and X-Forwarded-Proto
 // only from a trusted proxy.
 struct ChampsPages {
-    std::string hote, hoteTransmis, protocoleTransmis, codagesAcceptes;
+    std::string hote, hoteTransmis, protocoleTransmis, codagesAcceptes, languesAcceptees;
     void clear() {
         hote.clear();
         hoteTransmis.clear();
         protocoleTransmis.clear();
         codagesAcceptes.clear();
+        languesAcceptees.clear();
     }
 };
 
@@ -43,8 +44,8 @@ struct Demande {
     std::string_view requete; // as sent, after the "?"
     const std::string& adresse;
     std::string_view cible; // as sent: path and query, still percent-encoded
-    // Host, Accept-Encoding, and a trusted proxy's X-Forwarded-Host and X-Forwarded-Proto;
-    // null: none known.
+    // Host, Accept-Encoding, Accept-Language, and a trusted proxy's X-Forwarded-Host and
+    // X-Forwarded-Proto; null: none known.
     const ChampsPages* champs = nullptr;
     // The If-Match fields, as one list; empty without any. An answer of 2xx whose tag it
     // does not name is sent as 412 by the HTTP layer, but a request that writes must not

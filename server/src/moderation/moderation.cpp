@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "moderation/moderation.h"
 
+#include "langues/marques.h"
 #include "visiteur/visiteur.h"
 
 #include <algorithm>
@@ -285,24 +286,38 @@ int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream&
     return 1;
 }
 
-void aideModeration(std::ostream& sortie) {
-    sortie << "Modération, pendant que les serveurs tournent sur la même base :\n"
-              "  galeries-serveur commentaires liste --base BASE [--dessin CAT/SOUS/N.txt]\n"
-              "                   [--adresse ADRESSE]\n"
-              "      un commentaire par ligne : identifiant, date, adresse, dessin, nom et\n"
-              "      texte, séparés par des tabulations\n"
-              "  galeries-serveur commentaires supprime --base BASE ID…\n"
-              "  galeries-serveur votes liste --base BASE [--dessin CAT/SOUS/N.txt]\n"
-              "                   [--adresse ADRESSE]\n"
-              "      un vote par ligne : date, adresse, dessin et note, séparés par des\n"
-              "      tabulations\n"
-              "  galeries-serveur votes supprime --base BASE [--dessin CAT/SOUS/N.txt]\n"
-              "                   [--adresse ADRESSE]\n"
-              "BASE est celle que prend --base : fichier SQLite ou postgresql://…\n"
-              "Le dessin s'écrit CAT/SOUS/N.txt ou CAT/SOUS/N, comme les pages web.\n"
-              "ADRESSE désigne un visiteur : une adresse IPv4, ou tout le réseau /64 d'une\n"
-              "adresse IPv6, comme le comptent le vote unique et les limites ; ou un réseau\n"
-              "écrit ADRESSE/LONGUEUR (2001:db8::/48, 192.0.2.0/24), toutes ses adresses.\n";
+void aideModeration(std::ostream& sortie, langues::Langue langue) {
+    static constexpr langues::Traductions kAide[] = {
+        QT_TRANSLATE_NOOP("AideServeur",
+                          "Modération, pendant que les serveurs tournent sur la même base :\n"),
+        QT_TRANSLATE_NOOP(
+            "AideServeur",
+            "  galeries-serveur commentaires liste --base BASE [--dessin CAT/SOUS/N.txt]\n"
+            "                   [--adresse ADRESSE]\n"
+            "      un commentaire par ligne : identifiant, date, adresse, dessin, nom et\n"
+            "      texte, séparés par des tabulations\n"),
+        QT_TRANSLATE_NOOP("AideServeur",
+                          "  galeries-serveur commentaires supprime --base BASE ID…\n"),
+        QT_TRANSLATE_NOOP(
+            "AideServeur",
+            "  galeries-serveur votes liste --base BASE [--dessin CAT/SOUS/N.txt]\n"
+            "                   [--adresse ADRESSE]\n"
+            "      un vote par ligne : date, adresse, dessin et note, séparés par des\n"
+            "      tabulations\n"),
+        QT_TRANSLATE_NOOP(
+            "AideServeur",
+            "  galeries-serveur votes supprime --base BASE [--dessin CAT/SOUS/N.txt]\n"
+            "                   [--adresse ADRESSE]\n"),
+        QT_TRANSLATE_NOOP(
+            "AideServeur",
+            "BASE est celle que prend --base : fichier SQLite ou postgresql://…\n"
+            "Le dessin s'écrit CAT/SOUS/N.txt ou CAT/SOUS/N, comme les pages web.\n"
+            "ADRESSE désigne un visiteur : une adresse IPv4, ou tout le réseau /64 d'une\n"
+            "adresse IPv6, comme le comptent le vote unique et les limites ; ou un réseau\n"
+            "écrit ADRESSE/LONGUEUR (2001:db8::/48, 192.0.2.0/24), toutes ses adresses.\n"),
+    };
+    for (const auto& texte : kAide)
+        sortie << langue(texte);
 }
 
 } // namespace galeries

@@ -9,6 +9,7 @@
 // The servers read the storage at each request: they show the change at their next answer.
 #pragma once
 
+#include "langues/langues.h"
 #include "stockage/stockage.h"
 #include "visiteur/visiteur.h"
 
@@ -41,7 +42,8 @@ std::optional<CommandeModeration> litModeration(const std::vector<std::string>& 
 // unknown (the others are removed all the same).
 int executeModeration(const CommandeModeration& c, Stockage& base, std::ostream& sortie,
                       std::ostream& erreurs);
-void aideModeration(std::ostream& sortie);
+// Its part of --help, in `langue`.
+void aideModeration(std::ostream& sortie, langues::Langue langue = {});
 
 // --- the pieces, for the tests
 

@@ -31,9 +31,47 @@ std::string texteRefus(Refus r) {
     case Refus::CommentaireTropLong:
         return "Le commentaire ne doit pas dépasser 255 caractères.";
     case Refus::Indisponible:
+    case Refus::VisiteurInconnu:
+    case Refus::LimiteParMinute:
+    case Refus::LimiteParJour:
         return "Le serveur n'a pas pu enregistrer votre demande, réessayez plus tard.";
     }
     return "Demande refusée.";
+}
+
+std::string motifRefus(Refus r, int limite) {
+    const auto commentaires = [limite](const char* periode) {
+        return "Limite de " + std::to_string(limite) +
+               (limite > 1 ? " commentaires par " : " commentaire par ") + periode +
+               " atteinte pour votre adresse.";
+    };
+    switch (r) {
+    case Refus::NoteInvalide:
+        return "Note hors de 1 à 5.";
+    case Refus::DejaVote:
+        return "Un vote de votre adresse compte déjà pour ce dessin.";
+    case Refus::DessinInconnu:
+        return "Dessin absent de la galerie.";
+    case Refus::ChampsObligatoires:
+        return "Nom ou commentaire vide.";
+    case Refus::NomTropLong:
+        return "Nom de plus de " + std::to_string(kLongueurMaxNomVisiteur) + " caractères.";
+    case Refus::CommentaireTropLong:
+        return "Commentaire de plus de " + std::to_string(kLongueurMaxCommentaire) + " caractères.";
+    case Refus::Indisponible:
+        return "Base de données indisponible.";
+    case Refus::VisiteurInconnu:
+        return "Adresse du visiteur inconnue.";
+    case Refus::LimiteParMinute:
+        return commentaires("minute");
+    case Refus::LimiteParJour:
+        return commentaires("jour");
+    }
+    return "Demande refusée.";
+}
+
+std::string reponseRefus(Refus r, int limite) {
+    return texteRefus(r) + "\n" + std::string(kDebutMotif) + motifRefus(r, limite) + "\n";
 }
 
 std::string reponseCategories(const Catalogue& c) {

@@ -24,14 +24,27 @@ enum class Refus {
     ChampsObligatoires,
     NomTropLong,
     CommentaireTropLong,
-    Indisponible,
+    Indisponible, // the storage could not write
+    VisiteurInconnu,
+    LimiteParMinute,
+    LimiteParJour,
 };
 inline constexpr Refus kTousLesRefus[] = {
-    Refus::NoteInvalide,       Refus::DejaVote,    Refus::DessinInconnu,
-    Refus::ChampsObligatoires, Refus::NomTropLong, Refus::CommentaireTropLong,
-    Refus::Indisponible,
+    Refus::NoteInvalide,       Refus::DejaVote,        Refus::DessinInconnu,
+    Refus::ChampsObligatoires, Refus::NomTropLong,     Refus::CommentaireTropLong,
+    Refus::Indisponible,       Refus::VisiteurInconnu, Refus::LimiteParMinute,
+    Refus::LimiteParJour,
 };
+// The refusal's first line, all a browser shows in its box (the last four share the polite
+// refusal of a busy server).
 std::string texteRefus(Refus r);
+// Why, in a few words for the browser's log; `limite` the count of a comment limit.
+std::string motifRefus(Refus r, int limite = 0);
+// The whole answer: the first line, then the reason on a line of its own that begins with
+// kDebutMotif. A browser that reads only the first line, or the whole answer, or looks for
+// "ok", still reads the same refusal.
+inline constexpr std::string_view kDebutMotif = "Motif : ";
+std::string reponseRefus(Refus r, int limite = 0);
 
 inline constexpr std::size_t kLongueurMaxCommentaire = 255;
 inline constexpr std::size_t kLongueurMaxNomVisiteur = 64;

@@ -26,8 +26,8 @@ Reponse invalide(const std::string& raison) {
     return texte(400, "Requête invalide : " + raison + ".\n");
 }
 
-Reponse refus(Refus r) {
-    return texte(200, texteRefus(r) + "\n");
+Reponse refus(Refus r, int limite = 0) {
+    return texte(200, reponseRefus(r, limite));
 }
 
 std::optional<std::string_view> exige(const Requete& q, const char* nom, Reponse& erreur) {
@@ -370,7 +370,7 @@ Reponse Service::commandeVote(const Appel& a) {
     if (!d)
         return refus(Refus::DessinInconnu);
     if (a.adresse.empty())
-        return refus(Refus::Indisponible);
+        return refus(Refus::VisiteurInconnu);
     if (!base_.vote(d->fichier, a.adresse, (*note)[0] - '0', a.quand))
         return refus(Refus::DejaVote);
     return texte(200, "OK\n");
@@ -396,13 +396,15 @@ Reponse Service::commandePcomm(const Appel& a) {
     if (longueurMessage > kLongueurMaxCommentaire)
         return refus(Refus::CommentaireTropLong);
     if (a.adresse.empty())
-        return refus(Refus::Indisponible);
-    // Past its limits, the visitor reads the refusal of a busy server; the log says why.
+        return refus(Refus::VisiteurInconnu);
+    // Past its limits, the visitor reads the refusal of a busy server and its reason; the
+    // log says it too.
     if (const auto v = limiteur_.prend(a.adresse, a.quand);
         v != LimiteurCommentaires::Verdict::Accepte) {
-        Reponse r = refus(Refus::Indisponible);
-        r.incident = v == LimiteurCommentaires::Verdict::ParMinute ? Incident::LimiteParMinute
-                                                                   : Incident::LimiteParJour;
+        const bool parMinute = v == LimiteurCommentaires::Verdict::ParMinute;
+        Reponse r = parMinute ? refus(Refus::LimiteParMinute, limiteur_.limites().parMinute)
+                              : refus(Refus::LimiteParJour, limiteur_.limites().parJour);
+        r.incident = parMinute ? Incident::LimiteParMinute : Incident::LimiteParJour;
         return r;
     }
     base_.commente(c, a.adresse);

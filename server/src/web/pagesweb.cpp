@@ -5,6 +5,7 @@
 #include "cible/decodage.h"
 #include "cp1252.h"
 #include "journal/journal.h"
+#include "langues/marques.h"
 #include "protocole/balises.h"
 #include "protocole/reponses.h"
 #include "stockage/recherche.h"
@@ -26,6 +27,8 @@ namespace galeries {
 
 using namespace std::string_view_literals;
 using champs::estChiffres;
+using langues::Langue;
+using langues::Traductions;
 
 namespace {
 
@@ -147,8 +150,25 @@ constexpr std::size_t kDessinsParPage = 48;
 
 using Fil = std::vector<std::pair<std::string, std::string>>; // caption, address (empty: here)
 
-std::string pluriel(std::int64_t n, std::string_view un, std::string_view plusieurs) {
-    return std::to_string(n) + " " + std::string(n > 1 ? plusieurs : un);
+// How a page is written: its language, and what its own links start with ("/en" when the
+// address named the language, so that the visitor stays in it; nothing otherwise).
+struct Redaction {
+    Langue langue;
+    std::string_view prefixe;
+    // Canonical address of the page, without the language ("/dessin/a/b/7"); empty for an
+    // error: the other languages' links then go to their home page.
+    std::string_view adresse{};
+    std::string_view operator()(const Traductions& t) const { return langue(t); }
+};
+
+Redaction redactionDe(const DemandePage& d) {
+    return {d.langue, d.parAdresse ? prefixeDeLangue(d.langue) : std::string_view()};
+}
+
+// "%1 …" with the singular or the plural text, as the language counts.
+std::string pluriel(const Redaction& ecrit, std::int64_t n, const Traductions& un,
+                    const Traductions& plusieurs) {
+    return langues::formate(ecrit(ecrit.langue.pluriel(n) ? plusieurs : un), {std::to_string(n)});
 }
 
 // The pieces of a page, appended to the one text it is made in: a drawing's page is made
@@ -251,27 +271,93 @@ void ajouteEchappeAnsi(std::string& s, std::string_view ansi) {
 
 // encodePourcent(), appended. Its bytes are none that echappeHtml() changes.
 
-// The start of every page, up to the trail.
-void ajouteDebutPage(std::string& s, std::string_view titreEchappe, std::string_view recherche) {
-    s += "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"sv;
-    s += titreEchappe;
-    s += " — Galerie ASCII</title>\n<meta name=\"description\" content=\""sv;
-    s += titreEchappe;
-    s += " : des dessins faits de caractères, à regarder ici et à ouvrir dans Lumenar ASCII pour "
-         "les noter, les commenter et les imprimer.\">\n<link rel=\"stylesheet\" href=\""sv;
-    s += kAdresseStyle;
-    s += "\">\n</head>\n<body>\n"
-         "<header class=\"bandeau\">\n<a class=\"marque\" href=\"/\">Galerie ASCII</a>\n"
-         "<form class=\"recherche\" role=\"search\" action=\"/recherche\" method=\"get\">\n"
-         "<label class=\"invisible\" for=\"q\">Rechercher dans la galerie</label>\n"
-         "<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
-         "placeholder=\"Un mot, un nom…\" value=\""sv;
-    ajouteEchappe(s, recherche);
-    s += "\">\n<button type=\"submit\">Rechercher</button>\n</form>\n</header>\n"sv;
+// The page in the other languages, for search engines: each at its address that names the
+// language, and the address that follows the visitor's (x-default). Pages of the gallery only.
+void ajouteAlternatives(std::string& s, const Redaction& ecrit) {
+    if (ecrit.adresse.empty())
+        return;
+    s += "<link rel=\"alternate\" hreflang=\"x-default\" href=\""sv;
+    ajouteEchappe(s, ecrit.adresse);
+    s += "\">\n"sv;
+    for (std::size_t k = 0; k < langues::table::kLangues; ++k) {
+        const Langue l(k);
+        s += "<link rel=\"alternate\" hreflang=\""sv;
+        s += l.code();
+        s += "\" href=\""sv;
+        s += prefixeDeLangue(l);
+        ajouteEchappe(s, ecrit.adresse);
+        s += "\">\n"sv;
+    }
 }
 
-constexpr std::string_view kDebutFil = "<nav class=\"fil\" aria-label=\"Vous êtes ici\"><ol>\n";
+// The links to the same page in the other languages, each named in its own language. They
+// name the language in the address: followed, they hold whatever the visitor's browser asks.
+void ajouteAutresLangues(std::string& s, const Redaction& ecrit) {
+    constexpr Traductions kNom = QT_TRANSLATE_NOOP3(
+        "PagesWeb", "Français", "le nom de la langue de la traduction, écrit dans cette langue");
+    for (std::size_t k = 0; k < langues::table::kLangues; ++k) {
+        const Langue l(k);
+        if (l == ecrit.langue)
+            continue;
+        s += "<a class=\"langue\" href=\""sv;
+        s += prefixeDeLangue(l);
+        ajouteEchappe(s, ecrit.adresse.empty() ? "/"sv : ecrit.adresse);
+        s += "\" hreflang=\""sv;
+        s += l.code();
+        s += "\" lang=\""sv;
+        s += l.code();
+        s += "\">"sv;
+        s += l(kNom);
+        s += "</a>\n"sv;
+    }
+}
+
+// The start of every page, up to the trail.
+void ajouteDebutPage(std::string& s, const Redaction& ecrit, std::string_view titreEchappe,
+                     std::string_view recherche) {
+    s += "<!DOCTYPE html>\n<html lang=\""sv;
+    s += ecrit.langue.code();
+    s += "\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"sv;
+    langues::ajouteFormate(s, ecrit(QT_TRANSLATE_NOOP("PagesWeb", "%1 — Galerie ASCII")),
+                           {titreEchappe});
+    s += "</title>\n<meta name=\"description\" content=\""sv;
+    langues::ajouteFormate(
+        s,
+        ecrit(QT_TRANSLATE_NOOP("PagesWeb",
+                                "%1 : des dessins faits de caractères, à regarder ici et à ouvrir "
+                                "dans Lumenar ASCII pour les noter, les commenter et les "
+                                "imprimer.")),
+        {titreEchappe});
+    s += "\">\n<link rel=\"stylesheet\" href=\""sv;
+    s += kAdresseStyle;
+    s += "\">\n"sv;
+    ajouteAlternatives(s, ecrit);
+    s += "</head>\n<body>\n<header class=\"bandeau\">\n<a class=\"marque\" href=\""sv;
+    s += ecrit.prefixe;
+    s += "/\">"sv;
+    s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Galerie ASCII"));
+    s += "</a>\n<form class=\"recherche\" role=\"search\" action=\""sv;
+    s += ecrit.prefixe;
+    s += "/recherche\" method=\"get\">\n<label class=\"invisible\" for=\"q\">"sv;
+    s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Rechercher dans la galerie"));
+    s += "</label>\n<input id=\"q\" name=\"q\" type=\"search\" maxlength=\"200\" required "
+         "placeholder=\""sv;
+    s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Un mot, un nom…"));
+    s += "\" value=\""sv;
+    ajouteEchappe(s, recherche);
+    s += "\">\n<button type=\"submit\">"sv;
+    s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Rechercher"));
+    s += "</button>\n</form>\n"sv;
+    ajouteAutresLangues(s, ecrit);
+    s += "</header>\n"sv;
+}
+
+void ajouteDebutFil(std::string& s, const Redaction& ecrit) {
+    s += "<nav class=\"fil\" aria-label=\""sv;
+    s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Vous êtes ici"));
+    s += "\"><ol>\n"sv;
+}
 constexpr std::string_view kFinFil = "</ol></nav>\n";
 
 void ajouteMaillonIci(std::string& s, std::string_view nomEchappe) {
@@ -287,22 +373,26 @@ void ajouteFinMaillon(std::string& s, std::string_view nom) {
     s += "</a></li>\n"sv;
 }
 
-constexpr std::string_view kFinPage =
-    "</main>\n<footer>Noter et commenter les dessins, les imprimer : ouvrez-les dans "
-    "Lumenar ASCII.</footer>\n</body>\n</html>\n";
+void ajouteFinPage(std::string& s, const Redaction& ecrit) {
+    s += "</main>\n<footer>"sv;
+    s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Noter et commenter les dessins, les imprimer : "
+                                             "ouvrez-les dans Lumenar ASCII."));
+    s += "</footer>\n</body>\n</html>\n"sv;
+}
 
-std::string gabarit(std::string_view titre, const Fil& fil, std::string_view contenu,
-                    std::string_view recherche = {}) {
+std::string gabarit(const Redaction& ecrit, std::string_view titre, const Fil& fil,
+                    std::string_view contenu, std::string_view recherche = {}) {
     std::string s;
     s.reserve(contenu.size() + 2048);
-    ajouteDebutPage(s, echappeHtml(titre), recherche);
+    ajouteDebutPage(s, ecrit, echappeHtml(titre), recherche);
     if (!fil.empty()) {
-        s += kDebutFil;
+        ajouteDebutFil(s, ecrit);
         for (const auto& [nom, adresse] : fil) {
             if (adresse.empty()) {
                 ajouteMaillonIci(s, echappeHtml(nom));
             } else {
                 s += "<li><a href=\""sv;
+                s += ecrit.prefixe;
                 ajouteEchappe(s, adresse);
                 ajouteFinMaillon(s, nom);
             }
@@ -311,7 +401,7 @@ std::string gabarit(std::string_view titre, const Fil& fil, std::string_view con
     }
     s += "<main>\n"sv;
     s += contenu;
-    s += kFinPage;
+    ajouteFinPage(s, ecrit);
     return s;
 }
 
@@ -333,18 +423,35 @@ PageWeb html(int statut, std::string corps) {
     return p;
 }
 
-PageWeb introuvable() {
-    return html(404, gabarit("Page introuvable", {{"Accueil", "/"}, {"Page introuvable", ""}},
-                             "<h1>Page introuvable</h1>\n<p>Cette adresse ne mène à aucune page "
-                             "de la galerie. Le dessin a peut-être été retiré.</p>\n"
-                             "<p><a href=\"/\">Retour à l'accueil</a></p>\n"));
+PageWeb introuvable(const Redaction& ecrit) {
+    const std::string_view titre = ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Page introuvable"));
+    std::string c = "<h1>";
+    c += titre;
+    c += "</h1>\n<p>";
+    c += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Cette adresse ne mène à aucune page de la galerie. "
+                                             "Le dessin a peut-être été retiré."));
+    c += "</p>\n<p><a href=\"";
+    c += ecrit.prefixe;
+    c += "/\">";
+    c += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Retour à l'accueil"));
+    c += "</a></p>\n";
+    return html(404, gabarit(ecrit, titre,
+                             {{std::string(ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Accueil"))), "/"},
+                              {std::string(titre), ""}},
+                             c));
 }
 
-PageWeb redirige(const std::string& adresse) {
-    PageWeb p = html(301, gabarit("Page déplacée", {},
-                                  "<h1>Page déplacée</h1>\n<p><a href=\"" + echappeHtml(adresse) +
-                                      "\">Nouvelle adresse</a></p>\n"));
-    p.entetes.emplace_back("Location", adresse);
+// `adresse` without the language's part.
+PageWeb redirige(const Redaction& ecrit, const std::string& adresse) {
+    const std::string complete = std::string(ecrit.prefixe) + adresse;
+    const std::string_view titre = ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Page déplacée"));
+    PageWeb p = html(
+        301,
+        gabarit(ecrit, titre, {},
+                "<h1>" + std::string(titre) + "</h1>\n<p><a href=\"" + echappeHtml(complete) +
+                    "\">" + std::string(ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Nouvelle adresse"))) +
+                    "</a></p>\n"));
+    p.entetes.emplace_back("Location", complete);
     return p;
 }
 
@@ -406,9 +513,12 @@ PageWeb favicon() {
     return p;
 }
 
-std::string lienZaqHtml(const std::string& href, const std::string& lisible) {
-    return "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"" + echappeHtml(href) +
-           "\">Ouvrir dans Lumenar ASCII</a> <code>" + echappeHtml(lisible) + "</code></p>\n";
+constexpr Traductions kOuvrir = QT_TRANSLATE_NOOP("PagesWeb", "Ouvrir dans Lumenar ASCII");
+
+std::string lienZaqHtml(const Redaction& ecrit, const std::string& href,
+                        const std::string& lisible) {
+    return "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"" + echappeHtml(href) + "\">" +
+           std::string(ecrit(kOuvrir)) + "</a> <code>" + echappeHtml(lisible) + "</code></p>\n";
 }
 
 // The first lines of a drawing, each cut to the preview's width (Windows-1252: one byte,
@@ -430,10 +540,11 @@ std::string apercu(std::string_view ansi) {
     return echappeHtml(cp1252::versUtf8(s));
 }
 
-std::string carteDessin(const Dessin& d) {
-    return "<li><a class=\"carte\" href=\"" + echappeHtml(adresseDessin(d)) + "\"><h2>" +
-           echappeHtml(nomDessin(d.numero)) + "</h2><pre class=\"apercu\" aria-hidden=\"true\">" +
-           apercu(d.texte) + "</pre></a></li>\n";
+std::string carteDessin(const Redaction& ecrit, const Dessin& d) {
+    return "<li><a class=\"carte\" href=\"" + std::string(ecrit.prefixe) +
+           echappeHtml(adresseDessin(d)) + "\"><h2>" + echappeHtml(nomDessin(d.numero)) +
+           "</h2><pre class=\"apercu\" aria-hidden=\"true\">" + apercu(d.texte) +
+           "</pre></a></li>\n";
 }
 
 const Categorie* categorieNommee(const Catalogue& cat, std::string_view nom) {
@@ -443,38 +554,56 @@ const Categorie* categorieNommee(const Catalogue& cat, std::string_view nom) {
     return nullptr;
 }
 
-PageWeb accueil(const Catalogue& cat) {
-    std::string c = "<h1>Galerie de dessins ASCII</h1>\n<p class=\"compteurs\">";
-    c += pluriel(static_cast<std::int64_t>(cat.categories.size()), "catégorie", "catégories") +
+constexpr Traductions kAccueil = QT_TRANSLATE_NOOP("PagesWeb", "Accueil");
+constexpr Traductions kUnDessin = QT_TRANSLATE_NOOP("PagesWeb", "%1 dessin");
+constexpr Traductions kDessins = QT_TRANSLATE_NOOP("PagesWeb", "%1 dessins");
+
+PageWeb accueil(const Redaction& ecrit, const Catalogue& cat) {
+    std::string c = "<h1>";
+    c += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Galerie de dessins ASCII"));
+    c += "</h1>\n<p class=\"compteurs\">";
+    c += pluriel(ecrit, static_cast<std::int64_t>(cat.categories.size()),
+                 QT_TRANSLATE_NOOP("PagesWeb", "%1 catégorie"),
+                 QT_TRANSLATE_NOOP("PagesWeb", "%1 catégories")) +
          ", " +
-         pluriel(static_cast<std::int64_t>(cat.nbSousCategories()), "sous-catégorie",
-                 "sous-catégories") +
-         ", " + pluriel(static_cast<std::int64_t>(cat.nbDessins()), "dessin", "dessins");
+         pluriel(ecrit, static_cast<std::int64_t>(cat.nbSousCategories()),
+                 QT_TRANSLATE_NOOP("PagesWeb", "%1 sous-catégorie"),
+                 QT_TRANSLATE_NOOP("PagesWeb", "%1 sous-catégories")) +
+         ", " + pluriel(ecrit, static_cast<std::int64_t>(cat.nbDessins()), kUnDessin, kDessins);
     c += "</p>\n<ul class=\"grille\">\n";
     for (const auto& categorie : cat.categories) {
-        c += "<li class=\"carte\"><h2><a href=\"" + echappeHtml(adresseCategorie(categorie)) +
-             "\">" + echappeHtml(categorie.nom) + "</a></h2>\n<ul>\n";
+        c += "<li class=\"carte\"><h2><a href=\"" + std::string(ecrit.prefixe) +
+             echappeHtml(adresseCategorie(categorie)) + "\">" + echappeHtml(categorie.nom) +
+             "</a></h2>\n<ul>\n";
         for (const auto& sc : categorie.sous)
-            c += "<li><a href=\"" + echappeHtml(adresseSousCategorie(sc)) + "\">" +
-                 echappeHtml(sc.nom) + "</a> <span class=\"doux\">(" +
-                 std::to_string(sc.dessins.size()) + ")</span></li>\n";
+            c += "<li><a href=\"" + std::string(ecrit.prefixe) +
+                 echappeHtml(adresseSousCategorie(sc)) + "\">" + echappeHtml(sc.nom) +
+                 "</a> <span class=\"doux\">(" + std::to_string(sc.dessins.size()) +
+                 ")</span></li>\n";
         c += "</ul></li>\n";
     }
     c += "</ul>\n";
-    return html(200, gabarit("Accueil", {}, c));
+    Redaction ici = ecrit;
+    ici.adresse = "/";
+    return html(200, gabarit(ici, ecrit(kAccueil), {}, c));
 }
 
-PageWeb pageCategorie(const Categorie& categorie) {
+PageWeb pageCategorie(const Redaction& ecrit, const Categorie& categorie) {
     std::string c = "<h1>" + echappeHtml(categorie.nom) + "</h1>\n";
-    c += lienZaqHtml("zaq://" + encodePourcent(categorie.nom), "zaq://" + categorie.nom);
+    c += lienZaqHtml(ecrit, "zaq://" + encodePourcent(categorie.nom), "zaq://" + categorie.nom);
     c += "<ul class=\"grille\">\n";
     for (const auto& sc : categorie.sous)
-        c += "<li><a class=\"carte\" href=\"" + echappeHtml(adresseSousCategorie(sc)) + "\"><h2>" +
-             echappeHtml(sc.nom) + "</h2><span class=\"doux\">" +
-             pluriel(static_cast<std::int64_t>(sc.dessins.size()), "dessin", "dessins") +
+        c += "<li><a class=\"carte\" href=\"" + std::string(ecrit.prefixe) +
+             echappeHtml(adresseSousCategorie(sc)) + "\"><h2>" + echappeHtml(sc.nom) +
+             "</h2><span class=\"doux\">" +
+             pluriel(ecrit, static_cast<std::int64_t>(sc.dessins.size()), kUnDessin, kDessins) +
              "</span></a></li>\n";
     c += "</ul>\n";
-    return html(200, gabarit(categorie.nom, {{"Accueil", "/"}, {categorie.nom, ""}}, c));
+    const std::string adresse = adresseCategorie(categorie);
+    Redaction ici = ecrit;
+    ici.adresse = adresse;
+    return html(200, gabarit(ici, categorie.nom,
+                             {{std::string(ecrit(kAccueil)), "/"}, {categorie.nom, ""}}, c));
 }
 
 // Page `page` (from 1) of a sub-category's drawings; page 1's address has no query.
@@ -482,55 +611,107 @@ std::string adressePage(const SousCategorie& sc, std::size_t page) {
     return adresseSousCategorie(sc) + (page > 1 ? "?page=" + std::to_string(page) : "");
 }
 
-PageWeb pageSousCategorie(const Categorie& categorie, const SousCategorie& sc, std::size_t page) {
+PageWeb pageSousCategorie(const Redaction& ecrit, const Categorie& categorie,
+                          const SousCategorie& sc, std::size_t page) {
     const std::size_t pages =
         std::max<std::size_t>(1, (sc.dessins.size() + kDessinsParPage - 1) / kDessinsParPage);
     if (page < 1 || page > pages)
-        return introuvable();
+        return introuvable(ecrit);
     std::string c = "<h1>" + echappeHtml(categorie.nom + " > " + sc.nom) + "</h1>\n";
-    c += lienZaqHtml("zaq://" + encodePourcent(sc.id, true), "zaq://" + sc.id);
-    if (sc.dessins.empty())
-        c += "<p>Aucun dessin dans cette sous-catégorie pour l'instant.</p>\n";
+    c += lienZaqHtml(ecrit, "zaq://" + encodePourcent(sc.id, true), "zaq://" + sc.id);
+    if (sc.dessins.empty()) {
+        c += "<p>";
+        c += ecrit(QT_TRANSLATE_NOOP("PagesWeb",
+                                     "Aucun dessin dans cette sous-catégorie pour l'instant."));
+        c += "</p>\n";
+    }
     c += "<ul class=\"grille\">\n";
     const std::size_t debut = (page - 1) * kDessinsParPage;
     for (std::size_t i = debut; i < sc.dessins.size() && i < debut + kDessinsParPage; ++i)
-        c += carteDessin(sc.dessins[i]);
+        c += carteDessin(ecrit, sc.dessins[i]);
     c += "</ul>\n";
     if (pages > 1) {
-        c += "<nav class=\"voisins\" aria-label=\"Pages\"><span>";
+        c += "<nav class=\"voisins\" aria-label=\"";
+        c += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Pages"));
+        c += "\"><span>";
         if (page > 1)
-            c += "<a rel=\"prev\" href=\"" + echappeHtml(adressePage(sc, page - 1)) +
-                 "\">← Page précédente</a>";
-        c += "</span><span>Page " + std::to_string(page) + " sur " + std::to_string(pages) +
+            c += "<a rel=\"prev\" href=\"" + std::string(ecrit.prefixe) +
+                 echappeHtml(adressePage(sc, page - 1)) + "\">" +
+                 std::string(ecrit(QT_TRANSLATE_NOOP("PagesWeb", "← Page précédente"))) + "</a>";
+        c += "</span><span>" +
+             langues::formate(ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Page %1 sur %2")),
+                              {std::to_string(page), std::to_string(pages)}) +
              "</span><span>";
         if (page < pages)
-            c += "<a rel=\"next\" href=\"" + echappeHtml(adressePage(sc, page + 1)) +
-                 "\">Page suivante →</a>";
+            c += "<a rel=\"next\" href=\"" + std::string(ecrit.prefixe) +
+                 echappeHtml(adressePage(sc, page + 1)) + "\">" +
+                 std::string(ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Page suivante →"))) + "</a>";
         c += "</span></nav>\n";
     }
-    return html(
-        200,
-        gabarit(categorie.nom + " > " + sc.nom,
-                {{"Accueil", "/"}, {categorie.nom, adresseCategorie(categorie)}, {sc.nom, ""}}, c));
+    const std::string adresse = adressePage(sc, page);
+    Redaction ici = ecrit;
+    ici.adresse = adresse;
+    return html(200, gabarit(ici, categorie.nom + " > " + sc.nom,
+                             {{std::string(ecrit(kAccueil)), "/"},
+                              {categorie.nom, adresseCategorie(categorie)},
+                              {sc.nom, ""}},
+                             c));
 }
 
-void ajouteNote(std::string& s, const NoteDessin& n) {
+void ajouteNote(std::string& s, const Redaction& ecrit, const NoteDessin& n) {
     if (n.votes <= 0) {
-        s += "<p class=\"note\">Pas encore de note (aucun vote).</p>\n"sv;
+        s += "<p class=\"note\">"sv;
+        s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Pas encore de note (aucun vote)."));
+        s += "</p>\n"sv;
         return;
     }
     std::string m = moyenne(n.votes, n.somme);
-    std::replace(m.begin(), m.end(), '.', ',');
+    const std::string_view virgule =
+        ecrit(QT_TRANSLATE_NOOP3("PagesWeb", ",", "le séparateur décimal de la note moyenne"));
+    if (const std::size_t point = m.find('.'); point != std::string::npos)
+        m.replace(point, 1, virgule);
     const auto entiere = static_cast<int>(std::clamp<std::int64_t>(n.somme / n.votes, 0, 5));
-    s += "<p class=\"note\">Note : <strong>"sv;
+    s += "<p class=\"note\">"sv;
+    // The average in bold where the text has it.
+    const std::string_view note = ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Note : %1 sur 5"));
+    const std::size_t place = std::min(note.find("%1"), note.size());
+    s += note.substr(0, place);
+    s += "<strong>"sv;
     s += m;
-    s += "</strong> sur 5 <span class=\"etoiles\" aria-hidden=\"true\">"sv;
+    s += "</strong>"sv;
+    s += note.substr(std::min(place + 2, note.size()));
+    s += " <span class=\"etoiles\" aria-hidden=\"true\">"sv;
     for (int i = 0; i < 5; ++i)
         s += i < entiere ? "★"sv : "☆"sv;
-    s += "</span> <span class=\"doux\">(basé sur "sv;
-    ajouteNombre(s, static_cast<std::uint64_t>(n.votes));
-    s += n.votes > 1 ? " votes"sv : " vote"sv;
-    s += ")</span></p>\n"sv;
+    s += "</span> <span class=\"doux\">"sv;
+    const std::string votes = std::to_string(n.votes);
+    langues::ajouteFormate(s,
+                           ecrit(ecrit.langue.pluriel(n.votes)
+                                     ? QT_TRANSLATE_NOOP("PagesWeb", "(basé sur %1 votes)")
+                                     : QT_TRANSLATE_NOOP("PagesWeb", "(basé sur %1 vote)")),
+                           {votes});
+    s += "</span></p>\n"sv;
+}
+
+// A comment's date in another language than French: the French one's parts ("jj/mm/aaaa à
+// hh:mm", in the server's zone) in the order and words of the translation.
+std::string dateTraduite(const Redaction& ecrit, std::int64_t quand) {
+    const std::string francaise = dateAffichee(quand);
+    const std::size_t barre1 = francaise.find('/');
+    const std::size_t barre2 = francaise.find('/', barre1 + 1);
+    const std::size_t a = francaise.find(" à ", barre2);
+    const std::size_t deuxPoints = francaise.find(':', a);
+    if (barre1 == std::string::npos || barre2 == std::string::npos || a == std::string::npos ||
+        deuxPoints == std::string::npos)
+        return francaise;
+    const std::string_view f = francaise;
+    const std::size_t heure = a + std::string_view(" à ").size();
+    return langues::formate(
+        ecrit(QT_TRANSLATE_NOOP3("PagesWeb", "%1/%2/%3 à %4:%5",
+                                 "la date d'un commentaire : jour, mois, année, heure, minute")),
+        {f.substr(0, barre1), f.substr(barre1 + 1, barre2 - barre1 - 1),
+         f.substr(barre2 + 1, a - barre2 - 1), f.substr(heure, deuxPoints - heure),
+         f.substr(deuxPoints + 1)});
 }
 
 // The drawing's category and sub-category in the catalogue, null when missing.
@@ -556,7 +737,7 @@ void ajouteEchappeNeutralise(std::string& s, std::string_view texte) {
 // line break left out, made directly: once neutralised the visitor's texts hold no tag, and
 // the fixed text around them joins none, so the only tags are ours around the name, which
 // comes out bold.
-void ajouteCommentaireHtml(std::string& s, const Commentaire& c) {
+void ajouteCommentaireHtml(std::string& s, const Redaction& ecrit, const Commentaire& c) {
     if (!c.nom.empty()) {
         s += "<b>"sv;
         if (c.nom.find('@') == std::string::npos)
@@ -565,17 +746,24 @@ void ajouteCommentaireHtml(std::string& s, const Commentaire& c) {
             ajouteEchappeNeutralise(s, masqueAdresses(c.nom));
         s += "</b>"sv;
     }
-    s += ", le "sv;
-    ajouteDateAffichee(s, c.quand);
-    s += " :\n"sv;
+    if (ecrit.langue.estFrancais()) {
+        s += ", le "sv;
+        ajouteDateAffichee(s, c.quand);
+        s += " :\n"sv;
+    } else {
+        langues::ajouteFormate(s, ecrit(QT_TRANSLATE_NOOP("PagesWeb", ", le %1 :")),
+                               {dateTraduite(ecrit, c.quand)});
+        s += '\n';
+    }
     ajouteEchappeNeutralise(s, c.message);
 }
 
 // Made in one text reserved once: the pieces are appended to it, none made apart.
-PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& fiche) {
+PageWeb pageDessinLue(const Redaction& ecrit, const Catalogue& cat, const Dessin& d,
+                      const FicheDessin& fiche) {
     const auto [categorie, sc] = placeDans(cat, d);
     if (!categorie || !sc)
-        return introuvable();
+        return introuvable(ecrit);
     const auto& [n, commentaires] = fiche;
     const std::string_view fichier = d.fichier;
     const std::size_t premiere = fichier.find('/');
@@ -596,14 +784,22 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     titre += " &gt; "sv;
     ajouteNomDessin(titre, d.numero);
 
-    ajouteDebutPage(s, titre, {});
-    s += kDebutFil;
-    s += "<li><a href=\"/"sv;
-    ajouteFinMaillon(s, "Accueil");
+    std::string adresse;
+    ajouteAdresseDessin(adresse, d);
+    Redaction ecritIci = ecrit;
+    ecritIci.adresse = adresse;
+    ajouteDebutPage(s, ecritIci, titre, {});
+    ajouteDebutFil(s, ecrit);
     s += "<li><a href=\""sv;
+    s += ecrit.prefixe;
+    s += "/"sv;
+    ajouteFinMaillon(s, ecrit(kAccueil));
+    s += "<li><a href=\""sv;
+    s += ecrit.prefixe;
     ajouteAdresseCategorie(s, *categorie);
     ajouteFinMaillon(s, categorie->nom);
     s += "<li><a href=\""sv;
+    s += ecrit.prefixe;
     ajouteAdresseSousCategorie(s, *sc);
     ajouteFinMaillon(s, sc->nom);
     s += "<li aria-current=\"page\">"sv;
@@ -618,8 +814,12 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     // The parser drops one line break right after <pre>: this one, never the drawing's own.
     // Focusable and named: a wide drawing scrolls sideways, with the keyboard too.
     s += "<pre class=\"dessin\" id=\"dessin\" tabindex=\"0\" role=\"region\" "
-         "aria-label=\"Dessin "sv;
-    ajouteNomDessin(s, d.numero);
+         "aria-label=\""sv;
+    {
+        std::string nom;
+        ajouteNomDessin(nom, d.numero);
+        langues::ajouteFormate(s, ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Dessin %1")), {nom});
+    }
     s += "\">\n"sv;
     // A drawing the code page could not hold is shown as its file has it.
     if (const std::string* unicode = cat.texteUnicode(d))
@@ -627,21 +827,26 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     else
         ajouteEchappeAnsi(s, d.texte);
     s += "</pre>\n"sv;
-    ajouteNote(s, n);
+    ajouteNote(s, ecrit, n);
     s += "<p class=\"lien-zaq\"><a class=\"ouvrir\" href=\"zaq://"sv;
     ajouteEncodePourcent(s, sansExtension, true);
-    s += "\">Ouvrir dans Lumenar ASCII</a> <code>zaq://"sv;
+    s += "\">"sv;
+    s += ecrit(kOuvrir);
+    s += "</a> <code>zaq://"sv;
     ajouteEchappe(s, sansExtension);
     s += "</code></p>\n"sv;
-    s += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"
-         "Commentaires ("sv;
-    ajouteNombre(s, static_cast<std::uint64_t>(commentaires.size()));
-    s += ")</h2>\n"sv;
-    if (commentaires.empty())
-        s += "<p class=\"doux\">Aucun commentaire pour ce dessin.</p>\n"sv;
+    s += "<section aria-labelledby=\"titre-commentaires\">\n<h2 id=\"titre-commentaires\">"sv;
+    langues::ajouteFormate(s, ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Commentaires (%1)")),
+                           {std::to_string(commentaires.size())});
+    s += "</h2>\n"sv;
+    if (commentaires.empty()) {
+        s += "<p class=\"doux\">"sv;
+        s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Aucun commentaire pour ce dessin."));
+        s += "</p>\n"sv;
+    }
     for (const auto& com : commentaires) {
         s += "<p class=\"commentaire\">"sv;
-        ajouteCommentaireHtml(s, com);
+        ajouteCommentaireHtml(s, ecrit, com);
         s += "</p>\n"sv;
     }
     s += "</section>\n"sv;
@@ -651,9 +856,12 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
                                 [](const Dessin& x, long numero) { return x.numero < numero; });
     if (ici != sc->dessins.end() && ici->numero != d.numero)
         ici = sc->dessins.end();
-    s += "<nav class=\"voisins\" aria-label=\"Dessins voisins\"><span>"sv;
+    s += "<nav class=\"voisins\" aria-label=\""sv;
+    s += ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Dessins voisins"));
+    s += "\"><span>"sv;
     if (ici != sc->dessins.begin() && ici != sc->dessins.end()) {
         s += "<a rel=\"prev\" href=\""sv;
+        s += ecrit.prefixe;
         ajouteAdresseDessin(s, *(ici - 1));
         s += "\">← "sv;
         ajouteNomDessin(s, (ici - 1)->numero);
@@ -662,13 +870,14 @@ PageWeb pageDessinLue(const Catalogue& cat, const Dessin& d, const FicheDessin& 
     s += "</span><span>"sv;
     if (ici != sc->dessins.end() && ici + 1 != sc->dessins.end()) {
         s += "<a rel=\"next\" href=\""sv;
+        s += ecrit.prefixe;
         ajouteAdresseDessin(s, *(ici + 1));
         s += "\">"sv;
         ajouteNomDessin(s, (ici + 1)->numero);
         s += " →</a>"sv;
     }
     s += "</span></nav>\n"sv;
-    s += kFinPage;
+    ajouteFinPage(s, ecrit);
 
     PageWeb p = html(200, std::move(s));
     p.portee = Portee::Dessin;
@@ -701,13 +910,21 @@ std::string sansEspacesAutour(std::string s) {
     return s.substr(debut, s.find_last_not_of(" \t\r\n") - debut + 1);
 }
 
-PageWeb pageRecherche(const Catalogue& cat, Stockage& base, std::string_view requete) {
+PageWeb pageRecherche(const Redaction& ecrit, const Catalogue& cat, Stockage& base,
+                      std::string_view requete) {
     const std::string q = sansEspacesAutour(valeurFormulaire(requete, "q").value_or(""));
-    const Fil fil{{"Accueil", "/"}, {"Recherche", ""}};
+    const std::string_view recherche = ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Recherche"));
+    const Fil fil{{std::string(ecrit(kAccueil)), "/"}, {std::string(recherche), ""}};
+    const std::string adresse = q.empty() ? "/recherche" : "/recherche?q=" + encodePourcent(q);
+    Redaction ici = ecrit;
+    ici.adresse = adresse;
     if (q.empty())
-        return html(200, gabarit("Recherche", fil,
-                                 "<h1>Recherche</h1>\n<p>Tapez un mot d'un dessin, d'une "
-                                 "catégorie ou d'une sous-catégorie.</p>\n"));
+        return html(200, gabarit(ici, recherche, fil,
+                                 "<h1>" + std::string(recherche) + "</h1>\n<p>" +
+                                     std::string(ecrit(QT_TRANSLATE_NOOP(
+                                         "PagesWeb", "Tapez un mot d'un dessin, d'une catégorie "
+                                                     "ou d'une sous-catégorie."))) +
+                                     "</p>\n"));
     const std::string expression = expressionRecherche(q);
     const std::vector<Resultat> resultats =
         expression.empty() ? std::vector<Resultat>{} : base.cherche(expression, kMaxResultats);
@@ -717,39 +934,50 @@ PageWeb pageRecherche(const Catalogue& cat, Stockage& base, std::string_view req
     for (const auto& r : resultats) {
         if (r.genre == 0) {
             if (const Categorie* c = categorieNommee(cat, r.chemin)) {
-                listes[0] += "<li><a href=\"" + echappeHtml(adresseCategorie(*c)) + "\">" +
-                             echappeHtml(c->nom) + "</a></li>\n";
+                listes[0] += "<li><a href=\"" + std::string(ecrit.prefixe) +
+                             echappeHtml(adresseCategorie(*c)) + "\">" + echappeHtml(c->nom) +
+                             "</a></li>\n";
                 ++n;
             }
         } else if (r.genre == 1) {
             if (const SousCategorie* sc = cat.sousCategorie(r.chemin)) {
                 const std::size_t barre = sc->id.find('/');
-                listes[1] += "<li><a href=\"" + echappeHtml(adresseSousCategorie(*sc)) + "\">" +
-                             echappeHtml(sc->nom) + "</a> <span class=\"doux\">(" +
-                             echappeHtml(sc->id.substr(0, barre)) + ")</span></li>\n";
+                listes[1] += "<li><a href=\"" + std::string(ecrit.prefixe) +
+                             echappeHtml(adresseSousCategorie(*sc)) + "\">" + echappeHtml(sc->nom) +
+                             "</a> <span class=\"doux\">(" + echappeHtml(sc->id.substr(0, barre)) +
+                             ")</span></li>\n";
                 ++n;
             }
         } else if (r.genre == 2) {
             if (const Dessin* d = cat.dessin(r.chemin)) {
-                listes[2] += "<li><a class=\"carte\" href=\"" + echappeHtml(adresseDessin(*d)) +
-                             "\"><h2>" + echappeHtml(cheminAffiche(*d)) +
+                listes[2] += "<li><a class=\"carte\" href=\"" + std::string(ecrit.prefixe) +
+                             echappeHtml(adresseDessin(*d)) + "\"><h2>" +
+                             echappeHtml(cheminAffiche(*d)) +
                              "</h2><pre class=\"apercu\" aria-hidden=\"true\">" + apercu(d->texte) +
                              "</pre></a></li>\n";
                 ++n;
             }
         }
     }
-    std::string c = "<h1>Recherche : " + echappeHtml(q) + "</h1>\n<p class=\"compteurs\" " +
-                    "id=\"nombre-resultats\">" + pluriel(n, "élément trouvé", "éléments trouvés") +
+    const std::string_view titre = ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Recherche : %1"));
+    std::string c = "<h1>" + langues::formate(titre, {echappeHtml(q)}) +
+                    "</h1>\n<p class=\"compteurs\" " + "id=\"nombre-resultats\">" +
+                    pluriel(ecrit, n, QT_TRANSLATE_NOOP("PagesWeb", "%1 élément trouvé"),
+                            QT_TRANSLATE_NOOP("PagesWeb", "%1 éléments trouvés")) +
                     "</p>\n";
+    const auto intertitre = [&](const Traductions& t) {
+        return "<h2>" + std::string(ecrit(t)) + "</h2>\n";
+    };
     if (!listes[0].empty())
-        c += "<h2>Catégories</h2>\n<ul>\n" + listes[0] + "</ul>\n";
-    if (!listes[1].empty())
-        c += "<h2>Sous-catégories</h2>\n<ul>\n" + listes[1] + "</ul>\n";
-    if (!listes[2].empty())
-        c += "<h2>Dessins</h2>\n<ul class=\"grille\" id=\"resultats-dessins\">\n" + listes[2] +
+        c += intertitre(QT_TRANSLATE_NOOP("PagesWeb", "Catégories")) + "<ul>\n" + listes[0] +
              "</ul>\n";
-    return html(200, gabarit("Recherche : " + q, fil, c, q));
+    if (!listes[1].empty())
+        c += intertitre(QT_TRANSLATE_NOOP("PagesWeb", "Sous-catégories")) + "<ul>\n" + listes[1] +
+             "</ul>\n";
+    if (!listes[2].empty())
+        c += intertitre(QT_TRANSLATE_NOOP("PagesWeb", "Dessins")) +
+             "<ul class=\"grille\" id=\"resultats-dessins\">\n" + listes[2] + "</ul>\n";
+    return html(200, gabarit(ici, langues::formate(titre, {q}), fil, c, q));
 }
 
 // The segments of a path after its first "/", split at every "/" ("/a/b/" gives a, b, "").
@@ -900,24 +1128,32 @@ std::string fichierDuDessin(const std::vector<std::string>& noms) {
     return f;
 }
 
-PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
+PageWeb repond(const Catalogue& catalogue, Stockage& base, const DemandePage& demande) {
+    const std::string_view cible = demande.cible;
+    const Redaction ecrit = redactionDe(demande);
     const std::size_t point = cible.find('?');
     const std::string_view chemin = cible.substr(0, point);
     const std::string_view requete =
         point == std::string_view::npos ? std::string_view() : cible.substr(point + 1);
     if (chemin == "/")
-        return accueil(catalogue);
-    if (chemin == kAdresseStyle || chemin == "/style.css")
-        return feuilleDeStyle(chemin == kAdresseStyle);
-    if (chemin == "/favicon.ico")
-        return favicon();
+        return accueil(ecrit, catalogue);
+    // "/en": its home page is "/en/".
+    if (demande.parAdresse && chemin.empty())
+        return redirige(ecrit, "/");
+    // The stylesheet and the icon have one address, whatever the language.
+    if (!demande.parAdresse) {
+        if (chemin == kAdresseStyle || chemin == "/style.css")
+            return feuilleDeStyle(chemin == kAdresseStyle);
+        if (chemin == "/favicon.ico")
+            return favicon();
+    }
     if (chemin == "/recherche")
-        return pageRecherche(catalogue, base, requete);
+        return pageRecherche(ecrit, catalogue, base, requete);
 
     const std::vector<std::string_view> s = segments(chemin);
     std::vector<std::string> noms;
     if (s.size() < 2 || !nomsDuChemin(s, noms))
-        return introuvable();
+        return introuvable(ecrit);
     const bool barreFinale = s.back().empty();
 
     if (s[0] == "categorie" && (noms.size() == 1 || noms.size() == 2)) {
@@ -925,34 +1161,34 @@ PageWeb repond(const Catalogue& catalogue, Stockage& base, std::string_view cibl
         const SousCategorie* sc =
             c && noms.size() == 2 ? catalogue.sousCategorie(noms[0] + "/" + noms[1]) : nullptr;
         if (!c || (noms.size() == 2 && !sc))
-            return introuvable();
+            return introuvable(ecrit);
         if (!barreFinale)
-            return redirige(sc ? adresseSousCategorie(*sc) : adresseCategorie(*c));
+            return redirige(ecrit, sc ? adresseSousCategorie(*sc) : adresseCategorie(*c));
         if (!sc)
-            return pageCategorie(*c);
+            return pageCategorie(ecrit, *c);
         const std::optional<std::string> page = valeurFormulaire(requete, "page");
         if (!page)
-            return pageSousCategorie(*c, *sc, 1);
+            return pageSousCategorie(ecrit, *c, *sc, 1);
         if (!estChiffres(*page))
-            return introuvable();
+            return introuvable(ecrit);
         const std::size_t numero = std::stoul(*page);
         if (numero == 1)
-            return redirige(adresseSousCategorie(*sc));
-        return pageSousCategorie(*c, *sc, numero);
+            return redirige(ecrit, adresseSousCategorie(*sc));
+        return pageSousCategorie(ecrit, *c, *sc, numero);
     }
     if (s[0] == "dessin" && noms.size() == 3 && !barreFinale && estChiffres(noms[2])) {
         const Dessin* d = catalogue.dessin(fichierDuDessin(noms));
         if (!d)
-            return introuvable();
+            return introuvable(ecrit);
         // "007" is the same drawing: one address for it.
         if (noms[2] != std::to_string(d->numero))
-            return redirige(adresseDessin(*d));
+            return redirige(ecrit, adresseDessin(*d));
         const auto [categorie, sc] = placeDans(catalogue, *d);
         if (!categorie || !sc)
-            return introuvable();
-        return pageDessinLue(catalogue, *d, base.fiche(d->fichier));
+            return introuvable(ecrit);
+        return pageDessinLue(ecrit, catalogue, *d, base.fiche(d->fichier));
     }
-    return introuvable();
+    return introuvable(ecrit);
 }
 
 } // namespace
@@ -984,14 +1220,42 @@ const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible)
     return categorie && sc ? d : nullptr;
 }
 
-PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche) {
-    return pageDessinLue(catalogue, d, fiche);
+PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche,
+                   const DemandePage& demande) {
+    return pageDessinLue(redactionDe(demande), catalogue, d, fiche);
 }
 
-PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible) {
+std::string_view prefixeDeLangue(Langue langue) {
+    static const auto kPrefixes = [] {
+        std::array<std::string, langues::table::kLangues> p;
+        for (std::size_t k = 0; k < p.size(); ++k)
+            p[k] = "/" + std::string(Langue(k).code());
+        return p;
+    }();
+    return kPrefixes[langue.indice()];
+}
+
+DemandePage demandePage(std::string_view cible, std::string_view languesAcceptees) {
+    for (std::size_t k = 0; k < langues::table::kLangues; ++k) {
+        const std::string_view prefixe = prefixeDeLangue(Langue(k));
+        if (cible.starts_with(prefixe) &&
+            (cible.size() == prefixe.size() || cible[prefixe.size()] == '/' ||
+             cible[prefixe.size()] == '?'))
+            return {cible.substr(prefixe.size()), Langue(k), true};
+    }
+    return {cible, langues::langueAcceptee(languesAcceptees), false};
+}
+
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible,
+                std::string_view languesAcceptees) {
+    return pageWeb(catalogue, base, demandePage(cible, languesAcceptees));
+}
+
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, const DemandePage& demande) {
+    const Redaction ecrit = redactionDe(demande);
     try {
         Stockage::effaceCoupure();
-        PageWeb p = repond(catalogue, base, cible);
+        PageWeb p = repond(catalogue, base, demande);
         // Every page but a drawing's is made of the gallery alone; a search cut at its time
         // bound shows what it found by then, and is not kept.
         if (p.statut == 200 && p.portee == Portee::Aucune && !Stockage::rechercheCoupee())
@@ -1001,10 +1265,16 @@ PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cib
         // The base could not answer (disk full, locked too long…): say so, tell nothing more;
         // the log has the cause.
         journal("Base : pas de réponse pour une page (" + std::string(e.what()) + ")");
-        PageWeb p =
-            html(503, gabarit("Service indisponible", {{"Accueil", "/"}, {"Indisponible", ""}},
-                              "<h1>Service indisponible</h1>\n<p>Le serveur n'a pas pu "
-                              "répondre, réessayez plus tard.</p>\n"));
+        const std::string_view titre = ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Service indisponible"));
+        PageWeb p = html(
+            503,
+            gabarit(ecrit, titre,
+                    {{std::string(ecrit(kAccueil)), "/"},
+                     {std::string(ecrit(QT_TRANSLATE_NOOP("PagesWeb", "Indisponible"))), ""}},
+                    "<h1>" + std::string(titre) + "</h1>\n<p>" +
+                        std::string(ecrit(QT_TRANSLATE_NOOP(
+                            "PagesWeb", "Le serveur n'a pas pu répondre, réessayez plus tard."))) +
+                        "</p>\n"));
         p.baseEnPanne = true;
         return p;
     }

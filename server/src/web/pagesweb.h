@@ -6,6 +6,7 @@
 #pragma once
 
 #include "galerie/catalogue.h"
+#include "langues/langues.h"
 #include "stockage/stockage.h"
 #include "web/adresses.h"
 #include "web/compression.h"
@@ -32,12 +33,31 @@ namespace galeries {
 //   /style.css, adresseStyle()          the one stylesheet
 //   /favicon.ico                        the program's icon
 // Names are percent-encoded UTF-8. Anything else is a 404 page.
-PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible);
-// The drawing whose page `cible` asks for, when that page is made of the catalogue and the
-// drawing's FicheDessin alone (not a redirection, not a 404); null otherwise.
+//
+// Every page is in French, or in the language of a translation: "/en/…" is the page "…" in
+// English, whatever the visitor's browser asks, and the page's own links keep "/en"; any
+// other address in the language the visitor's Accept-Language prefers (French by default),
+// its links as they are. Each page links to itself in the other languages.
+struct DemandePage {
+    std::string_view cible;   // without the language's part ("/dessin/a/b/7")
+    langues::Langue langue{}; // the pages' language
+    bool parAdresse = false;  // named by the address: Accept-Language is not read
+};
+// How the page at `cible` (as sent) is asked for by a visitor whose Accept-Language is
+// `languesAcceptees`.
+DemandePage demandePage(std::string_view cible, std::string_view languesAcceptees);
+// "/en": what the pages' addresses in a language start with.
+std::string_view prefixeDeLangue(langues::Langue langue);
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, const DemandePage& demande);
+PageWeb pageWeb(const Catalogue& catalogue, Stockage& base, std::string_view cible,
+                std::string_view languesAcceptees = {});
+// The drawing whose page `cible` (without the language's part) asks for, when that page is
+// made of the catalogue and the drawing's FicheDessin alone (not a redirection, not a 404);
+// null otherwise.
 const Dessin* dessinDeLaPage(const Catalogue& catalogue, std::string_view cible);
 // That page, as pageWeb() makes it from the same FicheDessin.
-PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche);
+PageWeb pageDessin(const Catalogue& catalogue, const Dessin& d, const FicheDessin& fiche,
+                   const DemandePage& demande = {});
 // True when the page at `cible` is a constant (the stylesheet, the favicon): no gallery, no
 // storage.
 bool estPageConstante(std::string_view cible);
