@@ -17,6 +17,7 @@
 #include "travail.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QDir>
@@ -35,13 +36,37 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 using plateforme::place;
 using plateforme::px;
 
 namespace {
+// A face of the window's, made again only when the application's changes: the controls of
+// every window share it.
+QFont partagee(const QString& nom, double points, bool enGras = false) {
+    struct Faite {
+        QString nom;
+        double points;
+        bool gras;
+        QFont base, police;
+    };
+    static std::vector<Faite> faites;
+    const QFont base = QApplication::font();
+    for (Faite& f : faites)
+        if (f.nom == nom && f.points == points && f.gras == enGras) {
+            if (f.base != base) {
+                f.base = base;
+                f.police = plateforme::police(nom, points, enGras);
+            }
+            return f.police;
+        }
+    faites.push_back({nom, points, enGras, base, plateforme::police(nom, points, enGras)});
+    return faites.back().police;
+}
+
 QFont gras() {
-    return plateforme::police(QStringLiteral("MS Sans Serif"), 8.25, true);
+    return partagee(QStringLiteral("MS Sans Serif"), 8.25, true);
 }
 
 QLabel* etiquette(const QString& texte, QWidget* parent, bool enGras, double g, double h, double l,
@@ -64,7 +89,7 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(px(10035), px(7485));
     // The face and size every caption of the window was laid out for.
-    setFont(plateforme::police(QStringLiteral("MS Sans Serif"), 8.25));
+    setFont(partagee(QStringLiteral("MS Sans Serif"), 8.25));
 
     barreOutils = new QWidget(this);
     place(barreOutils, 0, 0, 9735, 975);
@@ -128,22 +153,31 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     // Ctrl+wheel over the drawing zooms, in either box.
     zoneDessin->viewport()->installEventFilter(this);
 
-    cadreCommentaires = new CadreCommentaires(this);
     plateforme::elargitAuxTextes(this);
     faitPlaceAuxTextes();
 
     // From "Voir/Déposer" the keyboard goes on into the panel it opens, then to the drawing,
     // whose box keeps Tab for itself (it takes typing).
-    setTabOrder(cadreCommentaires->ordreTabulation(lienCommentaires), zoneDessin);
+    setTabOrder(lienCommentaires, zoneDessin);
     construitRaccourcisZoom();
     nommeControles();
     initialise();
 }
 
 void FenetreDessin::construitTout() {
-    cadreCommentaires->construit();
+    cadre()->construit();
     construitMenuActions();
     vueGrande();
+}
+
+// Made the first time it is asked for, hidden.
+CadreCommentaires* FenetreDessin::cadre() {
+    if (cadreCommentaires)
+        return cadreCommentaires;
+    cadreCommentaires = new CadreCommentaires(this);
+    cadreCommentaires->definitFichier(nomFichier);
+    cadreCommentaires->ordreTabulation(lienCommentaires);
+    return cadreCommentaires;
 }
 
 // Made for the first large drawing: the drawing box's twin, hidden.
@@ -185,33 +219,35 @@ void FenetreDessin::faitPlaceAuxTextes() {
         boutonsVote[i]->move(boutonsVote[0]->x() - px(5880) + px(5880 + 480 * i),
                              boutonsVote[i]->y());
     suit(etiquetteCommentaires, lienCommentaires, 6720);
-    cadreCommentaires->faitPlaceAuxTextes();
+    if (cadreCommentaires)
+        cadreCommentaires->faitPlaceAuxTextes();
 }
 
 void FenetreDessin::nommeControles() {
-    const std::pair<QObject*, const char*> noms[] = {
-        {barreOutils, "barreOutils"},
-        {boutonActions, "boutonActions"},
-        {boutonAjoutFavoris, "boutonAjoutFavoris"},
-        {boutonFermer, "boutonFermer"},
-        {etiquetteZoom, "etiquetteZoom"},
-        {boutonZoomPlus, "boutonZoomPlus"},
-        {boutonZoomMoins, "boutonZoomMoins"},
-        {etiquetteNote, "etiquetteNote"},
-        {imageNote, "imageNote"},
-        {etiquetteVotes, "etiquetteVotes"},
-        {etiquetteNoter, "etiquetteNoter"},
-        {boutonsVote[0], "boutonVote1"},
-        {boutonsVote[1], "boutonVote2"},
-        {boutonsVote[2], "boutonVote3"},
-        {boutonsVote[3], "boutonVote4"},
-        {boutonsVote[4], "boutonVote5"},
-        {etiquetteCommentaires, "etiquetteCommentaires"},
-        {lienCommentaires, "lienCommentaires"},
-        {zoneDessin, "zoneDessin"},
+    // Names as literals: their texts are the program's own, never copied.
+    const std::pair<QObject*, QString> noms[] = {
+        {barreOutils, QStringLiteral("barreOutils")},
+        {boutonActions, QStringLiteral("boutonActions")},
+        {boutonAjoutFavoris, QStringLiteral("boutonAjoutFavoris")},
+        {boutonFermer, QStringLiteral("boutonFermer")},
+        {etiquetteZoom, QStringLiteral("etiquetteZoom")},
+        {boutonZoomPlus, QStringLiteral("boutonZoomPlus")},
+        {boutonZoomMoins, QStringLiteral("boutonZoomMoins")},
+        {etiquetteNote, QStringLiteral("etiquetteNote")},
+        {imageNote, QStringLiteral("imageNote")},
+        {etiquetteVotes, QStringLiteral("etiquetteVotes")},
+        {etiquetteNoter, QStringLiteral("etiquetteNoter")},
+        {boutonsVote[0], QStringLiteral("boutonVote1")},
+        {boutonsVote[1], QStringLiteral("boutonVote2")},
+        {boutonsVote[2], QStringLiteral("boutonVote3")},
+        {boutonsVote[3], QStringLiteral("boutonVote4")},
+        {boutonsVote[4], QStringLiteral("boutonVote5")},
+        {etiquetteCommentaires, QStringLiteral("etiquetteCommentaires")},
+        {lienCommentaires, QStringLiteral("lienCommentaires")},
+        {zoneDessin, QStringLiteral("zoneDessin")},
     };
     for (const auto& [controle, nom] : noms)
-        controle->setObjectName(QLatin1String(nom));
+        controle->setObjectName(nom);
 }
 
 void FenetreDessin::construitRaccourcisZoom() {
@@ -261,7 +297,8 @@ bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
     QPointer<FenetreDessin> moi(this);
     cheminAffiche = chemin;
     nomFichier = d.fichier;
-    cadreCommentaires->definitFichier(nomFichier);
+    if (cadreCommentaires)
+        cadreCommentaires->definitFichier(nomFichier);
     if (d.entete) {
         afficheNote(long(qBound(-2147483648.0, d.note, 2147483647.0)));
         if (!moi)
@@ -280,7 +317,7 @@ bool FenetreDessin::affiche(const QString& chemin, const serveur::Dessin& d) {
 }
 
 void FenetreDessin::initialise() {
-    zoneDessin->setFont(plateforme::police(QStringLiteral("Lucida Console"), 8.25));
+    zoneDessin->setFont(partagee(QStringLiteral("Lucida Console"), 8.25));
     if (grandDessin)
         grandDessin->setFont(zoneDessin->font());
     definitTailleFenetre(10155, 0);
@@ -342,7 +379,7 @@ void FenetreDessin::disposeControles() {
     barreOutils->setGeometry(0, 0, l, barreOutils->height());
     const int haut = barreOutils->height();
     // A move to a negative size is refused and the control stays where it was.
-    if (cadreCommentaires->isHidden()) {
+    if (!cadreCommentaires || cadreCommentaires->isHidden()) {
         if (h - haut >= 0)
             zoneDessin->setGeometry(0, haut, l, h - haut);
         if (grandDessin)
@@ -458,7 +495,8 @@ void FenetreDessin::vote(int indice) {
 }
 
 void FenetreDessin::basculeCommentaires() {
-    cadreCommentaires->setVisible(cadreCommentaires->isHidden());
+    CadreCommentaires* panneau = cadre();
+    panneau->setVisible(panneau->isHidden());
     disposeControles();
     plateforme::traiteEvenements();
     if (!cadreCommentaires->isHidden())

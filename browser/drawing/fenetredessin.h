@@ -142,7 +142,8 @@ private:
     QTextEdit* zoneDessin;
     VueGrandTexte* grandDessin = nullptr; // hidden unless a large drawing shows
     VueGrandTexte* vueGrande();
-    CadreCommentaires* cadreCommentaires;
+    CadreCommentaires* cadreCommentaires = nullptr; // made the first time it shows
+    CadreCommentaires* cadre();
 
     // Font, default width, icon.
     void initialise();
