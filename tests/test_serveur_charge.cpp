@@ -246,6 +246,7 @@ private slots:
     void pipeline_data();
     void pipeline();
     void pipelinePlusLongQuUneLecture();
+    void grandsCorpsEnFile();
     void repriseApresInactivite_data();
     void repriseApresInactivite();
     void requetesParConnexion();
@@ -805,6 +806,38 @@ void TestServeurCharge::pipelinePlusLongQuUneLecture() {
 
 // A list the drawings added by repriseApresInactivite leave alone.
 constexpr char kChats[] = "aff=aff_cat&cat=Animaux/Chats";
+
+// Large answers and small ones pipelined, twice over on one connection: each comes whole,
+// with its length, in order.
+void TestServeurCharge::grandsCorpsEnFile() {
+    QByteArray grand;
+    for (int i = 0; grand.size() < 40000; ++i)
+        grand += "ligne " + QByteArray::number(i) + " " + QByteArray(50, 'o') + "\n";
+    ecrit(dossier_->filePath("galerie/Animaux/Chats/4.txt"), grand);
+    QVERIFY(demarre());
+    const QByteArray dessin = "aff=dessin&filename=Animaux/Chats/4.txt";
+    const QList<QByteArray> requetes{dessin, "aff=aff_cat&cat=Animaux/Chats", dessin, dessin,
+                                     "aff=cpt"};
+    const QList<QByteArray> corps{"0|0|0|[F]" + grand, "1.txt\n2.txt\n4.txt\n", "0|0|0|[F]" + grand,
+                                  "0|0|0|[F]" + grand, "1\n2\n4\n"};
+    const int fd = connecte("127.0.0.1", port_, true);
+    QVERIFY(fd >= 0);
+    for (int tour = 0; tour < 2; ++tour) {
+        QByteArray lot;
+        for (const QByteArray& q : requetes)
+            lot += demande(q);
+        QVERIFY(envoie(fd, lot));
+        const QList<Reponse> r = litReponses(fd, int(requetes.size()), 10000);
+        QCOMPARE(r.size(), requetes.size());
+        for (int i = 0; i < r.size(); ++i) {
+            QCOMPARE(r[i].statut, 200);
+            QCOMPARE(r[i].corps, corps[i]);
+            QVERIFY(r[i].entetes.contains(
+                "\r\nContent-Length: " + QByteArray::number(corps[i].size()) + "\r\n"));
+        }
+    }
+    ::close(fd);
+}
 
 void TestServeurCharge::repriseApresInactivite_data() {
     // Pieces sent one after the other with a pause between them, "%1" the connection's

@@ -29,6 +29,8 @@ constexpr int kLecturesDeSuite = 8;
 // Answers waiting, written or not yet, for a client that sends requests without reading the
 // answers: past it, its requests are left unread until it has taken some.
 constexpr std::size_t kMaxEnAttente = 64 * 1024;
+// From this size on, a body is written from its own text, not copied after its header.
+constexpr std::size_t kCorpsAPart = 16 * 1024;
 constexpr auto kDelaiAdieu = std::chrono::seconds(2);
 
 const std::string kRefusee = "Requ\xEAte refus\xE9"
@@ -144,7 +146,7 @@ void ConnexionHttp::termineSaRequete() {
     if (ferme_ || adieu_)
         return;
     const bool commencee = occupe_ || debut_ < fin_ || entamee();
-    if (!commencee && !ecriture_ && sortie_.empty()) {
+    if (!commencee && !ecriture_ && !aEcrire()) {
         ferme();
         return;
     }
@@ -310,7 +312,7 @@ void ConnexionHttp::suite() {
     ecrit();
     attendEntetes_ = false;
     if (fermeApres_) {
-        if (!ecriture_ && sortie_.empty() && !occupe_)
+        if (!ecriture_ && !aEcrire() && !occupe_)
             ditAdieu();
         else
             echeance_ = occupe_ ? kJamais : debutEcriture_ + partage_.reglages.delaiEcriture;
@@ -339,6 +341,8 @@ void ConnexionHttp::allege() {
         std::vector<char>().swap(entree_);
     libere(sortie_);
     libere(envoi_);
+    std::vector<std::string>().swap(morceaux_);
+    std::vector<std::string>().swap(envois_);
 }
 
 // The client sends its body once told to go on; when the method alone decides the answer,
@@ -373,9 +377,9 @@ void ConnexionHttp::lance() {
     occupe_ = true;
     debutTraitement_ = Horloge::now();
     // An answer kept in memory goes out from here.
-    if (const auto r = immediate()) {
+    if (auto r = immediate()) {
         occupe_ = false;
-        ajoute(*r, echange_->methode == "HEAD");
+        ajoute(std::move(*r), echange_->methode == "HEAD");
         return;
     }
     // Handing a request to the pool and back costs two thread wake-ups, more than the
@@ -387,9 +391,9 @@ void ConnexionHttp::lance() {
         return;
     if (compteurs || !methodePermise(echange_->methode) ||
         partage_.traitant->estBreve(echange_->methode, echange_->cible)) {
-        const ReponseHttp r = reponse();
+        ReponseHttp r = reponse();
         occupe_ = false;
-        ajoute(r, echange_->methode == "HEAD");
+        ajoute(std::move(r), echange_->methode == "HEAD");
         return;
     }
     confie();
@@ -507,7 +511,7 @@ void ConnexionHttp::termine(ReponseHttp r) {
     occupe_ = false;
     if (ferme_)
         return;
-    ajoute(r, echange_->methode == "HEAD");
+    ajoute(std::move(r), echange_->methode == "HEAD");
     avance();
 }
 
@@ -520,10 +524,10 @@ void ConnexionHttp::refuse(int statut) {
     debutTraitement_ = Horloge::now();
     ReponseHttp r{statut, kRefusee};
     r.commande = partage_.commandeIllisible;
-    ajoute(r, false);
+    ajoute(std::move(r), false);
 }
 
-void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
+void ConnexionHttp::ajoute(ReponseHttp&& r, bool entetesSeuls) {
     // The client asked for the representation it names only: any other one is not sent.
     // Answers other than 2xx ignore the condition.
     if (!echange_->siCorrespond.empty() && r.statut >= 200 && r.statut < 300 &&
@@ -532,7 +536,7 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
         refus.signalement = r.signalement;
         refus.motif = r.motif;
         echange_->siCorrespond.clear();
-        ajoute(refus, entetesSeuls);
+        ajoute(std::move(refus), entetesSeuls);
         return;
     }
     // The client has these bytes already: no body, and no length of one.
@@ -541,11 +545,14 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
                           correspondEtiquette(echange_->siAucun, r.etiquette);
     const int statut = inchange ? 304 : r.statut;
     const bool avecCorps = !entetesSeuls && !inchange;
+    const std::size_t taille = r.corps.size();
+    // A large body goes out from its own text rather than copied after the header.
+    const bool aPart = avecCorps && taille >= kCorpsAPart;
     std::string& s = sortie_;
     // The fixed lines, the date and the numbers: one allocation for the whole answer.
     constexpr std::size_t kLignes = 192;
     s.reserve(s.size() + kLignes + r.type.size() + r.etiquette.size() + r.entetes.size() +
-              partage_.keepAlive.size() + (avecCorps ? r.corps.size() : 0));
+              partage_.keepAlive.size() + (avecCorps && !aPart ? taille : 0));
     s += "HTTP/1.1 ";
     ajouteNombre(s, static_cast<std::size_t>(statut));
     s += ' ';
@@ -574,8 +581,14 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     if (garde_)
         s += partage_.keepAlive;
     s += "\r\n";
-    if (avecCorps)
+    if (aPart) {
+        octetsMorceaux_ += s.size() + taille;
+        morceaux_.push_back(std::move(s));
+        sortie_.clear();
+        morceaux_.push_back(std::move(r.corps));
+    } else if (avecCorps) {
         s += r.corps;
+    }
     if (!garde_)
         fermeApres_ = true;
 
@@ -586,7 +599,7 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
     ligne += ' ';
     ajouteNombre(ligne, static_cast<std::size_t>(statut));
     ligne += ' ';
-    ajouteNombre(ligne, inchange ? 0 : r.corps.size());
+    ajouteNombre(ligne, inchange ? 0 : taille);
     ligne += ' ';
     partage_.traitant->ajouteCiblePourJournal(ligne, echange_->cible);
     if (!r.motif.empty()) {
@@ -605,15 +618,31 @@ void ConnexionHttp::ajoute(const ReponseHttp& r, bool entetesSeuls) {
 }
 
 void ConnexionHttp::ecrit() {
-    if (ecriture_ || sortie_.empty() || ferme_)
+    if (ecriture_ || !aEcrire() || ferme_)
         return;
     // The last answer: a client that reconnects once it has it must find its place free.
     if (fermeApres_)
         rendSaPlace();
-    envoi_.swap(sortie_);
-    sortie_.clear();
     ecriture_ = true;
     debutEcriture_ = Horloge::now();
+    if (!morceaux_.empty()) {
+        envois_.swap(morceaux_);
+        if (!sortie_.empty()) {
+            octetsMorceaux_ += sortie_.size();
+            envois_.push_back(std::move(sortie_));
+            sortie_.clear();
+        }
+        std::vector<asio::const_buffer> tampons;
+        tampons.reserve(envois_.size());
+        for (const std::string& m : envois_)
+            tampons.push_back(asio::buffer(m));
+        asio::async_write(
+            socket_, tampons,
+            [self = shared_from_this()](const error_code& ec, std::size_t) { self->ecrit(ec); });
+        return;
+    }
+    envoi_.swap(sortie_);
+    sortie_.clear();
     asio::async_write(
         socket_, asio::buffer(envoi_),
         [self = shared_from_this()](const error_code& ec, std::size_t) { self->ecrit(ec); });
@@ -621,6 +650,9 @@ void ConnexionHttp::ecrit() {
 
 void ConnexionHttp::ecrit(const error_code& ec) {
     ecriture_ = false;
+    for (const std::string& m : envois_)
+        octetsMorceaux_ -= m.size();
+    envois_.clear();
     // A large answer's room is given back rather than kept for the connection's life.
     if (envoi_.capacity() > kMaxEnAttente)
         std::string().swap(envoi_);

@@ -111,7 +111,8 @@ private:
     void avance();
     void suite();
     // Answers written and not yet taken by the client, and those still to write.
-    std::size_t enAttente() const { return sortie_.size() + envoi_.size(); }
+    std::size_t enAttente() const { return sortie_.size() + envoi_.size() + octetsMorceaux_; }
+    bool aEcrire() const { return !sortie_.empty() || !morceaux_.empty(); }
     // A request is partly read.
     bool entamee() const {
         return echange_ && echange_->analyseur && echange_->analyseur->got_some();
@@ -128,7 +129,7 @@ private:
     bool decoupe(std::string& chemin, std::string_view& requete, std::string_view& cible) const;
     void termine(ReponseHttp r);
     void refuse(int statut);
-    void ajoute(const ReponseHttp& r, bool entetesSeuls);
+    void ajoute(ReponseHttp&& r, bool entetesSeuls);
     void ecrit();
     void ecrit(const error_code& ec);
     void ditAdieu();
@@ -146,6 +147,10 @@ private:
     std::size_t debut_ = 0, fin_ = 0;
     std::unique_ptr<EchangeHttp> echange_;
     std::string sortie_, envoi_;
+    // Large bodies, each a text of its own between the bytes before and after it: what is to
+    // write is morceaux_ then sortie_; what is being written envoi_, or envois_ with them.
+    std::vector<std::string> morceaux_, envois_;
+    std::size_t octetsMorceaux_ = 0; // in morceaux_ and envois_
 
     Horloge::time_point echeance_ = kJamais, debutRequete_{}, debutEcriture_{}, debutTraitement_{};
     int requetes_ = 0;
