@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -121,12 +120,11 @@ FenetreDessin::FenetreDessin(QWidget* parent) : QWidget(parent) {
     etiquetteVotes = etiquette(tr("Chargement..."), barreOutils, false, 8040, 60, 990, 195);
     etiquetteVotes->adjustSize();
     etiquetteNoter = etiquette(tr("Noter :"), barreOutils, true, 5040, 360, 600, 195);
-    auto* groupe = new QButtonGroup(this);
+    // The five are the toolbar's only radio buttons: one choice among them, as siblings.
     for (int i = 0; i < 5; ++i) {
         boutonsVote[i] = new QRadioButton(QString::number(i + 1), barreOutils);
         boutonsVote[i]->setAccessibleName(tr("Noter : %1").arg(i + 1));
         place(boutonsVote[i], 5880 + 480 * i, 360, 495, 255);
-        groupe->addButton(boutonsVote[i], i);
         connect(boutonsVote[i], &QRadioButton::clicked, this, [this, i] { vote(i); });
     }
     etiquetteCommentaires = etiquette(tr("Commentaires (%1) :").arg(catalogue::entier(0)),
