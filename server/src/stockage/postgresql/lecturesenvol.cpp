@@ -204,8 +204,15 @@ void LecturesEnVol::prete() {
     // Straight to the database, the session keeps the settings and the statements, prepared
     // once.
     if (!parPooler_) {
-        if (!PQsendQueryParams(c_, "SELECT set_config('statement_timeout', '30000', false)", 0,
-                               nullptr, nullptr, nullptr, nullptr, 0)) {
+        // A statement's plan made once: left to choose, the database plans a statement for
+        // many drawings anew each time (its plan for an array's given length looks cheaper
+        // than the one for any), most of what the statement costs it.
+        if (!PQsendQueryParams(c_,
+                               "SELECT set_config('statement_timeout', '30000', false),"
+                               " CASE WHEN current_setting('server_version_num')::int >= 120000"
+                               " THEN set_config('plan_cache_mode', 'force_generic_plan', false)"
+                               " END",
+                               0, nullptr, nullptr, nullptr, nullptr, 0)) {
             perd();
             return;
         }
