@@ -437,10 +437,7 @@ std::string carteDessin(const Dessin& d) {
 }
 
 const Categorie* categorieNommee(const Catalogue& cat, std::string_view nom) {
-    for (const auto& c : cat.categories)
-        if (c.nom == nom)
-            return &c;
-    return nullptr;
+    return cat.categorie(nom);
 }
 
 PageWeb accueil(const Catalogue& cat) {

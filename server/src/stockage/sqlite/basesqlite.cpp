@@ -439,12 +439,15 @@ BaseSqlite::Lecteur& BaseSqlite::lecteur() {
     thread_local Lecteur* dernier = nullptr;
     if (base == numero_)
         return *dernier;
-    auto l = std::make_unique<Lecteur>();
-    l->connexion = std::make_unique<sqlite::Connexion>(chemin_, sqlite::Acces::Ecriture);
     std::lock_guard v(verrouLecteurs_);
+    // A thread's own (or that of a thread gone whose identifier it got): the server's threads
+    // live as long as it does.
     auto& place = lecteurs_[std::this_thread::get_id()];
-    if (!place)
+    if (!place) {
+        auto l = std::make_unique<Lecteur>();
+        l->connexion = std::make_unique<sqlite::Connexion>(chemin_, sqlite::Acces::Ecriture);
         place = std::move(l);
+    }
     base = numero_;
     dernier = place.get();
     return *dernier;
