@@ -43,6 +43,8 @@ fi
 GALERIE="${GALERIE_SERVIE:-$TRAVAIL/galerie}"
 [ -n "${GALERIE_SERVIE:-}" ] || cp -R "$RACINE/server/galerie-exemple" "$GALERIE"
 DESSIN="${DESSIN_SERVI:-Animaux/Chats/1}"
+NOM_GALERIE=exemple
+[ -z "${GALERIE_SERVIE:-}" ] || NOM_GALERIE=$(basename "$GALERIE_SERVIE")
 # A large gallery's index takes a while to build at each server's start.
 [ -z "${GALERIE_SERVIE:-}" ] || export ATTENTE_SERVEUR="${ATTENTE_SERVEUR:-3000}"
 encode() { sed 's/ /%20/g; s|/|%2F|g' <<<"$1"; }
@@ -275,7 +277,8 @@ else
     if [ -n "${SANS_STOCKAGES:-}" ]; then
         echo "Stockages : non mesuré (SANS_STOCKAGES=1)"
     else
-        printf '\n2. Stockages, galerie exemple, sur les cœurs %s (PostgreSQL aussi) ; %s\n' \
+        printf '\n2. Stockages, galerie %s, sur les cœurs %s (PostgreSQL aussi) ; %s\n' \
+            "$NOM_GALERIE" \
             "$CPU_SERVI" "$(charge)"
         echo "requêtes/s (µs CPU par requête : serveur et PostgreSQL compris)"
         printf '%-40s' ""
