@@ -624,10 +624,10 @@ constexpr const char* kFicheEnVol = "galeries_fiche";
 
 // The same reads for the drawings of an array, each row led by its drawing's place in it.
 constexpr const char* kNoteEtCommentairesLot =
-    "SELECT d.n, (SELECT count(*) FROM votes WHERE fichier = d.f),"
-    " (SELECT coalesce(sum(note), 0) FROM votes WHERE fichier = d.f),"
-    " (SELECT count(*) FROM commentaires WHERE fichier = d.f)"
-    " FROM unnest($1::text[]) WITH ORDINALITY AS d(f, n) ORDER BY 1";
+    "SELECT d.n, v.n, v.s, (SELECT count(*) FROM commentaires WHERE fichier = d.f)"
+    " FROM unnest($1::text[]) WITH ORDINALITY AS d(f, n),"
+    " LATERAL (SELECT count(*) AS n, coalesce(sum(note), 0) AS s FROM votes WHERE fichier = d.f) v"
+    " ORDER BY 1";
 constexpr const char* kFicheLot =
     "SELECT d.n, 0, v.n, v.s, '', '', 0::bigint FROM unnest($1::text[]) WITH ORDINALITY AS d(f, n),"
     " LATERAL (SELECT count(*) AS n, coalesce(sum(note), 0) AS s FROM votes WHERE fichier = d.f) v"
