@@ -80,9 +80,15 @@ lance_serveur() { # nom galerie base [option...]
     local nom=$1 galerie=$2 base=$3 ligne journal="$TRAVAIL/journaux/$1.log"
     shift 3
     # Appended to, so that vide_journaux can empty it under the running server.
-    # The benches post their comments from one address: no limit on them.
+    # The benches post their comments and ask their pages from one address: no limit on
+    # them (an option given again after these wins).
+    if [ -z "${LIMITE_PAGES_VUE:-}" ]; then
+        SANS_LIMITE_PAGES=()
+        serveur_connait --pages-par-seconde && SANS_LIMITE_PAGES=(--pages-par-seconde 0)
+        LIMITE_PAGES_VUE=1
+    fi
     "${PREFIXE[@]}" "$SERVEUR" --galerie "$galerie" --base "$base" --ecoute 127.0.0.1:0 \
-        --commentaires-par-minute 0 --commentaires-par-jour 0 "$@" \
+        --commentaires-par-minute 0 --commentaires-par-jour 0 "${SANS_LIMITE_PAGES[@]}" "$@" \
         ${FILS_SERVEUR:+--fils "$FILS_SERVEUR"} ${FILS_RESEAU:+--fils-reseau "$FILS_RESEAU"} \
         2>>"$journal" </dev/null &
     PID=$!

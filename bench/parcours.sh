@@ -12,6 +12,8 @@
 # (default 4, one per wrk thread: a crawler asking as fast as it is answered).
 # Last, the same walk with the server's default limit of pages per visitor: the visitors
 # behind a trusted proxy, each request from one of 1,000 addresses, the crawler from one.
+# ECHELLE=N (a multiple of 100,000): on echelle.sh's gallery of N small drawings instead,
+# the walk's 100,000 pages spread over it (every N / 100,000th drawing).
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
 VISITEURS="${1:-20}"
@@ -20,7 +22,14 @@ PAUSE="${2:-5}"
 source "$RACINE/bench/commun_serveur.sh"
 installe_paquets "${PAQUETS_BENCH[@]}"
 verifie_outils wrk curl taskset
-galerie_generee
+if [ -n "${ECHELLE:-}" ]; then
+    galerie_echelle "$ECHELLE"
+    GALERIE_PARCOURS=$GALERIE_ECHELLE FORMAT_CATEGORIE="%04d" PAS=$((ECHELLE / 100000))
+    ATTENTE_SERVEUR=${ATTENTE_SERVEUR:-3000}
+else
+    galerie_generee
+    GALERIE_PARCOURS=$GALERIE_GENEREE FORMAT_CATEGORIE="%03d" PAS=1
+fi
 read -r -a CACHES <<<"${CACHES:-8 64}"
 CONNEXIONS_PARCOURS="${CONNEXIONS_PARCOURS:-4}"
 
@@ -40,9 +49,10 @@ FILS_PARCOURS=$((CONNEXIONS_PARCOURS < N_PARCOURS ? CONNEXIONS_PARCOURS : N_PARC
 
 # Page i (0 to 99,999) of the gallery; the popular ones spread over its categories (the same
 # formula in demarre's awk). wrk's Lua is 5.1: no integer division.
-cat >"$TRAVAIL/pages.lua" <<'LUA'
-function page(i)
-    return string.format("/dessin/Categorie%%20%03d/Serie%%20%02d/%d",
+cat >"$TRAVAIL/pages.lua" <<LUA
+function page(k)
+    local i = k * $PAS
+    return string.format("/dessin/Categorie%%20$FORMAT_CATEGORIE/Serie%%20%02d/%d",
         math.floor(i / 1000) + 1, math.floor(i / 100) % 10 + 1, i % 100 + 1)
 end
 function populaire(k)
@@ -100,7 +110,8 @@ p99() {
 requetes() { awk '/requests in/ {print $1}' "$1"; }
 demarre() { # cache_mio nom
     PREFIXE=(taskset -c "$CPU_SERVI")
-    ATTENTE_SERVEUR=1800 lance_serveur "$2$1-${LIMITE:-0}" "$GALERIE_GENEREE" "$TRAVAIL/base$1-${LIMITE:-0}.sqlite" \
+    ATTENTE_SERVEUR=${ATTENTE_SERVEUR:-1800} lance_serveur "$2$1-${LIMITE:-0}" "$GALERIE_PARCOURS" \
+        "$TRAVAIL/base$1-${LIMITE:-0}.sqlite" \
         --max-par-client 100000 --mandataire 127.0.0.1 --cache-reponses "$1" \
         --pages-par-seconde "${LIMITE:-0}"
     PREFIXE=()
@@ -108,8 +119,9 @@ demarre() { # cache_mio nom
     # The popular pages, read a few times each.
     for _ in 1 2 3 4; do
         for k in $(seq 0 19); do
-            curl -fsS -o /dev/null "$URL$(awk -v k="$k" 'BEGIN {i = k * 4999 + 17
-                printf "/dessin/Categorie%%20%03d/Serie%%20%02d/%d",
+            curl -fsS -o /dev/null "$URL$(awk -v k="$k" -v p="$PAS" -v f="$FORMAT_CATEGORIE" \
+                'BEGIN {i = (k * 4999 + 17) * p
+                printf "/dessin/Categorie%%20" f "/Serie%%20%02d/%d",
                     int(i / 1000) + 1, int(i / 100) % 10 + 1, i % 100 + 1}')"
         done
     done

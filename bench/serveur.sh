@@ -21,6 +21,9 @@
 # fifths by default; wrk on the others).
 # SANS_COMPARAISON=1, SANS_POSTGRESQL=1, SANS_ECHELLE=1, SANS_RECHERCHE=1 leave out parts 1
 # to 4.
+# GALERIE_SERVIE=DIR and DESSIN_SERVI=CAT/SOUS/N (names of letters, digits and spaces): the
+# answers of parts 1 to 3 from that gallery, used in place (one of echelle.sh's), and that
+# drawing, rather than a copy of the sample gallery and Animaux/Chats/1.
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
 CONNEXIONS="${1:-100}"
@@ -37,19 +40,29 @@ if [ -z "${SANS_POSTGRESQL:-}" ] && [ -z "${LUMENAR_BENCH_POSTGRESQL:-}" ] &&
     exit 1
 fi
 
-cp -R "$RACINE/server/galerie-exemple" "$TRAVAIL/galerie"
+GALERIE="${GALERIE_SERVIE:-$TRAVAIL/galerie}"
+[ -n "${GALERIE_SERVIE:-}" ] || cp -R "$RACINE/server/galerie-exemple" "$GALERIE"
+DESSIN="${DESSIN_SERVI:-Animaux/Chats/1}"
+NOM_GALERIE=exemple
+[ -z "${GALERIE_SERVIE:-}" ] || NOM_GALERIE=$(basename "$GALERIE_SERVIE")
+# A large gallery's index takes a while to build at each server's start.
+[ -z "${GALERIE_SERVIE:-}" ] || export ATTENTE_SERVEUR="${ATTENTE_SERVEUR:-3000}"
+encode() { sed 's/ /%20/g; s|/|%2F|g' <<<"$1"; }
+D_FICHIER="$(encode "$DESSIN.txt")"
+D_SOUS="$(encode "${DESSIN%/*}")"
+D_PAGE="/dessin/$(sed 's/ /%20/g' <<<"$DESSIN")"
 [[ " ${CAS_BENCH:-rech} " == *" rech"* ]] && galerie_generee
 # The browser's form of the requests: values percent-encoded, common parameters last.
 COMMUN="&tm=45296&protocole=1.2&client=Lumenar%20ASCII"
 declare -A CHEMINS=(
-    [dessin]="/zaq/galeries/?aff=dessin&filename=Animaux%2FChats%2F1.txt$COMMUN"
+    [dessin]="/zaq/galeries/?aff=dessin&filename=$D_FICHIER$COMMUN"
     [cat]="/zaq/galeries/?aff=cat$COMMUN"
-    [aff_cat]="/zaq/galeries/?aff=aff_cat&cat=Animaux%2FChats$COMMUN"
+    [aff_cat]="/zaq/galeries/?aff=aff_cat&cat=$D_SOUS$COMMUN"
     [rech]="/zaq/galeries/?aff=rech&req=chat$COMMUN"
     [rech0]="/zaq/galeries/?aff=rech&req=chat$COMMUN"
-    [page]="/dessin/Animaux/Chats/1"
-    [page0]="/dessin/Animaux/Chats/1"
-    [dessin0]="/zaq/galeries/?aff=dessin&filename=Animaux%2FChats%2F1.txt$COMMUN"
+    [page]="$D_PAGE"
+    [page0]="$D_PAGE"
+    [dessin0]="/zaq/galeries/?aff=dessin&filename=$D_FICHIER$COMMUN"
     [style]="/style.css"
 )
 declare -A NOMS=([dessin]="aff=dessin" [cat]="aff=cat" [aff_cat]="aff=aff_cat"
@@ -69,7 +82,7 @@ serveur_connait --cache-reponses && SANS_CACHE=(--cache-reponses 0)
 # Comments and a vote through the browser's protocol, so that the drawing's answer and page
 # read real rows.
 publie() { # url of a server
-    local i r dessin="filename=Animaux/Chats/1.txt"
+    local i r dessin="filename=$D_FICHIER"
     for i in $(seq "$COMMENTAIRES"); do
         r=$(curl -fsS "$1/zaq/galeries/?aff=pcomm&$dessin&nom=Visiteur%20$i&mess=Joli%20%3Cg%3Echat%3C/g%3E%20n%B0$i")
         [ "$r" = OK ] || {
@@ -99,12 +112,12 @@ echo "Machine : $(nproc) cœurs ; $CONNEXIONS connexions, ${DUREE} s par mesure,
     "$CPU_WRK ; $(charge)"
 
 # 0. The threads, started on the whole machine and on two of its cores.
-lance_serveur fils "$TRAVAIL/galerie" "$TRAVAIL/fils.sqlite"
+lance_serveur fils "$GALERIE" "$TRAVAIL/fils.sqlite"
 sleep 0.5
 FILS_MACHINE=$(fils_de "$PID")
 kill "$PID"
 PREFIXE=(taskset -c 0,1)
-lance_serveur fils2 "$TRAVAIL/galerie" "$TRAVAIL/fils2.sqlite"
+lance_serveur fils2 "$GALERIE" "$TRAVAIL/fils2.sqlite"
 PREFIXE=()
 sleep 0.5
 FILS_DEUX=$(fils_de "$PID")
@@ -114,11 +127,11 @@ printf '\n0. Fils du serveur : %d sur la machine entière (%d cœurs), %d sous t
 
 # wrk's connections all come from 127.0.0.1: the per-address cap is lifted for the bench.
 PREFIXE=(taskset -c "$CPU_SERVI")
-lance_serveur sqlite "$TRAVAIL/galerie" "$TRAVAIL/base.sqlite" --max-par-client 100000
+lance_serveur sqlite "$GALERIE" "$TRAVAIL/base.sqlite" --max-par-client 100000
 PID_SQLITE=$PID
 URL_SQLITE="http://127.0.0.1:$PORT"
 publie "$URL_SQLITE"
-lance_serveur sqlite0 "$TRAVAIL/galerie" "$TRAVAIL/base0.sqlite" --max-par-client 100000 \
+lance_serveur sqlite0 "$GALERIE" "$TRAVAIL/base0.sqlite" --max-par-client 100000 \
     "${SANS_CACHE[@]}"
 PID_SQLITE0=$PID
 URL_SQLITE0="http://127.0.0.1:$PORT"
@@ -219,11 +232,11 @@ else
         done
     fi
     PREFIXE=(taskset -c "$CPU_SERVI")
-    lance_serveur pg "$TRAVAIL/galerie" "$URI" --max-par-client 100000
+    lance_serveur pg "$GALERIE" "$URI" --max-par-client 100000
     PID_PG=$PID
     URL_PG="http://127.0.0.1:$PORT"
     publie "$URL_PG"
-    lance_serveur pg0 "$TRAVAIL/galerie" "$URI" --max-par-client 100000 "${SANS_CACHE[@]}"
+    lance_serveur pg0 "$GALERIE" "$URI" --max-par-client 100000 "${SANS_CACHE[@]}"
     PID_PG0=$PID
     URL_PG0="http://127.0.0.1:$PORT"
     PREFIXE=()
@@ -264,7 +277,8 @@ else
     if [ -n "${SANS_STOCKAGES:-}" ]; then
         echo "Stockages : non mesuré (SANS_STOCKAGES=1)"
     else
-        printf '\n2. Stockages, galerie exemple, sur les cœurs %s (PostgreSQL aussi) ; %s\n' \
+        printf '\n2. Stockages, galerie %s, sur les cœurs %s (PostgreSQL aussi) ; %s\n' \
+            "$NOM_GALERIE" \
             "$CPU_SERVI" "$(charge)"
         echo "requêtes/s (µs CPU par requête : serveur et PostgreSQL compris)"
         printf '%-40s' ""
@@ -326,12 +340,12 @@ else
     for coeur in "$S1" "$S2" "$S3"; do
         PREFIXE=(taskset -c "$coeur")
         if [ -n "$AVEC_CACHE" ]; then
-            lance_serveur "pg-coeur$coeur" "$TRAVAIL/galerie" "$URI" --mandataire 127.0.0.1
+            lance_serveur "pg-coeur$coeur" "$GALERIE" "$URI" --mandataire 127.0.0.1
             PIDS_ECHELLE+=("$PID")
             AMONT_cache+=("server 127.0.0.1:$PORT;")
         fi
         if [ -n "$SANS_CACHE_ECHELLE" ]; then
-            lance_serveur "pg0-coeur$coeur" "$TRAVAIL/galerie" "$URI" --mandataire 127.0.0.1 \
+            lance_serveur "pg0-coeur$coeur" "$GALERIE" "$URI" --mandataire 127.0.0.1 \
                 "${SANS_CACHE[@]}"
             PIDS_ECHELLE0+=("$PID")
             AMONT_sans+=("server 127.0.0.1:$PORT;")

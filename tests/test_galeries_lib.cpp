@@ -31,11 +31,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <tuple>
 
 #include <fcntl.h>
@@ -112,6 +115,9 @@ private slots:
     void classementFenetrePleine_data();
     void classementFenetrePleine();
     void borneCpu();
+    void lecturesCourtesVoientLesEcritures_data();
+    void lecturesCourtesVoientLesEcritures();
+    void lecturesCourtesLaissentLeJournal();
     void limiteurCommentaires_data();
     void limiteurCommentaires();
     void limiteurOublieLesAdresses();
@@ -1284,6 +1290,108 @@ void TestGaleriesLib::classementFenetrePleine() {
     QVERIFY(relue.empreinteIndex().empty());
     QCOMPARE(QString::fromStdString(reponseRecherche(relue.cherche(expression, kMaxResultats))),
              QString::fromStdString(attendu));
+}
+
+void TestGaleriesLib::lecturesCourtesVoientLesEcritures_data() {
+    QTest::addColumn<bool>("autreFil");
+    QTest::newRow("lue sur le fil qui écrit") << false;
+    QTest::newRow("lue sur un autre fil") << true;
+}
+
+// The drawing's short reads keep their transaction open between them: a vote or comment of
+// this process is in the very next read, another process's within the watch's round.
+void TestGaleriesLib::lecturesCourtesVoientLesEcritures() {
+    QFETCH(bool, autreFil);
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    BaseSqlite base(chemin, 2);
+    std::atomic<int> signales{0};
+    base.ecouteEcritures([&](const std::string&) { ++signales; }, [](bool) {});
+    const std::string dessin = "Animaux/Chats/1.txt";
+    const auto lis = [&] {
+        if (!autreFil)
+            return base.fiche(dessin);
+        FicheDessin f;
+        std::thread([&] { f = base.fiche(dessin); }).join();
+        return f;
+    };
+    const auto entete = [&] {
+        if (!autreFil)
+            return base.noteEtCommentaires(dessin);
+        std::pair<NoteDessin, std::int64_t> n;
+        std::thread([&] { n = base.noteEtCommentaires(dessin); }).join();
+        return n;
+    };
+    // Reads from before and after the watch has started, each write then seen at once.
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(lis().commentaires.size(), std::size_t(i));
+        QCOMPARE(entete().second, std::int64_t(i));
+        base.commente(Commentaire{dessin, "Zoé", "n°" + std::to_string(i), 1000 + i}, "192.0.2.1");
+        QCOMPARE(lis().commentaires.size(), std::size_t(i + 1));
+        QCOMPARE(lis().commentaires.back().message, "n°" + std::to_string(i));
+        QCOMPARE(entete().second, std::int64_t(i + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    QVERIFY(base.vote(dessin, "192.0.2.7", 4, 2000));
+    QCOMPARE(lis().note.votes, std::int64_t(1));
+    QCOMPARE(entete().first.somme, std::int64_t(4));
+    // Another process (a moderator) removes a comment: seen once the watch saw it.
+    {
+        sqlite::Connexion autre(chemin);
+        autre.executeSql("DELETE FROM commentaires WHERE message = 'n°0'");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(lis().commentaires.size(), std::size_t(5), 5000);
+    QCOMPARE(lis().commentaires.front().message, std::string("n°1"));
+    QCOMPARE(entete().second, std::int64_t(5));
+}
+
+// A thread that read once and reads no more holds no transaction for long: the base's
+// journal can still be checkpointed whole after writes.
+void TestGaleriesLib::lecturesCourtesLaissentLeJournal() {
+    QTemporaryDir dossier;
+    const std::string chemin = dossier.filePath(QStringLiteral("base.sqlite")).toStdString();
+    BaseSqlite base(chemin, 2);
+    base.ecouteEcritures([](const std::string&) {}, [](bool) {});
+    const std::string dessin = "Animaux/Chats/1.txt";
+    base.commente(Commentaire{dessin, "Zoé", "avant", 1000}, "192.0.2.1");
+    std::mutex verrou;
+    std::condition_variable reveil;
+    bool fin = false;
+    // Reads for a while (through its own connection once the watch runs), then stays idle.
+    std::thread lecteur([&] {
+        const auto jusqua = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < jusqua)
+            QCOMPARE(base.fiche(dessin).commentaires.size(), std::size_t(1));
+        std::unique_lock v(verrou);
+        reveil.wait(v, [&] { return fin; });
+    });
+    // Let go whatever the checks below find.
+    struct Liberation {
+        std::mutex& verrou;
+        std::condition_variable& reveil;
+        bool& fin;
+        std::thread& fil;
+        ~Liberation() {
+            {
+                std::lock_guard v(verrou);
+                fin = true;
+            }
+            reveil.notify_all();
+            fil.join();
+        }
+    } liberation{verrou, reveil, fin, lecteur};
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    for (int i = 0; i < 20; ++i)
+        base.commente(Commentaire{dessin, "Zoé", "après", 2000 + i}, "192.0.2.1");
+    sqlite::Connexion autre(chemin);
+    autre.attendEcrivain(std::chrono::milliseconds(0));
+    const auto journalVide = [&] {
+        auto q = autre.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+        return q.ligne() && q.entier(0) == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(journalVide(), 5000);
+    QCOMPARE(QFileInfo(QString::fromStdString(chemin + "-wal")).size(), qint64(0));
+    QCOMPARE(base.fiche(dessin).commentaires.size(), std::size_t(21));
 }
 
 // A statement that would never end stops at the CPU bound; the connection serves again.

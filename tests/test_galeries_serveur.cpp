@@ -111,6 +111,7 @@ private slots:
     void etiquettesEtReponsesGardees();
     void lecturesSansBloquerLeFilReseau_data();
     void lecturesSansBloquerLeFilReseau();
+    void lecturesEnsembleChacuneLaSienne();
     void compressionDesPages_data();
     void compressionDesPages();
     void planDuSite_data();
@@ -1180,6 +1181,108 @@ void TestGaleriesServeur::lecturesSansBloquerLeFilReseau() {
     QCOMPARE(apres.statut, 200);
     QCOMPARE(apres.corps, attendu);
     QVERIFY(lueSansAttente(avant + kLectures) > avant + kLectures);
+}
+
+// Many drawings' reads at once on one network thread (on PostgreSQL, one statement for those
+// of a turn; on SQLite, the thread's own transaction between writes): each answer is its own
+// drawing's, as when read alone, and a write in between is in the next ones.
+void TestGaleriesServeur::lecturesEnsembleChacuneLaSienne() {
+    arrete();
+    demarre({"--fils-reseau", "1", "--cache-reponses", "0", "--pages-par-seconde", "0",
+             "--commentaires-par-minute", "0"});
+    const QList<QByteArray> dessins = {"Animaux/Chats/1", "Animaux/Chats/12", "Animaux/Chiens/3",
+                                       "%C3%89t%C3%A9-%20plage/Sable%E2%80%9A%20mer/7"};
+    const QList<QByteArray> fichiers = {"Animaux/Chats/1.txt", "Animaux/Chats/12.txt",
+                                        "Animaux/Chiens/3.txt",
+                                        "%C9t%E9-%20plage/Sable%82%20mer/7.txt"};
+    // Apart: 2, 0, 1 and 3 comments, votes on two.
+    const auto commente = [&](int i, const QByteArray& nom) {
+        QCOMPARE(get(requete("aff=pcomm&filename=" + fichiers[i] + "&nom=" + nom + "&mess=Vu+" +
+                             QByteArray::number(i)))
+                     .corps,
+                 QByteArray("OK\n"));
+    };
+    commente(0, "Ana");
+    commente(0, "Ben");
+    commente(2, "Cy");
+    for (const char* nom : {"Dan", "Eva", "Flo"})
+        commente(3, nom);
+    QCOMPARE(get(requete("aff=vote&note=4&filename=" + fichiers[0])).corps, QByteArray("OK\n"));
+    QCOMPARE(get(requete("aff=vote&note=1&filename=" + fichiers[3])).corps, QByteArray("OK\n"));
+    QList<QByteArray> cibles;
+    for (int i = 0; i < dessins.size(); ++i) {
+        cibles << "/dessin/" + dessins[i];
+        cibles << requete("aff=dessin&filename=" + fichiers[i]);
+    }
+    const auto seules = [&] {
+        QList<QByteArray> corps;
+        for (const auto& c : cibles) {
+            const ReponseHttp r = get(c);
+            corps << (r.statut == 200 ? r.corps : QByteArray());
+        }
+        return corps;
+    };
+    // Past the first reads, which go through the pool while the thread's connection opens.
+    for (int i = 0; i < 20; ++i)
+        seules();
+    QThread::msleep(300);
+    QList<QByteArray> attendus = seules();
+    for (const auto& a : attendus)
+        QVERIFY(!a.isEmpty());
+    QVERIFY(attendus[0] != attendus[2] && attendus[0] != attendus[6]);
+    // Each round, every request on a connection of its own, all sent before any is read.
+    const auto ensemble = [&](int tour) {
+        constexpr int kParCible = 4;
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        QList<int> quelle;
+        for (int k = 0; k < kParCible * cibles.size(); ++k) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QHostAddress::LocalHost, port_);
+            sockets.push_back(std::move(s));
+            quelle << (k * 7 + tour) % cibles.size();
+        }
+        for (auto& s : sockets)
+            if (!s->waitForConnected(5000))
+                return QByteArray("connexion refusée");
+        for (std::size_t k = 0; k < sockets.size(); ++k)
+            sockets[k]->write(demandeBrute(cibles[quelle[int(k)]]));
+        for (std::size_t k = 0; k < sockets.size(); ++k) {
+            QTcpSocket& s = *sockets[k];
+            QByteArray recu;
+            while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(10000))
+                recu += s.readAll();
+            recu += s.readAll();
+            const ReponseHttp r = decoupeHttp(recu);
+            if (r.statut != 200 || r.corps != attendus[quelle[int(k)]])
+                return cibles[quelle[int(k)]] + " :\n" + r.corps + "\nau lieu de\n" +
+                       attendus[quelle[int(k)]];
+        }
+        return QByteArray();
+    };
+    // On PostgreSQL all of them read on the thread's connection, none handed back to the pool.
+    const auto renvoyees = [this] {
+        const QByteArray texte = get("/metriques").corps;
+        const QByteArray cle = "\ngaleries_lectures_renvoyees_total ";
+        const qsizetype i = texte.indexOf(cle);
+        return i < 0 ? -1
+                     : texte.mid(i + cle.size(), texte.indexOf('\n', i + 1) - i - cle.size())
+                           .toLongLong();
+    };
+    const qint64 avant = renvoyees();
+    for (int tour = 0; tour < 10; ++tour) {
+        const QByteArray ecart = ensemble(tour);
+        QVERIFY2(ecart.isEmpty(), ecart.constData());
+    }
+    if (lumenar::test::surPostgresql())
+        QCOMPARE(renvoyees(), avant);
+    commente(1, "Gus");
+    attendus = seules();
+    QVERIFY(attendus[2].contains("Gus"));
+    QVERIFY(attendus[3].startsWith("0|0|1|"));
+    for (int tour = 0; tour < 5; ++tour) {
+        const QByteArray ecart = ensemble(tour);
+        QVERIFY2(ecart.isEmpty(), ecart.constData());
+    }
 }
 
 #include "test_galeries_serveur.moc"

@@ -306,6 +306,9 @@ std::optional<ReponseHttp> Aiguillage::reponseImmediate(const Demande& d) {
         return std::nullopt;
     if (auto r = ralentit(d))
         return r;
+    // No answer kept: none to look for.
+    if (service_.cache().octetsMax() == 0)
+        return std::nullopt;
     std::string cle = cleDeCache(d.cible, ou(requeteDe(d)));
     if (cle.empty())
         return std::nullopt;
@@ -336,8 +339,9 @@ ReponseHttp Aiguillage::reponse(const Demande& d) {
     const bool lecture = d.methode == "GET" || d.methode == "HEAD";
     // What the sitemaps hold depends on the origin asked for: made each time.
     const std::optional<Requete> q = requeteDe(d);
-    std::string cle =
-        lecture && !estPagePlan(d.chemin) ? cleDeCache(d.cible, ou(q)) : std::string();
+    std::string cle = lecture && !estPagePlan(d.chemin) && service_.cache().octetsMax() > 0
+                          ? cleDeCache(d.cible, ou(q))
+                          : std::string();
     ajouteLangueALaCle(cle, d);
     const std::uint64_t generation = service_.cache().generation();
     Portee portee = Portee::Aucune;

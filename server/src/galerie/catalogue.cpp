@@ -248,10 +248,17 @@ const Dessin* Catalogue::dessin(std::string_view fichier) const {
     return it != sc->dessins.end() && it->numero == numero ? &*it : nullptr;
 }
 
+const Categorie* Catalogue::categorie(std::string_view nom) const {
+    const auto it = parNom_.find(nom);
+    return it == parNom_.end() ? nullptr : it->second;
+}
+
 void Catalogue::indexe() {
     parId_.clear();
+    parNom_.clear();
     nbDessins_ = 0;
-    for (auto& c : categories)
+    for (auto& c : categories) {
+        parNom_.emplace(c.nom, &c); // the first of a name, should two folders show as one
         for (auto& sc : c.sous) {
             parId_.emplace(sc.id, &sc);
             nbDessins_ += sc.dessins.size();
@@ -259,6 +266,7 @@ void Catalogue::indexe() {
             for (const Dessin& d : sc.dessins)
                 sc.modifie = std::max(sc.modifie, d.modifie());
         }
+    }
 }
 
 int ouvreDessous(int racine, std::string_view relatif, bool essaieOpenat2) {

@@ -83,6 +83,8 @@ public:
     std::size_t nbDessins() const { return nbDessins_; }
 
     const SousCategorie* sousCategorie(std::string_view id) const;
+    // By its public name; null when none.
+    const Categorie* categorie(std::string_view nom) const;
     // "a/b/7.txt" (also "a/b/007.txt"; "a/b/.txt" is drawing 0, as a client that strips
     // the leading zeros of 000 asks for it). Anything else, or an unknown drawing: null.
     const Dessin* dessin(std::string_view fichier) const;
@@ -102,6 +104,7 @@ public:
 
 private:
     std::map<std::string, const SousCategorie*, std::less<>> parId_;
+    std::map<std::string, const Categorie*, std::less<>> parNom_;
     // Rare: kept apart so that every other drawing pays nothing for it.
     std::map<std::string, std::string, std::less<>> textesUnicode_;
     std::size_t nbDessins_ = 0;

@@ -548,10 +548,7 @@ std::string carteDessin(const Redaction& ecrit, const Dessin& d) {
 }
 
 const Categorie* categorieNommee(const Catalogue& cat, std::string_view nom) {
-    for (const auto& c : cat.categories)
-        if (c.nom == nom)
-            return &c;
-    return nullptr;
+    return cat.categorie(nom);
 }
 
 constexpr Traductions kAccueil = QT_TRANSLATE_NOOP("PagesWeb", "Accueil");

@@ -622,21 +622,44 @@ namespace {
 constexpr const char* kNoteEtCommentairesEnVol = "galeries_note_commentaires";
 constexpr const char* kFicheEnVol = "galeries_fiche";
 
-std::pair<NoteDessin, std::int64_t> noteEtCommentairesDe(const PGresult* r,
+// The same reads for the drawings of an array, each row led by its drawing's place in it.
+constexpr const char* kNoteEtCommentairesLot =
+    "SELECT d.n, v.n, v.s, (SELECT count(*) FROM commentaires WHERE fichier = d.f)"
+    " FROM unnest($1::text[]) WITH ORDINALITY AS d(f, n),"
+    " LATERAL (SELECT count(*) AS n, coalesce(sum(note), 0) AS s FROM votes WHERE fichier = d.f) v"
+    " ORDER BY 1";
+constexpr const char* kFicheLot =
+    "SELECT d.n, 0, v.n, v.s, '', '', 0::bigint FROM unnest($1::text[]) WITH ORDINALITY AS d(f, n),"
+    " LATERAL (SELECT count(*) AS n, coalesce(sum(note), 0) AS s FROM votes WHERE fichier = d.f) v"
+    " UNION ALL SELECT d.n, 1, c.id, 0, c.nom, c.message, c.quand"
+    " FROM unnest($1::text[]) WITH ORDINALITY AS d(f, n) JOIN commentaires c ON c.fichier = d.f"
+    " ORDER BY 1, 2, 3";
+
+using postgresql::Tranche;
+
+Tranche entiere(const PGresult* r) {
+    return {r, 0, PQntuples(r), 0};
+}
+
+std::pair<NoteDessin, std::int64_t> noteEtCommentairesDe(const Tranche& t,
                                                          const std::string& fichier) {
-    return {NoteDessin{fichier, entier(r, 0, 0), entier(r, 0, 1)}, entier(r, 0, 2)};
+    const int i = t.premiere, c = t.colonne;
+    return {NoteDessin{fichier, entier(t.resultat, i, c), entier(t.resultat, i, c + 1)},
+            entier(t.resultat, i, c + 2)};
 }
 
 // kFiche's rows: the rating first (kind 0), then the comments.
-FicheDessin ficheDe(const PGresult* r, const std::string& fichier) {
+FicheDessin ficheDe(const Tranche& t, const std::string& fichier) {
     FicheDessin f{NoteDessin{fichier, 0, 0}, {}};
-    for (int i = 0; i < PQntuples(r); ++i) {
-        if (entier(r, i, 0) == 0) {
-            f.note.votes = entier(r, i, 1);
-            f.note.somme = entier(r, i, 2);
+    const PGresult* r = t.resultat;
+    const int c = t.colonne;
+    for (int i = t.premiere; i < t.fin; ++i) {
+        if (entier(r, i, c) == 0) {
+            f.note.votes = entier(r, i, c + 1);
+            f.note.somme = entier(r, i, c + 2);
         } else {
             f.commentaires.push_back(
-                Commentaire{fichier, texte(r, i, 3), texte(r, i, 4), entier(r, i, 5)});
+                Commentaire{fichier, texte(r, i, c + 3), texte(r, i, c + 4), entier(r, i, c + 5)});
         }
     }
     return f;
@@ -646,7 +669,8 @@ FicheDessin ficheDe(const PGresult* r, const std::string& fichier) {
 // every read sent on it is one of this list.
 const std::vector<postgresql::RequeteNommee>& requetesEnVol() {
     static const std::vector<postgresql::RequeteNommee> requetes = {
-        {kNoteEtCommentairesEnVol, kSql[kNoteEtCommentaires], 1}, {kFicheEnVol, kSql[kFiche], 1}};
+        {kNoteEtCommentairesEnVol, kSql[kNoteEtCommentaires], 1, kNoteEtCommentairesLot},
+        {kFicheEnVol, kSql[kFiche], 1, kFicheLot}};
     return requetes;
 }
 
@@ -670,10 +694,10 @@ bool BasePostgresql::noteEtCommentairesSansAttendre(boost::asio::io_context& bou
     if (!litSansAttendre())
         return false;
     envoieEnVol(boucle, numero_, uri_, parPooler_, attente_, kNoteEtCommentairesEnVol, fichier,
-                [this, fichier, suite = std::move(suite)](const PGresult* r) {
-                    if (r && PQntuples(r) == 1 && PQnfields(r) == 3) {
+                [this, fichier, suite = std::move(suite)](const Tranche* t) {
+                    if (t && t->lignes() == 1 && t->colonnes() == 3) {
                         lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
-                        suite(noteEtCommentairesDe(r, fichier));
+                        suite(noteEtCommentairesDe(*t, fichier));
                     } else {
                         lecturesRenvoyees_.fetch_add(1, std::memory_order_relaxed);
                         suite(std::nullopt);
@@ -687,10 +711,12 @@ bool BasePostgresql::ficheSansAttendre(boost::asio::io_context& boucle, const st
     if (!litSansAttendre())
         return false;
     envoieEnVol(boucle, numero_, uri_, parPooler_, attente_, kFicheEnVol, fichier,
-                [this, fichier, suite = std::move(suite)](const PGresult* r) {
-                    if (r && PQnfields(r) == 6) {
+                [this, fichier, suite = std::move(suite)](const Tranche* t) {
+                    // Always the rating's row first.
+                    if (t && t->colonnes() == 6 && t->lignes() >= 1 &&
+                        entier(t->resultat, t->premiere, t->colonne) == 0) {
                         lecturesSansAttente_.fetch_add(1, std::memory_order_relaxed);
-                        suite(ficheDe(r, fichier));
+                        suite(ficheDe(*t, fichier));
                     } else {
                         lecturesRenvoyees_.fetch_add(1, std::memory_order_relaxed);
                         suite(std::nullopt);
@@ -703,14 +729,14 @@ bool BasePostgresql::ficheSansAttendre(boost::asio::io_context& boucle, const st
 std::pair<NoteDessin, std::int64_t> BasePostgresql::noteEtCommentaires(const std::string& fichier) {
     std::pair<NoteDessin, std::int64_t> n{NoteDessin{fichier, 0, 0}, 0};
     lit([&](Lien& l) {
-        n = noteEtCommentairesDe(l.execute(kNoteEtCommentaires, {fichier}).get(), fichier);
+        n = noteEtCommentairesDe(entiere(l.execute(kNoteEtCommentaires, {fichier}).get()), fichier);
     });
     return n;
 }
 
 FicheDessin BasePostgresql::fiche(const std::string& fichier) {
     FicheDessin f;
-    lit([&](Lien& l) { f = ficheDe(l.execute(kFiche, {fichier}).get(), fichier); });
+    lit([&](Lien& l) { f = ficheDe(entiere(l.execute(kFiche, {fichier}).get()), fichier); });
     return f;
 }
 

@@ -6,6 +6,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -15,8 +16,10 @@ namespace {
 // A lost connection is opened again at most this often, so that a database that refuses
 // connections is not asked by every request.
 constexpr auto kAvantReouverture = std::chrono::seconds(1);
+// A statement's lot form is prepared under its name and this.
+constexpr const char* kSuffixeLot = "_lot";
 
-void appelle(const LecturesEnVol::Fin& fin, const PGresult* lignes) {
+void appelle(const LecturesEnVol::Fin& fin, const Tranche* lignes) {
     try {
         fin(lignes);
     } catch (const std::exception& e) {
@@ -46,14 +49,14 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
     if (etat_ == Etat::Fermee ||
         (etat_ == Etat::Perdue && std::chrono::steady_clock::now() - perdueA_ >= kAvantReouverture))
         ouvre();
-    if (etat_ != Etat::Pret || enVol_.size() >= kMaxEnVol || (parPooler_ && synchrosEnVol_ > 0))
+    if (etat_ != Etat::Pret || lectures_ >= kMaxEnVol || (parPooler_ && synchrosEnVol_ > 0))
         return false;
-    const RequeteNommee* requete = nullptr;
-    for (const auto& r : requetes_)
-        if (r.nom == nom)
-            requete = &r;
-    if (!requete)
+    std::size_t indice = 0;
+    while (indice < requetes_.size() && requetes_[indice].nom != nom)
+        ++indice;
+    if (indice == requetes_.size())
         return false;
+    const RequeteNommee* requete = &requetes_[indice];
     // The first of the round: the round is one transaction, which gets the settings first.
     if (!synchroPrevue_ && parPooler_) {
         if (!PQsendQueryParams(c_, kReglages, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
@@ -62,20 +65,15 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
         }
         enVol_.push_back({Genre::Reglages, {}});
     }
-    std::vector<const char*> pointeurs;
-    pointeurs.reserve(valeurs.size());
-    for (const auto& v : valeurs)
-        pointeurs.push_back(v.c_str());
-    const bool envoyee = parPooler_
-                             ? PQsendQueryParams(c_, requete->sql.c_str(), requete->parametres,
-                                                 nullptr, pointeurs.data(), nullptr, nullptr, 0)
-                             : PQsendQueryPrepared(c_, nom, static_cast<int>(valeurs.size()),
-                                                   pointeurs.data(), nullptr, nullptr, 0);
-    if (!envoyee) {
-        perd();
+    if (!requete->sqlLot.empty() && valeurs.size() == 1) {
+        // Sent with the turn's others of the same statement, at its end.
+        lots_.resize(requetes_.size());
+        lots_[indice].valeurs.push_back(valeurs.front());
+        lots_[indice].fins.push_back(std::move(fin));
+    } else if (!envoieSeule(*requete, valeurs, std::move(fin))) {
         return false;
     }
-    enVol_.push_back({Genre::Lecture, std::move(fin)});
+    ++lectures_;
     // The reads of this turn of the loop go with one synchronisation, sent once the turn's
     // other handlers have run.
     if (!synchroPrevue_) {
@@ -86,6 +84,82 @@ bool LecturesEnVol::envoie(const char* nom, const std::vector<std::string>& vale
         });
     }
     return true;
+}
+
+bool LecturesEnVol::envoieSeule(const RequeteNommee& requete,
+                                const std::vector<std::string>& valeurs, Fin&& fin) {
+    std::vector<const char*> pointeurs;
+    pointeurs.reserve(valeurs.size());
+    for (const auto& v : valeurs)
+        pointeurs.push_back(v.c_str());
+    const bool envoyee =
+        parPooler_ ? PQsendQueryParams(c_, requete.sql.c_str(), requete.parametres, nullptr,
+                                       pointeurs.data(), nullptr, nullptr, 0)
+                   : PQsendQueryPrepared(c_, requete.nom.c_str(), static_cast<int>(valeurs.size()),
+                                         pointeurs.data(), nullptr, nullptr, 0);
+    if (!envoyee) {
+        perd();
+        return false;
+    }
+    enVol_.push_back({Genre::Lecture, std::move(fin)});
+    return true;
+}
+
+// Each statement's reads of the turn as one statement, their values as one array.
+bool LecturesEnVol::envoieLots() {
+    for (std::size_t i = 0; i < lots_.size(); ++i) {
+        Lot& lot = lots_[i];
+        if (lot.fins.empty())
+            continue;
+        std::string tableau = "{";
+        for (const auto& v : lot.valeurs) {
+            if (tableau.size() > 1)
+                tableau += ',';
+            tableau += '"';
+            for (char c : v) {
+                if (c == '"' || c == '\\')
+                    tableau += '\\';
+                tableau += c;
+            }
+            tableau += '"';
+        }
+        tableau += '}';
+        const char* valeur = tableau.c_str();
+        const RequeteNommee& r = requetes_[i];
+        const bool envoyee = parPooler_ ? PQsendQueryParams(c_, r.sqlLot.c_str(), 1, nullptr,
+                                                            &valeur, nullptr, nullptr, 0)
+                                        : PQsendQueryPrepared(c_, (r.nom + kSuffixeLot).c_str(), 1,
+                                                              &valeur, nullptr, nullptr, 0);
+        EnVol e{Genre::Lot, {}};
+        e.fins = std::move(lot.fins);
+        lot.fins.clear();
+        lot.valeurs.clear();
+        enVol_.push_back(std::move(e));
+        if (!envoyee)
+            return false;
+    }
+    return true;
+}
+
+bool LecturesEnVol::distribue(std::vector<Fin>& fins, const PGresult* lignes) {
+    const auto g = generation_;
+    lectures_ -= std::min(lectures_, fins.size());
+    const int n = lignes ? PQntuples(lignes) : 0;
+    int i = 0;
+    bool meme = true;
+    for (std::size_t k = 0; k < fins.size(); ++k) {
+        if (!lignes || !meme) {
+            appelle(fins[k], nullptr);
+            continue;
+        }
+        const int premiere = i;
+        while (i < n && entier(lignes, i, 0) == static_cast<std::int64_t>(k + 1))
+            ++i;
+        const Tranche t{lignes, premiere, i, 1};
+        appelle(fins[k], &t);
+        meme = g == generation_;
+    }
+    return meme;
 }
 
 void LecturesEnVol::ouvre() {
@@ -130,14 +204,28 @@ void LecturesEnVol::prete() {
     // Straight to the database, the session keeps the settings and the statements, prepared
     // once.
     if (!parPooler_) {
-        if (!PQsendQueryParams(c_, "SELECT set_config('statement_timeout', '30000', false)", 0,
-                               nullptr, nullptr, nullptr, nullptr, 0)) {
+        // A statement's plan made once: left to choose, the database plans a statement for
+        // many drawings anew each time (its plan for an array's given length looks cheaper
+        // than the one for any), most of what the statement costs it.
+        if (!PQsendQueryParams(c_,
+                               "SELECT set_config('statement_timeout', '30000', false),"
+                               " CASE WHEN current_setting('server_version_num')::int >= 120000"
+                               " THEN set_config('plan_cache_mode', 'force_generic_plan', false)"
+                               " END",
+                               0, nullptr, nullptr, nullptr, nullptr, 0)) {
             perd();
             return;
         }
         enVol_.push_back({Genre::Reglages, {}});
         for (const auto& r : requetes_) {
             if (!PQsendPrepare(c_, r.nom.c_str(), r.sql.c_str(), r.parametres, nullptr)) {
+                perd();
+                return;
+            }
+            enVol_.push_back({Genre::Reglages, {}});
+            if (r.sqlLot.empty())
+                continue;
+            if (!PQsendPrepare(c_, (r.nom + kSuffixeLot).c_str(), r.sqlLot.c_str(), 1, nullptr)) {
                 perd();
                 return;
             }
@@ -188,7 +276,7 @@ void LecturesEnVol::synchronise() {
     synchroPrevue_ = false;
     if (etat_ != Etat::Pret)
         return;
-    if (!PQpipelineSync(c_)) {
+    if (!envoieLots() || !PQpipelineSync(c_)) {
         perd();
         return;
     }
@@ -262,7 +350,21 @@ void LecturesEnVol::lit() {
             }
             continue;
         }
-        appelle(fini.fin, fini.echec ? nullptr : fini.lignes);
+        if (fini.genre == Genre::Lot) {
+            const bool meme = distribue(fini.fins, fini.echec ? nullptr : fini.lignes);
+            PQclear(fini.lignes);
+            if (!meme)
+                return;
+            continue;
+        }
+        if (lectures_ > 0)
+            --lectures_;
+        if (fini.echec || !fini.lignes) {
+            appelle(fini.fin, nullptr);
+        } else {
+            const Tranche t{fini.lignes, 0, PQntuples(fini.lignes), 0};
+            appelle(fini.fin, &t);
+        }
         PQclear(fini.lignes);
         // A continuation may send further reads; one that lost the connection ends the round.
         if (g != generation_)
@@ -317,12 +419,20 @@ void LecturesEnVol::perd() {
     // The reads that waited are made another way.
     std::deque<EnVol> enCours;
     enCours.swap(enVol_);
+    std::vector<Lot> lots;
+    lots.swap(lots_);
+    lectures_ = 0;
     for (auto& e : enCours) {
         PQclear(e.lignes);
         e.lignes = nullptr;
         if (e.genre == Genre::Lecture)
             appelle(e.fin, nullptr);
+        for (const auto& f : e.fins)
+            appelle(f, nullptr);
     }
+    for (const auto& lot : lots)
+        for (const auto& f : lot.fins)
+            appelle(f, nullptr);
 }
 
 LecturesEnVol& LecturesParBoucle::pour(std::uint64_t stockage, const std::string& uri,

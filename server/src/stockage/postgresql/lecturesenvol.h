@@ -28,6 +28,22 @@ namespace postgresql {
 struct RequeteNommee {
     std::string nom, sql;
     int parametres = 0;
+    // When not empty, the same read for many values at once (reads of one value only): its
+    // $1 is their array (text[]), its first column the place of the value a row answers
+    // (from 1), its rows in that order, the other columns those of `sql`. The reads of one
+    // turn of the loop then go as one statement: the database starts one execution for them
+    // all rather than one each.
+    std::string sqlLot;
+};
+
+// The rows of one read: all those of its statement, or its share of a statement for many
+// (sqlLot), whose columns then start at `colonne`.
+struct Tranche {
+    const PGresult* resultat;
+    int premiere, fin; // rows [premiere, fin)
+    int colonne = 0;
+    int lignes() const { return fin - premiere; }
+    int colonnes() const { return PQnfields(resultat) - colonne; }
 };
 
 // One connection of one event loop; touched only from that loop's thread.
@@ -35,7 +51,7 @@ class LecturesEnVol {
 public:
     // Gets the rows of the statement, or null when it failed or the connection was lost: the
     // caller then reads another way.
-    using Fin = std::function<void(const PGresult*)>;
+    using Fin = std::function<void(const Tranche*)>;
     // Past this many reads waiting for their rows, envoie() refuses more.
     static constexpr std::size_t kMaxEnVol = 256;
 
@@ -57,12 +73,18 @@ public:
 
 private:
     enum class Etat { Fermee, Ouverture, Pret, Perdue };
-    enum class Genre { Reglages, Lecture, Synchro };
+    enum class Genre { Reglages, Lecture, Lot, Synchro };
     struct EnVol {
         Genre genre;
         Fin fin;
         PGresult* lignes = nullptr;
         bool echec = false;
+        std::vector<Fin> fins = {}; // a lot's, in the order of its values
+    };
+    // The reads of one statement with a lot form, waiting for the turn's end.
+    struct Lot {
+        std::vector<std::string> valeurs;
+        std::vector<Fin> fins;
     };
 
     void ouvre();
@@ -70,6 +92,12 @@ private:
     void prete();
     void attends(bool lecture, std::function<void()> suite);
     void synchronise();
+    bool envoieSeule(const RequeteNommee& requete, const std::vector<std::string>& valeurs,
+                     Fin&& fin);
+    bool envoieLots();
+    // Hands each read of a lot its rows (nothing when `lignes` is null), and says whether the
+    // connection is still the one they came on.
+    bool distribue(std::vector<Fin>& fins, const PGresult* lignes);
     void vide();
     void lit();
     void perd();
@@ -95,6 +123,8 @@ private:
     std::uint64_t rondes_ = 0; // synchronisations answered
     int synchrosEnVol_ = 0;
     std::deque<EnVol> enVol_;
+    std::vector<Lot> lots_;    // by statement, in the order of requetes_
+    std::size_t lectures_ = 0; // reads waiting: in lots or sent
     std::chrono::steady_clock::time_point perdueA_{};
 };
 

@@ -179,8 +179,13 @@ constexpr std::chrono::milliseconds kAttenteEcrivain{10000};
 constexpr std::chrono::milliseconds kAttenteSonde{1000};
 } // namespace
 
+namespace {
+std::atomic<std::uint64_t> basesOuvertes{0};
+} // namespace
+
 BaseSqlite::BaseSqlite(const std::string& chemin, std::size_t connexions, Usage usage)
-    : chemin_(chemin), cheminIndex_(chemin + "-recherche"), reserve_(connexions) {
+    : chemin_(chemin), cheminIndex_(chemin + "-recherche"), reserve_(connexions),
+      numero_(++basesOuvertes) {
     if (connexions == 0)
         connexions = 1;
     // What a first start makes, and must not leave behind when it cannot make the base.
@@ -419,6 +424,84 @@ void BaseSqlite::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
     veilleur_.lance("veille-base", [this] { surveille(); });
 }
 
+void BaseSqlite::aEcrit(const std::string& fichier) {
+    ecritures_.fetch_add(1);
+    signaleEcriture(fichier);
+}
+
+void BaseSqlite::ecritureFaite(const std::string& fichier) {
+    aEcrit(fichier);
+}
+
+BaseSqlite::Lecteur& BaseSqlite::lecteur() {
+    // The last one this thread used, found without a lock.
+    thread_local std::uint64_t base = 0;
+    thread_local Lecteur* dernier = nullptr;
+    if (base == numero_)
+        return *dernier;
+    std::lock_guard v(verrouLecteurs_);
+    // A thread's own (or that of a thread gone whose identifier it got): the server's threads
+    // live as long as it does.
+    auto& place = lecteurs_[std::this_thread::get_id()];
+    if (!place) {
+        auto l = std::make_unique<Lecteur>();
+        l->connexion = std::make_unique<sqlite::Connexion>(chemin_, sqlite::Acces::Ecriture);
+        place = std::move(l);
+    }
+    base = numero_;
+    dernier = place.get();
+    return *dernier;
+}
+
+template <class Lecture> auto BaseSqlite::litCourt(Lecture&& lecture) {
+    if (!lecteursPermis_.load(std::memory_order_acquire)) {
+        auto b = reserve_.emprunte();
+        return lecture(*b->connexion);
+    }
+    Lecteur& l = lecteur();
+    std::lock_guard v(l.verrou);
+    // Read before the transaction's first read: a write counted by then is in its snapshot.
+    const std::uint64_t ecritures = ecritures_.load();
+    try {
+        if (l.ouverte && l.vue != ecritures) {
+            l.ouverte = false;
+            l.connexion->prepare("COMMIT").execute();
+        }
+        if (!l.ouverte) {
+            l.connexion->prepare("BEGIN").execute();
+            l.ouverte = true;
+            l.vue = ecritures;
+        }
+        return lecture(*l.connexion);
+    } catch (...) {
+        // Begun anew at the next read, whatever went wrong.
+        if (l.ouverte || !l.connexion->autocommit()) {
+            l.ouverte = false;
+            try {
+                l.connexion->executeSql("ROLLBACK");
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
+}
+
+void BaseSqlite::fermeLecteursDepasses() {
+    const std::uint64_t ecritures = ecritures_.load();
+    std::lock_guard v(verrouLecteurs_);
+    for (auto& [fil, l] : lecteurs_) {
+        std::unique_lock u(l->verrou, std::try_to_lock);
+        if (!u || !l->ouverte || l->vue == ecritures)
+            continue;
+        l->ouverte = false;
+        try {
+            l->connexion->prepare("COMMIT").execute();
+        } catch (const std::exception& e) {
+            journal("Base : lecture non terminée (" + std::string(e.what()) + ")");
+        }
+    }
+}
+
 void BaseSqlite::surveille() {
     bool vue = false; // `version` holds the last one read
     std::int64_t version = 0;
@@ -432,19 +515,26 @@ void BaseSqlite::surveille() {
             auto q = c->prepare("PRAGMA data_version");
             const std::int64_t lue = q.ligne() ? q.entier(0) : 0;
             if (vue && lue != version)
-                signaleEcriture({});
+                aEcrit({});
             version = lue;
             vue = true;
+            lecteursPermis_.store(true, std::memory_order_release);
         } catch (const std::exception& e) {
             if (vue)
                 journal("Base : relecture de data_version impossible (" + std::string(e.what()) +
                         ")");
             c.reset();
             vue = false;
-            signaleEcriture({});
+            // Others' writes not heard: every read in a transaction of its own.
+            lecteursPermis_.store(false, std::memory_order_release);
+            aEcrit({});
         }
+        fermeLecteursDepasses();
         veilleur_.attend(std::chrono::milliseconds(250));
     }
+    lecteursPermis_.store(false, std::memory_order_release);
+    ecritures_.fetch_add(1);
+    fermeLecteursDepasses();
 }
 
 NoteDessin BaseSqlite::note(const std::string& fichier) {
@@ -462,18 +552,19 @@ NoteDessin BaseSqlite::note(const std::string& fichier) {
 
 // One statement, one read transaction: half the locking of two reads.
 std::pair<NoteDessin, std::int64_t> BaseSqlite::noteEtCommentaires(const std::string& fichier) {
-    auto b = reserve_.emprunte();
-    auto q = b->connexion->prepare("SELECT count(*), coalesce(sum(note), 0),"
-                                   " (SELECT count(*) FROM commentaires WHERE fichier = ?1)"
-                                   " FROM votes WHERE fichier = ?1");
-    q.lie(1, fichier);
-    std::pair<NoteDessin, std::int64_t> r{NoteDessin{fichier, 0, 0}, 0};
-    if (q.ligne()) {
-        r.first.votes = q.entier(0);
-        r.first.somme = q.entier(1);
-        r.second = q.entier(2);
-    }
-    return r;
+    return litCourt([&](sqlite::Connexion& c) {
+        auto q = c.prepare("SELECT count(*), coalesce(sum(note), 0),"
+                           " (SELECT count(*) FROM commentaires WHERE fichier = ?1)"
+                           " FROM votes WHERE fichier = ?1");
+        q.lie(1, fichier);
+        std::pair<NoteDessin, std::int64_t> r{NoteDessin{fichier, 0, 0}, 0};
+        if (q.ligne()) {
+            r.first.votes = q.entier(0);
+            r.first.somme = q.entier(1);
+            r.second = q.entier(2);
+        }
+        return r;
+    });
 }
 
 std::int64_t BaseSqlite::nbCommentaires(const std::string& fichier) {
@@ -497,7 +588,7 @@ bool BaseSqlite::vote(const std::string& fichier, const std::string& adresse, in
     q.execute();
     if (b->connexion->changements() != 1)
         return false;
-    signaleEcriture(fichier);
+    aEcrit(fichier);
     return true;
 }
 
@@ -507,16 +598,19 @@ void BaseSqlite::commente(const Commentaire& c, const std::string& adresse) {
                                    " VALUES (?1, ?2, ?3, ?4, ?5)");
     q.lie(1, c.fichier).lie(2, c.nom).lie(3, c.message).lie(4, adresse).lie(5, c.quand);
     q.execute();
-    signaleEcriture(c.fichier);
+    aEcrit(c.fichier);
 }
 
 // One statement, so one read: the page shows a rating and comments of the same moment. One
 // row holds the rating, the others the comments.
 FicheDessin BaseSqlite::fiche(const std::string& fichier) {
-    auto b = reserve_.emprunte();
+    return litCourt([&](sqlite::Connexion& c) { return fiche(c, fichier); });
+}
+
+FicheDessin BaseSqlite::fiche(sqlite::Connexion& c, const std::string& fichier) {
     // No ORDER BY on the whole: it sorted every page's rows in a temporary tree, a third of
     // the read. The comments come in the index's order (fichier, id), checked below.
-    auto q = b->connexion->prepare(
+    auto q = c.prepare(
         "SELECT 0, count(*), coalesce(sum(note), 0), '', '', 0 FROM votes WHERE fichier = ?1"
         " UNION ALL SELECT 1, id, 0, nom, message, quand FROM commentaires WHERE fichier = ?1");
     q.lie(1, fichier);

@@ -40,6 +40,9 @@ public:
     // Votes and comments cannot be kept: the base could only be opened to read.
     bool enLectureSeule() const override { return lectureSeule_; }
 
+    // This process's own writes, counted (see lecteur()).
+    void ecritureFaite(const std::string& fichier) override;
+
     NoteDessin note(const std::string& fichier) override;
     std::int64_t nbCommentaires(const std::string& fichier) override;
     std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
@@ -137,6 +140,25 @@ private:
 
     void surveille();
 
+    // The short reads of a drawing (its header, its page) on a connection of the calling
+    // thread's own, whose read transaction stays open from one read to the next until a
+    // write is counted: no lock of the file, no pool, per read. Counted are this process's
+    // commits (before they are answered) and, through data_version, the others' (as the
+    // answers kept are forgotten). Only while surveille() runs, which also ends the
+    // transactions left open by a thread that stopped reading, so that none holds the WAL's
+    // checkpoint back.
+    struct Lecteur {
+        std::mutex verrou; // its thread's, but for surveille() ending its transaction
+        std::unique_ptr<sqlite::Connexion> connexion;
+        bool ouverte = false;
+        std::uint64_t vue = 0; // ecritures_ when the transaction began
+    };
+    Lecteur& lecteur();
+    template <class Lecture> auto litCourt(Lecture&& lecture);
+    void aEcrit(const std::string& fichier);
+    void fermeLecteursDepasses();
+    static FicheDessin fiche(sqlite::Connexion& c, const std::string& fichier);
+
     const std::string chemin_, cheminIndex_;
     Veilleur veilleur_; // stopped first by the destructor, before what it reads goes
     bool lectureSeule_ = false;
@@ -149,6 +171,11 @@ private:
     std::mutex verrouMemoire_;
     std::mutex verrouEcritureIndex_; // one writer of the index at a time
     std::map<std::string, std::shared_ptr<const MemoireIndex>> memoires_;
+    const std::uint64_t numero_; // of this storage among those of the process
+    std::atomic<std::uint64_t> ecritures_{1};
+    std::atomic<bool> lecteursPermis_{false};
+    std::mutex verrouLecteurs_;
+    std::map<std::thread::id, std::unique_ptr<Lecteur>> lecteurs_;
 };
 
 } // namespace galeries

@@ -165,6 +165,10 @@ int Connexion::changements() const {
     return sqlite3_changes(db_);
 }
 
+bool Connexion::autocommit() const {
+    return sqlite3_get_autocommit(db_) != 0;
+}
+
 bool Connexion::lectureSeule() const {
     return sqlite3_db_readonly(db_, "main") == 1;
 }

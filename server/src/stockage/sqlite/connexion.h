@@ -74,6 +74,8 @@ public:
     void executeSql(const char* sql);
     Curseur prepare(const char* sql);
     int changements() const;
+    // False inside a transaction begun by BEGIN.
+    bool autocommit() const;
     // True when writes are refused: opened read-only, or a file the system will not let us
     // write.
     bool lectureSeule() const;
