@@ -3,6 +3,7 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "galerie/surveillance.h"
 #include "http/datehttp.h"
 #include "http/etiquette.h"
 #include "http/mandataire.h"
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <tuple>
 
 #include <fcntl.h>
@@ -84,6 +86,8 @@ private slots:
     void reseaux();
     void relectureDesChangements();
     void relectureSansDatesSures();
+    void relectureSurveillee_data();
+    void relectureSurveillee();
     void masqueAdresses_data();
     void masqueAdresses();
     void ouvertureSansLien_data();
@@ -503,6 +507,106 @@ void TestGaleriesLib::relectureSansDatesSures() {
     QCOMPARE(contenu(c2), contenu(c1));
     const Catalogue c3 = lisGalerie(g.toStdString(), nullptr, std::chrono::nanoseconds(0));
     QCOMPARE(c3.fichiersLus, std::size_t(2));
+}
+
+// A rescan told by the kernel which folders changed lists only those, and sees every change
+// a rescan looking at every file sees: through the watcher, past its limit of folders (each
+// folder then looked at file by file), and without it.
+void TestGaleriesLib::relectureSurveillee_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("surveillée") << 0;
+    QTest::newRow("limite des surveillances atteinte") << 1;
+    QTest::newRow("sans surveillance") << 2;
+}
+
+void TestGaleriesLib::relectureSurveillee() {
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(g + "/Animaux/Chats/2.txt", "deux\n");
+    ecrit(g + "/Animaux/Chats/3.txt", "trois\n");
+    ecrit(g + "/Animaux/Chats/4.txt", "quatre\n");
+    ecrit(g + "/Animaux/Chats/5.txt", "cinq\n");
+    ecrit(g + "/Animaux/Chiens/1.txt", "wouf\n");
+    ecrit(g + "/Cadres/Unicode/1.txt", "┌┐\n");
+    ecrit(g + "/Cadres/Unicode/notes.txt", "pas un dessin\n");
+    ecrit(g + "/Vieux/Trucs/1.txt", "vieux\n");
+    const std::string racine = g.toStdString();
+    std::optional<Surveillance> surveillance;
+    if (mode == 0)
+        surveillance.emplace(racine);
+    else if (mode == 1)
+        surveillance.emplace(racine, 0);
+    Surveillance* s = surveillance ? &*surveillance : nullptr;
+    const auto zero = std::chrono::nanoseconds(0);
+    if (mode == 0)
+        QVERIFY(s->active());
+
+    const Catalogue c1 = lisGalerie(racine, nullptr, zero, s);
+    QCOMPARE(c1.fichiersLus, std::size_t(8));
+    // The gallery's folder, three categories, four sub-categories.
+    QCOMPARE(c1.dossiersListes, std::size_t(8));
+    QCOMPARE(c1.dossiersRepris, std::size_t(0));
+    QCOMPARE(contenu(c1), contenu(lisGalerie(racine)));
+
+    const Catalogue c2 = lisGalerie(racine, &c1, zero, s);
+    QCOMPARE(c2.fichiersLus, std::size_t(0));
+    QCOMPARE(contenu(c2), contenu(c1));
+    QCOMPARE(c2.avertissements, c1.avertissements);
+    QCOMPARE(c2.dossiersListes, mode == 0 ? std::size_t(0) : std::size_t(8));
+    QCOMPARE(c2.dossiersRepris, mode == 0 ? std::size_t(8) : std::size_t(0));
+
+    ecrit(g + "/Animaux/Chats/1.txt", "un, plus long\n");
+    // The same size, the time put back.
+    struct stat avant {};
+    QVERIFY(::stat(QFile::encodeName(g + "/Animaux/Chats/2.txt").constData(), &avant) == 0);
+    ecrit(g + "/Animaux/Chats/2.txt", "DEUX\n");
+    const timespec temps[2] = {avant.st_atim, avant.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(g + "/Animaux/Chats/2.txt").constData(), temps,
+                        0) == 0);
+    QVERIFY(QFile::remove(g + "/Animaux/Chats/3.txt"));
+    QVERIFY(QFile::rename(g + "/Animaux/Chats/4.txt", g + "/Animaux/Chats/40.txt"));
+    ecrit(g + "/Animaux/Chats/6.txt", "six\n");
+    QVERIFY(QDir().rename(g + "/Animaux/Chiens", g + "/Animaux/Loups"));
+    ecrit(g + "/Plantes/Fleurs/1.txt", "fleur\n");
+    QVERIFY(QDir(g + "/Vieux").removeRecursively());
+    const Catalogue c3 = lisGalerie(racine, &c2, zero, s);
+    const QStringList attendu{
+        "Animaux/Chats/1.txt: un, plus long\n", "Animaux/Chats/2.txt: DEUX\n",
+        "Animaux/Chats/5.txt: cinq\n",          "Animaux/Chats/6.txt: six\n",
+        "Animaux/Chats/40.txt: quatre\n",       "Animaux/Loups/1.txt: wouf\n",
+        "Cadres/Unicode/1.txt: ++\n",           "Plantes/Fleurs/1.txt: fleur\n"};
+    QCOMPARE(contenu(c3), attendu);
+    // 1, 2, 6, 40, the wolf and the flower read; 5 and the frame taken as they were.
+    QCOMPARE(c3.fichiersLus, std::size_t(6));
+    QCOMPARE(c3.fichiersRepris, std::size_t(2));
+    if (mode == 0) {
+        // The gallery's folder, Animaux, Chats, Loups, Plantes, Fleurs; Cadres and its
+        // sub-category as they were.
+        QCOMPARE(c3.dossiersListes, std::size_t(6));
+        QCOMPARE(c3.dossiersRepris, std::size_t(2));
+    }
+    // What a scan from nothing finds, to the fingerprint and the warnings.
+    const Catalogue entier = lisGalerie(racine);
+    QCOMPARE(contenu(c3), contenu(entier));
+    QCOMPARE(empreinte(c3), empreinte(entier));
+    QCOMPARE(c3.avertissements, entier.avertissements);
+    QVERIFY(!c3.sousCategorie("Animaux/Chiens"));
+    QVERIFY(!c3.sousCategorie("Vieux/Trucs"));
+    QVERIFY(c3.texteUnicode(*c3.dessin("Cadres/Unicode/1.txt")));
+
+    // A folder put back under a name it had, and a sub-category emptied.
+    QVERIFY(QDir().rename(g + "/Animaux/Loups", g + "/Animaux/Chiens"));
+    QVERIFY(QFile::remove(g + "/Plantes/Fleurs/1.txt"));
+    const Catalogue c4 = lisGalerie(racine, &c3, zero, s);
+    const Catalogue entier4 = lisGalerie(racine);
+    QCOMPARE(contenu(c4), contenu(entier4));
+    QCOMPARE(c4.avertissements, entier4.avertissements);
+    QVERIFY(c4.dessin("Animaux/Chiens/1.txt"));
+    QVERIFY(!c4.sousCategorie("Plantes/Fleurs"));
+    if (mode == 0)
+        QCOMPARE(s->dossiersSuivis(), std::size_t(8));
 }
 
 void TestGaleriesLib::texteDessin_data() {

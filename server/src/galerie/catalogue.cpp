@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "galerie/catalogue.h"
+#include "galerie/surveillance.h"
 
 #include "cp1252.h"
 
@@ -17,6 +18,7 @@
 #include <linux/openat2.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <set>
 #include <stdexcept>
@@ -124,6 +126,59 @@ std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
     for (const auto& [cle, i] : cles)
         triee.push_back(std::move(liste[i]));
     return triee;
+}
+
+ListeDossier versListe(const std::vector<Entree>& liste, std::vector<std::string> avert,
+                       std::uint64_t inode) {
+    ListeDossier l;
+    std::size_t taille = 0;
+    for (const auto& e : liste)
+        taille += e.nom.size() + 1;
+    l.noms.reserve(taille);
+    l.etats.reserve(liste.size());
+    for (const auto& e : liste) {
+        l.noms.append(e.nom).push_back('\0');
+        l.etats.push_back(e.etat);
+    }
+    l.avertissements = std::move(avert);
+    l.inode = inode;
+    return l;
+}
+
+std::vector<Entree> depuisListe(const ListeDossier& l) {
+    std::vector<Entree> liste;
+    liste.reserve(l.etats.size());
+    std::size_t debut = 0;
+    for (const auto& etat : l.etats) {
+        const std::size_t fin = l.noms.find('\0', debut);
+        liste.push_back(Entree{l.noms.substr(debut, fin - debut), etat});
+        debut = fin + 1;
+    }
+    return liste;
+}
+
+// A folder's entries, as entrees() gives them, taken from the scan before when `surveillance`
+// says nothing changed in it (then its warnings are that listing's).
+std::vector<Entree> entreesSuivies(Surveillance* surveillance, const std::string& relatif,
+                                   std::uint64_t inode, const fs::path& dossier, bool dossiers,
+                                   std::vector<std::string>& avertissements,
+                                   const std::string& autreGenre, std::size_t& listes,
+                                   std::size_t& repris) {
+    if (surveillance)
+        if (const ListeDossier* l = surveillance->liste(relatif, inode)) {
+            ++repris;
+            avertissements.insert(avertissements.end(), l->avertissements.begin(),
+                                  l->avertissements.end());
+            return depuisListe(*l);
+        }
+    const bool suivi = surveillance && surveillance->suit(relatif);
+    std::vector<std::string> siens;
+    auto liste = entrees(dossier, dossiers, siens, autreGenre);
+    ++listes;
+    if (suivi)
+        surveillance->garde(relatif, versListe(liste, siens, inode));
+    avertissements.insert(avertissements.end(), siens.begin(), siens.end());
+    return liste;
 }
 
 // Two folders whose public names meet ("a:b" and "a-b") stay apart: the later one gets
@@ -314,8 +369,10 @@ struct Fichier {
 };
 
 struct SousLue {
-    std::string nom;                // as on disk
-    std::vector<std::string> avert; // of its listing
+    std::string nom;                        // as on disk
+    std::uint64_t inode = 0;                // of its folder
+    const SousCategorie* reprise = nullptr; // the same drawings in the catalogue before
+    std::vector<std::string> avert;         // of its listing
     std::vector<Fichier> fichiers;
 };
 
@@ -369,7 +426,7 @@ template <class Travail> void surLesCoeurs(std::size_t n, Travail travail) {
 } // namespace
 
 Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
-                     std::chrono::nanoseconds marge) {
+                     std::chrono::nanoseconds marge, Surveillance* surveillance) {
     std::error_code ec;
     if (!fs::is_directory(dossier, ec))
         throw std::runtime_error("Dossier de galerie introuvable : " + utf8(dossier));
@@ -414,14 +471,28 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
 
     // The folders listed first, one after the other; then the files read on every core; then
     // the catalogue put together in the listing's order, warnings included.
+    std::uint64_t inodeRacine = 0;
+    {
+        struct stat etat {};
+        if (::fstat(racine, &etat) == 0)
+            inodeRacine = static_cast<std::uint64_t>(etat.st_ino);
+    }
+    if (surveillance)
+        surveillance->commenceReleve(inodeRacine);
     std::vector<std::string> avertRacine;
     std::vector<CategorieLue> lues;
-    for (auto& e1 : entrees(dossier, true, avertRacine, "fichier hors d'une sous-catégorie")) {
+    for (auto& e1 : entreesSuivies(surveillance, {}, inodeRacine, dossier, true, avertRacine,
+                                   "fichier hors d'une sous-catégorie", cat.dossiersListes,
+                                   cat.dossiersRepris)) {
         CategorieLue& c = lues.emplace_back();
         c.nom = std::move(e1.nom);
-        for (auto& e2 :
-             entrees(dossier / c.nom, true, c.avert, "fichier hors d'une sous-catégorie"))
-            c.sous.emplace_back().nom = std::move(e2.nom);
+        for (auto& e2 : entreesSuivies(surveillance, c.nom, e1.etat.inode, dossier / c.nom, true,
+                                       c.avert, "fichier hors d'une sous-catégorie",
+                                       cat.dossiersListes, cat.dossiersRepris)) {
+            SousLue& sc = c.sous.emplace_back();
+            sc.nom = std::move(e2.nom);
+            sc.inode = e2.etat.inode;
+        }
     }
     struct Place {
         const CategorieLue* c;
@@ -431,13 +502,38 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
     for (auto& c : lues)
         for (auto& sc : c.sous)
             sous.push_back(Place{&c, &sc});
+    // The listings kept from the scan before, and the folders to list watched first: one
+    // thread asks the watcher, then every core lists.
+    std::vector<const ListeDossier*> prises(sous.size(), nullptr);
+    std::vector<std::optional<ListeDossier>> aGarder(sous.size());
+    if (surveillance)
+        for (std::size_t i = 0; i < sous.size(); ++i) {
+            const std::string relatif = sous[i].c->nom + "/" + sous[i].sc->nom;
+            prises[i] = surveillance->liste(relatif, sous[i].sc->inode);
+            if (prises[i])
+                ++cat.dossiersRepris;
+            else if (surveillance->suit(relatif))
+                aGarder[i].emplace();
+        }
+    cat.dossiersListes +=
+        sous.size() -
+        static_cast<std::size_t>(std::count_if(prises.begin(), prises.end(),
+                                               [](const ListeDossier* l) { return l != nullptr; }));
     // Each sub-category's files listed, their states looked at, the unchanged texts taken.
     surLesCoeurs(sous.size(), [&](std::size_t i) {
         const CategorieLue& c = *sous[i].c;
         SousLue& sc = *sous[i].sc;
         const std::string sousDossier = c.nom + "/" + sc.nom;
-        auto fichiers =
-            entrees(dossier / c.nom / sc.nom, false, sc.avert, "dossier dans une sous-catégorie");
+        std::vector<Entree> fichiers;
+        if (prises[i]) {
+            sc.avert = prises[i]->avertissements;
+            fichiers = depuisListe(*prises[i]);
+        } else {
+            fichiers = entrees(dossier / c.nom / sc.nom, false, sc.avert,
+                               "dossier dans une sous-catégorie");
+            if (aGarder[i])
+                *aGarder[i] = versListe(fichiers, sc.avert, sc.inode);
+        }
         sc.fichiers.resize(fichiers.size());
         for (std::size_t k = 0; k < fichiers.size(); ++k) {
             Fichier& f = sc.fichiers[k];
@@ -446,12 +542,44 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             f.numero = finitParTxt(f.nom, false)
                            ? litNumero(std::string_view(f.nom).substr(0, f.nom.size() - 4), false)
                            : -1;
-            if (f.numero >= 0 && (f.ancien = inchange(sousDossier, f.numero, f.etat))) {
-                f.texte = f.ancien->texte;
-                f.remplaces = f.ancien->remplaces;
-            }
+            if (f.numero >= 0)
+                f.ancien = inchange(sousDossier, f.numero, f.etat);
         }
+        // Every drawing as it was, one file each: the block of before is taken whole.
+        if (const auto it = avant.find(sousDossier); it != avant.end()) {
+            const ListeDessins& anciens = it->second->dessins;
+            std::vector<bool> vus(anciens.size(), false);
+            bool tous = true;
+            std::size_t n = 0;
+            for (const Fichier& f : sc.fichiers) {
+                if (f.numero < 0)
+                    continue;
+                const auto k = f.ancien ? static_cast<std::size_t>(f.ancien - anciens.begin()) : 0;
+                if (!f.ancien || vus[k]) {
+                    tous = false;
+                    break;
+                }
+                vus[k] = true;
+                ++n;
+            }
+            if (tous && n == anciens.size() && n > 0)
+                sc.reprise = it->second;
+        }
+        if (!sc.reprise)
+            for (Fichier& f : sc.fichiers)
+                if (f.ancien) {
+                    f.texte = f.ancien->texte;
+                    f.remplaces = f.ancien->remplaces;
+                }
     });
+    if (surveillance) {
+        for (std::size_t i = 0; i < sous.size(); ++i)
+            if (aGarder[i])
+                surveillance->garde(sous[i].c->nom + "/" + sous[i].sc->nom, std::move(*aGarder[i]));
+        surveillance->termineReleve();
+    }
+    prises.clear();
+    aGarder.clear();
     struct ALire {
         const CategorieLue* c;
         const SousLue* sc;
@@ -493,11 +621,29 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             const SousLue* sc;
             std::vector<Dessin> dessins;
             std::vector<std::string> unicodes; // beside each drawing, mostly empty
+            const SousCategorie* reprise;      // its drawings, taken whole from before
         };
         std::vector<Pleine> pleines;
         for (auto& sl : lue.sous) {
             const fs::path dossierSous = dossierCategorie / sl.nom;
             std::move(sl.avert.begin(), sl.avert.end(), std::back_inserter(avert));
+            if (sl.reprise) {
+                // What the loop below says of its files, without their texts.
+                for (const auto& f : sl.fichiers) {
+                    if (f.numero < 0)
+                        avert.push_back("pas un dessin (n.txt attendu), ignoré : " +
+                                        utf8(dossierSous / f.nom));
+                    else if (f.ancien->remplaces)
+                        avert.push_back("caractères hors de Windows-1252 (la page web les "
+                                        "montre, le navigateur en reçoit des équivalents) : " +
+                                        utf8(dossierSous / f.nom));
+                }
+                cat.fichiersRepris += sl.reprise->dessins.size();
+                sl.fichiers.clear();
+                sl.fichiers.shrink_to_fit();
+                pleines.push_back(Pleine{&sl, {}, {}, sl.reprise});
+                continue;
+            }
             struct Lu {
                 Dessin dessin;
                 std::string unicode;
@@ -552,7 +698,7 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                 avert.push_back("sous-catégorie sans dessin, non montrée : " + utf8(dossierSous));
                 continue;
             }
-            Pleine pleine{&sl, {}, {}};
+            Pleine pleine{&sl, {}, {}, nullptr};
             pleine.dessins.reserve(lus.size());
             pleine.unicodes.reserve(lus.size());
             for (auto& lu : lus) {
@@ -573,13 +719,31 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             sc.nom = nomUnique(nomPublic(pleine.sc->nom), nomsSous);
             sc.id = c.nom + "/" + sc.nom;
             sc.dossier = lue.nom + "/" + pleine.sc->nom;
-            sc.dessins = std::move(pleine.dessins);
-            for (std::size_t i = 0; i < sc.dessins.size(); ++i) {
-                auto& d = sc.dessins[i];
+            if (pleine.reprise) {
+                const SousCategorie& ancienne = *pleine.reprise;
+                if (ancienne.id == sc.id) {
+                    sc.dessins = ancienne.dessins;
+                } else {
+                    // Named anew: the same drawings under other file names.
+                    std::vector<Dessin> copie(ancienne.dessins.begin(), ancienne.dessins.end());
+                    for (auto& d : copie)
+                        d.fichier = sc.id + "/" + std::to_string(d.numero) + ".txt";
+                    sc.dessins = std::move(copie);
+                }
+                for (std::size_t i = 0; i < sc.dessins.size(); ++i)
+                    if (ancienne.dessins[i].remplaces)
+                        if (const std::string* u = precedent->texteUnicode(ancienne.dessins[i]))
+                            cat.gardeTexteUnicode(sc.dessins[i].fichier, *u);
+                c.sous.push_back(std::move(sc));
+                continue;
+            }
+            for (std::size_t i = 0; i < pleine.dessins.size(); ++i) {
+                auto& d = pleine.dessins[i];
                 d.fichier = sc.id + "/" + std::to_string(d.numero) + ".txt";
                 if (!pleine.unicodes[i].empty())
                     cat.gardeTexteUnicode(d.fichier, std::move(pleine.unicodes[i]));
             }
+            sc.dessins = std::move(pleine.dessins);
             c.sous.push_back(std::move(sc));
         }
         cat.categories.push_back(std::move(c));
@@ -752,6 +916,7 @@ public:
         std::memcpy(&reste, texte.data() + i, texte.size() - i);
         ajoute(reste);
     }
+    std::pair<std::uint64_t, std::uint64_t> voies() const { return {a_, b_}; }
     std::string hexadecimal() const {
         static constexpr char kHex[] = "0123456789abcdef";
         std::string s;
@@ -771,8 +936,45 @@ private:
 };
 } // namespace
 
+ListeDessins::ListeDessins(std::vector<Dessin> liste) : bloc_(std::make_shared<Bloc>()) {
+    bloc_->liste = std::move(liste);
+}
+
+std::vector<Dessin>& ListeDessins::modifie() {
+    if (!bloc_)
+        bloc_ = std::make_shared<Bloc>();
+    else if (bloc_.use_count() > 1) {
+        auto copie = std::make_shared<Bloc>();
+        copie->liste = bloc_->liste;
+        bloc_ = std::move(copie);
+    }
+    bloc_->calculee = false;
+    return bloc_->liste;
+}
+
+std::pair<std::uint64_t, std::uint64_t> ListeDessins::empreinte() const {
+    if (!bloc_)
+        return {0, 0};
+    if (!bloc_->calculee.load(std::memory_order_acquire)) {
+        Melange m;
+        m.ajoute(std::uint64_t{bloc_->liste.size()});
+        for (const auto& d : bloc_->liste) {
+            m.ajoute(static_cast<std::uint64_t>(d.numero));
+            m.ajoute(d.fichier);
+            m.ajoute(d.texte);
+        }
+        const auto [a, b] = m.voies();
+        bloc_->a.store(a, std::memory_order_relaxed);
+        bloc_->b.store(b, std::memory_order_relaxed);
+        bloc_->calculee.store(true, std::memory_order_release);
+    }
+    return {bloc_->a.load(std::memory_order_relaxed), bloc_->b.load(std::memory_order_relaxed)};
+}
+
 std::string empreinte(const Catalogue& c) {
     Melange m;
+    // Each sub-category's drawings through their block's own lanes, made once per block: a
+    // rescan that changed one drawing hashes one sub-category.
     m.ajoute(std::uint64_t{c.categories.size()});
     for (const auto& cat : c.categories) {
         m.ajoute(cat.nom);
@@ -780,12 +982,9 @@ std::string empreinte(const Catalogue& c) {
         for (const auto& sc : cat.sous) {
             m.ajoute(sc.nom);
             m.ajoute(sc.id);
-            m.ajoute(std::uint64_t{sc.dessins.size()});
-            for (const auto& d : sc.dessins) {
-                m.ajoute(static_cast<std::uint64_t>(d.numero));
-                m.ajoute(d.fichier);
-                m.ajoute(d.texte);
-            }
+            const auto [a, b] = sc.dessins.empreinte();
+            m.ajoute(a);
+            m.ajoute(b);
         }
     }
     return m.hexadecimal();
@@ -802,6 +1001,8 @@ bool memeContenu(const Catalogue& a, const Catalogue& b) {
             const auto &sa = ca.sous[j], &sb = cb.sous[j];
             if (sa.nom != sb.nom || sa.id != sb.id || sa.dessins.size() != sb.dessins.size())
                 return false;
+            if (sa.dessins.partage(sb.dessins))
+                continue;
             for (std::size_t k = 0; k < sa.dessins.size(); ++k) {
                 const auto &da = sa.dessins[k], &db = sb.dessins[k];
                 if (da.numero != db.numero || da.fichier != db.fichier || da.texte != db.texte)

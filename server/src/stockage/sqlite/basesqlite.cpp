@@ -911,11 +911,14 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
     for (const bool g : gardee)
         changements += !g;
     std::vector<std::size_t> changees; // kept rows whose text changed
-    for (std::size_t j = 0; j < nouvelles.size(); ++j)
-        if ((*places)[j] >= 0 && nouvelles[j].dessin &&
-            nouvelles[j].dessin->texte !=
-                anciennes[static_cast<std::size_t>((*places)[j])].dessin->texte)
+    for (std::size_t j = 0; j < nouvelles.size(); ++j) {
+        if ((*places)[j] < 0 || !nouvelles[j].dessin)
+            continue;
+        // A drawing of a block both galleries share is the same one.
+        const Dessin* ancien = anciennes[static_cast<std::size_t>((*places)[j])].dessin;
+        if (nouvelles[j].dessin != ancien && nouvelles[j].dessin->texte != ancien->texte)
             changees.push_back(j);
+    }
     changements += changees.size();
     if (changements == 0)
         return 0;
