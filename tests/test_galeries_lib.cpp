@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery server's parts that need no network: query reading, gallery scan and file-name
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
+#include "basedetest.h"
 #include "cp1252.h"
 #include "galerie/catalogue.h"
 #include "galerie/surveillance.h"
@@ -15,6 +16,7 @@
 #include "protocole/reponses.h"
 #include "protocole/requete.h"
 #include "protocole/service.h"
+#include "stockage/postgresql/basepostgresql.h"
 #include "stockage/recherche.h"
 #include "stockage/reserve.h"
 #include "stockage/sqlite/basesqlite.h"
@@ -108,6 +110,7 @@ private slots:
     void empreinteGalerie();
     void indexSeulementSiChange();
     void indexDAvantReconstruit();
+    void indexEnPlaceCommeReconstruit_data();
     void indexEnPlaceCommeReconstruit();
     void classementCommeBm25_data();
     void classementCommeBm25();
@@ -1075,10 +1078,32 @@ Dessins serie(long premier, long dernier, const std::string& texte) {
 // Rescans that change drawings, add, remove and rename them, add and remove sub-categories and
 // categories: the index changed in place answers every search as one built anew from the same
 // gallery, to the byte (order of equal ranks included). When the rows that came find no room
-// among the others, it is built anew.
+// among the others, it is built anew. On both storages.
+void TestGaleriesLib::indexEnPlaceCommeReconstruit_data() {
+    QTest::addColumn<bool>("postgresql");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("PostgreSQL") << true;
+}
+
 void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
+    QFETCH(bool, postgresql);
+    if (postgresql && !lumenar::test::postgresqlAbsent().isEmpty())
+        QSKIP(qPrintable(lumenar::test::postgresqlAbsent()));
     QTemporaryDir dossier;
-    BaseSqlite base(dossier.filePath(QStringLiteral("base.sqlite")).toStdString(), 2);
+    std::vector<std::unique_ptr<lumenar::test::BaseDeTest>> bases;
+    // A storage of its own, empty.
+    const auto ouvre = [&](const QTemporaryDir& d) -> std::unique_ptr<Stockage> {
+        if (!postgresql)
+            return std::make_unique<BaseSqlite>(
+                d.filePath(QStringLiteral("base.sqlite")).toStdString(), 2);
+        bases.push_back(std::make_unique<lumenar::test::BaseDeTest>());
+        QString erreur;
+        if (!bases.back()->cree(&erreur))
+            qFatal("%s", qPrintable(erreur));
+        return std::make_unique<BasePostgresql>(bases.back()->uri().toStdString(), 2);
+    };
+    const std::unique_ptr<Stockage> stockage = ouvre(dossier);
+    Stockage& base = *stockage;
     std::vector<std::vector<std::pair<std::string, Dessins>>> etats;
     Dessins chats = serie(1, 600, "chat");
     chats.erase(chats.begin() + 19); // 20
@@ -1146,12 +1171,28 @@ void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
     for (std::size_t i = 1; i < etats.size(); ++i) {
         QCOMPARE(QString::fromStdString(service.remplace(galerie(etats[i]))), attendus[int(i) - 1]);
         QTemporaryDir autre;
-        BaseSqlite neuve(autre.filePath(QStringLiteral("base.sqlite")).toStdString(), 1);
-        neuve.indexe(galerie(etats[i]));
-        const QStringList enPlace = reponses(base), construites = reponses(neuve);
+        const std::unique_ptr<Stockage> neuve = ouvre(autre);
+        neuve->indexe(galerie(etats[i]));
+        const QStringList enPlace = reponses(base), construites = reponses(*neuve);
         QVERIFY(!construites.join("").isEmpty());
         QCOMPARE(enPlace, construites);
-        QCOMPARE(base.empreinteIndex(), empreinte(galerie(etats[i])));
+        if (!postgresql)
+            QCOMPARE(base.empreinteIndex(), empreinte(galerie(etats[i])));
+    }
+    if (postgresql) {
+        // Three changes in place: the fingerprints of before name those rows no more as
+        // their galleries'. The last one built anew: its own rows, the last gallery's.
+        QString erreur;
+        QCOMPARE(
+            bases.front()->valeur("SELECT count(*) FROM index_recherche WHERE NOT exact", &erreur),
+            QStringLiteral("3"));
+        const Catalogue derniere = galerie(etats.back());
+        QCOMPARE(bases.front()->valeur("SELECT count(*) FROM recherche WHERE numero ="
+                                       " (SELECT max(numero) FROM index_recherche)",
+                                       &erreur),
+                 QString::number(derniere.nbDessins() + derniere.nbSousCategories() +
+                                 derniere.categories.size()));
+        return;
     }
     // A start on the index changed in place finds it up to date.
     Service suivant(base, galerie(etats.back()));

@@ -53,6 +53,13 @@ public:
     // content: the first one builds it, the others find it ready. A server whose gallery
     // changed builds its own beside the others' and switches to it once it is committed.
     void indexe(const Catalogue& catalogue) override;
+    // In place, where no other server searches the index of `avant` (else they would find
+    // `apres` in it): the rows that came, went or changed, and the fingerprint moved.
+    std::optional<std::size_t> metsAJourIndex(const Catalogue& avant, const Catalogue& apres,
+                                              const std::string& empreinteApres) override;
+    void enService(std::shared_ptr<const Catalogue> catalogue) override;
+    // Rows' order numbers of a new index go by this step, leaving room for rows put in later.
+    static constexpr std::int64_t kPasOrdres = 1024;
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
     std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
     FicheDessin fiche(const std::string& fichier) override;
@@ -124,6 +131,7 @@ private:
     const std::chrono::seconds signalIndex_;
     // Tells this storage's connections from another's on the same event loop.
     const std::uint64_t numero_;
+    const std::string serveur_; // this server's name in index_lecteurs
     Reserve<Lien> reserve_;
     // Known from the first connection.
     bool parPooler_ = false;
@@ -141,6 +149,7 @@ private:
     std::string empreinte_;
     // Kept to build the index again should it have been dropped as unused.
     std::shared_ptr<const std::vector<LigneIndex>> lignes_;
+    std::shared_ptr<const Catalogue> catalogue_; // or the gallery they come from
     std::chrono::steady_clock::time_point signale_;
 };
 
