@@ -242,6 +242,9 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
         if (n == 0)
             break;
         lus += static_cast<std::size_t>(n);
+        // Short of what was asked: the end of a regular file, no need to ask again.
+        if (lus < octets.size())
+            break;
     }
     octets.resize(lus);
     return true;
@@ -382,12 +385,15 @@ struct CategorieLue {
     std::vector<SousLue> sous;
 };
 
-void lis(int racine, const fs::path& dossier, const CategorieLue& c, const SousLue& sc,
-         Fichier& f) {
+// `base` is the sub-category's folder open (its files named alone), or the gallery's when it
+// could not be opened so (its files named from there, so that the reason is theirs).
+void lis(int base, bool sousDossier, const fs::path& dossier, const CategorieLue& c,
+         const SousLue& sc, Fichier& f) {
     std::string octets;
     std::vector<std::string> avert;
     const fs::path chemin = dossier / c.nom / sc.nom / f.nom;
-    if (litFichier(racine, chemin, c.nom + "/" + sc.nom + "/" + f.nom, octets, avert)) {
+    if (litFichier(base, chemin, sousDossier ? f.nom : c.nom + "/" + sc.nom + "/" + f.nom, octets,
+                   avert)) {
         f.lu = true;
         f.texte = texteDessin(octets, &f.remplaces);
         if (f.remplaces) {
@@ -580,21 +586,41 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
     }
     prises.clear();
     aGarder.clear();
+    // The files to read, a sub-category's together: its folder opened once (below the
+    // gallery, following no link), each file from there.
     struct ALire {
         const CategorieLue* c;
-        const SousLue* sc;
-        Fichier* f;
+        SousLue* sc;
     };
     std::vector<ALire> aLire;
     for (auto& c : lues)
         for (auto& sc : c.sous)
-            for (auto& f : sc.fichiers)
-                if (f.numero >= 0 && !f.ancien)
-                    aLire.push_back(ALire{&c, &sc, &f});
+            if (std::any_of(sc.fichiers.begin(), sc.fichiers.end(),
+                            [](const Fichier& f) { return f.numero >= 0 && !f.ancien; }))
+                aLire.push_back(ALire{&c, &sc});
+    std::atomic<std::size_t> lus{0};
     surLesCoeurs(aLire.size(), [&](std::size_t i) {
-        lis(racine, dossier, *aLire[i].c, *aLire[i].sc, *aLire[i].f);
+        const CategorieLue& c = *aLire[i].c;
+        SousLue& sc = *aLire[i].sc;
+        const int fd = ouvreDessous(racine, c.nom + "/" + sc.nom);
+        struct stat etat {};
+        const bool ouvert = fd >= 0 && ::fstat(fd, &etat) == 0 && S_ISDIR(etat.st_mode);
+        struct Fermeture {
+            int fd;
+            ~Fermeture() {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } fermeture{fd};
+        std::size_t n = 0;
+        for (auto& f : sc.fichiers)
+            if (f.numero >= 0 && !f.ancien) {
+                lis(ouvert ? fd : racine, ouvert, dossier, c, sc, f);
+                ++n;
+            }
+        lus += n;
     });
-    cat.fichiersLus = aLire.size();
+    cat.fichiersLus = lus;
     aLire.clear();
     aLire.shrink_to_fit();
 

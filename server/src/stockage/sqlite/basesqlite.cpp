@@ -90,7 +90,7 @@ CREATE VIRTUAL TABLE recherche USING fts5(
     tokenize = 'unicode61 remove_diacritics 2', prefix = '3 4 5');
 )";
 constexpr const char* kVersionIndex = "4";
-constexpr std::size_t kLignesParTranche = 2000;
+constexpr std::size_t kLignesParTranche = 250000;
 
 // Matches ranked per search, in gallery order (names first), and the CPU time a search
 // may take: a word found in every drawing costs no more than a rare one.
@@ -700,6 +700,12 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
             c.executeSql("PRAGMA journal_mode=OFF");
             c.executeSql("PRAGMA synchronous=OFF");
             c.executeSql(kSchemaIndex);
+            // FTS5 writes what it holds as a new segment at each commit and whenever its buffer
+            // is full, then merges those segments: few and large, the build merges less (at a
+            // million drawings, 6.1 s with slices of 2,000 rows and its 1 MiB buffer, 3.9 s
+            // so). The memory is given back once built.
+            c.executeSql("PRAGMA cache_size=-262144");
+            c.executeSql("INSERT INTO recherche(recherche, rank) VALUES('hashsize', 134217728)");
             Descripteur ecrit(::open(neuf.c_str(), O_RDONLY | O_CLOEXEC));
             auto t = std::make_unique<sqlite::Transaction>(c);
             std::size_t lignes = 0;
