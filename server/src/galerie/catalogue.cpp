@@ -461,12 +461,11 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                     avant.emplace(sc.dossier, &sc);
         fiableAvant = precedent->debutLecture - marge.count();
     }
-    const auto inchange = [&](const std::string& sousDossier, long numero,
+    const auto inchange = [&](const SousCategorie* ancienne, long numero,
                               const EtatFichier& etat) -> const Dessin* {
-        const auto it = avant.find(sousDossier);
-        if (it == avant.end())
+        if (!ancienne)
             return nullptr;
-        const auto& ds = it->second->dessins;
+        const auto& ds = ancienne->dessins;
         const auto d = std::lower_bound(ds.begin(), ds.end(), numero,
                                         [](const Dessin& x, long n) { return x.numero < n; });
         if (d == ds.end() || d->numero != numero || !(d->etat == etat) ||
@@ -540,6 +539,10 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             if (aGarder[i])
                 *aGarder[i] = versListe(fichiers, sc.avert, sc.inode);
         }
+        // The same folder in the catalogue before, looked up once for all its files.
+        const SousCategorie* ancienne = nullptr;
+        if (const auto it = avant.find(sousDossier); it != avant.end())
+            ancienne = it->second;
         sc.fichiers.resize(fichiers.size());
         for (std::size_t k = 0; k < fichiers.size(); ++k) {
             Fichier& f = sc.fichiers[k];
@@ -549,11 +552,11 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                            ? litNumero(std::string_view(f.nom).substr(0, f.nom.size() - 4), false)
                            : -1;
             if (f.numero >= 0)
-                f.ancien = inchange(sousDossier, f.numero, f.etat);
+                f.ancien = inchange(ancienne, f.numero, f.etat);
         }
         // Every drawing as it was, one file each: the block of before is taken whole.
-        if (const auto it = avant.find(sousDossier); it != avant.end()) {
-            const ListeDessins& anciens = it->second->dessins;
+        if (ancienne) {
+            const ListeDessins& anciens = ancienne->dessins;
             std::vector<bool> vus(anciens.size(), false);
             bool tous = true;
             std::size_t n = 0;
@@ -569,7 +572,7 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                 ++n;
             }
             if (tous && n == anciens.size() && n > 0)
-                sc.reprise = it->second;
+                sc.reprise = ancienne;
         }
         if (!sc.reprise)
             for (Fichier& f : sc.fichiers)

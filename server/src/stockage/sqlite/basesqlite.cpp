@@ -932,11 +932,13 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
     if (changements > std::max<std::size_t>(anciennes.size() / 4, 10000))
         return std::nullopt;
 
-    // The words whose row counts move: those of every row that goes, comes or changes.
-    std::set<std::string> mots;
-    const auto motsDeLigne = [&](const LigneGalerie& l) {
+    // How the row count of each word moves: down for every row that goes (or changes, as it
+    // was), up for every row that comes (or changes, as it is). Counted here: asking FTS5
+    // walks each word's whole list, which for a common word is every drawing.
+    std::map<std::string, std::int64_t> ecarts;
+    const auto motsDeLigne = [&](const LigneGalerie& l, std::int64_t sens) {
         for (auto& m : sqlite::motsDe(*b->connexion, l.nom() + "\n" + l.texte()))
-            mots.insert(std::move(m));
+            ecarts[std::move(m)] += sens;
     };
     std::vector<std::int64_t> oubliees, relues;
     {
@@ -946,7 +948,7 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
             if (!gardee[i]) {
                 w.prepare("DELETE FROM recherche WHERE rowid = ?1").lie(1, ids[i]).execute();
                 oubliees.push_back(ids[i]);
-                motsDeLigne(anciennes[i]);
+                motsDeLigne(anciennes[i], -1);
             }
         for (const std::size_t j : changees) {
             const auto& ancienne = anciennes[static_cast<std::size_t>((*places)[j])];
@@ -955,8 +957,8 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
                 .lie(2, rowids[j])
                 .execute();
             relues.push_back(rowids[j]);
-            motsDeLigne(ancienne);
-            motsDeLigne(nouvelles[j]);
+            motsDeLigne(ancienne, -1);
+            motsDeLigne(nouvelles[j], +1);
         }
         for (std::size_t j = 0; j < nouvelles.size(); ++j)
             if ((*places)[j] < 0) {
@@ -970,7 +972,7 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
                     .lie(5, l.texte())
                     .execute();
                 relues.push_back(rowids[j]);
-                motsDeLigne(l);
+                motsDeLigne(l, +1);
             }
         w.prepare("UPDATE etat SET valeur = ?1 WHERE cle = 'empreinte'")
             .lie(1, empreinteApres)
@@ -992,12 +994,7 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
         memoire->tailles = sqlite::TaillesLignes::modifie(
             *ancienne->tailles, *b->connexion, "SELECT sz FROM idx.recherche_docsize WHERE id = ?1",
             oubliees, relues);
-        b->connexion->executeSql("CREATE VIRTUAL TABLE IF NOT EXISTS temp.vocabulaire"
-                                 " USING fts5vocab(idx, recherche, row)");
-        memoire->mots = sqlite::ComptesMots::modifie(
-            ancienne->mots, *b->connexion, "SELECT doc FROM temp.vocabulaire WHERE term = ?1",
-            std::vector<std::string>(mots.begin(), mots.end()));
-        b->connexion->executeSql("DROP TABLE temp.vocabulaire");
+        memoire->mots = sqlite::ComptesMots::decale(ancienne->mots, ecarts);
     } catch (const sqlite::Erreur& e) {
         journal("Base : index changé relu en entier (" + std::string(e.what()) + ")");
         memoire.reset();
