@@ -196,15 +196,17 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
 // Reads the drawing `relatif` ("a/b/7.txt", names as on disk) of the gallery open as
 // `racine`. What was listed a moment ago may have been swapped for a link since: the open
 // follows none, and what it gives is checked to be a regular file before it is read.
-bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, std::string& octets,
+// `chemin()` names the file in the warnings: made only for one.
+template <class Chemin>
+bool litFichier(int racine, const Chemin& chemin, const std::string& relatif, std::string& octets,
                 std::vector<std::string>& avert) {
     const int fd = ouvreDessous(racine, relatif);
     if (fd < 0) {
         const int e = errno;
         if (e == ELOOP || e == EXDEV)
-            avert.push_back("lien symbolique ignoré : " + utf8(chemin));
+            avert.push_back("lien symbolique ignoré : " + utf8(chemin()));
         else
-            avert.push_back("illisible : " + utf8(chemin) + " (" +
+            avert.push_back("illisible : " + utf8(chemin()) + " (" +
                             std::generic_category().message(e) + ")");
         return false;
     }
@@ -214,11 +216,11 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
     } fermeture{fd};
     struct stat etat {};
     if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
-        avert.push_back("pas un fichier ordinaire, ignoré : " + utf8(chemin));
+        avert.push_back("pas un fichier ordinaire, ignoré : " + utf8(chemin()));
         return false;
     }
     if (static_cast<std::uintmax_t>(etat.st_size) > kTailleMaxDessin) {
-        avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin));
+        avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin()));
         return false;
     }
     // The file may grow while it is read: one byte more than allowed is enough to know.
@@ -227,7 +229,7 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
     for (;;) {
         if (lus == octets.size()) {
             if (octets.size() > kTailleMaxDessin) {
-                avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin));
+                avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin()));
                 return false;
             }
             octets.resize(std::min(octets.size() * 2, kTailleMaxDessin + 1));
@@ -236,7 +238,7 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            avert.push_back("erreur de lecture : " + utf8(chemin));
+            avert.push_back("erreur de lecture : " + utf8(chemin()));
             return false;
         }
         if (n == 0)
@@ -389,9 +391,10 @@ struct CategorieLue {
 // could not be opened so (its files named from there, so that the reason is theirs).
 void lis(int base, bool sousDossier, const fs::path& dossier, const CategorieLue& c,
          const SousLue& sc, Fichier& f) {
-    std::string octets;
+    // The bytes read, in a buffer each thread keeps from one file to the next.
+    thread_local std::string octets;
     std::vector<std::string> avert;
-    const fs::path chemin = dossier / c.nom / sc.nom / f.nom;
+    const auto chemin = [&] { return dossier / c.nom / sc.nom / f.nom; };
     if (litFichier(base, chemin, sousDossier ? f.nom : c.nom + "/" + sc.nom + "/" + f.nom, octets,
                    avert)) {
         f.lu = true;
@@ -876,6 +879,13 @@ std::string texteUnicode(std::string_view octets) {
 }
 
 std::string texteDessin(std::string_view octets, bool* remplaces) {
+    // Most drawings: ASCII with LF line ends, taken as they are.
+    if (std::all_of(octets.begin(), octets.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
+        if (remplaces)
+            *remplaces = false;
+        return std::string(octets);
+    }
     std::string ansi;
     if (octets.starts_with("\xEF\xBB\xBF"))
         ansi = cp1252::depuisUtf8(octets.substr(3), equivalentAscii, remplaces);
