@@ -1105,8 +1105,8 @@ std::optional<std::size_t> BasePostgresql::metsAJourIndex(const Catalogue& avant
     t.valide();
     std::lock_guard v(verrouIndex_);
     empreinte_ = nouvelle;
-    // Until enService() gives the gallery, the rows to build again are made from it now.
-    lignes_ = std::make_shared<std::vector<LigneIndex>>(lignesIndex(apres));
+    // The rows to build it again from come with enService(): no copy of every row here.
+    lignes_.reset();
     catalogue_.reset();
     signale_ = std::chrono::steady_clock::now();
     return changements;
