@@ -90,6 +90,8 @@ private slots:
     void relectureSansDatesSures();
     void relectureSurveillee_data();
     void relectureSurveillee();
+    void relectureGalerieRemplacee_data();
+    void relectureGalerieRemplacee();
     void masqueAdresses_data();
     void masqueAdresses();
     void ouvertureSansLien_data();
@@ -610,6 +612,48 @@ void TestGaleriesLib::relectureSurveillee() {
     QVERIFY(!c4.sousCategorie("Plantes/Fleurs"));
     if (mode == 0)
         QCOMPARE(s->dossiersSuivis(), std::size_t(8));
+}
+
+// The gallery's folder swapped for another of the same name: renamed over (its watch hears
+// it go), or a link to it pointed elsewhere, as deployments do (nothing the watches hear).
+// Either way the rescan takes the new one whole, and watches it from then on.
+void TestGaleriesLib::relectureGalerieRemplacee_data() {
+    QTest::addColumn<bool>("parLien");
+    QTest::newRow("dossier renommé") << false;
+    QTest::newRow("lien changé") << true;
+}
+
+void TestGaleriesLib::relectureGalerieRemplacee() {
+    QFETCH(bool, parLien);
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    const QString v1 = parLien ? dir.filePath("v1") : g;
+    ecrit(v1 + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(v1 + "/Animaux/Chiens/1.txt", "wouf\n");
+    if (parLien)
+        QVERIFY(QFile::link(v1, g));
+    const std::string racine = g.toStdString();
+    Surveillance surveillance(racine);
+    const auto zero = std::chrono::nanoseconds(0);
+    const Catalogue c1 = lisGalerie(racine, nullptr, zero, &surveillance);
+    ecrit(dir.filePath("v2") + "/Animaux/Chats/1.txt", "un autre\n");
+    ecrit(dir.filePath("v2") + "/Animaux/Chiens/2.txt", "wif\n");
+    if (parLien) {
+        QVERIFY(QFile::link(dir.filePath("v2"), dir.filePath("g.neuf")));
+        QVERIFY(::rename(QFile::encodeName(dir.filePath("g.neuf")).constData(),
+                         QFile::encodeName(g).constData()) == 0);
+    } else {
+        QVERIFY(QDir().rename(g, dir.filePath("ancienne")));
+        QVERIFY(QDir().rename(dir.filePath("v2"), g));
+    }
+    const Catalogue c2 = lisGalerie(racine, &c1, zero, &surveillance);
+    QCOMPARE(contenu(c2),
+             QStringList({"Animaux/Chats/1.txt: un autre\n", "Animaux/Chiens/2.txt: wif\n"}));
+    QCOMPARE(c2.dossiersRepris, std::size_t(0));
+    ecrit(g + "/Animaux/Chiens/3.txt", "ouaf\n");
+    const Catalogue c3 = lisGalerie(racine, &c2, zero, &surveillance);
+    QCOMPARE(contenu(c3), contenu(lisGalerie(racine)));
+    QCOMPARE(c3.dossiersListes, std::size_t(1));
 }
 
 void TestGaleriesLib::texteDessin_data() {
@@ -1176,8 +1220,7 @@ void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
         const QStringList enPlace = reponses(base), construites = reponses(*neuve);
         QVERIFY(!construites.join("").isEmpty());
         QCOMPARE(enPlace, construites);
-        if (!postgresql)
-            QCOMPARE(base.empreinteIndex(), empreinte(galerie(etats[i])));
+        QCOMPARE(base.empreinteIndex(), empreinte(galerie(etats[i])));
     }
     if (postgresql) {
         // Three changes in place: the fingerprints of before name those rows no more as
@@ -1192,7 +1235,6 @@ void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
                                        &erreur),
                  QString::number(derniere.nbDessins() + derniere.nbSousCategories() +
                                  derniere.categories.size()));
-        return;
     }
     // A start on the index changed in place finds it up to date.
     Service suivant(base, galerie(etats.back()));

@@ -873,13 +873,20 @@ std::vector<Commentaire> BasePostgresql::derniersCommentaires(int limite) {
 
 void BasePostgresql::indexe(const Catalogue& catalogue) {
     auto lignes = std::make_shared<std::vector<LigneIndex>>(lignesIndex(catalogue));
-    const std::string empreinte = empreinteIndexDe(galeries::empreinte(catalogue));
+    const std::string galerie = galeries::empreinte(catalogue);
+    const std::string empreinte = empreinteIndexDe(galerie);
     construitIndex(empreinte, *lignes);
     std::lock_guard v(verrouIndex_);
     empreinte_ = empreinte;
+    empreinteGalerie_ = galerie;
     lignes_ = std::move(lignes);
     catalogue_.reset();
     signale_ = std::chrono::steady_clock::now();
+}
+
+std::string BasePostgresql::empreinteIndex() {
+    std::lock_guard v(verrouIndex_);
+    return empreinteGalerie_;
 }
 
 void BasePostgresql::enService(std::shared_ptr<const Catalogue> catalogue) {
@@ -1105,6 +1112,7 @@ std::optional<std::size_t> BasePostgresql::metsAJourIndex(const Catalogue& avant
     t.valide();
     std::lock_guard v(verrouIndex_);
     empreinte_ = nouvelle;
+    empreinteGalerie_ = empreinteApres;
     // The rows to build it again from come with enService(): no copy of every row here.
     lignes_.reset();
     catalogue_.reset();

@@ -58,6 +58,9 @@ public:
     std::optional<std::size_t> metsAJourIndex(const Catalogue& avant, const Catalogue& apres,
                                               const std::string& empreinteApres) override;
     void enService(std::shared_ptr<const Catalogue> catalogue) override;
+    // empreinte() of the gallery this server's index was last made or found for; empty before
+    // the first indexe(). Another server may drop it meanwhile: a search then builds it again.
+    std::string empreinteIndex() override;
     // Rows' order numbers of a new index go by this step, leaving room for rows put in later.
     static constexpr std::int64_t kPasOrdres = 1024;
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
@@ -147,6 +150,7 @@ private:
 
     std::mutex verrouIndex_;
     std::string empreinte_;
+    std::string empreinteGalerie_; // empreinte_ without what the way of the rows adds
     // Kept to build the index again should it have been dropped as unused.
     std::shared_ptr<const std::vector<LigneIndex>> lignes_;
     std::shared_ptr<const Catalogue> catalogue_; // or the gallery they come from
