@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -135,7 +136,9 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
     "SELECT 1 FROM index_lecteurs WHERE empreinte = $1 AND serveur <> $2"
     " AND vu > now() - interval '1 day' LIMIT 1",
     "DELETE FROM index_lecteurs WHERE vu < now() - interval '1 day'",
-    "SELECT ordre FROM recherche WHERE numero = $1 ORDER BY ordre",
+    // One value rather than a row each: a million rows are that many values for libpq to hold.
+    "SELECT count(*), coalesce(string_agg(ordre::text, ',' ORDER BY ordre), '')"
+    " FROM recherche WHERE numero = $1",
     "DELETE FROM recherche WHERE numero = $1 AND ordre = ANY($2::bigint[])",
     // The rows changed in place are another gallery's: the fingerprint of before still
     // names them (a server that searched them goes on until its rescan), but no server takes
@@ -1047,8 +1050,16 @@ std::optional<std::size_t> BasePostgresql::metsAJourIndex(const Catalogue& avant
         ordres.reserve(anciennes.size());
         {
             const auto r = b->execute(kOrdres, {n});
-            for (int i = 0; i < PQntuples(r.get()); ++i)
-                ordres.push_back(entier(r.get(), i, 0));
+            if (static_cast<std::size_t>(entier(r.get(), 0, 0)) != anciennes.size())
+                return std::nullopt;
+            const char* p = PQgetvalue(r.get(), 0, 1);
+            while (*p) {
+                char* fin = nullptr;
+                ordres.push_back(std::strtoll(p, &fin, 10));
+                if (fin == p || (*fin != ',' && *fin != '\0'))
+                    return std::nullopt;
+                p = *fin == ',' ? fin + 1 : fin;
+            }
         }
         if (ordres.size() != anciennes.size())
             return std::nullopt;
