@@ -78,10 +78,11 @@ EtatFichier etatDe(const struct stat& e) {
 
 // The entries of a folder that are real folders (`dossiers`) or regular files, hidden ones
 // and symbolic links left out, ordered by name; an entry of the other kind is noted as
-// `autreGenre`.
+// `autreGenre`. Without `etats`, the files' states are left empty where the folder's listing
+// tells their kind (they come with the read).
 std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
-                            std::vector<std::string>& avertissements,
-                            const std::string& autreGenre) {
+                            std::vector<std::string>& avertissements, const std::string& autreGenre,
+                            bool etats = true) {
     std::vector<Entree> liste;
     // Each entry looked at from its folder open, not by its whole path walked again.
     const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -102,6 +103,15 @@ std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
         const std::string_view nom = e->d_name;
         if (nom.empty() || nom[0] == '.')
             continue;
+        if (!etats && !dossiers && e->d_type != DT_UNKNOWN) {
+            if (e->d_type == DT_REG)
+                liste.push_back(Entree{std::string(nom), {}});
+            else if (e->d_type == DT_LNK)
+                avertissements.push_back("lien symbolique ignoré : " + utf8(dossier / e->d_name));
+            else if (e->d_type == DT_DIR)
+                avertissements.push_back(autreGenre + ", ignoré : " + utf8(dossier / e->d_name));
+            continue;
+        }
         struct stat etat {};
         if (::fstatat(fd, e->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -199,7 +209,7 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
 // `chemin()` names the file in the warnings: made only for one.
 template <class Chemin>
 bool litFichier(int racine, const Chemin& chemin, const std::string& relatif, std::string& octets,
-                std::vector<std::string>& avert) {
+                std::vector<std::string>& avert, EtatFichier& vu) {
     const int fd = ouvreDessous(racine, relatif);
     if (fd < 0) {
         const int e = errno;
@@ -219,6 +229,7 @@ bool litFichier(int racine, const Chemin& chemin, const std::string& relatif, st
         avert.push_back("pas un fichier ordinaire, ignoré : " + utf8(chemin()));
         return false;
     }
+    vu = etatDe(etat);
     if (static_cast<std::uintmax_t>(etat.st_size) > kTailleMaxDessin) {
         avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin()));
         return false;
@@ -395,8 +406,13 @@ void lis(int base, bool sousDossier, const fs::path& dossier, const CategorieLue
     thread_local std::string octets;
     std::vector<std::string> avert;
     const auto chemin = [&] { return dossier / c.nom / sc.nom / f.nom; };
-    if (litFichier(base, chemin, sousDossier ? f.nom : c.nom + "/" + sc.nom + "/" + f.nom, octets,
-                   avert)) {
+    EtatFichier vu;
+    const bool lu = litFichier(
+        base, chemin, sousDossier ? f.nom : c.nom + "/" + sc.nom + "/" + f.nom, octets, avert, vu);
+    // A listing that left the state out: the file's as it was read.
+    if (f.etat == EtatFichier{})
+        f.etat = vu;
+    if (lu) {
         f.lu = true;
         f.texte = texteDessin(octets, &f.remplaces);
         if (f.remplaces) {
@@ -537,10 +553,9 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             sc.avert = prises[i]->avertissements;
             fichiers = depuisListe(*prises[i]);
         } else {
+            // A first scan compares no state: each file's comes with its read.
             fichiers = entrees(dossier / c.nom / sc.nom, false, sc.avert,
-                               "dossier dans une sous-catégorie");
-            if (aGarder[i])
-                *aGarder[i] = versListe(fichiers, sc.avert, sc.inode);
+                               "dossier dans une sous-catégorie", precedent != nullptr);
         }
         // The same folder in the catalogue before, looked up once for all its files.
         const SousCategorie* ancienne = nullptr;
@@ -584,14 +599,6 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                     f.remplaces = f.ancien->remplaces;
                 }
     });
-    if (surveillance) {
-        for (std::size_t i = 0; i < sous.size(); ++i)
-            if (aGarder[i])
-                surveillance->garde(sous[i].c->nom + "/" + sous[i].sc->nom, std::move(*aGarder[i]));
-        surveillance->termineReleve();
-    }
-    prises.clear();
-    aGarder.clear();
     // The files to read, a sub-category's together: its folder opened once (below the
     // gallery, following no link), each file from there.
     struct ALire {
@@ -629,6 +636,25 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
     cat.fichiersLus = lus;
     aLire.clear();
     aLire.shrink_to_fit();
+    // The listings kept for the next scan, with the states the reads saw.
+    if (surveillance) {
+        surLesCoeurs(sous.size(), [&](std::size_t i) {
+            if (!aGarder[i])
+                return;
+            const SousLue& sc = *sous[i].sc;
+            std::vector<Entree> liste;
+            liste.reserve(sc.fichiers.size());
+            for (const auto& f : sc.fichiers)
+                liste.push_back(Entree{f.nom, f.etat});
+            *aGarder[i] = versListe(liste, sc.avert, sc.inode);
+        });
+        for (std::size_t i = 0; i < sous.size(); ++i)
+            if (aGarder[i])
+                surveillance->garde(sous[i].c->nom + "/" + sous[i].sc->nom, std::move(*aGarder[i]));
+        surveillance->termineReleve();
+    }
+    prises.clear();
+    aGarder.clear();
 
     std::vector<std::string> avert = std::move(avertRacine);
     Omissions omis;
