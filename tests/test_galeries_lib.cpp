@@ -38,7 +38,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <tuple>
 
 #include <fcntl.h>
