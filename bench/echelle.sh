@@ -10,7 +10,8 @@
 #   GALERIES_ECHELLE=DIR           where the galleries are made (default the build folder's
 #                                  bench/), to share them between two builds
 # The floors: every drawing file read on one core (bench_lecture, pinned), for both starts; `find | wc
-# -l` for a rescan of an unchanged gallery; the one file read for a rescan after one change.
+# -l` for a rescan of an unchanged gallery; the one file read for a rescan after one change; the
+# drawings' text for the catalogue's heap (bench_catalogue, when the build has it).
 set -euo pipefail
 RACINE="$(cd "$(dirname "$0")/.." && pwd)"
 TAILLES="${1:-10000 100000 1000000}"
@@ -38,6 +39,7 @@ chrono() {
     done | meilleur
 }
 LECTURE="${LECTURE:-$BUILD/bin/bench_lecture}"
+CATALOGUE="${CATALOGUE:-$BUILD/bin/bench_catalogue}"
 lis_tout() { taskset -c "$PREMIER_COEUR" "$LECTURE" "$1"; }
 compte() { find "$1" | wc -l; }
 
@@ -121,6 +123,10 @@ for stockage in $STOCKAGES; do
             "SIGHUP, un dessin changé (puis rendu)" "$change, $change2" "$un" "—"
         printf '  %-40s %s → %s / %s Mio (rapport %s)\n' "mémoire résidente, départ → 2 / 4 SIGHUP" \
             "$rss0" "$rss2" "$rss4" "$(rapport "$rss4" "$rss0")"
+        if [ "$stockage" = sqlite ] && [ -x "$CATALOGUE" ]; then
+            printf '  %-40s %s\n' "tas du catalogue / textes" \
+                "$(taskset -c "$CPU_SERVEUR" "$CATALOGUE" "$G")"
+        fi
         cp "$TRAVAIL/original.txt" "$CIBLE"
     done
 done

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery server's parts that need no network: query reading, gallery scan and file-name
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
+#include "basedetest.h"
 #include "cp1252.h"
 #include "galerie/catalogue.h"
+#include "galerie/surveillance.h"
 #include "http/datehttp.h"
 #include "http/etiquette.h"
 #include "http/mandataire.h"
@@ -14,6 +16,7 @@
 #include "protocole/reponses.h"
 #include "protocole/requete.h"
 #include "protocole/service.h"
+#include "stockage/postgresql/basepostgresql.h"
 #include "stockage/recherche.h"
 #include "stockage/reserve.h"
 #include "stockage/sqlite/basesqlite.h"
@@ -88,6 +91,10 @@ private slots:
     void reseaux();
     void relectureDesChangements();
     void relectureSansDatesSures();
+    void relectureSurveillee_data();
+    void relectureSurveillee();
+    void relectureGalerieRemplacee_data();
+    void relectureGalerieRemplacee();
     void masqueAdresses_data();
     void masqueAdresses();
     void ouvertureSansLien_data();
@@ -108,6 +115,7 @@ private slots:
     void empreinteGalerie();
     void indexSeulementSiChange();
     void indexDAvantReconstruit();
+    void indexEnPlaceCommeReconstruit_data();
     void indexEnPlaceCommeReconstruit();
     void classementCommeBm25_data();
     void classementCommeBm25();
@@ -510,6 +518,148 @@ void TestGaleriesLib::relectureSansDatesSures() {
     QCOMPARE(contenu(c2), contenu(c1));
     const Catalogue c3 = lisGalerie(g.toStdString(), nullptr, std::chrono::nanoseconds(0));
     QCOMPARE(c3.fichiersLus, std::size_t(2));
+}
+
+// A rescan told by the kernel which folders changed lists only those, and sees every change
+// a rescan looking at every file sees: through the watcher, past its limit of folders (each
+// folder then looked at file by file), and without it.
+void TestGaleriesLib::relectureSurveillee_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("surveillée") << 0;
+    QTest::newRow("limite des surveillances atteinte") << 1;
+    QTest::newRow("sans surveillance") << 2;
+}
+
+void TestGaleriesLib::relectureSurveillee() {
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    ecrit(g + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(g + "/Animaux/Chats/2.txt", "deux\n");
+    ecrit(g + "/Animaux/Chats/3.txt", "trois\n");
+    ecrit(g + "/Animaux/Chats/4.txt", "quatre\n");
+    ecrit(g + "/Animaux/Chats/5.txt", "cinq\n");
+    ecrit(g + "/Animaux/Chiens/1.txt", "wouf\n");
+    ecrit(g + "/Cadres/Unicode/1.txt", "┌┐\n");
+    ecrit(g + "/Cadres/Unicode/notes.txt", "pas un dessin\n");
+    ecrit(g + "/Vieux/Trucs/1.txt", "vieux\n");
+    const std::string racine = g.toStdString();
+    std::optional<Surveillance> surveillance;
+    if (mode == 0)
+        surveillance.emplace(racine);
+    else if (mode == 1)
+        surveillance.emplace(racine, 0);
+    Surveillance* s = surveillance ? &*surveillance : nullptr;
+    const auto zero = std::chrono::nanoseconds(0);
+    if (mode == 0)
+        QVERIFY(s->active());
+
+    const Catalogue c1 = lisGalerie(racine, nullptr, zero, s);
+    QCOMPARE(c1.fichiersLus, std::size_t(8));
+    // The gallery's folder, three categories, four sub-categories.
+    QCOMPARE(c1.dossiersListes, std::size_t(8));
+    QCOMPARE(c1.dossiersRepris, std::size_t(0));
+    QCOMPARE(contenu(c1), contenu(lisGalerie(racine)));
+
+    const Catalogue c2 = lisGalerie(racine, &c1, zero, s);
+    QCOMPARE(c2.fichiersLus, std::size_t(0));
+    QCOMPARE(contenu(c2), contenu(c1));
+    QCOMPARE(c2.avertissements, c1.avertissements);
+    QCOMPARE(c2.dossiersListes, mode == 0 ? std::size_t(0) : std::size_t(8));
+    QCOMPARE(c2.dossiersRepris, mode == 0 ? std::size_t(8) : std::size_t(0));
+
+    ecrit(g + "/Animaux/Chats/1.txt", "un, plus long\n");
+    // The same size, the time put back.
+    struct stat avant {};
+    QVERIFY(::stat(QFile::encodeName(g + "/Animaux/Chats/2.txt").constData(), &avant) == 0);
+    ecrit(g + "/Animaux/Chats/2.txt", "DEUX\n");
+    const timespec temps[2] = {avant.st_atim, avant.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(g + "/Animaux/Chats/2.txt").constData(), temps,
+                        0) == 0);
+    QVERIFY(QFile::remove(g + "/Animaux/Chats/3.txt"));
+    QVERIFY(QFile::rename(g + "/Animaux/Chats/4.txt", g + "/Animaux/Chats/40.txt"));
+    ecrit(g + "/Animaux/Chats/6.txt", "six\n");
+    QVERIFY(QDir().rename(g + "/Animaux/Chiens", g + "/Animaux/Loups"));
+    ecrit(g + "/Plantes/Fleurs/1.txt", "fleur\n");
+    QVERIFY(QDir(g + "/Vieux").removeRecursively());
+    const Catalogue c3 = lisGalerie(racine, &c2, zero, s);
+    const QStringList attendu{
+        "Animaux/Chats/1.txt: un, plus long\n", "Animaux/Chats/2.txt: DEUX\n",
+        "Animaux/Chats/5.txt: cinq\n",          "Animaux/Chats/6.txt: six\n",
+        "Animaux/Chats/40.txt: quatre\n",       "Animaux/Loups/1.txt: wouf\n",
+        "Cadres/Unicode/1.txt: ++\n",           "Plantes/Fleurs/1.txt: fleur\n"};
+    QCOMPARE(contenu(c3), attendu);
+    // 1, 2, 6, 40, the wolf and the flower read; 5 and the frame taken as they were.
+    QCOMPARE(c3.fichiersLus, std::size_t(6));
+    QCOMPARE(c3.fichiersRepris, std::size_t(2));
+    if (mode == 0) {
+        // The gallery's folder, Animaux, Chats, Loups, Plantes, Fleurs; Cadres and its
+        // sub-category as they were.
+        QCOMPARE(c3.dossiersListes, std::size_t(6));
+        QCOMPARE(c3.dossiersRepris, std::size_t(2));
+    }
+    // What a scan from nothing finds, to the fingerprint and the warnings.
+    const Catalogue entier = lisGalerie(racine);
+    QCOMPARE(contenu(c3), contenu(entier));
+    QCOMPARE(empreinte(c3), empreinte(entier));
+    QCOMPARE(c3.avertissements, entier.avertissements);
+    QVERIFY(!c3.sousCategorie("Animaux/Chiens"));
+    QVERIFY(!c3.sousCategorie("Vieux/Trucs"));
+    QVERIFY(c3.texteUnicode(*c3.dessin("Cadres/Unicode/1.txt")));
+
+    // A folder put back under a name it had, and a sub-category emptied.
+    QVERIFY(QDir().rename(g + "/Animaux/Loups", g + "/Animaux/Chiens"));
+    QVERIFY(QFile::remove(g + "/Plantes/Fleurs/1.txt"));
+    const Catalogue c4 = lisGalerie(racine, &c3, zero, s);
+    const Catalogue entier4 = lisGalerie(racine);
+    QCOMPARE(contenu(c4), contenu(entier4));
+    QCOMPARE(c4.avertissements, entier4.avertissements);
+    QVERIFY(c4.dessin("Animaux/Chiens/1.txt"));
+    QVERIFY(!c4.sousCategorie("Plantes/Fleurs"));
+    if (mode == 0)
+        QCOMPARE(s->dossiersSuivis(), std::size_t(8));
+}
+
+// The gallery's folder swapped for another of the same name: renamed over (its watch hears
+// it go), or a link to it pointed elsewhere, as deployments do (nothing the watches hear).
+// Either way the rescan takes the new one whole, and watches it from then on.
+void TestGaleriesLib::relectureGalerieRemplacee_data() {
+    QTest::addColumn<bool>("parLien");
+    QTest::newRow("dossier renommé") << false;
+    QTest::newRow("lien changé") << true;
+}
+
+void TestGaleriesLib::relectureGalerieRemplacee() {
+    QFETCH(bool, parLien);
+    QTemporaryDir dir;
+    const QString g = dir.filePath("g");
+    const QString v1 = parLien ? dir.filePath("v1") : g;
+    ecrit(v1 + "/Animaux/Chats/1.txt", "un\n");
+    ecrit(v1 + "/Animaux/Chiens/1.txt", "wouf\n");
+    if (parLien)
+        QVERIFY(QFile::link(v1, g));
+    const std::string racine = g.toStdString();
+    Surveillance surveillance(racine);
+    const auto zero = std::chrono::nanoseconds(0);
+    const Catalogue c1 = lisGalerie(racine, nullptr, zero, &surveillance);
+    ecrit(dir.filePath("v2") + "/Animaux/Chats/1.txt", "un autre\n");
+    ecrit(dir.filePath("v2") + "/Animaux/Chiens/2.txt", "wif\n");
+    if (parLien) {
+        QVERIFY(QFile::link(dir.filePath("v2"), dir.filePath("g.neuf")));
+        QVERIFY(::rename(QFile::encodeName(dir.filePath("g.neuf")).constData(),
+                         QFile::encodeName(g).constData()) == 0);
+    } else {
+        QVERIFY(QDir().rename(g, dir.filePath("ancienne")));
+        QVERIFY(QDir().rename(dir.filePath("v2"), g));
+    }
+    const Catalogue c2 = lisGalerie(racine, &c1, zero, &surveillance);
+    QCOMPARE(contenu(c2),
+             QStringList({"Animaux/Chats/1.txt: un autre\n", "Animaux/Chiens/2.txt: wif\n"}));
+    QCOMPARE(c2.dossiersRepris, std::size_t(0));
+    ecrit(g + "/Animaux/Chiens/3.txt", "ouaf\n");
+    const Catalogue c3 = lisGalerie(racine, &c2, zero, &surveillance);
+    QCOMPARE(contenu(c3), contenu(lisGalerie(racine)));
+    QCOMPARE(c3.dossiersListes, std::size_t(1));
 }
 
 void TestGaleriesLib::texteDessin_data() {
@@ -1009,10 +1159,32 @@ Dessins serie(long premier, long dernier, const std::string& texte) {
 // Rescans that change drawings, add, remove and rename them, add and remove sub-categories and
 // categories: the index changed in place answers every search as one built anew from the same
 // gallery, to the byte (order of equal ranks included). When the rows that came find no room
-// among the others, it is built anew.
+// among the others, it is built anew. On both storages.
+void TestGaleriesLib::indexEnPlaceCommeReconstruit_data() {
+    QTest::addColumn<bool>("postgresql");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("PostgreSQL") << true;
+}
+
 void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
+    QFETCH(bool, postgresql);
+    if (postgresql && !lumenar::test::postgresqlAbsent().isEmpty())
+        QSKIP(qPrintable(lumenar::test::postgresqlAbsent()));
     QTemporaryDir dossier;
-    BaseSqlite base(dossier.filePath(QStringLiteral("base.sqlite")).toStdString(), 2);
+    std::vector<std::unique_ptr<lumenar::test::BaseDeTest>> bases;
+    // A storage of its own, empty.
+    const auto ouvre = [&](const QTemporaryDir& d) -> std::unique_ptr<Stockage> {
+        if (!postgresql)
+            return std::make_unique<BaseSqlite>(
+                d.filePath(QStringLiteral("base.sqlite")).toStdString(), 2);
+        bases.push_back(std::make_unique<lumenar::test::BaseDeTest>());
+        QString erreur;
+        if (!bases.back()->cree(&erreur))
+            qFatal("%s", qPrintable(erreur));
+        return std::make_unique<BasePostgresql>(bases.back()->uri().toStdString(), 2);
+    };
+    const std::unique_ptr<Stockage> stockage = ouvre(dossier);
+    Stockage& base = *stockage;
     std::vector<std::vector<std::pair<std::string, Dessins>>> etats;
     Dessins chats = serie(1, 600, "chat");
     chats.erase(chats.begin() + 19); // 20
@@ -1080,12 +1252,26 @@ void TestGaleriesLib::indexEnPlaceCommeReconstruit() {
     for (std::size_t i = 1; i < etats.size(); ++i) {
         QCOMPARE(QString::fromStdString(service.remplace(galerie(etats[i]))), attendus[int(i) - 1]);
         QTemporaryDir autre;
-        BaseSqlite neuve(autre.filePath(QStringLiteral("base.sqlite")).toStdString(), 1);
-        neuve.indexe(galerie(etats[i]));
-        const QStringList enPlace = reponses(base), construites = reponses(neuve);
+        const std::unique_ptr<Stockage> neuve = ouvre(autre);
+        neuve->indexe(galerie(etats[i]));
+        const QStringList enPlace = reponses(base), construites = reponses(*neuve);
         QVERIFY(!construites.join("").isEmpty());
         QCOMPARE(enPlace, construites);
         QCOMPARE(base.empreinteIndex(), empreinte(galerie(etats[i])));
+    }
+    if (postgresql) {
+        // Three changes in place: the fingerprints of before name those rows no more as
+        // their galleries'. The last one built anew: its own rows, the last gallery's.
+        QString erreur;
+        QCOMPARE(
+            bases.front()->valeur("SELECT count(*) FROM index_recherche WHERE NOT exact", &erreur),
+            QStringLiteral("3"));
+        const Catalogue derniere = galerie(etats.back());
+        QCOMPARE(bases.front()->valeur("SELECT count(*) FROM recherche WHERE numero ="
+                                       " (SELECT max(numero) FROM index_recherche)",
+                                       &erreur),
+                 QString::number(derniere.nbDessins() + derniere.nbSousCategories() +
+                                 derniere.categories.size()));
     }
     // A start on the index changed in place finds it up to date.
     Service suivant(base, galerie(etats.back()));

@@ -2,6 +2,7 @@
 // galeries-serveur: serves a gallery folder to the Lumenar ASCII browser over HTTP.
 #include "aiguillage/aiguillage.h"
 #include "galerie/catalogue.h"
+#include "galerie/surveillance.h"
 #include "http/coeurs.h"
 #include "http/mandataire.h"
 #include "http/serveurhttp.h"
@@ -402,8 +403,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<galeries::Stockage> base;
     std::unique_ptr<galeries::Service> service;
     galeries::Catalogue premier;
+    std::unique_ptr<galeries::Surveillance> surveillance;
     try {
-        premier = galeries::lisGalerie(o.galerie);
+        // What changed in the gallery between two SIGHUPs, so that a rescan looks at those
+        // folders only; --relecture-complete looks at every file and reads it.
+        if (!o.relectureComplete)
+            surveillance = std::make_unique<galeries::Surveillance>(o.galerie);
+        premier =
+            galeries::lisGalerie(o.galerie, nullptr, std::chrono::seconds(2), surveillance.get());
         // One connection for each thread that may query at once, the rescans included: a
         // network thread never waits for a connection held by a long search.
         base = galeries::ouvreStockage(
@@ -471,11 +478,14 @@ int main(int argc, char** argv) {
                     // the swap so that it is freed there.
                     const auto avant = service->catalogue();
                     return galeries::lisGalerie(o.galerie,
-                                                o.relectureComplete ? nullptr : avant.get());
+                                                o.relectureComplete ? nullptr : avant.get(),
+                                                std::chrono::seconds(2), surveillance.get());
                 }();
-                const std::string lus = "Fichiers de dessin : " + std::to_string(relu.fichiersLus) +
-                                        " lus, " + std::to_string(relu.fichiersRepris) +
-                                        " repris tels quels.";
+                const std::string lus =
+                    "Fichiers de dessin : " + std::to_string(relu.fichiersLus) + " lus, " +
+                    std::to_string(relu.fichiersRepris) +
+                    " repris tels quels ; dossiers : " + std::to_string(relu.dossiersListes) +
+                    " relus, " + std::to_string(relu.dossiersRepris) + " inchangés.";
                 const std::string index = service->remplace(std::move(relu));
                 galeries::journal("Galerie relue.");
                 galeries::journal(lus);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "galerie/catalogue.h"
+#include "galerie/surveillance.h"
 
 #include "cp1252.h"
 
@@ -17,6 +18,7 @@
 #include <linux/openat2.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <set>
 #include <stdexcept>
@@ -76,10 +78,11 @@ EtatFichier etatDe(const struct stat& e) {
 
 // The entries of a folder that are real folders (`dossiers`) or regular files, hidden ones
 // and symbolic links left out, ordered by name; an entry of the other kind is noted as
-// `autreGenre`.
+// `autreGenre`. Without `etats`, the files' states are left empty where the folder's listing
+// tells their kind (they come with the read).
 std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
-                            std::vector<std::string>& avertissements,
-                            const std::string& autreGenre) {
+                            std::vector<std::string>& avertissements, const std::string& autreGenre,
+                            bool etats = true) {
     std::vector<Entree> liste;
     // Each entry looked at from its folder open, not by its whole path walked again.
     const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -100,6 +103,15 @@ std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
         const std::string_view nom = e->d_name;
         if (nom.empty() || nom[0] == '.')
             continue;
+        if (!etats && !dossiers && e->d_type != DT_UNKNOWN) {
+            if (e->d_type == DT_REG)
+                liste.push_back(Entree{std::string(nom), {}});
+            else if (e->d_type == DT_LNK)
+                avertissements.push_back("lien symbolique ignoré : " + utf8(dossier / e->d_name));
+            else if (e->d_type == DT_DIR)
+                avertissements.push_back(autreGenre + ", ignoré : " + utf8(dossier / e->d_name));
+            continue;
+        }
         struct stat etat {};
         if (::fstatat(fd, e->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -126,6 +138,59 @@ std::vector<Entree> entrees(const fs::path& dossier, bool dossiers,
     return triee;
 }
 
+ListeDossier versListe(const std::vector<Entree>& liste, std::vector<std::string> avert,
+                       std::uint64_t inode) {
+    ListeDossier l;
+    std::size_t taille = 0;
+    for (const auto& e : liste)
+        taille += e.nom.size() + 1;
+    l.noms.reserve(taille);
+    l.etats.reserve(liste.size());
+    for (const auto& e : liste) {
+        l.noms.append(e.nom).push_back('\0');
+        l.etats.push_back(e.etat);
+    }
+    l.avertissements = std::move(avert);
+    l.inode = inode;
+    return l;
+}
+
+std::vector<Entree> depuisListe(const ListeDossier& l) {
+    std::vector<Entree> liste;
+    liste.reserve(l.etats.size());
+    std::size_t debut = 0;
+    for (const auto& etat : l.etats) {
+        const std::size_t fin = l.noms.find('\0', debut);
+        liste.push_back(Entree{l.noms.substr(debut, fin - debut), etat});
+        debut = fin + 1;
+    }
+    return liste;
+}
+
+// A folder's entries, as entrees() gives them, taken from the scan before when `surveillance`
+// says nothing changed in it (then its warnings are that listing's).
+std::vector<Entree> entreesSuivies(Surveillance* surveillance, const std::string& relatif,
+                                   std::uint64_t inode, const fs::path& dossier, bool dossiers,
+                                   std::vector<std::string>& avertissements,
+                                   const std::string& autreGenre, std::size_t& listes,
+                                   std::size_t& repris) {
+    if (surveillance)
+        if (const ListeDossier* l = surveillance->liste(relatif, inode)) {
+            ++repris;
+            avertissements.insert(avertissements.end(), l->avertissements.begin(),
+                                  l->avertissements.end());
+            return depuisListe(*l);
+        }
+    const bool suivi = surveillance && surveillance->suit(relatif);
+    std::vector<std::string> siens;
+    auto liste = entrees(dossier, dossiers, siens, autreGenre);
+    ++listes;
+    if (suivi)
+        surveillance->garde(relatif, versListe(liste, siens, inode));
+    avertissements.insert(avertissements.end(), siens.begin(), siens.end());
+    return liste;
+}
+
 // Two folders whose public names meet ("a:b" and "a-b") stay apart: the later one gets
 // " (2)", " (3)"…
 std::string nomUnique(std::string nom, std::set<std::string>& pris) {
@@ -141,15 +206,17 @@ std::string nomUnique(std::string nom, std::set<std::string>& pris) {
 // Reads the drawing `relatif` ("a/b/7.txt", names as on disk) of the gallery open as
 // `racine`. What was listed a moment ago may have been swapped for a link since: the open
 // follows none, and what it gives is checked to be a regular file before it is read.
-bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, std::string& octets,
-                std::vector<std::string>& avert) {
+// `chemin()` names the file in the warnings: made only for one.
+template <class Chemin>
+bool litFichier(int racine, const Chemin& chemin, const std::string& relatif, std::string& octets,
+                std::vector<std::string>& avert, EtatFichier& vu) {
     const int fd = ouvreDessous(racine, relatif);
     if (fd < 0) {
         const int e = errno;
         if (e == ELOOP || e == EXDEV)
-            avert.push_back("lien symbolique ignoré : " + utf8(chemin));
+            avert.push_back("lien symbolique ignoré : " + utf8(chemin()));
         else
-            avert.push_back("illisible : " + utf8(chemin) + " (" +
+            avert.push_back("illisible : " + utf8(chemin()) + " (" +
                             std::generic_category().message(e) + ")");
         return false;
     }
@@ -159,11 +226,12 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
     } fermeture{fd};
     struct stat etat {};
     if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
-        avert.push_back("pas un fichier ordinaire, ignoré : " + utf8(chemin));
+        avert.push_back("pas un fichier ordinaire, ignoré : " + utf8(chemin()));
         return false;
     }
+    vu = etatDe(etat);
     if (static_cast<std::uintmax_t>(etat.st_size) > kTailleMaxDessin) {
-        avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin));
+        avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin()));
         return false;
     }
     // The file may grow while it is read: one byte more than allowed is enough to know.
@@ -172,7 +240,7 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
     for (;;) {
         if (lus == octets.size()) {
             if (octets.size() > kTailleMaxDessin) {
-                avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin));
+                avert.push_back("trop grand (plus de 1 Mio), ignoré : " + utf8(chemin()));
                 return false;
             }
             octets.resize(std::min(octets.size() * 2, kTailleMaxDessin + 1));
@@ -181,12 +249,15 @@ bool litFichier(int racine, const fs::path& chemin, const std::string& relatif, 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            avert.push_back("erreur de lecture : " + utf8(chemin));
+            avert.push_back("erreur de lecture : " + utf8(chemin()));
             return false;
         }
         if (n == 0)
             break;
         lus += static_cast<std::size_t>(n);
+        // Short of what was asked: the end of a regular file, no need to ask again.
+        if (lus < octets.size())
+            break;
     }
     octets.resize(lus);
     return true;
@@ -322,8 +393,10 @@ struct Fichier {
 };
 
 struct SousLue {
-    std::string nom;                // as on disk
-    std::vector<std::string> avert; // of its listing
+    std::string nom;                        // as on disk
+    std::uint64_t inode = 0;                // of its folder
+    const SousCategorie* reprise = nullptr; // the same drawings in the catalogue before
+    std::vector<std::string> avert;         // of its listing
     std::vector<Fichier> fichiers;
 };
 
@@ -333,12 +406,21 @@ struct CategorieLue {
     std::vector<SousLue> sous;
 };
 
-void lis(int racine, const fs::path& dossier, const CategorieLue& c, const SousLue& sc,
-         Fichier& f) {
-    std::string octets;
+// `base` is the sub-category's folder open (its files named alone), or the gallery's when it
+// could not be opened so (its files named from there, so that the reason is theirs).
+void lis(int base, bool sousDossier, const fs::path& dossier, const CategorieLue& c,
+         const SousLue& sc, Fichier& f) {
+    // The bytes read, in a buffer each thread keeps from one file to the next.
+    thread_local std::string octets;
     std::vector<std::string> avert;
-    const fs::path chemin = dossier / c.nom / sc.nom / f.nom;
-    if (litFichier(racine, chemin, c.nom + "/" + sc.nom + "/" + f.nom, octets, avert)) {
+    const auto chemin = [&] { return dossier / c.nom / sc.nom / f.nom; };
+    EtatFichier vu;
+    const bool lu = litFichier(
+        base, chemin, sousDossier ? f.nom : c.nom + "/" + sc.nom + "/" + f.nom, octets, avert, vu);
+    // A listing that left the state out: the file's as it was read.
+    if (f.etat == EtatFichier{})
+        f.etat = vu;
+    if (lu) {
         f.lu = true;
         f.texte = texteDessin(octets, &f.remplaces);
         if (f.remplaces) {
@@ -377,7 +459,7 @@ template <class Travail> void surLesCoeurs(std::size_t n, Travail travail) {
 } // namespace
 
 Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
-                     std::chrono::nanoseconds marge) {
+                     std::chrono::nanoseconds marge, Surveillance* surveillance) {
     std::error_code ec;
     if (!fs::is_directory(dossier, ec))
         throw std::runtime_error("Dossier de galerie introuvable : " + utf8(dossier));
@@ -406,12 +488,11 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                     avant.emplace(sc.dossier, &sc);
         fiableAvant = precedent->debutLecture - marge.count();
     }
-    const auto inchange = [&](const std::string& sousDossier, long numero,
+    const auto inchange = [&](const SousCategorie* ancienne, long numero,
                               const EtatFichier& etat) -> const Dessin* {
-        const auto it = avant.find(sousDossier);
-        if (it == avant.end())
+        if (!ancienne)
             return nullptr;
-        const auto& ds = it->second->dessins;
+        const auto& ds = ancienne->dessins;
         const auto d = std::lower_bound(ds.begin(), ds.end(), numero,
                                         [](const Dessin& x, long n) { return x.numero < n; });
         if (d == ds.end() || d->numero != numero || !(d->etat == etat) ||
@@ -422,14 +503,28 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
 
     // The folders listed first, one after the other; then the files read on every core; then
     // the catalogue put together in the listing's order, warnings included.
+    std::uint64_t inodeRacine = 0;
+    {
+        struct stat etat {};
+        if (::fstat(racine, &etat) == 0)
+            inodeRacine = static_cast<std::uint64_t>(etat.st_ino);
+    }
+    if (surveillance)
+        surveillance->commenceReleve(inodeRacine);
     std::vector<std::string> avertRacine;
     std::vector<CategorieLue> lues;
-    for (auto& e1 : entrees(dossier, true, avertRacine, "fichier hors d'une sous-catégorie")) {
+    for (auto& e1 : entreesSuivies(surveillance, {}, inodeRacine, dossier, true, avertRacine,
+                                   "fichier hors d'une sous-catégorie", cat.dossiersListes,
+                                   cat.dossiersRepris)) {
         CategorieLue& c = lues.emplace_back();
         c.nom = std::move(e1.nom);
-        for (auto& e2 :
-             entrees(dossier / c.nom, true, c.avert, "fichier hors d'une sous-catégorie"))
-            c.sous.emplace_back().nom = std::move(e2.nom);
+        for (auto& e2 : entreesSuivies(surveillance, c.nom, e1.etat.inode, dossier / c.nom, true,
+                                       c.avert, "fichier hors d'une sous-catégorie",
+                                       cat.dossiersListes, cat.dossiersRepris)) {
+            SousLue& sc = c.sous.emplace_back();
+            sc.nom = std::move(e2.nom);
+            sc.inode = e2.etat.inode;
+        }
     }
     struct Place {
         const CategorieLue* c;
@@ -439,13 +534,41 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
     for (auto& c : lues)
         for (auto& sc : c.sous)
             sous.push_back(Place{&c, &sc});
+    // The listings kept from the scan before, and the folders to list watched first: one
+    // thread asks the watcher, then every core lists.
+    std::vector<const ListeDossier*> prises(sous.size(), nullptr);
+    std::vector<std::optional<ListeDossier>> aGarder(sous.size());
+    if (surveillance)
+        for (std::size_t i = 0; i < sous.size(); ++i) {
+            const std::string relatif = sous[i].c->nom + "/" + sous[i].sc->nom;
+            prises[i] = surveillance->liste(relatif, sous[i].sc->inode);
+            if (prises[i])
+                ++cat.dossiersRepris;
+            else if (surveillance->suit(relatif))
+                aGarder[i].emplace();
+        }
+    cat.dossiersListes +=
+        sous.size() -
+        static_cast<std::size_t>(std::count_if(prises.begin(), prises.end(),
+                                               [](const ListeDossier* l) { return l != nullptr; }));
     // Each sub-category's files listed, their states looked at, the unchanged texts taken.
     surLesCoeurs(sous.size(), [&](std::size_t i) {
         const CategorieLue& c = *sous[i].c;
         SousLue& sc = *sous[i].sc;
         const std::string sousDossier = c.nom + "/" + sc.nom;
-        auto fichiers =
-            entrees(dossier / c.nom / sc.nom, false, sc.avert, "dossier dans une sous-catégorie");
+        std::vector<Entree> fichiers;
+        if (prises[i]) {
+            sc.avert = prises[i]->avertissements;
+            fichiers = depuisListe(*prises[i]);
+        } else {
+            // A first scan compares no state: each file's comes with its read.
+            fichiers = entrees(dossier / c.nom / sc.nom, false, sc.avert,
+                               "dossier dans une sous-catégorie", precedent != nullptr);
+        }
+        // The same folder in the catalogue before, looked up once for all its files.
+        const SousCategorie* ancienne = nullptr;
+        if (const auto it = avant.find(sousDossier); it != avant.end())
+            ancienne = it->second;
         sc.fichiers.resize(fichiers.size());
         for (std::size_t k = 0; k < fichiers.size(); ++k) {
             Fichier& f = sc.fichiers[k];
@@ -454,29 +577,92 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             f.numero = finitParTxt(f.nom, false)
                            ? litNumero(std::string_view(f.nom).substr(0, f.nom.size() - 4), false)
                            : -1;
-            if (f.numero >= 0 && (f.ancien = inchange(sousDossier, f.numero, f.etat))) {
-                f.texte = f.ancien->texte;
-                f.remplaces = f.ancien->remplaces;
-            }
+            if (f.numero >= 0)
+                f.ancien = inchange(ancienne, f.numero, f.etat);
         }
+        // Every drawing as it was, one file each: the block of before is taken whole.
+        if (ancienne) {
+            const ListeDessins& anciens = ancienne->dessins;
+            std::vector<bool> vus(anciens.size(), false);
+            bool tous = true;
+            std::size_t n = 0;
+            for (const Fichier& f : sc.fichiers) {
+                if (f.numero < 0)
+                    continue;
+                const auto k = f.ancien ? static_cast<std::size_t>(f.ancien - anciens.begin()) : 0;
+                if (!f.ancien || vus[k]) {
+                    tous = false;
+                    break;
+                }
+                vus[k] = true;
+                ++n;
+            }
+            if (tous && n == anciens.size() && n > 0)
+                sc.reprise = ancienne;
+        }
+        if (!sc.reprise)
+            for (Fichier& f : sc.fichiers)
+                if (f.ancien) {
+                    f.texte = f.ancien->texte;
+                    f.remplaces = f.ancien->remplaces;
+                }
     });
+    // The files to read, a sub-category's together: its folder opened once (below the
+    // gallery, following no link), each file from there.
     struct ALire {
         const CategorieLue* c;
-        const SousLue* sc;
-        Fichier* f;
+        SousLue* sc;
     };
     std::vector<ALire> aLire;
     for (auto& c : lues)
         for (auto& sc : c.sous)
-            for (auto& f : sc.fichiers)
-                if (f.numero >= 0 && !f.ancien)
-                    aLire.push_back(ALire{&c, &sc, &f});
+            if (std::any_of(sc.fichiers.begin(), sc.fichiers.end(),
+                            [](const Fichier& f) { return f.numero >= 0 && !f.ancien; }))
+                aLire.push_back(ALire{&c, &sc});
+    std::atomic<std::size_t> lus{0};
     surLesCoeurs(aLire.size(), [&](std::size_t i) {
-        lis(racine, dossier, *aLire[i].c, *aLire[i].sc, *aLire[i].f);
+        const CategorieLue& c = *aLire[i].c;
+        SousLue& sc = *aLire[i].sc;
+        const int fd = ouvreDessous(racine, c.nom + "/" + sc.nom);
+        struct stat etat {};
+        const bool ouvert = fd >= 0 && ::fstat(fd, &etat) == 0 && S_ISDIR(etat.st_mode);
+        struct Fermeture {
+            int fd;
+            ~Fermeture() {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } fermeture{fd};
+        std::size_t n = 0;
+        for (auto& f : sc.fichiers)
+            if (f.numero >= 0 && !f.ancien) {
+                lis(ouvert ? fd : racine, ouvert, dossier, c, sc, f);
+                ++n;
+            }
+        lus += n;
     });
-    cat.fichiersLus = aLire.size();
+    cat.fichiersLus = lus;
     aLire.clear();
     aLire.shrink_to_fit();
+    // The listings kept for the next scan, with the states the reads saw.
+    if (surveillance) {
+        surLesCoeurs(sous.size(), [&](std::size_t i) {
+            if (!aGarder[i])
+                return;
+            const SousLue& sc = *sous[i].sc;
+            std::vector<Entree> liste;
+            liste.reserve(sc.fichiers.size());
+            for (const auto& f : sc.fichiers)
+                liste.push_back(Entree{f.nom, f.etat});
+            *aGarder[i] = versListe(liste, sc.avert, sc.inode);
+        });
+        for (std::size_t i = 0; i < sous.size(); ++i)
+            if (aGarder[i])
+                surveillance->garde(sous[i].c->nom + "/" + sous[i].sc->nom, std::move(*aGarder[i]));
+        surveillance->termineReleve();
+    }
+    prises.clear();
+    aGarder.clear();
 
     std::vector<std::string> avert = std::move(avertRacine);
     Omissions omis;
@@ -501,11 +687,29 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             const SousLue* sc;
             std::vector<Dessin> dessins;
             std::vector<std::string> unicodes; // beside each drawing, mostly empty
+            const SousCategorie* reprise;      // its drawings, taken whole from before
         };
         std::vector<Pleine> pleines;
         for (auto& sl : lue.sous) {
             const fs::path dossierSous = dossierCategorie / sl.nom;
             std::move(sl.avert.begin(), sl.avert.end(), std::back_inserter(avert));
+            if (sl.reprise) {
+                // What the loop below says of its files, without their texts.
+                for (const auto& f : sl.fichiers) {
+                    if (f.numero < 0)
+                        avert.push_back("pas un dessin (n.txt attendu), ignoré : " +
+                                        utf8(dossierSous / f.nom));
+                    else if (f.ancien->remplaces)
+                        avert.push_back("caractères hors de Windows-1252 (la page web les "
+                                        "montre, le navigateur en reçoit des équivalents) : " +
+                                        utf8(dossierSous / f.nom));
+                }
+                cat.fichiersRepris += sl.reprise->dessins.size();
+                sl.fichiers.clear();
+                sl.fichiers.shrink_to_fit();
+                pleines.push_back(Pleine{&sl, {}, {}, sl.reprise});
+                continue;
+            }
             struct Lu {
                 Dessin dessin;
                 std::string unicode;
@@ -560,7 +764,7 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
                 avert.push_back("sous-catégorie sans dessin, non montrée : " + utf8(dossierSous));
                 continue;
             }
-            Pleine pleine{&sl, {}, {}};
+            Pleine pleine{&sl, {}, {}, nullptr};
             pleine.dessins.reserve(lus.size());
             pleine.unicodes.reserve(lus.size());
             for (auto& lu : lus) {
@@ -581,13 +785,31 @@ Catalogue lisGalerie(const fs::path& dossier, const Catalogue* precedent,
             sc.nom = nomUnique(nomPublic(pleine.sc->nom), nomsSous);
             sc.id = c.nom + "/" + sc.nom;
             sc.dossier = lue.nom + "/" + pleine.sc->nom;
-            sc.dessins = std::move(pleine.dessins);
-            for (std::size_t i = 0; i < sc.dessins.size(); ++i) {
-                auto& d = sc.dessins[i];
+            if (pleine.reprise) {
+                const SousCategorie& ancienne = *pleine.reprise;
+                if (ancienne.id == sc.id) {
+                    sc.dessins = ancienne.dessins;
+                } else {
+                    // Named anew: the same drawings under other file names.
+                    std::vector<Dessin> copie(ancienne.dessins.begin(), ancienne.dessins.end());
+                    for (auto& d : copie)
+                        d.fichier = sc.id + "/" + std::to_string(d.numero) + ".txt";
+                    sc.dessins = std::move(copie);
+                }
+                for (std::size_t i = 0; i < sc.dessins.size(); ++i)
+                    if (ancienne.dessins[i].remplaces)
+                        if (const std::string* u = precedent->texteUnicode(ancienne.dessins[i]))
+                            cat.gardeTexteUnicode(sc.dessins[i].fichier, *u);
+                c.sous.push_back(std::move(sc));
+                continue;
+            }
+            for (std::size_t i = 0; i < pleine.dessins.size(); ++i) {
+                auto& d = pleine.dessins[i];
                 d.fichier = sc.id + "/" + std::to_string(d.numero) + ".txt";
                 if (!pleine.unicodes[i].empty())
                     cat.gardeTexteUnicode(d.fichier, std::move(pleine.unicodes[i]));
             }
+            sc.dessins = std::move(pleine.dessins);
             c.sous.push_back(std::move(sc));
         }
         cat.categories.push_back(std::move(c));
@@ -691,6 +913,13 @@ std::string texteUnicode(std::string_view octets) {
 }
 
 std::string texteDessin(std::string_view octets, bool* remplaces) {
+    // Most drawings: ASCII with LF line ends, taken as they are.
+    if (std::all_of(octets.begin(), octets.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
+        if (remplaces)
+            *remplaces = false;
+        return std::string(octets);
+    }
     std::string ansi;
     if (octets.starts_with("\xEF\xBB\xBF"))
         ansi = cp1252::depuisUtf8(octets.substr(3), equivalentAscii, remplaces);
@@ -760,6 +989,7 @@ public:
         std::memcpy(&reste, texte.data() + i, texte.size() - i);
         ajoute(reste);
     }
+    std::pair<std::uint64_t, std::uint64_t> voies() const { return {a_, b_}; }
     std::string hexadecimal() const {
         static constexpr char kHex[] = "0123456789abcdef";
         std::string s;
@@ -779,8 +1009,45 @@ private:
 };
 } // namespace
 
+ListeDessins::ListeDessins(std::vector<Dessin> liste) : bloc_(std::make_shared<Bloc>()) {
+    bloc_->liste = std::move(liste);
+}
+
+std::vector<Dessin>& ListeDessins::modifie() {
+    if (!bloc_)
+        bloc_ = std::make_shared<Bloc>();
+    else if (bloc_.use_count() > 1) {
+        auto copie = std::make_shared<Bloc>();
+        copie->liste = bloc_->liste;
+        bloc_ = std::move(copie);
+    }
+    bloc_->calculee = false;
+    return bloc_->liste;
+}
+
+std::pair<std::uint64_t, std::uint64_t> ListeDessins::empreinte() const {
+    if (!bloc_)
+        return {0, 0};
+    if (!bloc_->calculee.load(std::memory_order_acquire)) {
+        Melange m;
+        m.ajoute(std::uint64_t{bloc_->liste.size()});
+        for (const auto& d : bloc_->liste) {
+            m.ajoute(static_cast<std::uint64_t>(d.numero));
+            m.ajoute(d.fichier);
+            m.ajoute(d.texte);
+        }
+        const auto [a, b] = m.voies();
+        bloc_->a.store(a, std::memory_order_relaxed);
+        bloc_->b.store(b, std::memory_order_relaxed);
+        bloc_->calculee.store(true, std::memory_order_release);
+    }
+    return {bloc_->a.load(std::memory_order_relaxed), bloc_->b.load(std::memory_order_relaxed)};
+}
+
 std::string empreinte(const Catalogue& c) {
     Melange m;
+    // Each sub-category's drawings through their block's own lanes, made once per block: a
+    // rescan that changed one drawing hashes one sub-category.
     m.ajoute(std::uint64_t{c.categories.size()});
     for (const auto& cat : c.categories) {
         m.ajoute(cat.nom);
@@ -788,12 +1055,9 @@ std::string empreinte(const Catalogue& c) {
         for (const auto& sc : cat.sous) {
             m.ajoute(sc.nom);
             m.ajoute(sc.id);
-            m.ajoute(std::uint64_t{sc.dessins.size()});
-            for (const auto& d : sc.dessins) {
-                m.ajoute(static_cast<std::uint64_t>(d.numero));
-                m.ajoute(d.fichier);
-                m.ajoute(d.texte);
-            }
+            const auto [a, b] = sc.dessins.empreinte();
+            m.ajoute(a);
+            m.ajoute(b);
         }
     }
     return m.hexadecimal();
@@ -810,6 +1074,8 @@ bool memeContenu(const Catalogue& a, const Catalogue& b) {
             const auto &sa = ca.sous[j], &sb = cb.sous[j];
             if (sa.nom != sb.nom || sa.id != sb.id || sa.dessins.size() != sb.dessins.size())
                 return false;
+            if (sa.dessins.partage(sb.dessins))
+                continue;
             for (std::size_t k = 0; k < sa.dessins.size(); ++k) {
                 const auto &da = sa.dessins[k], &db = sb.dessins[k];
                 if (da.numero != db.numero || da.fichier != db.fichier || da.texte != db.texte)

@@ -4,11 +4,14 @@
 // name and are resolved here, never opened as paths.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,16 +44,51 @@ struct Dessin {
     std::int64_t modifie() const { return etat.modification / 1'000'000'000; }
 };
 
+// A sub-category's drawings, by number, in one block that the catalogues of successive scans
+// share while nothing of it changes: a rescan copies none of their texts.
+class ListeDessins {
+public:
+    ListeDessins() = default;
+    ListeDessins(std::vector<Dessin> liste);
+    ListeDessins(std::initializer_list<Dessin> liste) : ListeDessins(std::vector<Dessin>(liste)) {}
+
+    const Dessin* begin() const { return bloc_ ? bloc_->liste.data() : nullptr; }
+    const Dessin* end() const { return begin() + size(); }
+    std::size_t size() const { return bloc_ ? bloc_->liste.size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Dessin& operator[](std::size_t i) const { return bloc_->liste[i]; }
+    const Dessin& front() const { return bloc_->liste.front(); }
+    const Dessin& back() const { return bloc_->liste.back(); }
+
+    // To change them: the block is copied first when another catalogue shares it.
+    std::vector<Dessin>& modifie();
+    Dessin& operator[](std::size_t i) { return modifie()[i]; }
+    void push_back(Dessin d) { modifie().push_back(std::move(d)); }
+
+    // The same block: the same drawings, texts and all, without comparing them.
+    bool partage(const ListeDessins& autre) const { return bloc_ && bloc_ == autre.bloc_; }
+    // What empreinte() takes of them, made once per block.
+    std::pair<std::uint64_t, std::uint64_t> empreinte() const;
+
+private:
+    struct Bloc {
+        std::vector<Dessin> liste;
+        mutable std::atomic<bool> calculee{false};
+        mutable std::atomic<std::uint64_t> a{0}, b{0};
+    };
+    std::shared_ptr<Bloc> bloc_;
+};
+
 struct SousCategorie {
     SousCategorie() = default;
     SousCategorie(std::string n, std::string i, std::vector<Dessin> d)
         : nom(std::move(n)), id(std::move(i)), dessins(std::move(d)) {}
 
-    std::string nom;             // public name
-    std::string id;              // "catégorie/sous-catégorie"
-    std::vector<Dessin> dessins; // by number
-    std::int64_t modifie = 0;    // the latest of its drawings' (Catalogue::indexe())
-    std::string dossier;         // as on disk, below the gallery: "catégorie/sous-catégorie"
+    std::string nom; // public name
+    std::string id;  // "catégorie/sous-catégorie"
+    ListeDessins dessins;
+    std::int64_t modifie = 0; // the latest of its drawings' (Catalogue::indexe())
+    std::string dossier;      // as on disk, below the gallery: "catégorie/sous-catégorie"
 };
 
 struct Categorie {
@@ -62,6 +100,8 @@ struct Categorie {
 inline constexpr std::size_t kTailleMaxDessin = 1 << 20;
 // Longest file name or identifier a request may give.
 inline constexpr std::size_t kLongueurMaxNom = 1024;
+
+class Surveillance;
 
 class Catalogue {
 public:
@@ -78,6 +118,8 @@ public:
     // it read and took from the catalogue before it unchanged.
     std::int64_t debutLecture = 0;
     std::size_t fichiersLus = 0, fichiersRepris = 0;
+    // Folders listed, and those whose listing was taken from the scan before (Surveillance).
+    std::size_t dossiersListes = 0, dossiersRepris = 0;
 
     std::size_t nbSousCategories() const { return parId_.size(); }
     std::size_t nbDessins() const { return nbDessins_; }
@@ -127,8 +169,13 @@ int ouvreDessous(int racine, std::string_view relatif, bool essaieOpenat2 = true
 // right after that scan may have left them as they were on a file system with coarse
 // timestamps. Where times cannot be trusted at all (some network file systems), give no
 // `precedent`: every file is read.
+//
+// With `surveillance` (of the same folder, given to every scan of it), a folder in which
+// nothing changed since the scan before is not listed again: its entries and their states are
+// those that scan saw. The catalogue is the one a scan without it makes.
 Catalogue lisGalerie(const std::filesystem::path& dossier, const Catalogue* precedent = nullptr,
-                     std::chrono::nanoseconds marge = std::chrono::seconds(2));
+                     std::chrono::nanoseconds marge = std::chrono::seconds(2),
+                     Surveillance* surveillance = nullptr);
 
 // The name a folder is shown and addressed under, UTF-8: what Windows-1252 cannot hold
 // becomes "?", controls become spaces, ":" (it splits "nom:identifiant" lines) becomes "-"

@@ -167,7 +167,9 @@ std::string Service::remplace(Catalogue catalogue) {
         try {
             // The index of the gallery in service: only its rows that changed are written.
             std::optional<std::size_t> lignes;
-            if (avant && !ancienne.empty() && ancienne == empreinteCatalogue_)
+            // A storage that answers no fingerprint (PostgreSQL) knows itself whether its
+            // index is that of `avant`.
+            if (avant && (ancienne.empty() || ancienne == empreinteCatalogue_))
                 try {
                     lignes = base_.metsAJourIndex(*avant, *nouveau, nouvelle);
                 } catch (const std::exception& e) {
@@ -188,6 +190,7 @@ std::string Service::remplace(Catalogue catalogue) {
         }
     }
     avant.reset();
+    base_.enService(nouveau);
     {
         std::lock_guard l(verrou_);
         catalogue_.swap(nouveau);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -138,6 +139,9 @@ public:
                                                       const std::string& /*empreinteApres*/) {
         return std::nullopt;
     }
+    // The gallery whose index indexe() or metsAJourIndex() just made, as it is kept in
+    // service: a storage that must build that index again some day may make it from there.
+    virtual void enService(std::shared_ptr<const Catalogue> /*catalogue*/) {}
     // empreinte() of the gallery the index was built from; empty when unknown. A storage that
     // keeps an index per gallery content itself answers empty: indexe() finds or builds it.
     virtual std::string empreinteIndex() { return {}; }

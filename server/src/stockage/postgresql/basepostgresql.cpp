@@ -17,8 +17,12 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace galeries {
@@ -55,6 +59,15 @@ enum Requete {
     kDeclareIndex,
     kAjouteLignes,
     kOublieIndex,
+    kOublieAlias,
+    kLecteur,
+    kQuitteLecteur,
+    kAutresLecteurs,
+    kOublieLecteurs,
+    kOrdres,
+    kSupprimeLignes,
+    kIndexDevientAlias,
+    kAdopteIndex,
     kCherche,
     kCommentairesStockes,
     kSupprimeCommentaires,
@@ -98,21 +111,40 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
     " ORDER BY n DESC, fichier COLLATE \"C\" LIMIT $1",
     "SELECT fichier, nom, message, quand FROM commentaires ORDER BY id DESC LIMIT $1",
     "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))",
-    "SELECT 1 FROM index_recherche WHERE empreinte = $1",
+    "SELECT numero FROM index_recherche WHERE empreinte = $1 AND exact",
     "UPDATE index_recherche SET utilise = now() WHERE empreinte = $1",
-    "INSERT INTO index_recherche(empreinte) VALUES ($1)",
-    "INSERT INTO recherche(empreinte, ordre, chemin, genre, nom, texte, document)"
-    " SELECT $1, o, c, g, to_tsvector('simple', " MOTS(
+    "INSERT INTO index_recherche(empreinte, numero)"
+    " VALUES ($1, nextval('index_recherche_numeros')) RETURNING numero",
+    "INSERT INTO recherche(numero, ordre, chemin, genre, nom, texte, document)"
+    " SELECT $1::bigint, o, c, g, to_tsvector('simple', " MOTS(
         "n") "),"
              " to_tsvector('simple', " MOTS(
                  "t") "),"
                       " to_tsvector('simple', " MOTS("n") ") || to_tsvector('simple', " MOTS(
                           "t") ")"
-                               " FROM unnest($2::integer[], $3::text[], $4::integer[], $5::text[], "
+                               " FROM unnest($2::bigint[], $3::text[], $4::integer[], $5::text[], "
                                "$6::text[])"
                                " AS l(o, c, g, n, t)",
     // Indexes no server has used for a day: their galleries are gone.
     "DELETE FROM index_recherche WHERE empreinte <> $1 AND utilise < now() - interval '1 day'",
+    // A fingerprint whose rows were changed into another's (see kIndexDevientAlias).
+    "DELETE FROM index_recherche WHERE empreinte = $1 AND NOT exact",
+    // Which servers search which index: one used by another is never changed in place.
+    "INSERT INTO index_lecteurs(empreinte, serveur) VALUES ($1, $2)"
+    " ON CONFLICT (empreinte, serveur) DO UPDATE SET vu = now()",
+    "DELETE FROM index_lecteurs WHERE serveur = $2 AND empreinte <> $1",
+    "SELECT 1 FROM index_lecteurs WHERE empreinte = $1 AND serveur <> $2"
+    " AND vu > now() - interval '1 day' LIMIT 1",
+    "DELETE FROM index_lecteurs WHERE vu < now() - interval '1 day'",
+    // One value rather than a row each: a million rows are that many values for libpq to hold.
+    "SELECT count(*), coalesce(string_agg(ordre::text, ',' ORDER BY ordre), '')"
+    " FROM recherche WHERE numero = $1",
+    "DELETE FROM recherche WHERE numero = $1 AND ordre = ANY($2::bigint[])",
+    // The rows changed in place are another gallery's: the fingerprint of before still
+    // names them (a server that searched them goes on until its rescan), but no server takes
+    // them for that gallery's index any more.
+    "UPDATE index_recherche SET exact = false, utilise = now() WHERE empreinte = $1",
+    "INSERT INTO index_recherche(empreinte, numero) VALUES ($1, $2)",
     // Each word a phrase, whose last token is a prefix when the word is led by "*"; all
     // words needed, each in one column; a word without any token is left out, and no word
     // at all finds nothing.
@@ -126,7 +158,9 @@ constexpr std::array<const char*, kNbRequetes> kSql = {
                         " tout AS (SELECT string_agg('(' || q::text || ')', ' & ')::tsquery AS q "
                         "FROM phrases)"
                         " SELECT r.chemin, r.genre FROM recherche r, tout"
-                        " WHERE r.empreinte = $1 AND r.document @@ tout.q"
+                        " WHERE r.numero = (SELECT numero FROM index_recherche WHERE empreinte = "
+                        "$1)"
+                        "  AND r.document @@ tout.q"
                         "  AND NOT EXISTS (SELECT 1 FROM phrases p WHERE NOT (r.nom @@ p.q OR "
                         "r.texte @@ p.q))"
                         " ORDER BY r.genre, ts_rank(r.document, tout.q) DESC, r.ordre LIMIT $3",
@@ -188,7 +222,7 @@ void visiteursDesVotesAnciens(PGconn* c) {
     }
 }
 
-constexpr std::array<Migration, 3> kMigrations = {
+constexpr std::array<Migration, 4> kMigrations = {
     Migration{R"(
 CREATE EXTENSION IF NOT EXISTS unaccent;
 CREATE TABLE votes(
@@ -256,6 +290,44 @@ CREATE TRIGGER votes_journal AFTER INSERT OR UPDATE OR DELETE ON votes
 CREATE TRIGGER commentaires_journal AFTER INSERT OR UPDATE OR DELETE ON commentaires
     FOR EACH ROW EXECUTE FUNCTION galeries_journalise();
 )"},
+    // An index's rows under a number of their own, which the fingerprint of the gallery names:
+    // a change of the gallery changes a few rows and gives the number its new fingerprint,
+    // rather than writing every row again. Its rows go with the last fingerprint naming it.
+    // Rows are ordered with room between them for rows put in later.
+    Migration{R"(
+DROP TABLE recherche;
+DROP TABLE index_recherche;
+CREATE SEQUENCE index_recherche_numeros;
+CREATE TABLE index_recherche(
+    empreinte text PRIMARY KEY,
+    numero bigint NOT NULL,
+    exact boolean NOT NULL DEFAULT true,
+    utilise timestamptz NOT NULL DEFAULT now());
+CREATE INDEX index_recherche_numero ON index_recherche(numero);
+CREATE TABLE recherche(
+    numero bigint NOT NULL,
+    ordre bigint NOT NULL,
+    chemin text NOT NULL,
+    genre integer NOT NULL,
+    nom tsvector NOT NULL,
+    texte tsvector NOT NULL,
+    document tsvector NOT NULL,
+    PRIMARY KEY (numero, ordre));
+CREATE INDEX recherche_document ON recherche USING gin (document);
+CREATE TABLE index_lecteurs(
+    empreinte text NOT NULL,
+    serveur text NOT NULL,
+    vu timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY (empreinte, serveur));
+CREATE FUNCTION galeries_oublie_lignes() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM recherche WHERE numero = OLD.numero
+        AND NOT EXISTS (SELECT 1 FROM index_recherche WHERE numero = OLD.numero);
+    RETURN NULL;
+END $$;
+CREATE TRIGGER index_recherche_oublie AFTER DELETE ON index_recherche
+    FOR EACH ROW EXECUTE FUNCTION galeries_oublie_lignes();
+)"},
 };
 
 // The journal since the oldest transaction that was still running at the last reading
@@ -314,29 +386,63 @@ std::vector<std::string> motsDeLExpression(std::string_view expression) {
     return mots;
 }
 
-// Same gallery content, same fingerprint: two 64-bit hashes over every field and its length.
-std::string empreinteDe(const std::vector<BasePostgresql::LigneIndex>& lignes) {
-    std::uint64_t a = 0xcbf29ce484222325ULL, b = 0x6a09e667f3bcc909ULL;
-    auto melange = [&](std::string_view s) {
-        const std::string taille = std::to_string(s.size()) + ':';
-        for (std::string_view partie : {std::string_view(taille), s})
-            for (unsigned char c : partie) {
-                a = (a ^ c) * 0x100000001b3ULL;
-                b = (b ^ c) * 0x9e3779b97f4a7c15ULL;
-                b ^= b >> 29;
-            }
-    };
-    // Changes with the way rows are indexed, so an older server's index is not taken.
-    melange("index 1");
-    for (const auto& l : lignes) {
-        melange(l.chemin);
-        melange(std::to_string(l.genre));
-        melange(l.nom);
-        melange(l.texte);
+// The index's fingerprint: the gallery's, and the way its rows are made.
+std::string empreinteIndexDe(const std::string& empreinteGalerie) {
+    return empreinteGalerie + "-2";
+}
+
+// The index's rows of a gallery, in their order.
+std::vector<BasePostgresql::LigneIndex> lignesIndex(const Catalogue& catalogue) {
+    std::vector<BasePostgresql::LigneIndex> lignes;
+    lignes.reserve(catalogue.nbDessins() + catalogue.nbSousCategories() +
+                   catalogue.categories.size());
+    for (const auto& c : catalogue.categories) {
+        lignes.push_back({c.nom, 0, c.nom, {}});
+        for (const auto& sc : c.sous) {
+            lignes.push_back({sc.id, 1, sc.nom, {}});
+            for (const auto& d : sc.dessins)
+                // Named as the tree names it (007), so both open the same place.
+                lignes.push_back({sc.id + "/" + nomDessin(d.numero) + ".txt", 2,
+                                  std::to_string(d.numero), cp1252::versUtf8(d.texte)});
+        }
     }
+    return lignes;
+}
+
+// One row of a gallery's index, its texts made only for the rows written.
+struct LigneGalerie {
+    const SousCategorie* sc = nullptr; // the drawing's, or the sub-category's own row
+    const Dessin* dessin = nullptr;
+    const Categorie* categorie = nullptr; // for a category's row
+    BasePostgresql::LigneIndex ligne() const {
+        if (dessin)
+            return {sc->id + "/" + nomDessin(dessin->numero) + ".txt", 2,
+                    std::to_string(dessin->numero), cp1252::versUtf8(dessin->texte)};
+        if (sc)
+            return {sc->id, 1, sc->nom, {}};
+        return {categorie->nom, 0, categorie->nom, {}};
+    }
+};
+
+std::vector<LigneGalerie> lignesDe(const Catalogue& c) {
+    std::vector<LigneGalerie> lignes;
+    lignes.reserve(c.nbDessins() + c.nbSousCategories() + c.categories.size());
+    for (const auto& cat : c.categories) {
+        lignes.push_back({nullptr, nullptr, &cat});
+        for (const auto& sc : cat.sous) {
+            lignes.push_back({&sc, nullptr, nullptr});
+            for (const auto& d : sc.dessins)
+                lignes.push_back({&sc, &d, nullptr});
+        }
+    }
+    return lignes;
+}
+
+// A server's name among those sharing the database, for as long as it runs.
+std::string nomDeServeur() {
+    std::random_device alea;
     char hex[33];
-    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(a),
-                  static_cast<unsigned long long>(b));
+    std::snprintf(hex, sizeof hex, "%08x%08x%08x%08x", alea(), alea(), alea(), alea());
     return hex;
 }
 
@@ -359,7 +465,7 @@ std::uint64_t prochainNumero() {
 BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
                                std::chrono::seconds attente, std::chrono::seconds signalIndex)
     : uri_(uri), attente_(attente), signalIndex_(signalIndex), numero_(prochainNumero()),
-      reserve_(connexions, &BasePostgresql::remetEnEtat) {
+      serveur_(nomDeServeur()), reserve_(connexions, &BasePostgresql::remetEnEtat) {
     auto b = emprunte();
     parPooler_ = b->parPooler();
     migre(*b);
@@ -367,6 +473,12 @@ BasePostgresql::BasePostgresql(const std::string& uri, std::size_t connexions,
 
 BasePostgresql::~BasePostgresql() {
     veilleur_.arrete();
+    // The indexes it searched are free to be changed in place by the others.
+    try {
+        auto b = emprunte();
+        b->execute(kQuitteLecteur, {"", serveur_});
+    } catch (const std::exception&) {
+    }
 }
 
 void BasePostgresql::ecouteEcritures(QuandEcrit quandEcrit, QuandEntendu entendu) {
@@ -789,23 +901,30 @@ std::vector<Commentaire> BasePostgresql::derniersCommentaires(int limite) {
 }
 
 void BasePostgresql::indexe(const Catalogue& catalogue) {
-    auto lignes = std::make_shared<std::vector<LigneIndex>>();
-    for (const auto& c : catalogue.categories) {
-        lignes->push_back({c.nom, 0, c.nom, {}});
-        for (const auto& sc : c.sous) {
-            lignes->push_back({sc.id, 1, sc.nom, {}});
-            for (const auto& d : sc.dessins)
-                // Named as the tree names it (007), so both open the same place.
-                lignes->push_back({sc.id + "/" + nomDessin(d.numero) + ".txt", 2,
-                                   std::to_string(d.numero), cp1252::versUtf8(d.texte)});
-        }
-    }
-    const std::string empreinte = empreinteDe(*lignes);
+    auto lignes = std::make_shared<std::vector<LigneIndex>>(lignesIndex(catalogue));
+    const std::string galerie = galeries::empreinte(catalogue);
+    const std::string empreinte = empreinteIndexDe(galerie);
     construitIndex(empreinte, *lignes);
     std::lock_guard v(verrouIndex_);
     empreinte_ = empreinte;
+    empreinteGalerie_ = galerie;
     lignes_ = std::move(lignes);
+    catalogue_.reset();
     signale_ = std::chrono::steady_clock::now();
+}
+
+std::string BasePostgresql::empreinteIndex() {
+    std::lock_guard v(verrouIndex_);
+    return empreinteGalerie_;
+}
+
+void BasePostgresql::enService(std::shared_ptr<const Catalogue> catalogue) {
+    std::lock_guard v(verrouIndex_);
+    if (catalogue && empreinteIndexDe(galeries::empreinte(*catalogue)) == empreinte_) {
+        // The gallery itself is kept already: its rows are made from it should they be needed.
+        catalogue_ = std::move(catalogue);
+        lignes_.reset();
+    }
 }
 
 void BasePostgresql::construitIndex(const std::string& empreinte,
@@ -823,47 +942,247 @@ void BasePostgresql::construitIndex(const std::string& empreinte,
         if (PQntuples(b->execute(kIndexConnu, {empreinte}).get()) > 0) {
             b->execute(kMarqueIndex, {empreinte});
         } else {
-            b->execute(kDeclareIndex, {empreinte});
+            b->execute(kOublieAlias, {empreinte});
+            const std::string numero = texte(b->execute(kDeclareIndex, {empreinte}).get(), 0, 0);
             for (std::size_t debut = 0; debut < lignes.size(); debut += kLignesParEnvoi) {
                 std::string ordres, chemins, genres, noms, textes;
                 for (std::size_t i = debut; i < lignes.size() && i < debut + kLignesParEnvoi; ++i) {
-                    ajouteElement(ordres, std::to_string(i));
+                    ajouteElement(ordres,
+                                  std::to_string(static_cast<std::int64_t>(i + 1) * kPasOrdres));
                     ajouteElement(chemins, lignes[i].chemin);
                     ajouteElement(genres, std::to_string(lignes[i].genre));
                     ajouteElement(noms, lignes[i].nom);
                     ajouteElement(textes, lignes[i].texte);
                 }
                 b->execute(kAjouteLignes,
-                           {empreinte, fermeTableau(std::move(ordres)),
+                           {numero, fermeTableau(std::move(ordres)),
                             fermeTableau(std::move(chemins)), fermeTableau(std::move(genres)),
                             fermeTableau(std::move(noms)), fermeTableau(std::move(textes))});
             }
         }
+        b->execute(kLecteur, {empreinte, serveur_});
+        b->execute(kQuitteLecteur, {empreinte, serveur_});
         t.valide();
     }
     b->delai(postgresql::kDelaiRequete);
     // Apart, so that the index just built does not wait on another server's cleaning.
     b->execute(kOublieIndex, {empreinte});
+    b->execute(kOublieLecteurs, {});
+}
+
+std::optional<std::size_t> BasePostgresql::metsAJourIndex(const Catalogue& avant,
+                                                          const Catalogue& apres,
+                                                          const std::string& empreinteApres) {
+    const std::string ancienne = empreinteIndexDe(galeries::empreinte(avant));
+    const std::string nouvelle = empreinteIndexDe(empreinteApres);
+    {
+        std::lock_guard v(verrouIndex_);
+        if (ancienne != empreinte_)
+            return std::nullopt;
+    }
+    const auto anciennes = lignesDe(avant);
+    const auto nouvelles = lignesDe(apres);
+    // Each row of `apres` found among those of `avant`: names by path, drawings by number in
+    // their sub-category; kept rows stay in the order they had.
+    std::unordered_map<std::string_view, std::size_t> noms, debuts;
+    for (std::size_t i = 0; i < anciennes.size(); ++i) {
+        const auto& l = anciennes[i];
+        if (!l.sc)
+            noms.emplace(l.categorie->nom, i);
+        else if (!l.dessin)
+            noms.emplace(l.sc->id, i);
+        if (l.sc && !l.dessin)
+            debuts.emplace(l.sc->id, i + 1);
+    }
+    std::vector<std::int64_t> places(nouvelles.size(), -1);
+    for (std::size_t j = 0; j < nouvelles.size();) {
+        const auto& l = nouvelles[j];
+        if (!l.sc || !l.dessin) {
+            const auto it =
+                noms.find(l.sc ? std::string_view(l.sc->id) : std::string_view(l.categorie->nom));
+            // A category and a sub-category may share a path ("a" and "a/b" never do).
+            if (it != noms.end() && !anciennes[it->second].sc == !l.sc)
+                places[j] = static_cast<std::int64_t>(it->second);
+            ++j;
+            continue;
+        }
+        const SousCategorie* sc = l.sc;
+        std::size_t fin = j;
+        while (fin < nouvelles.size() && nouvelles[fin].dessin && nouvelles[fin].sc == sc)
+            ++fin;
+        if (const auto it = debuts.find(sc->id); it != debuts.end()) {
+            std::size_t i = it->second;
+            const SousCategorie* ancienne = i < anciennes.size() ? anciennes[i].sc : nullptr;
+            for (; j < fin; ++j) {
+                while (i < anciennes.size() && anciennes[i].dessin && anciennes[i].sc == ancienne &&
+                       anciennes[i].dessin->numero < nouvelles[j].dessin->numero)
+                    ++i;
+                if (i < anciennes.size() && anciennes[i].dessin && anciennes[i].sc == ancienne &&
+                    anciennes[i].dessin->numero == nouvelles[j].dessin->numero)
+                    places[j] = static_cast<std::int64_t>(i);
+            }
+        }
+        j = fin;
+    }
+    std::int64_t derniere = -1;
+    for (const std::int64_t p : places)
+        if (p >= 0) {
+            if (p <= derniere)
+                return std::nullopt; // rows kept changed their order: a new index
+            derniere = p;
+        }
+    std::vector<bool> gardee(anciennes.size(), false);
+    std::size_t changements = 0;
+    std::vector<std::size_t> ecrites; // rows of `apres` to write: new ones, changed ones
+    for (std::size_t j = 0; j < nouvelles.size(); ++j) {
+        if (places[j] < 0) {
+            ecrites.push_back(j);
+            continue;
+        }
+        gardee[static_cast<std::size_t>(places[j])] = true;
+        const Dessin* ancien = anciennes[static_cast<std::size_t>(places[j])].dessin;
+        const Dessin* nouveau = nouvelles[j].dessin;
+        if (nouveau && nouveau != ancien && nouveau->texte != ancien->texte)
+            ecrites.push_back(j);
+    }
+    changements = ecrites.size();
+    for (const bool g : gardee)
+        changements += !g;
+    if (changements > std::max<std::size_t>(anciennes.size() / 4, 10000))
+        return std::nullopt; // building it anew costs less
+
+    auto b = emprunte();
+    // Declared before the transaction, so that it ends (rolled back when left early) first.
+    struct Delai {
+        Lien& l;
+        ~Delai() { l.delai(postgresql::kDelaiRequete); }
+    } retablit{*b};
+    b->delai(std::chrono::hours(1));
+    Transaction t(*b);
+    b->executeSql("SET LOCAL statement_timeout = 0");
+    // Both fingerprints' locks, in one order whoever takes them.
+    for (const auto& e : std::set<std::string>{ancienne, nouvelle})
+        b->execute(kVerrouIndex, {"galeries index " + e});
+    if (PQntuples(b->execute(kIndexConnu, {nouvelle}).get()) > 0) {
+        // Another server of the same gallery made it already.
+        b->execute(kMarqueIndex, {nouvelle});
+    } else {
+        const auto numero = b->execute(kIndexConnu, {ancienne});
+        if (PQntuples(numero.get()) == 0 ||
+            PQntuples(b->execute(kAutresLecteurs, {ancienne, serveur_}).get()) > 0)
+            return std::nullopt; // not there, or others search it: they keep theirs
+        const std::string n = texte(numero.get(), 0, 0);
+        std::vector<std::int64_t> ordres;
+        ordres.reserve(anciennes.size());
+        {
+            const auto r = b->execute(kOrdres, {n});
+            if (static_cast<std::size_t>(entier(r.get(), 0, 0)) != anciennes.size())
+                return std::nullopt;
+            const char* p = PQgetvalue(r.get(), 0, 1);
+            while (*p) {
+                char* fin = nullptr;
+                ordres.push_back(std::strtoll(p, &fin, 10));
+                if (fin == p || (*fin != ',' && *fin != '\0'))
+                    return std::nullopt;
+                p = *fin == ',' ? fin + 1 : fin;
+            }
+        }
+        if (ordres.size() != anciennes.size())
+            return std::nullopt;
+        // A new row between the neighbours that stay, several spread evenly; past the last,
+        // the step of a new index.
+        std::vector<std::int64_t> nouveauxOrdres(nouvelles.size(), 0);
+        for (std::size_t j = 0; j < nouvelles.size();) {
+            if (places[j] >= 0) {
+                nouveauxOrdres[j] = ordres[static_cast<std::size_t>(places[j])];
+                ++j;
+                continue;
+            }
+            std::size_t fin = j;
+            while (fin < nouvelles.size() && places[fin] < 0)
+                ++fin;
+            const auto k = static_cast<std::int64_t>(fin - j);
+            const std::int64_t avantGroupe = j == 0 ? 0 : nouveauxOrdres[j - 1];
+            if (fin < nouvelles.size()) {
+                const std::int64_t apresGroupe = ordres[static_cast<std::size_t>(places[fin])];
+                if (apresGroupe - avantGroupe <= k)
+                    return std::nullopt; // no room left between them
+                for (std::int64_t x = 0; x < k; ++x)
+                    nouveauxOrdres[j + static_cast<std::size_t>(x)] =
+                        avantGroupe + (apresGroupe - avantGroupe) * (x + 1) / (k + 1);
+            } else {
+                for (std::int64_t x = 0; x < k; ++x)
+                    nouveauxOrdres[j + static_cast<std::size_t>(x)] =
+                        avantGroupe + (x + 1) * kPasOrdres;
+            }
+            j = fin;
+        }
+        std::string parties;
+        for (std::size_t i = 0; i < anciennes.size(); ++i)
+            if (!gardee[i])
+                ajouteElement(parties, std::to_string(ordres[i]));
+        for (const std::size_t j : ecrites)
+            if (places[j] >= 0)
+                ajouteElement(parties, std::to_string(nouveauxOrdres[j]));
+        b->execute(kSupprimeLignes, {n, fermeTableau(std::move(parties))});
+        for (std::size_t debut = 0; debut < ecrites.size(); debut += kLignesParEnvoi) {
+            std::string o, chemins, genres, nomsLignes, textes;
+            for (std::size_t i = debut; i < ecrites.size() && i < debut + kLignesParEnvoi; ++i) {
+                const LigneIndex l = nouvelles[ecrites[i]].ligne();
+                ajouteElement(o, std::to_string(nouveauxOrdres[ecrites[i]]));
+                ajouteElement(chemins, l.chemin);
+                ajouteElement(genres, std::to_string(l.genre));
+                ajouteElement(nomsLignes, l.nom);
+                ajouteElement(textes, l.texte);
+            }
+            b->execute(kAjouteLignes,
+                       {n, fermeTableau(std::move(o)), fermeTableau(std::move(chemins)),
+                        fermeTableau(std::move(genres)), fermeTableau(std::move(nomsLignes)),
+                        fermeTableau(std::move(textes))});
+        }
+        b->execute(kIndexDevientAlias, {ancienne});
+        b->execute(kOublieAlias, {nouvelle});
+        b->execute(kAdopteIndex, {nouvelle, n});
+    }
+    b->execute(kLecteur, {nouvelle, serveur_});
+    b->execute(kQuitteLecteur, {nouvelle, serveur_});
+    t.valide();
+    std::lock_guard v(verrouIndex_);
+    empreinte_ = nouvelle;
+    empreinteGalerie_ = empreinteApres;
+    // The rows to build it again from come with enService(): no copy of every row here.
+    lignes_.reset();
+    catalogue_.reset();
+    signale_ = std::chrono::steady_clock::now();
+    return changements;
 }
 
 std::vector<Resultat> BasePostgresql::cherche(const std::string& expression, int limite) {
     std::string empreinte;
     std::shared_ptr<const std::vector<LigneIndex>> aReconstruire;
+    std::shared_ptr<const Catalogue> catalogue;
+    bool signaler = false;
     {
         std::lock_guard v(verrouIndex_);
         empreinte = empreinte_;
         if (std::chrono::steady_clock::now() - signale_ >= signalIndex_) {
             signale_ = std::chrono::steady_clock::now();
             aReconstruire = lignes_;
+            catalogue = catalogue_;
+            signaler = true;
         }
     }
-    if (aReconstruire) {
+    if (signaler) {
         bool connu = false;
         lit([&](Lien& l) {
             connu =
                 std::string_view(PQcmdTuples(l.execute(kMarqueIndex, {empreinte}).get())) == "1";
+            if (connu)
+                l.execute(kLecteur, {empreinte, serveur_});
         });
-        if (!connu)
+        if (!connu && catalogue)
+            construitIndex(empreinte, lignesIndex(*catalogue));
+        else if (!connu && aReconstruire)
             construitIndex(empreinte, *aReconstruire);
     }
     std::string mots;

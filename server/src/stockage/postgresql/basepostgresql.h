@@ -53,6 +53,16 @@ public:
     // content: the first one builds it, the others find it ready. A server whose gallery
     // changed builds its own beside the others' and switches to it once it is committed.
     void indexe(const Catalogue& catalogue) override;
+    // In place, where no other server searches the index of `avant` (else they would find
+    // `apres` in it): the rows that came, went or changed, and the fingerprint moved.
+    std::optional<std::size_t> metsAJourIndex(const Catalogue& avant, const Catalogue& apres,
+                                              const std::string& empreinteApres) override;
+    void enService(std::shared_ptr<const Catalogue> catalogue) override;
+    // empreinte() of the gallery this server's index was last made or found for; empty before
+    // the first indexe(). Another server may drop it meanwhile: a search then builds it again.
+    std::string empreinteIndex() override;
+    // Rows' order numbers of a new index go by this step, leaving room for rows put in later.
+    static constexpr std::int64_t kPasOrdres = 1024;
     std::vector<Resultat> cherche(const std::string& expression, int limite) override;
     std::pair<NoteDessin, std::int64_t> noteEtCommentaires(const std::string& fichier) override;
     FicheDessin fiche(const std::string& fichier) override;
@@ -124,6 +134,7 @@ private:
     const std::chrono::seconds signalIndex_;
     // Tells this storage's connections from another's on the same event loop.
     const std::uint64_t numero_;
+    const std::string serveur_; // this server's name in index_lecteurs
     Reserve<Lien> reserve_;
     // Known from the first connection.
     bool parPooler_ = false;
@@ -139,8 +150,10 @@ private:
 
     std::mutex verrouIndex_;
     std::string empreinte_;
+    std::string empreinteGalerie_; // empreinte_ without what the way of the rows adds
     // Kept to build the index again should it have been dropped as unused.
     std::shared_ptr<const std::vector<LigneIndex>> lignes_;
+    std::shared_ptr<const Catalogue> catalogue_; // or the gallery they come from
     std::chrono::steady_clock::time_point signale_;
 };
 

@@ -90,7 +90,7 @@ CREATE VIRTUAL TABLE recherche USING fts5(
     tokenize = 'unicode61 remove_diacritics 2', prefix = '3 4 5');
 )";
 constexpr const char* kVersionIndex = "4";
-constexpr std::size_t kLignesParTranche = 2000;
+constexpr std::size_t kLignesParTranche = 250000;
 
 // Matches ranked per search, in gallery order (names first), and the CPU time a search
 // may take: a word found in every drawing costs no more than a rare one.
@@ -794,6 +794,12 @@ void BaseSqlite::indexe(const Catalogue& catalogue) {
             c.executeSql("PRAGMA journal_mode=OFF");
             c.executeSql("PRAGMA synchronous=OFF");
             c.executeSql(kSchemaIndex);
+            // FTS5 writes what it holds as a new segment at each commit and whenever its buffer
+            // is full, then merges those segments: few and large, the build merges less (at a
+            // million drawings, 6.1 s with slices of 2,000 rows and its 1 MiB buffer, 3.9 s
+            // so). The memory is given back once built.
+            c.executeSql("PRAGMA cache_size=-262144");
+            c.executeSql("INSERT INTO recherche(recherche, rank) VALUES('hashsize', 134217728)");
             Descripteur ecrit(::open(neuf.c_str(), O_RDONLY | O_CLOEXEC));
             auto t = std::make_unique<sqlite::Transaction>(c);
             std::size_t lignes = 0;
@@ -1005,11 +1011,14 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
     for (const bool g : gardee)
         changements += !g;
     std::vector<std::size_t> changees; // kept rows whose text changed
-    for (std::size_t j = 0; j < nouvelles.size(); ++j)
-        if ((*places)[j] >= 0 && nouvelles[j].dessin &&
-            nouvelles[j].dessin->texte !=
-                anciennes[static_cast<std::size_t>((*places)[j])].dessin->texte)
+    for (std::size_t j = 0; j < nouvelles.size(); ++j) {
+        if ((*places)[j] < 0 || !nouvelles[j].dessin)
+            continue;
+        // A drawing of a block both galleries share is the same one.
+        const Dessin* ancien = anciennes[static_cast<std::size_t>((*places)[j])].dessin;
+        if (nouvelles[j].dessin != ancien && nouvelles[j].dessin->texte != ancien->texte)
             changees.push_back(j);
+    }
     changements += changees.size();
     if (changements == 0)
         return 0;
@@ -1017,11 +1026,13 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
     if (changements > std::max<std::size_t>(anciennes.size() / 4, 10000))
         return std::nullopt;
 
-    // The words whose row counts move: those of every row that goes, comes or changes.
-    std::set<std::string> mots;
-    const auto motsDeLigne = [&](const LigneGalerie& l) {
+    // How the row count of each word moves: down for every row that goes (or changes, as it
+    // was), up for every row that comes (or changes, as it is). Counted here: asking FTS5
+    // walks each word's whole list, which for a common word is every drawing.
+    std::map<std::string, std::int64_t> ecarts;
+    const auto motsDeLigne = [&](const LigneGalerie& l, std::int64_t sens) {
         for (auto& m : sqlite::motsDe(*b->connexion, l.nom() + "\n" + l.texte()))
-            mots.insert(std::move(m));
+            ecarts[std::move(m)] += sens;
     };
     std::vector<std::int64_t> oubliees, relues;
     {
@@ -1031,7 +1042,7 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
             if (!gardee[i]) {
                 w.prepare("DELETE FROM recherche WHERE rowid = ?1").lie(1, ids[i]).execute();
                 oubliees.push_back(ids[i]);
-                motsDeLigne(anciennes[i]);
+                motsDeLigne(anciennes[i], -1);
             }
         for (const std::size_t j : changees) {
             const auto& ancienne = anciennes[static_cast<std::size_t>((*places)[j])];
@@ -1040,8 +1051,8 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
                 .lie(2, rowids[j])
                 .execute();
             relues.push_back(rowids[j]);
-            motsDeLigne(ancienne);
-            motsDeLigne(nouvelles[j]);
+            motsDeLigne(ancienne, -1);
+            motsDeLigne(nouvelles[j], +1);
         }
         for (std::size_t j = 0; j < nouvelles.size(); ++j)
             if ((*places)[j] < 0) {
@@ -1055,7 +1066,7 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
                     .lie(5, l.texte())
                     .execute();
                 relues.push_back(rowids[j]);
-                motsDeLigne(l);
+                motsDeLigne(l, +1);
             }
         w.prepare("UPDATE etat SET valeur = ?1 WHERE cle = 'empreinte'")
             .lie(1, empreinteApres)
@@ -1077,12 +1088,7 @@ std::optional<std::size_t> BaseSqlite::metsAJourIndex(const Catalogue& avant,
         memoire->tailles = sqlite::TaillesLignes::modifie(
             *ancienne->tailles, *b->connexion, "SELECT sz FROM idx.recherche_docsize WHERE id = ?1",
             oubliees, relues);
-        b->connexion->executeSql("CREATE VIRTUAL TABLE IF NOT EXISTS temp.vocabulaire"
-                                 " USING fts5vocab(idx, recherche, row)");
-        memoire->mots = sqlite::ComptesMots::modifie(
-            ancienne->mots, *b->connexion, "SELECT doc FROM temp.vocabulaire WHERE term = ?1",
-            std::vector<std::string>(mots.begin(), mots.end()));
-        b->connexion->executeSql("DROP TABLE temp.vocabulaire");
+        memoire->mots = sqlite::ComptesMots::decale(ancienne->mots, ecarts);
     } catch (const sqlite::Erreur& e) {
         journal("Base : index changé relu en entier (" + std::string(e.what()) + ")");
         memoire.reset();

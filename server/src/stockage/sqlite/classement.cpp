@@ -305,22 +305,20 @@ std::shared_ptr<const ComptesMots> ComptesMots::lis(Connexion& c, const char* sq
     return m;
 }
 
-std::shared_ptr<const ComptesMots> ComptesMots::modifie(std::shared_ptr<const ComptesMots> avant,
-                                                        Connexion& c, const char* sql,
-                                                        const std::vector<std::string>& mots) {
+std::shared_ptr<const ComptesMots>
+ComptesMots::decale(std::shared_ptr<const ComptesMots> avant,
+                    const std::map<std::string, std::int64_t>& ecarts) {
     auto m = std::make_shared<ComptesMots>();
-    // One level over the table read whole: the changes of every update since are copied, the
-    // table never is.
+    for (const auto& [mot, ecart] : ecarts) {
+        const std::int64_t n = std::max<std::int64_t>(avant ? avant->lignes(mot) : -1, 0) + ecart;
+        m->lignes_.insert_or_assign(mot, n > 0 ? n : -1);
+    }
     if (avant && avant->base_) {
-        m->lignes_ = avant->lignes_;
+        for (const auto& [mot, n] : avant->lignes_)
+            m->lignes_.emplace(mot, n);
         m->base_ = avant->base_;
     } else {
         m->base_ = std::move(avant);
-    }
-    for (const auto& mot : mots) {
-        auto q = c.prepare(sql);
-        q.lie(1, mot);
-        m->lignes_.insert_or_assign(mot, q.ligne() ? q.entier(0) : -1);
     }
     return m;
 }

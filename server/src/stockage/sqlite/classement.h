@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,11 +62,11 @@ class ComptesMots {
 public:
     // Reads the rows (word, rows) of `sql`, fixed text of ours, through `c`.
     static std::shared_ptr<const ComptesMots> lis(Connexion& c, const char* sql);
-    // `avant` with the counts of `mots` read again through `sql` ("SELECT doc FROM … WHERE
-    // term = ?1"), after rows holding them changed; `avant`'s table is shared, not copied.
-    static std::shared_ptr<const ComptesMots> modifie(std::shared_ptr<const ComptesMots> avant,
-                                                      Connexion& c, const char* sql,
-                                                      const std::vector<std::string>& mots);
+    // `avant` with each word's count moved by its value in `ecarts` (rows that came less rows
+    // that went); `avant`'s table is shared, not copied.
+    static std::shared_ptr<const ComptesMots>
+    decale(std::shared_ptr<const ComptesMots> avant,
+           const std::map<std::string, std::int64_t>& ecarts);
     // Rows holding `mot` (a word as the table's tokenizer gives it), or -1.
     std::int64_t lignes(const std::string& mot) const {
         const auto i = lignes_.find(mot);
