@@ -241,14 +241,16 @@ http://HOST:PORT/zaq/galeries/?aff=…
     </message>
     <message>
         <source>  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,
-                     un fichier dont la taille, l&apos;inode et les dates n&apos;ont
-                     pas changé n&apos;est pas relu (pour les systèmes de
-                     fichiers aux dates peu fiables)
+                     seuls les dossiers où le noyau a signalé un changement
+                     (inotify) sont relistés, et un fichier dont la taille,
+                     l&apos;inode et les dates n&apos;ont pas changé n&apos;est pas relu
+                     (pour les systèmes de fichiers aux dates peu fiables)
 </source>
         <translation>  --relecture-complete  SIGHUP reads every drawing file again; without it,
-                     a file whose size, inode and times have not changed is
-                     not read again (for file systems whose times cannot be
-                     trusted)
+                     only the folders the kernel reported as changed (inotify)
+                     are listed again, and a file whose size, inode and times
+                     have not changed is not read again (for file systems
+                     whose times cannot be trusted)
 </translation>
     </message>
     <message>

@@ -163,9 +163,10 @@ constexpr galeries::langues::Traductions kAide[] = {
                       "                     au-delà, réponse 429 avec Retry-After\n"),
     QT_TRANSLATE_NOOP("AideServeur",
                       "  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,\n"
-                      "                     un fichier dont la taille, l'inode et les dates n'ont\n"
-                      "                     pas changé n'est pas relu (pour les systèmes de\n"
-                      "                     fichiers aux dates peu fiables)\n"),
+                      "                     seuls les dossiers où le noyau a signalé un changement\n"
+                      "                     (inotify) sont relistés, et un fichier dont la taille,\n"
+                      "                     l'inode et les dates n'ont pas changé n'est pas relu\n"
+                      "                     (pour les systèmes de fichiers aux dates peu fiables)\n"),
     QT_TRANSLATE_NOOP("AideServeur", "  --help             cette aide\n\n"),
     QT_TRANSLATE_NOOP("AideServeur",
                       "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
