@@ -161,12 +161,13 @@ constexpr galeries::langues::Traductions kAide[] = {
                       "                     IPv4, un réseau IPv6 /64) par seconde, dix secondes\n"
                       "                     d'avance permises (défaut : 20 ; 0 : sans limite) ;\n"
                       "                     au-delà, réponse 429 avec Retry-After\n"),
-    QT_TRANSLATE_NOOP("AideServeur",
-                      "  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,\n"
-                      "                     seuls les dossiers où le noyau a signalé un changement\n"
-                      "                     (inotify) sont relistés, et un fichier dont la taille,\n"
-                      "                     l'inode et les dates n'ont pas changé n'est pas relu\n"
-                      "                     (pour les systèmes de fichiers aux dates peu fiables)\n"),
+    QT_TRANSLATE_NOOP(
+        "AideServeur",
+        "  --relecture-complete  SIGHUP relit chaque fichier de dessin ; sans elle,\n"
+        "                     seuls les dossiers où le noyau a signalé un changement\n"
+        "                     (inotify) sont relistés, et un fichier dont la taille,\n"
+        "                     l'inode et les dates n'ont pas changé n'est pas relu\n"
+        "                     (pour les systèmes de fichiers aux dates peu fiables)\n"),
     QT_TRANSLATE_NOOP("AideServeur", "  --help             cette aide\n\n"),
     QT_TRANSLATE_NOOP("AideServeur",
                       "/sante répond 200 quand la base lit et écrit, 503 sinon ; /metriques donne\n"
