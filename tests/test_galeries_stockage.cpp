@@ -530,9 +530,10 @@ void TestGaleriesStockage::voteDuranteRelecture() {
           votes, pendantLaConstruction, pireCroissance, finale);
     QVERIFY2(pendantLaConstruction >= 5, qPrintable(QString::number(pendantLaConstruction)));
     // Held up for the index, a vote would see most of it written meanwhile; one answered as
-    // it comes sees a slice or two of the fifty.
+    // it comes sees at most one of its few writes (a slice's segment, FTS5's buffer being
+    // large: a quarter of the file or so).
     QVERIFY2(
-        pireCroissance < finale / 4,
+        pireCroissance <= finale / 2,
         qPrintable(QStringLiteral("un vote pendant que l'index grandissait de %1 octets sur %2")
                        .arg(pireCroissance)
                        .arg(finale)));
