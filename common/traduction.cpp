@@ -51,17 +51,23 @@ QString choisitLangue(const QStringList& preferences, const QStringList& disponi
     return kSource;
 }
 
+bool installeTraduction(QCoreApplication& application, const QString& langue) {
+    if (langue == kSource)
+        return installeQt(application, kSource);
+    auto* t = new QTranslator(&application);
+    if (!t->load(cheminTraduction(langue)) || !QCoreApplication::installTranslator(t)) {
+        delete t;
+        return false;
+    }
+    installeQt(application, langue);
+    return true;
+}
+
 QString installeLangue(QCoreApplication& application) {
     const QString langue = choisitLangue(QLocale::system().uiLanguages(), languesDisponibles());
-    if (langue != kSource) {
-        auto* t = new QTranslator(&application);
-        if (t->load(cheminTraduction(langue)) && QCoreApplication::installTranslator(t)) {
-            installeQt(application, langue);
-            return langue;
-        }
-        delete t;
-    }
-    installeQt(application, kSource);
+    if (langue != kSource && installeTraduction(application, langue))
+        return langue;
+    installeTraduction(application, kSource);
     return kSource;
 }
 

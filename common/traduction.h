@@ -22,6 +22,11 @@ QStringList languesDisponibles();
 // print dialogs, from Debian's qt6-translations-l10n); returns the language chosen.
 QString installeLangue(QCoreApplication& application);
 
+// Installs our translation of `langue` and Qt's own; for "fr", the source language, Qt's
+// only. False when `langue` has no translation of ours (nothing is installed then), or, for
+// "fr", when Qt's French is not there.
+bool installeTraduction(QCoreApplication& application, const QString& langue);
+
 // Qt's own texts in French, whatever the system's language (the tests' and benches' setting).
 bool installeQtFrancais(QCoreApplication& application);
 

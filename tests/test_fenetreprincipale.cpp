@@ -3,6 +3,7 @@
 #include "chasse.h"
 #include "drawing/fenetredessin.h"
 #include "gallery/fichiers.h"
+#include "langues.h"
 #include "platform/activation.h"
 #include "platform/etiquettecliquable.h"
 #include "platform/plateforme.h"
@@ -27,7 +28,6 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QSysInfo>
-#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -655,17 +655,7 @@ void TestFenetrePrincipale::zoneRecherche() {
     QCOMPARE(controle<QMdiArea>(&b.f(), "zoneMdi")->subWindowList().size(), 2);
 }
 
-namespace {
-// An address nothing listens on.
-QString adresseFermee() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost))
-        return {};
-    const QString a = QStringLiteral("127.0.0.1:%1").arg(s.serverPort());
-    s.close();
-    return a;
-}
-} // namespace
+using lumenar::test::adresseFermee;
 
 // "Galerie...", just above "Quitter": the address asked, checked against the server before it
 // is kept, then a Connexion to it.

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 using lumenar::test::choisitLangueDesTests;
+using lumenar::test::mnemoniquesEnDouble;
 using lumenar::test::textesCoupes;
 using lumenar::test::textesNonTraduits;
 using lumenar::test::textesRestesEnFrancais;
@@ -57,25 +58,6 @@ QList<TexteVu> textesDesBoites(const QList<BoiteVue>& boites) {
             textes.append({ici, QStringLiteral("bouton"), b});
     }
     return textes;
-}
-
-// The mnemonic letters that more than one item of `menu` takes.
-QStringList mnemoniquesEnDouble(const QMenu* menu) {
-    QStringList vues, doubles;
-    for (const QAction* a : menu->actions()) {
-        const QString t = a->text();
-        for (qsizetype i = t.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < t.size();
-             i = t.indexOf(QLatin1Char('&'), i + 2)) {
-            if (t[i + 1] == QLatin1Char('&'))
-                continue;
-            const QString lettre = t[i + 1].toLower();
-            if (vues.contains(lettre))
-                doubles.append(lettre + QStringLiteral(" : ") + t);
-            vues.append(lettre);
-            break;
-        }
-    }
-    return doubles;
 }
 
 // The room a caption's text takes from the control's left edge.
@@ -548,8 +530,8 @@ void TestLanguesDessin::menuActions() {
         textes.append(a->text());
     QCOMPARE(textes, (QStringList{"Copy...", "Copy Link...", "Copy Link (HTML)...", "Save As...",
                                   "Print...", "Open with ZAQ...", "Open in Text Editor..."}));
-    QVERIFY2(mnemoniquesEnDouble(menu).isEmpty(),
-             qPrintable(mnemoniquesEnDouble(menu).join(QLatin1Char('\n'))));
+    QVERIFY2(mnemoniquesEnDouble(menu->actions()).isEmpty(),
+             qPrintable(mnemoniquesEnDouble(menu->actions()).join(QLatin1Char('\n'))));
     // Shown under "Actions...", as the user sees it.
     QList<TexteVu> vus;
     QTimer minuterie;

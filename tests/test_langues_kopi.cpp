@@ -45,19 +45,10 @@ bool enAnglais() {
     return langueAttendue() == QLatin1String("en");
 }
 
-// What installeLangue put in place (its translators belong to the application) taken out.
-void retireLangueDuSysteme() {
-    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
-}
-
 // The language the system asks for, as kopi's main() installs it: the tests' own translators
 // taken out first.
 QString installeLangueDuSysteme() {
-    choisitLangueDesTests(QStringLiteral("fr"));
-    retireLangueDuSysteme();
+    retireTraductions();
     return traduction::installeLangue(*QCoreApplication::instance());
 }
 
@@ -114,23 +105,12 @@ QStringList chevauchements(const QWidget* barre) {
 }
 
 // Two captions of one window that give the same Alt+letter.
-QStringList mnemoniquesEnDouble(const QWidget* racine) {
-    static const QRegularExpression mnemonique(QStringLiteral("(?<!&)&([^&])"));
-    QHash<QChar, QString> lettres;
-    QStringList doubles;
-    for (const TexteVu& t : textesVus(racine)) {
-        if (t.sorte != QLatin1String("texte"))
-            continue;
-        const auto m = mnemonique.match(QString(t.texte).replace(QStringLiteral("&&"), ""));
-        if (!m.hasMatch())
-            continue;
-        const QChar lettre = m.captured(1).at(0).toLower();
-        if (lettres.contains(lettre))
-            doubles.append(lettres.value(lettre) + QStringLiteral(" / ") + t.texte);
-        else
-            lettres.insert(lettre, t.texte);
-    }
-    return doubles;
+QStringList mnemoniquesDeLaFenetre(const QWidget* racine) {
+    QStringList textes;
+    for (const TexteVu& t : textesVus(racine))
+        if (t.sorte == QLatin1String("texte"))
+            textes.append(t.texte);
+    return mnemoniquesEnDouble(textes);
 }
 
 // A program of the build started on an argument list with a chosen language and no window
@@ -333,7 +313,7 @@ void TestLanguesKopi::fenetreEntiere() {
     if (!captures.isEmpty())
         QVERIFY(f->grab().save(
             QDir(captures).filePath(QStringLiteral("kopi-%1-paysage.png").arg(langueAttendue()))));
-    const QStringList doubles = mnemoniquesEnDouble(f);
+    const QStringList doubles = mnemoniquesDeLaFenetre(f);
     QVERIFY2(doubles.isEmpty(), qPrintable(doubles.join(u'\n')));
     // The one-sign buttons' captions are the text itself, in every language.
     for (const char* nom : {"boutonZoomAvant", "boutonZoomArriere"}) {
@@ -347,7 +327,7 @@ void TestLanguesKopi::toutEstTraduit() {
     // through no translation.
     if (!enAnglais())
         QSKIP("l'anglais seul se compare au français");
-    retireLangueDuSysteme();
+    retireTraductions();
     const QStringList restes = textesNonTraduits(
         QStringLiteral("en"),
         [] {

@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <functional>
@@ -45,47 +44,6 @@ bool anglais() {
 
 QString selon(const char* francais, const char* english) {
     return QString::fromUtf8(anglais() ? english : francais);
-}
-
-// An address nothing listens on.
-QString adresseFermee() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost))
-        return {};
-    const QString a = QStringLiteral("127.0.0.1:%1").arg(s.serverPort());
-    s.close();
-    return a;
-}
-
-QString sansMnemonique(QString t) {
-    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    t.remove(QLatin1Char('&'));
-    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return t;
-}
-
-// The items of one menu (or of the menu bar) whose mnemonic letter an earlier item has already.
-QStringList mnemoniquesEnDouble(const QList<QAction*>& actions) {
-    QHash<QChar, QString> prises;
-    QStringList doubles;
-    for (const QAction* a : actions) {
-        const QString t = a->text();
-        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
-            if (t[i] != QLatin1Char('&'))
-                continue;
-            if (t[i + 1] == QLatin1Char('&')) {
-                ++i;
-                continue;
-            }
-            const QChar lettre = t[i + 1].toLower();
-            if (prises.contains(lettre))
-                doubles << prises.value(lettre) + QStringLiteral(" / ") + t;
-            else
-                prises.insert(lettre, t);
-            break;
-        }
-    }
-    return doubles;
 }
 
 // A modal box as it showed: its texts, those still in French, those cut.

@@ -4,6 +4,7 @@
 // they were, the answers kept apart per language by the server and by a front cache; --help
 // in the language of the environment, as Qt reads it, while the log stays French.
 #include "gzipdetest.h"
+#include "langues.h"
 #include "serveurreel.h"
 #include "testmain.h"
 #include "traduction.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -37,36 +37,15 @@ void ecrit(const QString& chemin, const QByteArray& contenu) {
     f.write(contenu);
 }
 
+using lumenar::test::messagesTraduits;
+using lumenar::test::MessageTraduit;
+
 // The messages of one context of the English translation file: French source, English.
-struct Message {
-    QString source, commentaire, traduction;
-};
-QList<Message> messagesDe(const QString& contexte) {
-    QFile f(QStringLiteral(LUMENAR_TS_ANGLAIS));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QXmlStreamReader xml(&f);
-    QList<Message> liste;
-    QString nom;
-    Message m;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("name"))
-            nom = xml.readElementText();
-        else if (xml.isStartElement() && xml.name() == QLatin1String("source"))
-            m.source = xml.readElementText();
-        else if (xml.isStartElement() && xml.name() == QLatin1String("comment"))
-            m.commentaire = xml.readElementText();
-        else if (xml.isStartElement() && xml.name() == QLatin1String("translation"))
-            m.traduction = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
-            if (nom == contexte)
-                liste.append(m);
-            m = {};
-        }
-    }
-    if (xml.hasError())
-        return {};
+QList<MessageTraduit> messagesDe(const QString& contexte) {
+    QList<MessageTraduit> liste;
+    for (const MessageTraduit& m : messagesTraduits())
+        if (m.contexte == contexte)
+            liste.append(m);
     return liste;
 }
 
@@ -422,7 +401,7 @@ void TestPagesWebLangues::toutEstTraduit() {
     QCOMPARE(textesLus(b(enParAdresse.corps)), textesEn);
     // What stayed the same is the gallery's: names, numbers, signs.
     QStringList memes;
-    for (const Message& m : messagesDe(QStringLiteral("PagesWeb")))
+    for (const MessageTraduit& m : messagesDe(QStringLiteral("PagesWeb")))
         if (m.traduction == m.source)
             memes.append(m.source);
     for (qsizetype i = 0; i < textesFr.size(); ++i) {
@@ -437,7 +416,7 @@ void TestPagesWebLangues::toutEstTraduit() {
     }
     // No French source text left anywhere, in a word of its own.
     const QString toutEn = textesEn.join('\n');
-    for (const Message& m : messagesDe(QStringLiteral("PagesWeb"))) {
+    for (const MessageTraduit& m : messagesDe(QStringLiteral("PagesWeb"))) {
         if (m.traduction == m.source)
             continue;
         for (const QString& morceau : morceaux(m.source)) {
@@ -453,7 +432,7 @@ void TestPagesWebLangues::toutEstTraduit() {
     }
     // Nor the other way round: the French page has none of the English texts.
     const QString toutFr = textesFr.join('\n');
-    for (const Message& m : messagesDe(QStringLiteral("PagesWeb")))
+    for (const MessageTraduit& m : messagesDe(QStringLiteral("PagesWeb")))
         for (const QString& morceau : morceaux(m.traduction))
             if (!m.source.contains(morceau) && morceau.size() > 4)
                 QVERIFY2(!toutFr.contains(morceau), qPrintable(morceau));
@@ -622,9 +601,9 @@ void TestPagesWebLangues::baseEnPanne() {
 // and each keeps its source's arguments. Every server text has its translation.
 void TestPagesWebLangues::traductionsSansBalisage() {
     for (const QString& contexte : {QStringLiteral("PagesWeb"), QStringLiteral("AideServeur")}) {
-        const QList<Message> messages = messagesDe(contexte);
+        const QList<MessageTraduit> messages = messagesDe(contexte);
         QVERIFY(!messages.isEmpty());
-        for (const Message& m : messages) {
+        for (const MessageTraduit& m : messages) {
             QVERIFY2(!m.traduction.isEmpty(), qPrintable(m.source));
             for (int n = 1; n <= 9; ++n) {
                 const QString argument = QStringLiteral("%%1").arg(n);
@@ -804,12 +783,12 @@ void TestPagesWebLangues::aideSelonLEnvironnement() {
 // Each help is exactly the texts of its language, each once: nothing left out, nothing left
 // untranslated.
 void TestPagesWebLangues::aideEntiere() {
-    const QList<Message> messages = messagesDe(QStringLiteral("AideServeur"));
+    const QList<MessageTraduit> messages = messagesDe(QStringLiteral("AideServeur"));
     QVERIFY(!messages.isEmpty());
     const QString fr = QString::fromUtf8(aide({"LANG=fr_FR.UTF-8"}));
     const QString en = QString::fromUtf8(aide({"LANG=en_US.UTF-8"}));
     qsizetype longueurFr = 0, longueurEn = 0;
-    for (const Message& m : messages) {
+    for (const MessageTraduit& m : messages) {
         QCOMPARE(fr.count(m.source), 1);
         QCOMPARE(en.count(m.traduction), 1);
         QVERIFY2(m.traduction == m.source || !en.contains(m.source), qPrintable(m.source));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "langues.h"
 
+#include "traduction.h"
+
 #include "construittout.h"
 
 #include <QAbstractButton>
@@ -13,7 +15,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
 #include <QTranslator>
@@ -120,14 +122,6 @@ void ajouteWidget(QList<TexteVu>& textes, const QWidget* w, const QWidget* racin
         ajouteActions(textes, chemin, w->actions(), vus);
 }
 
-// "&Fichier" and "Fichier" are one text; so are "Enregistrer..." and its "\t" shortcut part.
-QString sansMnemonique(QString t) {
-    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    t.remove(QLatin1Char('&'));
-    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return t.section(QLatin1Char('\t'), 0, 0).trimmed();
-}
-
 // The width a push button's caption takes: its text, its icon, the frame on both sides and the
 // margin the style keeps around the label.
 int largeurDuBouton(const QPushButton* b) {
@@ -145,6 +139,13 @@ int largeurDuBouton(const QPushButton* b) {
 
 } // namespace
 
+QString sansMnemonique(QString t) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t.section(QLatin1Char('\t'), 0, 0).trimmed();
+}
+
 QList<TexteVu> textesVus(const QWidget* racine) {
     // What the windows make when first used, their texts with the others.
     construitTout(racine);
@@ -158,31 +159,19 @@ QList<TexteVu> textesVus(const QWidget* racine) {
     return textes;
 }
 
-bool choisitLangueDesTests(const QString& langue) {
-    // Ours, and those the program's own start installed (traduction::installeQtFrancais,
-    // installeLangue), which would still answer for Qt's texts: all children of the
-    // application, which deletes what is left at exit.
+void retireTraductions() {
     QCoreApplication* application = QCoreApplication::instance();
     for (QTranslator* t : application->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(t);
         delete t;
     }
-    const auto installe = [application](const QString& fichier, const QString& dossier) {
-        auto* t = new QTranslator(application);
-        if (!t->load(fichier, dossier)) {
-            delete t;
-            return false;
-        }
-        QCoreApplication::installTranslator(t);
-        return true;
-    };
-    const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (langue == QLatin1String("fr"))
-        return installe(QStringLiteral("qtbase_fr"), qt);
-    if (!installe(QStringLiteral("lumenar_") + langue, QStringLiteral(":/traductions")))
-        return false;
-    installe(QStringLiteral("qtbase_") + langue, qt);
-    return true;
+}
+
+bool choisitLangueDesTests(const QString& langue) {
+    // Ours, and those the program's own start installed (traduction::installeQtFrancais,
+    // installeLangue), which would still answer for Qt's texts.
+    retireTraductions();
+    return traduction::installeTraduction(*QCoreApplication::instance(), langue);
 }
 
 QStringList textesNonTraduits(const QString& langue, const std::function<QWidget*()>& construit,
@@ -222,31 +211,90 @@ QStringList textesNonTraduits(const QString& langue, const std::function<QWidget
     return restes;
 }
 
+QList<MessageTraduit> messagesTraduits() {
+    QFile f(QStringLiteral(LUMENAR_SOURCE_DIR "/traductions/lumenar_en.ts"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&f);
+    QList<MessageTraduit> liste;
+    QString contexte;
+    MessageTraduit m;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("name"))
+            contexte = xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("source"))
+            m.source = xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("comment"))
+            m.commentaire = xml.readElementText();
+        // A count's entry holds one <numerusform> per form.
+        else if (xml.isStartElement() && xml.name() == QLatin1String("translation"))
+            m.traduction = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            m.contexte = contexte;
+            liste.append(m);
+            m = {};
+        }
+    }
+    if (xml.hasError())
+        return {};
+    return liste;
+}
+
 QStringList textesSourcesFrancais() {
     static const QStringList sources = [] {
         QStringList liste;
-        QFile f(QStringLiteral(LUMENAR_SOURCE_DIR "/traductions/lumenar_en.ts"));
-        if (!f.open(QIODevice::ReadOnly))
-            return liste;
-        QXmlStreamReader xml(&f);
-        QString source;
-        while (!xml.atEnd()) {
-            if (!xml.readNextStartElement())
-                continue;
-            if (xml.name() == QLatin1String("source"))
-                source = xml.readElementText();
-            else if (xml.name() == QLatin1String("translation")) {
-                // A count's entry holds one <numerusform> per form.
-                const QString traduction =
-                    xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (traduction != source && !source.isEmpty())
-                    liste.append(sansMnemonique(source));
-            }
-        }
+        for (const MessageTraduit& m : messagesTraduits())
+            if (m.traduction != m.source && !m.source.isEmpty())
+                liste.append(sansMnemonique(m.source));
         liste.removeDuplicates();
         return liste;
     }();
     return sources;
+}
+
+QChar lettreMnemonique(const QString& texte) {
+    for (qsizetype i = 0; i + 1 < texte.size(); ++i) {
+        if (texte[i] != QLatin1Char('&'))
+            continue;
+        if (texte[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return texte[i + 1].toLower();
+    }
+    return {};
+}
+
+QStringList mnemoniquesEnDouble(const QStringList& textes) {
+    QHash<QChar, QString> prises;
+    QStringList doubles;
+    for (const QString& t : textes) {
+        const QChar lettre = lettreMnemonique(t);
+        if (lettre.isNull())
+            continue;
+        if (const auto prise = prises.constFind(lettre); prise != prises.constEnd())
+            doubles.append(*prise + QStringLiteral(" / ") + t);
+        else
+            prises.insert(lettre, t);
+    }
+    return doubles;
+}
+
+QStringList mnemoniquesEnDouble(const QList<QAction*>& actions) {
+    QStringList textes;
+    for (const QAction* a : actions)
+        textes.append(a->text());
+    return mnemoniquesEnDouble(textes);
+}
+
+QString adresseFermee() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost))
+        return {};
+    const QString a = QStringLiteral("127.0.0.1:%1").arg(s.serverPort());
+    s.close();
+    return a;
 }
 
 namespace {

@@ -3,11 +3,13 @@
 // stayed French, those cut by their control.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QAction;
 class QWidget;
 
 namespace lumenar::test {
@@ -25,6 +27,8 @@ struct TexteVu {
 // combo box items, header labels, actions of the menus and menu bars (sub-menus included).
 QList<TexteVu> textesVus(const QWidget* racine);
 
+// Every translator the application owns removed: ours, Qt's, those main() or a bench installed.
+void retireTraductions();
 // Installs our translation for `langue` ("en") and Qt's; "fr" removes them (the source
 // texts). Returns false when that language has no translation.
 bool choisitLangueDesTests(const QString& langue);
@@ -35,6 +39,26 @@ bool choisitLangueDesTests(const QString& langue);
 // `construit` may open boxes or menus before returning. French is back in place on return.
 QStringList textesNonTraduits(const QString& langue, const std::function<QWidget*()>& construit,
                               const QStringList& permis = {});
+
+// The entries of the English translation file, in its order; none when it cannot be read.
+struct MessageTraduit {
+    QString contexte, source, commentaire, traduction;
+};
+QList<MessageTraduit> messagesTraduits();
+
+// "&Fichier" and "Fichier" are one text; so are "Enregistrer..." and its "\t" shortcut part.
+QString sansMnemonique(QString texte);
+// The mnemonic letter of `texte` ('f' for "&Fichier"), null when it has none ("&&" is an
+// ampersand).
+QChar lettreMnemonique(const QString& texte);
+// The captions among `textes` whose mnemonic letter an earlier one takes already: one
+// "earlier / later" each.
+QStringList mnemoniquesEnDouble(const QStringList& textes);
+// The same for the items of one menu or menu bar.
+QStringList mnemoniquesEnDouble(const QList<QAction*>& actions);
+
+// "127.0.0.1:port" where nothing listens.
+QString adresseFermee();
 
 // The French source texts of the translation files (mnemonics left out), for a check that no
 // text of that list shows under another language.
