@@ -3,6 +3,7 @@
 // the process may use (affinity and cgroup quota), the bounded answer cache and its
 // forgetting, entity tags and If-None-Match.
 #include "cache/cachereponses.h"
+#include "fichiersdetest.h"
 #include "http/coeurs.h"
 #include "http/etiquette.h"
 #include "testmain.h"
@@ -51,12 +52,7 @@ using namespace galeries;
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
-void ecrit(const QString& chemin, const QByteArray& contenu) {
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
+using lumenar::test::ecrit;
 
 std::shared_ptr<const EntreeCache> entree(const std::string& corps) {
     auto e = std::make_shared<EntreeCache>();

@@ -3,6 +3,7 @@
 // resolution, markup neutralisation, answer texts, the search index and its fingerprint.
 #include "basedetest.h"
 #include "cp1252.h"
+#include "fichiersdetest.h"
 #include "galerie/catalogue.h"
 #include "galerie/surveillance.h"
 #include "http/datehttp.h"
@@ -59,12 +60,7 @@ QByteArray b(const std::string& t) {
     return QByteArray(t.data(), qsizetype(t.size()));
 }
 
-void ecrit(const QString& chemin, const QByteArray& contenu) {
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
+using lumenar::test::ecrit;
 
 // A tag the browser would act on: <g> <i> <s> or their closing forms, any case.
 const QRegularExpression kBalise(QStringLiteral("</?[gis]>"),

@@ -5,6 +5,7 @@
 // their own, made in the cluster LUMENAR_TEST_POSTGRESQL names.
 #include "basedetest.h"
 #include "exige.h"
+#include "fichiersdetest.h"
 #include "gzipdetest.h"
 #include "serveurreel.h"
 #include "testmain.h"
@@ -37,12 +38,7 @@ QByteArray demandeBrute(const QByteArray& cible) {
     return "GET " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
-void ecrit(const QString& chemin, const QByteArray& contenu) {
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
+using lumenar::test::ecrit;
 
 const QByteArray kChat = " /\\_/\\\n( o.o )\n";
 

@@ -4,6 +4,7 @@
 // kept while the gallery stays the same, votes during the rescan of a large gallery, and
 // searches whose cost stays bounded whatever the words.
 #include "basesanciennes.h"
+#include "fichiersdetest.h"
 #include "montage.h"
 #include "serveurreel.h"
 #include "testmain.h"
@@ -47,12 +48,7 @@ const QByteArray kIndexMisAJour =
 const QByteArray kIndexNonReconstruit =
     QStringLiteral("Index de recherche non reconstruit (").toUtf8();
 
-void ecrit(const QString& chemin, const QByteArray& contenu) {
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
+using lumenar::test::ecrit;
 
 // galeries-serveur running, and everything it wrote on stderr.
 class Serveur {

@@ -6,6 +6,7 @@
 #include "stockage/sqlite/basesqlite.h"
 // The browser's reading of the same markup; its header shares the server's file name.
 #include "cp1252.h"
+#include "fichiersdetest.h"
 #include "galerie/catalogue.h"
 #include "gzipdetest.h"
 #include "links/balises.h"
@@ -92,12 +93,7 @@ Lu commeLeNavigateur(const QString& texte) {
     return l;
 }
 
-void ecrit(const QString& chemin, const QByteArray& contenu) {
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
+using lumenar::test::ecrit;
 } // namespace
 
 class TestPagesWeb : public QObject {

@@ -3,6 +3,7 @@
 // their address (/en/…), every text of every kind of page translated, the French pages as
 // they were, the answers kept apart per language by the server and by a front cache; --help
 // in the language of the environment, as Qt reads it, while the log stays French.
+#include "fichiersdetest.h"
 #include "gzipdetest.h"
 #include "langues.h"
 #include "serveurreel.h"
@@ -30,12 +31,7 @@ QByteArray b(const std::string& t) {
     return QByteArray(t.data(), qsizetype(t.size()));
 }
 
-void ecrit(const QString& chemin, const QByteArray& contenu) {
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
-}
+using lumenar::test::ecrit;
 
 using lumenar::test::messagesTraduits;
 using lumenar::test::MessageTraduit;
