@@ -96,14 +96,16 @@ bool pageSelonLangue(const Demande& d) {
 
 // A page in another language than French is kept apart, its key followed by the language (a
 // target holds no line feed); French keeps the target alone.
-void ajouteLangueALaCle(std::string& cle, const Demande& d) {
-    if (cle.empty() || !pageSelonLangue(d))
-        return;
-    const langues::Langue l = langues::langueAcceptee(languesAcceptees(d));
-    if (!l.estFrancais()) {
+void ajouteLangue(std::string& cle, langues::Langue l) {
+    if (!cle.empty() && !l.estFrancais()) {
         cle += '\n';
         cle += l.code();
     }
+}
+
+void ajouteLangueALaCle(std::string& cle, const Demande& d) {
+    if (!cle.empty() && pageSelonLangue(d))
+        ajouteLangue(cle, langues::langueAcceptee(languesAcceptees(d)));
 }
 
 // The key of a page's compressed answer: its own key, "P" made "G".
@@ -421,7 +423,9 @@ bool Aiguillage::pageSansAttendre(const Demande& d, boost::asio::io_context& bou
     if (!dessin)
         return false;
     std::string cle = cleDeCache(d.cible, nullptr);
-    ajouteLangueALaCle(cle, d);
+    // A drawing's page: its language is the visitor's unless its address names one.
+    if (!demande.parAdresse)
+        ajouteLangue(cle, demande.langue);
     const std::uint64_t generation = service_.cache().generation();
     return service_.stockage().ficheSansAttendre(
         boucle, dessin->fichier,
